@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/Rights.h"
+#include "app/Settings.h"
+#include "core/Clock.h"
+#include "service/MainState.h"
+
+#include <QString>
+
+class Database;
+class Dialogs;
+
+// Where the workstation keeps its files.
+struct AppPaths {
+    QString programFolder;
+    QString settingsFolder;
+    QString settingsFile;
+};
+
+// The one application object. Flows receive it explicitly; there are no
+// hidden globals. The main window owns it; tests build one over a temporary
+// data folder with scripted dialogs and a fixed clock.
+struct AppContext {
+    AppContext(Database& database, Dialogs& dialogs) : db(database), ui(dialogs) {}
+
+    Database& db;
+    Dialogs& ui;
+    TBeall beall;
+    TJog jog;
+    MainState state;
+    Clock clock;
+    AppPaths paths;
+};

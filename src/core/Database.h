@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/DbError.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+// The one gateway to the data store. Every statement of the program runs
+// through it; it knows the SQL dialect (types, date literals, catalogue) and
+// turns engine errors into DbError exceptions.
+class Database {
+public:
+    static constexpr int kBusyTimeoutMs = 8000;
+
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens (creating when missing) the database file. Throws DbError.
+    void open(const QString& file);
+    void close();
+    bool isOpen() const;
+    QString fileName() const { return file_; }
+    QSqlDatabase connection() const;
+    QString connectionName() const { return name_; }
+
+    // Runs one statement with bound parameters and returns the positioned-before-first
+    // query. Text from users, files and the network is always passed in params.
+    QSqlQuery exec(const QString& sql, const QVariantList& params = {});
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant value(const QString& sql, const QVariantList& params = {});
+
+    // Catalogue of the store itself, names as stored.
+    QStringList tables();
+    QStringList columns(const QString& table);
+    // Case-insensitive membership tests on the catalogue.
+    bool hasTable(const QString& table);
+    bool hasColumn(const QString& table, const QString& column);
+
+    // Unit-of-work support, used by UnitOfWork only.
+    void beginUnit();
+    void commitUnit();
+    void rollbackUnit();
+    int unitDepth() const { return depth_; }
+
+    // Values handed to the engine: dates and times become ISO text.
+    static QVariant toEngine(const QVariant& v);
+
+private:
+    void registerFunctions();
+    [[noreturn]] void fail(const QSqlError& err, const QString& sql);
+
+    QString name_;
+    QString file_;
+    int depth_ = 0;
+};
+
+// Throws unless the text is a plain SQL identifier; guards the helpers that
+// splice table and column names (our own, never typed text) into statements.
+void RequireIdentifier(const QString& name);

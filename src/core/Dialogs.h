@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// Every question a flow asks and every message it shows goes through this
+// interface. The windows implement it with real modal dialogs; the tests with
+// a script that answers from a queue and records every message.
+//
+// The Ask* functions return true when confirmed and write their in/out
+// arguments only then.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Message boxes: captions "Hiba", "Figyelmeztetés", "Üzenet".
+    virtual void ErrorBox(const QString& text) = 0;
+    virtual void WarningBox(const QString& text) = 0;
+    virtual void InfoBox(const QString& text) = 0;
+    // Yes/No question; true for Yes.
+    virtual bool ConfirmBox(const QString& text,
+                            const QString& caption = QStringLiteral("Megerősítés")) = 0;
+
+    virtual bool AskNumber(const QString& caption, const QString& prompt, double& value) = 0;
+    // mask: a non-null character shows every typed character as itself ("*").
+    // keepCase clear: PIN entry with the PIN cleaning applied.
+    virtual bool AskText(const QString& caption, const QString& prompt, QString& text,
+                         QChar mask = QChar(), bool keepCase = true) = 0;
+    virtual bool AskAmountAndText(const QString& caption, const QString& numberPrompt,
+                                  double& value, const QString& textPrompt, QString& text) = 0;
+    virtual bool AskQuantityAndRemark(const QString& caption, const QString& prompt,
+                                      double& quantity, QString& remark) = 0;
+
+    // Radio list: returns the chosen index (from 0) or -1 when cancelled.
+    // The comma-separated forms take at most 20 non-empty fields.
+    virtual int ChooseFromList(int initialIndex, const QStringList& items,
+                               const QString& caption) = 0;
+    int ChooseFromList(int initialIndex, const QString& commaItems, const QString& caption);
+    // As above; when confirmed with an item chosen, chosenText receives its text.
+    int ChooseFromList(int initialIndex, const QString& commaItems, const QString& caption,
+                       QString& chosenText);
+
+    virtual bool AskDayAndShift(QDate& day, int& shift) = 0;
+    virtual bool AskPeriod(QDate& from, QDate& to,
+                           const QString& caption = QStringLiteral("Időszak megadása")) = 0;
+    virtual bool AskDate(QDate& date, const QString& caption = QStringLiteral("Dátum megadása")) = 0;
+};
+
+// Fields 1 to 20 of a comma-separated list, empty fields skipped, not trimmed.
+QStringList SplitChoiceList(const QString& commaItems);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class Database;
+
+// The schema as data: every table with its columns (type, width), primary key
+// and secondary indexes. It drives CREATE, the upgrade checks, the index
+// rebuild and the maximum lengths of edit fields.
+enum class ColType { AutoInc, Int, Char, Float, Date, Time, Blob };
+
+struct ColumnDef {
+    QString name;
+    ColType type;
+    int width = 0; // CHAR width in characters; 0 for other types
+};
+
+struct TableDef {
+    QString name;
+    std::vector<ColumnDef> columns;
+    QStringList primaryKey;
+    QStringList indexes; // columns with a secondary index, in creation order
+
+    const ColumnDef* column(const QString& name) const;
+};
+
+// Width of the password, PIN and storno/service-charge password columns: they
+// hold libsodium hash strings, never the secret itself.
+inline constexpr int kSecretHashWidth = 128;
+
+// All tables, in the order of the index plan of the maintenance program.
+const std::vector<TableDef>& SchemaTables();
+const TableDef* FindTable(const QString& name);
+// CHAR width of a column, for limiting edit fields; 0 when not a CHAR column.
+int ColumnWidth(const QString& table, const QString& column);
+
+// Dialect: the declared column type as the store writes it.
+QString ColumnTypeSql(const ColumnDef& c);
+QString CreateTableSql(const TableDef& t);
+// Name of a secondary index in the store: index names are global there, so
+// the table name prefixes the logical name "idx_<column>".
+QString IndexName(const QString& table, const QString& column);
+QString CreateIndexSql(const TableDef& t, const QString& column);
+
+// Creates the whole schema with its seed rows in an empty database.
+void CreateSchema(Database& db);
+// Writes the seed rows of cassatip that are missing.
+void SeedCassaTip(Database& db);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Passwords and PINs are stored only as libsodium hash strings (argon2id).
+// Login and storno passwords use the interactive cost; waiter PINs use a low
+// cost so that finding a waiter by PIN among dozens of hashes stays instant.
+QString HashSecret(const QString& plain);
+QString HashPin(const QString& pin);
+// True when plain matches the stored hash. An empty or malformed hash never matches.
+bool VerifySecret(const QString& storedHash, const QString& plain);
+// True when the stored value looks like one of our hashes.
+bool IsSecretHash(const QString& stored);

@@ -1,0 +1,111 @@
+#include "core/SqlHelpers.h"
+
+#include "core/Database.h"
+
+#include <QSqlQuery>
+
+int NextId(Database& db, const QString& column, const QString& table) {
+    const QString t = table.isEmpty() ? column : table;
+    RequireIdentifier(column);
+    RequireIdentifier(t);
+    const QVariant v =
+        db.value(QStringLiteral("SELECT MAX(%1) AS maxid FROM %2;").arg(column, t));
+    return (v.isNull() ? 0 : v.toInt()) + 1;
+}
+
+void ExecSql(Database& db, const QString& sql, const QVariantList& params) {
+    db.exec(sql, params).finish();
+}
+
+int SqlInt(Database& db, const QString& sql, int def, const QVariantList& params) {
+    const QVariant v = db.value(sql, params);
+    return v.isNull() ? def : v.toInt();
+}
+
+double SqlFloat(Database& db, const QString& sql, double def, const QVariantList& params) {
+    const QVariant v = db.value(sql, params);
+    return v.isNull() ? def : v.toDouble();
+}
+
+QDateTime SqlDateTime(Database& db, const QString& sql, const QDateTime& def,
+                      const QVariantList& params) {
+    const QVariant v = db.value(sql, params);
+    if (v.isNull())
+        return def;
+    const QString s = v.toString();
+    QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+        if (d.isValid())
+            dt = QDateTime(d, QTime(0, 0));
+    }
+    return dt.isValid() ? dt : def;
+}
+
+QString SqlStr(Database& db, const QString& sql, const QString& def, const QVariantList& params) {
+    const QVariant v = db.value(sql, params);
+    return v.isNull() ? def : v.toString();
+}
+
+QString RecPosText(int recordCount, int currentRecord) {
+    return QStringLiteral("%1: %2").arg(recordCount).arg(currentRecord);
+}
+
+QString SqlDateLit(const QDate& d) {
+    return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+}
+
+QString SqlTimeLit(const QTime& t) {
+    return QLatin1Char('\'') + t.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('\'');
+}
+
+QString SqlFloatLit(double v) { return QString::number(v, 'g', 15); }
+
+namespace {
+
+QString replaceFirstStarting(QStringList& lines, const QString& keyword, const QString& newLine,
+                             bool append) {
+    for (QString& line : lines) {
+        if (line.trimmed().toUpper().startsWith(keyword)) {
+            line = append ? line + newLine : newLine;
+            break;
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QString SetOrderBy(QStringList& lines, const QString& column) {
+    return replaceFirstStarting(lines, QStringLiteral("ORDER"),
+                                QStringLiteral("ORDER BY ") + column + QLatin1Char(';'), false);
+}
+
+QString SetWhere(QStringList& lines, const QString& condition) {
+    return replaceFirstStarting(lines, QStringLiteral("WHERE"), QStringLiteral("WHERE ") + condition,
+                                false);
+}
+
+QString AppendWhere(QStringList& lines, const QString& text) {
+    return replaceFirstStarting(lines, QStringLiteral("WHERE"), text, true);
+}
+
+QDate DateFromStore(const QVariant& v) {
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+QTime TimeFromStore(const QVariant& v) {
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QTime)
+        return v.toTime();
+    const QString s = v.toString();
+    QTime t = QTime::fromString(s.left(8), QStringLiteral("HH:mm:ss"));
+    if (!t.isValid())
+        t = QTime::fromString(s.left(5), QStringLiteral("HH:mm"));
+    return t;
+}

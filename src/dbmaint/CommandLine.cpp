@@ -1,0 +1,92 @@
+#include "dbmaint/CommandLine.h"
+
+#include "core/DataFolder.h"
+#include "core/Database.h"
+#include "core/Schema.h"
+#include "core/Secrets.h"
+#include "core/UnitOfWork.h"
+
+namespace {
+
+const char* const kUsage =
+    "Használat:\n"
+    "  dbmaint --create MAPPA        új adatmappa létrehozása a teljes adatszerkezettel\n"
+    "  dbmaint --add-admin MAPPA KÓD rendszergazda felvétele vagy jelszavának visszaállítása;\n"
+    "                                a jelszót a szabványos bemenetről olvassa\n"
+    "  dbmaint --help                ez a leírás\n";
+
+} // namespace
+
+void AddAdministrator(const QString& dataFolder, const QString& code, const QString& password) {
+    Database db;
+    OpenDataFolder(db, dataFolder);
+    const QString hash = HashSecret(password);
+    UnitOfWork uow(db);
+    const bool exists =
+        db.value(QStringLiteral("SELECT COUNT(*) FROM felhasznalo WHERE felhasznalo = ?;"), {code})
+            .toInt() > 0;
+    if (exists) {
+        db.exec(QStringLiteral("UPDATE felhasznalo SET jelszo = ?, rendszergazda = 'I', "
+                               "torzsszerkeszt = 'I', napzar = 'I', nyomtathat = 'I', "
+                               "kasszanez = 'I' WHERE felhasznalo = ?;"),
+                {hash, code});
+    } else {
+        db.exec(QStringLiteral("INSERT INTO felhasznalo (felhasznalo, felhasznalo_nev, jelszo, "
+                               "rendszergazda, torzsszerkeszt, napzar, nyomtathat, kasszanez) "
+                               "VALUES (?, ?, ?, 'I', 'I', 'I', 'I', 'I');"),
+                {code, code, hash});
+    }
+    uow.commit();
+}
+
+int RunDbmaintCommandLine(const QStringList& args, QTextStream& in, QTextStream& out,
+                          QTextStream& err) {
+    const QString cmd = args.value(0);
+    try {
+        if (cmd == QLatin1String("--help") || cmd == QLatin1String("-h") || cmd.isEmpty()) {
+            out << QString::fromUtf8(kUsage);
+            return cmd.isEmpty() ? 2 : 0;
+        }
+        if (cmd == QLatin1String("--create")) {
+            if (args.size() != 2) {
+                err << QString::fromUtf8(kUsage);
+                return 2;
+            }
+            const QString folder = args[1];
+            if (!CreateDataFolder(folder)) {
+                out << QStringLiteral("A mappában már van adatbázis, nem változott: %1\n")
+                           .arg(folder);
+                return 0;
+            }
+            out << QStringLiteral("Az adatbázis elkészült: %1\n").arg(DatabaseFile(folder));
+            return 0;
+        }
+        if (cmd == QLatin1String("--add-admin")) {
+            if (args.size() != 3 || args[2].trimmed().isEmpty()) {
+                err << QString::fromUtf8(kUsage);
+                return 2;
+            }
+            const QString code = args[2];
+            if (code.size() > ColumnWidth(QStringLiteral("felhasznalo"),
+                                          QStringLiteral("felhasznalo"))) {
+                err << QStringLiteral("A felhasználói kód túl hosszú.\n");
+                return 1;
+            }
+            QString password = in.readLine();
+            if (password.endsWith(QLatin1Char('\r')))
+                password.chop(1);
+            if (password.isEmpty()) {
+                err << QStringLiteral("A jelszó nem lehet üres.\n");
+                return 1;
+            }
+            AddAdministrator(args[1], code, password);
+            out << QStringLiteral("A(z) %1 felhasználó minden joggal rögzítve.\n").arg(code);
+            return 0;
+        }
+        err << QStringLiteral("Ismeretlen parancs: %1\n").arg(cmd) << QString::fromUtf8(kUsage);
+        return 2;
+    } catch (const DbError& e) {
+        err << QStringLiteral("Hiba: %1\n").arg(e.message());
+        return 1;
+    }
+}

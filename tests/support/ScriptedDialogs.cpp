@@ -1,0 +1,156 @@
+#include "ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+const char* KindName(ScriptedDialogs::Kind kind) {
+    using K = ScriptedDialogs::Kind;
+    switch (kind) {
+    case K::Error: return "ErrorBox";
+    case K::Warning: return "WarningBox";
+    case K::Info: return "InfoBox";
+    case K::Confirm: return "ConfirmBox";
+    case K::Number: return "AskNumber";
+    case K::Text: return "AskText";
+    case K::AmountAndText: return "AskAmountAndText";
+    case K::QuantityAndRemark: return "AskQuantityAndRemark";
+    case K::Choose: return "ChooseFromList";
+    case K::DayAndShift: return "AskDayAndShift";
+    case K::Period: return "AskPeriod";
+    case K::Date: return "AskDate";
+    }
+    return "?";
+}
+
+void ScriptedDialogs::confirm(bool yes) { answers_.push_back({Kind::Confirm, yes, {}, {}}); }
+void ScriptedDialogs::number(double v) { answers_.push_back({Kind::Number, true, v, {}}); }
+void ScriptedDialogs::text(const QString& v) { answers_.push_back({Kind::Text, true, v, {}}); }
+void ScriptedDialogs::amountAndText(double v, const QString& t) {
+    answers_.push_back({Kind::AmountAndText, true, v, t});
+}
+void ScriptedDialogs::quantityAndRemark(double q, const QString& r) {
+    answers_.push_back({Kind::QuantityAndRemark, true, q, r});
+}
+void ScriptedDialogs::choose(int index) { answers_.push_back({Kind::Choose, true, index, {}}); }
+void ScriptedDialogs::dayAndShift(const QDate& d, int shift) {
+    answers_.push_back({Kind::DayAndShift, true, d, shift});
+}
+void ScriptedDialogs::period(const QDate& from, const QDate& to) {
+    answers_.push_back({Kind::Period, true, from, to});
+}
+void ScriptedDialogs::date(const QDate& d) { answers_.push_back({Kind::Date, true, d, {}}); }
+void ScriptedDialogs::cancel(Kind kind) { answers_.push_back({kind, false, {}, {}}); }
+
+QStringList ScriptedDialogs::texts(Kind kind) const {
+    QStringList out;
+    for (const Message& m : messages_)
+        if (m.kind == kind)
+            out << m.text;
+    return out;
+}
+
+void ScriptedDialogs::clear() {
+    answers_.clear();
+    messages_.clear();
+    asked_.clear();
+}
+
+ScriptedDialogs::Answer ScriptedDialogs::take(Kind kind, const QString& caption,
+                                              const QString& prompt) {
+    asked_.push_back({kind, caption, prompt});
+    if (answers_.empty()) {
+        const std::string msg = std::string("unexpected ") + KindName(kind) + " \"" +
+                                caption.toStdString() + "\" / \"" + prompt.toStdString() + "\"";
+        ADD_FAILURE() << msg;
+        throw ScriptError(msg);
+    }
+    Answer a = answers_.front();
+    if (a.kind != kind) {
+        const std::string msg = std::string("expected ") + KindName(a.kind) + " but the flow asked " +
+                                KindName(kind) + " \"" + caption.toStdString() + "\" / \"" +
+                                prompt.toStdString() + "\"";
+        ADD_FAILURE() << msg;
+        throw ScriptError(msg);
+    }
+    answers_.pop_front();
+    return a;
+}
+
+void ScriptedDialogs::ErrorBox(const QString& text) {
+    messages_.push_back({Kind::Error, QStringLiteral("Hiba"), text});
+}
+void ScriptedDialogs::WarningBox(const QString& text) {
+    messages_.push_back({Kind::Warning, QStringLiteral("Figyelmeztetés"), text});
+}
+void ScriptedDialogs::InfoBox(const QString& text) {
+    messages_.push_back({Kind::Info, QStringLiteral("Üzenet"), text});
+}
+
+bool ScriptedDialogs::ConfirmBox(const QString& text, const QString& caption) {
+    messages_.push_back({Kind::Confirm, caption, text});
+    return take(Kind::Confirm, caption, text).ok;
+}
+
+bool ScriptedDialogs::AskNumber(const QString& caption, const QString& prompt, double& value) {
+    Answer a = take(Kind::Number, caption, prompt);
+    if (a.ok)
+        value = a.a.toDouble();
+    return a.ok;
+}
+
+bool ScriptedDialogs::AskText(const QString& caption, const QString& prompt, QString& text, QChar,
+                              bool) {
+    Answer a = take(Kind::Text, caption, prompt);
+    if (a.ok)
+        text = a.a.toString();
+    return a.ok;
+}
+
+bool ScriptedDialogs::AskAmountAndText(const QString& caption, const QString& numberPrompt,
+                                       double& value, const QString&, QString& text) {
+    Answer a = take(Kind::AmountAndText, caption, numberPrompt);
+    if (a.ok) {
+        value = a.a.toDouble();
+        text = a.b.toString();
+    }
+    return a.ok;
+}
+
+bool ScriptedDialogs::AskQuantityAndRemark(const QString& caption, const QString& prompt,
+                                           double& quantity, QString& remark) {
+    Answer a = take(Kind::QuantityAndRemark, caption, prompt);
+    if (a.ok) {
+        quantity = a.a.toDouble();
+        remark = a.b.toString();
+    }
+    return a.ok;
+}
+
+int ScriptedDialogs::ChooseFromList(int, const QStringList& items, const QString& caption) {
+    Answer a = take(Kind::Choose, caption, items.join(QLatin1Char(',')));
+    return a.ok ? a.a.toInt() : -1;
+}
+
+bool ScriptedDialogs::AskDayAndShift(QDate& day, int& shift) {
+    Answer a = take(Kind::DayAndShift, QStringLiteral("Dátum, műszak megadása"), {});
+    if (a.ok) {
+        day = a.a.toDate();
+        shift = a.b.toInt();
+    }
+    return a.ok;
+}
+
+bool ScriptedDialogs::AskPeriod(QDate& from, QDate& to, const QString& caption) {
+    Answer a = take(Kind::Period, caption, {});
+    if (a.ok) {
+        from = a.a.toDate();
+        to = a.b.toDate();
+    }
+    return a.ok;
+}
+
+bool ScriptedDialogs::AskDate(QDate& d, const QString& caption) {
+    Answer a = take(Kind::Date, caption, {});
+    if (a.ok)
+        d = a.a.toDate();
+    return a.ok;
+}

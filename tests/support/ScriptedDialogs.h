@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/Dialogs.h"
+
+#include <QVariant>
+#include <deque>
+#include <stdexcept>
+#include <vector>
+
+// Dialogs for tests: questions are answered from a queue that the test fills
+// in order; every message box is recorded. A question the script did not
+// expect (or of another kind than the next answer) fails the test and aborts
+// the flow with ScriptError.
+class ScriptedDialogs : public Dialogs {
+public:
+    enum class Kind {
+        Error,
+        Warning,
+        Info,
+        Confirm,
+        Number,
+        Text,
+        AmountAndText,
+        QuantityAndRemark,
+        Choose,
+        DayAndShift,
+        Period,
+        Date
+    };
+
+    struct Message {
+        Kind kind;
+        QString caption;
+        QString text;
+    };
+
+    // One question asked by a flow, with the caption and prompt it showed.
+    struct Asked {
+        Kind kind;
+        QString caption;
+        QString prompt;
+    };
+
+    struct ScriptError : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+
+    // Answers, in the order the flow will ask.
+    void confirm(bool yes);
+    void number(double value);
+    void text(const QString& value);
+    void amountAndText(double value, const QString& text);
+    void quantityAndRemark(double quantity, const QString& remark);
+    void choose(int index);
+    void dayAndShift(const QDate& day, int shift);
+    void period(const QDate& from, const QDate& to);
+    void date(const QDate& d);
+    // The next question of this kind is cancelled.
+    void cancel(Kind kind);
+
+    const std::vector<Message>& messages() const { return messages_; }
+    const std::vector<Asked>& asked() const { return asked_; }
+    // Texts of the recorded messages of one kind.
+    QStringList texts(Kind kind) const;
+    bool allAnswered() const { return answers_.empty(); }
+    void clear();
+
+    using Dialogs::ChooseFromList;
+    void ErrorBox(const QString& text) override;
+    void WarningBox(const QString& text) override;
+    void InfoBox(const QString& text) override;
+    bool ConfirmBox(const QString& text, const QString& caption) override;
+    bool AskNumber(const QString& caption, const QString& prompt, double& value) override;
+    bool AskText(const QString& caption, const QString& prompt, QString& text, QChar mask,
+                 bool keepCase) override;
+    bool AskAmountAndText(const QString& caption, const QString& numberPrompt, double& value,
+                          const QString& textPrompt, QString& text) override;
+    bool AskQuantityAndRemark(const QString& caption, const QString& prompt, double& quantity,
+                              QString& remark) override;
+    int ChooseFromList(int initialIndex, const QStringList& items,
+                       const QString& caption) override;
+    bool AskDayAndShift(QDate& day, int& shift) override;
+    bool AskPeriod(QDate& from, QDate& to, const QString& caption) override;
+    bool AskDate(QDate& date, const QString& caption) override;
+
+private:
+    struct Answer {
+        Kind kind;
+        bool ok = true;
+        QVariant a;
+        QVariant b;
+    };
+    Answer take(Kind kind, const QString& caption, const QString& prompt);
+
+    std::deque<Answer> answers_;
+    std::vector<Message> messages_;
+    std::vector<Asked> asked_;
+};
+
+const char* KindName(ScriptedDialogs::Kind kind);
