@@ -1,0 +1,181 @@
+#include "masterdata/Items.h"
+
+#include "app/Settings.h"
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/SqlHelpers.h"
+#include "core/UnitOfWork.h"
+#include "masterdata/ListSearch.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace {
+
+QString fixed(double v, int decimals) {
+    QLocale loc;
+    loc.setNumberOptions(QLocale::OmitGroupSeparator);
+    return loc.toString(v, 'f', decimals);
+}
+
+QString padRight(const QString& s, int width) {
+    return s.left(width).leftJustified(width, QLatin1Char(' '));
+}
+
+QString padLeft(const QString& s, int width) { return s.rightJustified(width, QLatin1Char(' ')); }
+
+} // namespace
+
+const QStringList& ItemSortFields() {
+    static const QStringList fields = {
+        QStringLiteral("cikkszam"), QStringLiteral("cikkszam_nev"), QStringLiteral("afakulcs"),
+        QStringLiteral("ar"),       QStringLiteral("kellar"),       QStringLiteral("vankedv"),
+        QStringLiteral("vanszerviz")};
+    return fields;
+}
+
+ItemQuery PriceListQuery(const QString& searchText, const QString& sortField) {
+    const QString sort = ItemSortFields().contains(sortField) ? sortField
+                                                              : QStringLiteral("cikkszam");
+    QStringList lines = {QStringLiteral("SELECT * FROM cikkszam"), QStringLiteral("WHERE"),
+                         QStringLiteral("ORDER")};
+    ItemQuery q;
+    SetWhere(lines, QStringLiteral("(torolve='N')"));
+    if (!searchText.isEmpty()) {
+        AppendWhere(lines, QStringLiteral(" AND ((UPPER(cikkszam) LIKE ?) OR "
+                                          "(UPPER(cikkszam_nev) LIKE ?))"));
+        const QString pattern = ContainsPattern(searchText);
+        q.params = {pattern, pattern};
+    }
+    const bool text = sort != QStringLiteral("ar") && sort != QStringLiteral("afakulcs");
+    q.sql = SetOrderBy(lines, text ? QStringLiteral("UPPER(%1), cikkazon").arg(sort)
+                                   : QStringLiteral("%1, cikkazon").arg(sort));
+    return q;
+}
+
+QVariantMap NewItemValues(const TBeall& beall) {
+    const QString zero = QStringLiteral("0");
+    return {{QStringLiteral("mert"), beall.mert},
+            {QStringLiteral("ar"), 0.0},
+            {QStringLiteral("afakulcs"), beall.defafakulcs},
+            {QStringLiteral("torolve"), QStringLiteral("N")},
+            {QStringLiteral("kellar"), QStringLiteral("N")},
+            {QStringLiteral("port1"), zero},
+            {QStringLiteral("port2"), zero},
+            {QStringLiteral("port3"), zero},
+            {QStringLiteral("port4"), zero},
+            {QStringLiteral("vankedv"), QStringLiteral("I")},
+            {QStringLiteral("vanszerviz"), QStringLiteral("I")},
+            {QStringLiteral("kategoria"), QString()},
+            {QStringLiteral("pgepgyujto"), QString()}};
+}
+
+double RoundHalfEven(double v) {
+    // Cut the binary noise first: a product meant to be x.5 rounds as a half.
+    const double cleaned = std::round(v * 1e6) / 1e6;
+    const double lower = std::floor(cleaned);
+    const double diff = cleaned - lower;
+    if (diff > 0.5)
+        return lower + 1;
+    if (diff < 0.5)
+        return lower;
+    return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1;
+}
+
+int MakeSmallPortion(AppContext& app, int cikkazon) {
+    Database& db = app.db;
+    UnitOfWork uow(db);
+    QSqlQuery old = db.exec(QStringLiteral("SELECT cikkszam, cikkszam_nev, mert, ar, afakulcs, "
+                                           "port1, port2, port3, port4 FROM cikkszam "
+                                           "WHERE cikkazon = ?;"),
+                            {cikkazon});
+    if (!old.next())
+        throw DbError(QStringLiteral("A tétel nem található: %1").arg(cikkazon));
+    const int key = NextId(db, QStringLiteral("cikkazon"), QStringLiteral("cikkszam"));
+    const double price = RoundHalfEven(old.value(3).toDouble() * app.beall.KisAdagAr);
+    db.exec(QStringLiteral("INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, mert, ar, "
+                           "afakulcs, port1, port2, port3, port4, torolve) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N');"),
+            {key, old.value(0).toString() + QLatin1Char('K'),
+             old.value(1).toString() + QStringLiteral(" kis adag"), old.value(2), price,
+             old.value(4), old.value(5), old.value(6), old.value(7), old.value(8)});
+    db.exec(QStringLiteral("INSERT INTO cikkgyujto (cikkazon, gyujto, db) "
+                           "SELECT ?, gyujto, db FROM cikkgyujto WHERE cikkazon = ?;"),
+            {key, cikkazon});
+    uow.commit();
+    return key;
+}
+
+void AddRecipeRow(Database& db, int cikkazon, int gyujto, double quantity) {
+    ExecSql(db, QStringLiteral("INSERT INTO cikkgyujto (cikkazon,gyujto,db) VALUES (?,?,?);"),
+            {cikkazon, gyujto, quantity});
+}
+
+void RemoveRecipeRow(Database& db, int cikkazon, int gyujto) {
+    ExecSql(db, QStringLiteral("DELETE FROM cikkgyujto WHERE (cikkazon=?) AND (gyujto=?);"),
+            {cikkazon, gyujto});
+}
+
+RecipeTotals ItemRecipeTotals(Database& db, int cikkazon) {
+    QSqlQuery q = db.exec(QStringLiteral(
+                              "SELECT COUNT(cikkgyujto.gyujto) AS tetel, "
+                              "SUM(cikkgyujto.db*gyujto.ar) AS ar FROM cikkgyujto INNER JOIN "
+                              "gyujto ON (cikkgyujto.gyujto=gyujto.gyujto) "
+                              "WHERE cikkgyujto.cikkazon=?;"),
+                          {cikkazon});
+    RecipeTotals t;
+    if (q.next()) {
+        t.count = q.value(0).toInt();
+        t.cost = q.value(1);
+    }
+    return t;
+}
+
+void SoftDeleteItem(Database& db, int cikkazon) {
+    ExecSql(db, QStringLiteral("UPDATE cikkszam SET torolve = 'I' WHERE cikkazon = ?;"),
+            {cikkazon});
+}
+
+QStringList PriceListBody(const std::vector<PriceListRow>& rows, const TextListLayout& layout) {
+    QStringList out;
+    const int w = layout.width;
+    if (!layout.narrow)
+        out << QStringLiteral("kód  név       ") + layout.gap +
+                   QStringLiteral("                      ár");
+    for (const PriceListRow& r : rows) {
+        if (layout.narrow)
+            out << padRight(r.name, 19) + padLeft(fixed(r.price, 0), 5);
+        else
+            out << padRight(r.code, 5) + padRight(r.name, qMax(0, w - 12)) +
+                       padLeft(fixed(r.price, 1), 7);
+    }
+    return out;
+}
+
+QStringList CostListBody(Database& db, const TextListLayout& layout) {
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT cikkszam.cikkszam, cikkszam.cikkszam_nev, cikkszam.ar AS eladas, "
+        "SUM(cikkgyujto.db * gyujto.ar) AS bekerules FROM cikkszam LEFT OUTER JOIN cikkgyujto "
+        "ON (cikkszam.cikkazon = cikkgyujto.cikkazon) LEFT OUTER JOIN gyujto ON "
+        "(cikkgyujto.gyujto = gyujto.gyujto) GROUP BY cikkszam.cikkszam, "
+        "cikkszam.cikkszam_nev, cikkszam.ar;"));
+    QStringList out;
+    const int w = layout.width;
+    if (!layout.narrow)
+        out << QStringLiteral("kód  név       ") + layout.gap +
+                   QStringLiteral("        bekerülés eladás");
+    while (q.next()) {
+        const QString code = q.value(0).toString();
+        const QString name = q.value(1).toString();
+        const double sale = q.value(2).toDouble();
+        const double cost = q.value(3).toDouble();
+        if (layout.narrow) {
+            out << padRight(name, 24);
+            out << padLeft(fixed(cost, 1), 17) + padLeft(fixed(sale, 1), 7);
+        } else {
+            out << padRight(code, 5) + padRight(name, qMax(0, w - 19)) +
+                       padLeft(fixed(cost, 1), 7) + padLeft(fixed(sale, 1), 7);
+        }
+    }
+    return out;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <vector>
+
+struct AppContext;
+struct TBeall;
+class Database;
+
+// The price-list query: live items whose code or name contains the search
+// text anywhere, in any letter case, ordered by one of the list's columns.
+// The text is bound as a parameter, never spliced into the statement.
+struct ItemQuery {
+    QString sql;
+    QVariantList params;
+};
+ItemQuery PriceListQuery(const QString& searchText, const QString& sortField);
+// The columns the price list can be sorted by (the grid's columns).
+const QStringList& ItemSortFields();
+
+// The values a new item starts with (key excluded).
+QVariantMap NewItemValues(const TBeall& beall);
+
+// Rounds to the nearest whole number, halves to the even neighbour. Noise
+// of the binary product (450 x 0.7 = 314.99999999999994) does not count.
+double RoundHalfEven(double v);
+
+// "Jelenlegiből": the small portion of an item with its recipe copied
+// unchanged, in one unit of work. Code + "K", name + " kis adag", price x the
+// small-portion ratio rounded halves to even; unit, VAT and printers copied;
+// the flags, category and cash-register group left empty. Returns the new key.
+int MakeSmallPortion(AppContext& app, int cikkazon);
+
+// Recipe rows. Adding a collector already in the recipe fails with the
+// engine's message (DbError).
+void AddRecipeRow(Database& db, int cikkazon, int gyujto, double quantity);
+void RemoveRecipeRow(Database& db, int cikkazon, int gyujto);
+
+// "tételek száma" and "számított bekerülés" of an item; cost is null for an
+// empty recipe.
+struct RecipeTotals {
+    int count = 0;
+    QVariant cost;
+};
+RecipeTotals ItemRecipeTotals(Database& db, int cikkazon);
+
+// Soft delete: the item leaves the lists, its row and recipe stay.
+void SoftDeleteItem(Database& db, int cikkazon);
+
+// Layout of the text lists on printer 1: characters per line, the narrow
+// receipt flag and the column gap.
+struct TextListLayout {
+    int width = 40;
+    bool narrow = false;
+    QString gap = QStringLiteral(" ");
+};
+
+struct PriceListRow {
+    QString code;
+    QString name;
+    double price = 0;
+};
+// The body of "Árlista" (between the list header and footer).
+QStringList PriceListBody(const std::vector<PriceListRow>& rows, const TextListLayout& layout);
+// The body of "Bekerülés": every item, deleted ones included, with the cost of
+// its recipe at the collectors' current prices.
+QStringList CostListBody(Database& db, const TextListLayout& layout);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+// Searching in the list windows.
+
+// True for the keys that start a search when typed in a grid: digits, the
+// letters a to z and the Hungarian accented letters, in either case.
+bool IsTypeToSearchKey(QChar c);
+
+// Partial, case-insensitive locate: the index of the first value that begins
+// with the text, or -1. Numeric values match only a text that reads as a
+// number; anything else is not comparable and finds nothing.
+int LocatePrefix(const QVector<QVariant>& values, const QString& text);
+
+// The LIKE pattern of the price-list search: the text upper-cased (Hungarian
+// letters included) between two "%". It is always bound as a parameter.
+QString ContainsPattern(const QString& text);

@@ -1,0 +1,118 @@
+#include "masterdata/MasterFlows.h"
+
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/Dialogs.h"
+#include "core/Schema.h"
+#include "core/Secrets.h"
+#include "core/SqlHelpers.h"
+#include "core/UnitOfWork.h"
+
+QVariantMap NewGuestTableValues() {
+    const QString n = QStringLiteral("N");
+    return {{QStringLiteral("foglalt"), n},    {QStringLiteral("pincer"), 0},
+            {QStringLiteral("kiszallitas"), n}, {QStringLiteral("szoba"), n},
+            {QStringLiteral("mostfizet"), n},   {QStringLiteral("torolve"), n},
+            {QStringLiteral("l"), 20},          {QStringLiteral("t"), 20},
+            {QStringLiteral("w"), 200},         {QStringLiteral("h"), 200}};
+}
+
+bool TableHasCurrentDayLines(Database& db, int asztal) {
+    return SqlInt(db, QStringLiteral("SELECT DISTINCT asztal FROM rendelma WHERE asztal=?;"), -1,
+                  {asztal}) != -1;
+}
+
+bool DeleteGuestTable(AppContext& app, int asztal) {
+    if (TableHasCurrentDayLines(app.db, asztal)) {
+        app.ui.ErrorBox(
+            QStringLiteral("Ezen az asztalon van fogyasztás, csak zárás után törölhető."));
+        return false;
+    }
+    if (!app.ui.ConfirmBox(QStringLiteral("Valóban töröljem a sort?"),
+                           QStringLiteral("Megerősítés")))
+        return false;
+    ExecSql(app.db, QStringLiteral("UPDATE asztal SET torolve = 'I' WHERE asztal = ?;"), {asztal});
+    return true;
+}
+
+bool DeleteRowPhysically(AppContext& app, const QString& table, const QString& keyColumn,
+                         int key) {
+    RequireIdentifier(table);
+    RequireIdentifier(keyColumn);
+    if (!app.ui.ConfirmBox(QStringLiteral("Valóban töröljem a sort?"),
+                           QStringLiteral("Megerősítés")))
+        return false;
+    ExecSql(app.db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?;").arg(table, keyColumn), {key});
+    return true;
+}
+
+QString CleanPin(const QString& typed) {
+    QString out;
+    for (const QChar c : typed.toUpper()) {
+        switch (c.unicode()) {
+        case '"':
+        case '\'':
+            out += QLatin1Char(' ');
+            break;
+        case 0x00C1: // Á
+            out += QLatin1Char('A');
+            break;
+        case 0x00C9: // É
+            out += QLatin1Char('E');
+            break;
+        case 0x00CD: // Í
+            out += QLatin1Char('I');
+            break;
+        case 0x00D3: // Ó
+        case 0x0150: // Ő
+            out += QLatin1Char('O');
+            break;
+        case 0x00D6: // Ö
+            out += QLatin1Char('0');
+            break;
+        case 0x00DA: // Ú
+        case 0x0170: // Ű
+        case 0x00DC: // Ü
+            out += QLatin1Char('U');
+            break;
+        default:
+            out += c.unicode() > 128 ? QLatin1Char('#') : c;
+        }
+    }
+    return out;
+}
+
+QVariantMap WaiterValues(const QString& name, const QString& typedPin, bool isNew) {
+    QVariantMap v{{QStringLiteral("pincer_nev"), name}};
+    const QString pin = CleanPin(typedPin);
+    if (!pin.isEmpty())
+        v[QStringLiteral("pin")] = HashPin(pin);
+    else if (isNew)
+        v[QStringLiteral("pin")] = QVariant(QMetaType(QMetaType::QString));
+    return v;
+}
+
+std::vector<TablePlace> LoadTablePlaces(Database& db) {
+    std::vector<TablePlace> out;
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT asztal, asztal_nev, l, t, w, h FROM asztal ORDER BY asztal;"));
+    while (q.next()) {
+        TablePlace p;
+        p.asztal = q.value(0).toInt();
+        p.name = q.value(1).toString();
+        p.l = q.value(2).toInt();
+        p.t = q.value(3).toInt();
+        p.w = q.value(4).toInt();
+        p.h = q.value(5).toInt();
+        out.push_back(p);
+    }
+    return out;
+}
+
+void SaveTablePlaces(Database& db, const std::vector<TablePlace>& places) {
+    UnitOfWork uow(db);
+    for (const TablePlace& p : places)
+        db.exec(QStringLiteral("UPDATE asztal SET l = ?, t = ?, w = ?, h = ? WHERE asztal = ?;"),
+                {p.l, p.t, p.w, p.h, p.asztal});
+    uow.commit();
+}

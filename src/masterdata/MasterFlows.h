@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+#include <vector>
+
+struct AppContext;
+class Database;
+
+// The rows a new guest table starts with (key excluded: it is assigned when
+// the row is posted).
+QVariantMap NewGuestTableValues();
+
+// True while the current day's order table has lines (paid or not) on the table.
+bool TableHasCurrentDayLines(Database& db, int asztal);
+
+// "Sor törlése" of the tables list: refused while the table has lines of the
+// current day; otherwise, when confirmed, the row is marked deleted and kept.
+// True when the row was deleted.
+bool DeleteGuestTable(AppContext& app, int asztal);
+
+// "Sor törlése" of the units, categories, waiters and storno reasons lists:
+// when confirmed, the row is deleted. Nothing checks rows that refer to it.
+bool DeleteRowPhysically(AppContext& app, const QString& table, const QString& keyColumn,
+                         int key);
+
+// The PIN as order entry reads it from the keyboard: upper case, quotes
+// become blanks, the accented capitals lose their accents ("Ö" becomes the
+// digit "0") and any other character beyond ASCII becomes "#".
+QString CleanPin(const QString& typed);
+
+// A waiter's row as the edit window posts it: name as typed, the PIN cleaned
+// like order entry cleans it (so that it can be typed there) and stored only
+// as its hash. An empty PIN keeps the stored one of an
+// existing waiter (the hash is never shown, so an untouched field is empty).
+QVariantMap WaiterValues(const QString& name, const QString& typedPin, bool isNew);
+
+// The place of a table's box on the floor layout.
+struct TablePlace {
+    int asztal = 0;
+    int l = 20;
+    int t = 20;
+    int w = 200;
+    int h = 200;
+    QString name;
+};
+
+// Every table, deleted ones included, ordered by key.
+std::vector<TablePlace> LoadTablePlaces(Database& db);
+// Writes l, t, w, h of every given table in one unit of work.
+void SaveTablePlaces(Database& db, const std::vector<TablePlace>& places);

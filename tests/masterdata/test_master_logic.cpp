@@ -1,0 +1,106 @@
+#include "TestDataFolder.h"
+#include "core/Secrets.h"
+#include "core/SqlHelpers.h"
+#include "masterdata/ListSearch.h"
+#include "masterdata/MasterFlows.h"
+#include "masterdata/RowPost.h"
+
+#include <gtest/gtest.h>
+
+using Kind = ScriptedDialogs::Kind;
+
+TEST(MasterKeys, NewRowsCountSoftDeletedRowsAndStartAtOne) {
+    TestDataFolder f;
+    QVariantMap v = NewGuestTableValues();
+    v[QStringLiteral("asztal_nev")] = QStringLiteral("ELSŐ");
+    EXPECT_EQ(PostRow(f.db, QStringLiteral("asztal"), QStringLiteral("asztal"), v, true, true), 1);
+    ExecSql(f.db, QStringLiteral("INSERT INTO asztal (asztal, asztal_nev, torolve) "
+                                 "VALUES (7, 'RÉGI', 'I');"));
+    EXPECT_EQ(PostRow(f.db, QStringLiteral("asztal"), QStringLiteral("asztal"), v, true, true), 8);
+    EXPECT_EQ(SqlStr(f.db, QStringLiteral("SELECT mostfizet || foglalt || l || w FROM asztal "
+                                          "WHERE asztal = 8;"),
+                     {}),
+              QStringLiteral("NN20200"));
+}
+
+TEST(MasterKeys, PostErrorsCarryTheEngineMessage) {
+    TestDataFolder f;
+    ExecSql(f.db, QStringLiteral("INSERT INTO storno (storno, storno_nev) VALUES (1, 'A');"));
+    // A key that is taken, and a number column with text in it.
+    try {
+        PostRow(f.db, QStringLiteral("storno"), QStringLiteral("storno"),
+                {{QStringLiteral("storno"), 1}, {QStringLiteral("storno_nev"), QStringLiteral("B")}},
+                true, false);
+        FAIL() << "taken key accepted";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(PostErrorText(e.message()).startsWith(
+            QStringLiteral("Hiányos, vagy hibás adatmegadás\r\n")));
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+    EXPECT_THROW(PostRow(f.db, QStringLiteral("asztal"), QStringLiteral("asztal"),
+                         {{QStringLiteral("w"), QStringLiteral("széles")}}, true, true),
+                 DbError);
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM asztal;"), -1), 0);
+}
+
+TEST(TablesDelete, RefusedWhileTheDayHasLinesEvenPaidOnes) {
+    TestDataFolder f;
+    ExecSql(f.db, QStringLiteral("INSERT INTO asztal (asztal, asztal_nev, torolve) "
+                                 "VALUES (3, 'TERASZ', 'N');"));
+    ExecSql(f.db, QStringLiteral("INSERT INTO rendelma (asztal, cikkazon, db, fizetve) "
+                                 "VALUES (3, 1, 1, 'I');"));
+    EXPECT_FALSE(DeleteGuestTable(f.app, 3));
+    EXPECT_EQ(f.ui.texts(Kind::Error),
+              QStringList{QStringLiteral(
+                  "Ezen az asztalon van fogyasztás, csak zárás után törölhető.")});
+    EXPECT_TRUE(f.ui.asked().empty());
+
+    // After the day close the lines are history: the delete asks and marks the row.
+    ExecSql(f.db, QStringLiteral("DELETE FROM rendelma;"));
+    f.ui.confirm(false);
+    EXPECT_FALSE(DeleteGuestTable(f.app, 3));
+    f.ui.confirm(true);
+    EXPECT_TRUE(DeleteGuestTable(f.app, 3));
+    EXPECT_EQ(SqlStr(f.db, QStringLiteral("SELECT torolve FROM asztal WHERE asztal = 3;"), {}),
+              QStringLiteral("I"));
+}
+
+TEST(PhysicalDelete, RemovesTheRowOnlyWhenConfirmed) {
+    TestDataFolder f;
+    ExecSql(f.db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (1, 'db');"));
+    f.ui.confirm(false);
+    EXPECT_FALSE(DeleteRowPhysically(f.app, QStringLiteral("mert"), QStringLiteral("mert"), 1));
+    f.ui.confirm(true);
+    EXPECT_TRUE(DeleteRowPhysically(f.app, QStringLiteral("mert"), QStringLiteral("mert"), 1));
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM mert;"), -1), 0);
+    EXPECT_EQ(f.ui.asked().front().caption, QStringLiteral("Megerősítés"));
+}
+
+TEST(WaiterPin, StoredAsHashOfTheCleanedPinAndKeptWhenLeftEmpty) {
+    EXPECT_EQ(CleanPin(QStringLiteral("öt'ás")), QStringLiteral("0T AS"));
+    const QVariantMap fresh = WaiterValues(QStringLiteral("Kati"), QStringLiteral("ab12"), true);
+    EXPECT_TRUE(VerifySecret(fresh.value(QStringLiteral("pin")).toString(), QStringLiteral("AB12")));
+    EXPECT_FALSE(fresh.value(QStringLiteral("pin")).toString().contains(QStringLiteral("AB12")));
+    EXPECT_FALSE(WaiterValues(QStringLiteral("Kati"), QString(), false)
+                     .contains(QStringLiteral("pin")));
+}
+
+TEST(ListSearch, TypeToSearchKeysAndPrefixLocate) {
+    for (QChar c : QStringLiteral("09azAZáéíóöőúüűÁŐŰ"))
+        EXPECT_TRUE(IsTypeToSearchKey(c)) << QString(c).toStdString();
+    for (QChar c : QStringLiteral(" -*äñ\t"))
+        EXPECT_FALSE(IsTypeToSearchKey(c)) << QString(c).toStdString();
+
+    const QVector<QVariant> names = {QStringLiteral("adag"), QStringLiteral("Bögre"),
+                                     QStringLiteral("ÖSSZES"), QStringLiteral("üveg")};
+    EXPECT_EQ(LocatePrefix(names, QStringLiteral("b")), 1);
+    EXPECT_EQ(LocatePrefix(names, QStringLiteral("bö")), 1);
+    EXPECT_EQ(LocatePrefix(names, QStringLiteral("ö")), 2);
+    EXPECT_EQ(LocatePrefix(names, QStringLiteral("ÜV")), 3);
+    EXPECT_EQ(LocatePrefix(names, QStringLiteral("x")), -1);
+
+    const QVector<QVariant> prices = {QVariant(250.0), QVariant(1200.0), QVariant(1250.5)};
+    EXPECT_EQ(LocatePrefix(prices, QStringLiteral("12")), 1);
+    EXPECT_EQ(LocatePrefix(prices, QStringLiteral("1250,")), 2);
+    EXPECT_EQ(LocatePrefix(prices, QStringLiteral("sör")), -1);
+}
