@@ -152,7 +152,7 @@ TEST(ItemLists, PriceAndCostListLayouts) {
                            QStringLiteral("   28,0  450,0"));
     EXPECT_EQ(cost[2], QStringLiteral("T    ") + QStringLiteral("Törölt").leftJustified(21) +
                            QStringLiteral("    0,0   90,0"));
-    EXPECT_EQ(CostListBody(f.db, {24, true, QString()}).mid(1, 2),
+    EXPECT_EQ(CostListBody(f.db, {24, true, QString()}).mid(0, 2),
               (QStringList{QStringLiteral("Cappuccino").leftJustified(24),
                            QStringLiteral("28,0").rightJustified(17) + QStringLiteral("  450,0")}));
 }
