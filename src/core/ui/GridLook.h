@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QColor>
+#include <QSet>
+#include <QStyledItemDelegate>
+
+class QTableView;
+
+// Colours of the lists and edit windows.
+inline QColor SortColumnColour() { return QColor(255, 255, 185); }
+inline QColor FocusColour() { return QColor(166, 202, 240); }
+
+// Paints the grids of the lists: the sort column light yellow, every other
+// column in the window colour, and yes/no columns as one of two small
+// pictures (the first for "I", the second for anything else) 32 pixels from
+// the cell's left edge at its top.
+class GridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit GridDelegate(QTableView* view);
+
+    void setFlagColumns(const QSet<int>& columns) { flagColumns_ = columns; }
+    bool isFlagColumn(int column) const { return flagColumns_.contains(column); }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+    // The two pictures of the flag columns, 16 x 16.
+    static void paintFlag(QPainter* painter, const QRect& cell, bool yes);
+
+private:
+    QTableView* view_;
+    QSet<int> flagColumns_;
+};
+
+// Gives the sorted column the highlight colour and every other column the
+// window colour. Installs a GridDelegate on the view when it has none.
+void MarkSortColumn(QTableView* view, int column);
+// The column marked last, or -1.
+int MarkedSortColumn(const QTableView* view);
+// The view's GridDelegate (installed when missing).
+GridDelegate* GridDelegateOf(QTableView* view);

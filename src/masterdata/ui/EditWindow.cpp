@@ -1,0 +1,152 @@
+#include "masterdata/ui/EditWindow.h"
+
+#include "core/AppContext.h"
+#include "core/DbError.h"
+#include "core/Dialogs.h"
+#include "core/Schema.h"
+#include "core/ui/FocusColour.h"
+#include "masterdata/RowPost.h"
+#include "masterdata/ui/WindowGeometry.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+// Turns typed letters into capitals as they are typed.
+class UpperCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+TEditWindow::TEditWindow(AppContext& app, const QString& windowName, const QString& caption,
+                         QWidget* parent)
+    : QDialog(parent), app_(app), windowName_(windowName) {
+    setObjectName(windowName);
+    setWindowTitle(caption);
+    ApplyFontSize(app, this);
+    auto* outer = new QVBoxLayout(this);
+    form_ = new QFormLayout;
+    form_->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form_->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    outer->addLayout(form_);
+    outer->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_->setObjectName(QStringLiteral("btnOK"));
+    cancel_ = new QPushButton(QStringLiteral("Mégsem"), this);
+    cancel_->setObjectName(QStringLiteral("btnMegsem"));
+    for (QPushButton* b : {ok_, cancel_}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        b->setMinimumWidth(90);
+        buttons->addWidget(b);
+    }
+    outer->addLayout(buttons);
+    connect(ok_, &QPushButton::clicked, this, &TEditWindow::onOk);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TEditWindow::setTarget(const QString& table, const QString& keyField, bool insert, int key) {
+    table_ = table;
+    keyField_ = keyField;
+    insert_ = insert;
+    key_ = key;
+}
+
+int TEditWindow::run() {
+    RestoreEditPos(app_, this, windowName_.mid(1));
+    savedKey_ = -1;
+    return exec() == QDialog::Accepted ? savedKey_ : -1;
+}
+
+QLineEdit* TEditWindow::addText(const QString& label, const QString& column, bool upper,
+                                int boldPixels) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QStringLiteral("ed_") + column);
+    const int width = ColumnWidth(table_, column);
+    if (width > 0)
+        e->setMaxLength(width);
+    if (upper)
+        e->setValidator(new UpperCaseValidator(e));
+    if (boldPixels > 0) {
+        QFont f = e->font();
+        f.setBold(true);
+        f.setPixelSize(boldPixels);
+        e->setFont(f);
+    }
+    InstallFocusColour(e);
+    addRow(label, e);
+    return e;
+}
+
+QCheckBox* TEditWindow::addCheck(const QString& caption) {
+    auto* c = new QCheckBox(caption, this);
+    InstallFocusColour(c);
+    addRow(c);
+    return c;
+}
+
+void TEditWindow::addRow(const QString& label, QWidget* field) { form_->addRow(label, field); }
+
+void TEditWindow::addRow(QWidget* field) { form_->addRow(QString(), field); }
+
+QString TEditWindow::flag(const QCheckBox* box) {
+    return box->isChecked() ? QStringLiteral("I") : QStringLiteral("N");
+}
+
+void TEditWindow::setFlag(QCheckBox* box, const QVariant& v) {
+    box->setChecked(v.toString() == QLatin1String("I"));
+}
+
+bool TEditWindow::post() {
+    try {
+        savedKey_ = PostRow(app_.db, table_, keyField_, values(), insert_, insert_, key_);
+        return true;
+    } catch (const DbError& e) {
+        app_.ui.ErrorBox(postErrorText(e.message()));
+        return false;
+    }
+}
+
+QString TEditWindow::postErrorText(const QString& engineMessage) const {
+    return PostErrorText(engineMessage);
+}
+
+void TEditWindow::onOk() {
+    if (post())
+        accept();
+}
+
+void TEditWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (event->modifiers() & Qt::ControlModifier) {
+            ok_->setFocus();
+            onOk();
+        } else if (auto* b = qobject_cast<QPushButton*>(focusWidget())) {
+            b->click();
+        } else {
+            focusNextChild();
+        }
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TEditWindow::done(int result) {
+    StoreEditPos(app_, this, windowName_.mid(1));
+    QDialog::done(result);
+}

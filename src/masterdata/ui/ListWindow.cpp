@@ -1,0 +1,383 @@
+#include "masterdata/ui/ListWindow.h"
+
+#include "app/Rights.h"
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/DbError.h"
+#include "core/Dialogs.h"
+#include "core/SqlHelpers.h"
+#include "core/ui/GridLook.h"
+#include "masterdata/ListSearch.h"
+#include "masterdata/MasterFlows.h"
+#include "masterdata/ui/WindowGeometry.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+TListWindow::TListWindow(AppContext& app, const QString& windowName, QWidget* parent)
+    : QDialog(parent), app_(app), windowName_(windowName) {
+    setObjectName(windowName);
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    setSizeGripEnabled(false);
+    ApplyFontSize(app, this);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    toolBar_ = new QToolBar(this);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolBar_->setIconSize(QSize(24, 24));
+    toolBar_->setMovable(false);
+    outer->addWidget(toolBar_);
+
+    auto* titleBar = new QWidget(this);
+    titleBar->setObjectName(QStringLiteral("titleBar"));
+    titleBar->setAutoFillBackground(true);
+    QPalette tp = titleBar->palette();
+    tp.setColor(QPalette::Window, tp.color(QPalette::Window).darker(108));
+    titleBar->setPalette(tp);
+    auto* tl = new QHBoxLayout(titleBar);
+    tl->setContentsMargins(6, 4, 10, 4);
+    search_ = new QLineEdit(titleBar);
+    search_->setObjectName(QStringLiteral("edKeres"));
+    search_->setPlaceholderText(QStringLiteral("Keresés..."));
+    search_->setClearButtonEnabled(true);
+    search_->setFixedWidth(180);
+    ApplyFontSize(app, search_);
+    tl->addWidget(search_);
+    tl->addStretch(1);
+    title_ = new QLabel(titleBar);
+    title_->setObjectName(QStringLiteral("lbCim"));
+    QFont tf(QStringLiteral("Arial"));
+    tf.setBold(true);
+    tf.setPixelSize(15);
+    title_->setFont(tf);
+    title_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    tl->addWidget(title_);
+    outer->addWidget(titleBar);
+
+    central_ = new QWidget(this);
+    auto* cl = new QVBoxLayout(central_);
+    cl->setContentsMargins(0, 0, 0, 0);
+    grid_ = new QTableView(central_);
+    grid_->setObjectName(QStringLiteral("grid"));
+    model_ = new RowsModel(this);
+    grid_->setModel(model_);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setAlternatingRowColors(false);
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
+    grid_->verticalHeader()->setFixedWidth(14);
+    grid_->horizontalHeader()->setHighlightSections(false);
+    grid_->horizontalHeader()->setSectionsClickable(true);
+    grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    GridDelegateOf(grid_);
+    cl->addWidget(grid_);
+    outer->addWidget(central_, 1);
+
+    status_ = new QStatusBar(this);
+    status_->setSizeGripEnabled(true);
+    outer->addWidget(status_);
+
+    QStyle* st = style();
+    QAction* a = addAction(QStringLiteral("aUj"), QStringLiteral("Új sor"), Qt::Key_Insert,
+                           st->standardIcon(QStyle::SP_FileIcon));
+    connect(a, &QAction::triggered, this, [this] { newRow(); });
+    a = addAction(QStringLiteral("aSzerkeszt"), QStringLiteral("Szerkeszt"), Qt::Key_F2,
+                  st->standardIcon(QStyle::SP_FileDialogDetailedView));
+    connect(a, &QAction::triggered, this, [this] { editRow(); });
+    a = addAction(QStringLiteral("aTorol"), QStringLiteral("Sor törlése"),
+                  QKeySequence(Qt::CTRL | Qt::Key_Delete), st->standardIcon(QStyle::SP_TrashIcon));
+    connect(a, &QAction::triggered, this, [this] { deleteRow(); });
+    a = addAction(QStringLiteral("aKeres"), QStringLiteral("Kereső"),
+                  QKeySequence(Qt::CTRL | Qt::Key_F),
+                  st->standardIcon(QStyle::SP_FileDialogContentsView));
+    connect(a, &QAction::triggered, this, [this] {
+        if (config_.hasSearch)
+            search_->setFocus();
+    });
+    a = addAction(QStringLiteral("aElfogad"), QStringLiteral("Elfogad"), Qt::Key_Return,
+                  st->standardIcon(QStyle::SP_DialogApplyButton));
+    a->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    connect(a, &QAction::triggered, this, [this] { acceptIfSelecting(); });
+    a = addAction(QStringLiteral("aBezar"), QStringLiteral("Bezár"), Qt::Key_Escape,
+                  st->standardIcon(QStyle::SP_DialogCloseButton));
+    connect(a, &QAction::triggered, this, &QDialog::reject);
+
+    connect(search_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { searchTextChanged(text); });
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { titleClicked(column); });
+    connect(grid_, &QTableView::doubleClicked, this, [this] {
+        if (selectMode_)
+            acceptIfSelecting();
+        else
+            action(QStringLiteral("aSzerkeszt"))->trigger();
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this] { currentRowChanged(); }, Qt::UniqueConnection);
+    });
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { currentRowChanged(); }, Qt::UniqueConnection);
+    grid_->installEventFilter(this);
+    search_->installEventFilter(this);
+}
+
+QAction* TListWindow::addAction(const QString& name, const QString& caption,
+                                const QKeySequence& key, const QIcon& icon) {
+    auto* a = new QAction(icon, caption, this);
+    a->setObjectName(name);
+    if (!key.isEmpty())
+        a->setShortcut(key);
+    a->setShortcutContext(Qt::WindowShortcut);
+    QWidget::addAction(a);
+    grid_->addAction(a);
+    toolBar_->addAction(a);
+    return a;
+}
+
+QAction* TListWindow::action(const QString& name) const { return findChild<QAction*>(name); }
+
+void TListWindow::configure(const Config& config) {
+    config_ = config;
+    setWindowTitle(config.caption);
+    title_->setText(config.caption);
+    search_->setVisible(config.hasSearch);
+    model_->setColumns(config.columns);
+    QSet<int> flags;
+    for (int i = 0; i < int(config.columns.size()); ++i)
+        if (config.columns[i].kind == ListColumn::Flag)
+            flags << i;
+    GridDelegateOf(grid_)->setFlagColumns(flags);
+    sortField_ = config.sortField;
+    resize(config.designSize);
+}
+
+QString TListWindow::selectSql() const {
+    const int col = model_->columnOf(sortField_);
+    const bool text = col < 0 || config_.columns[col].kind == ListColumn::Text ||
+                      config_.columns[col].kind == ListColumn::Flag;
+    QString order = text ? QStringLiteral("UPPER(%1), %2").arg(sortField_, config_.keyField)
+                         : QStringLiteral("%1, %2").arg(sortField_, config_.keyField);
+    QStringList lines = {QStringLiteral("SELECT * FROM ") + config_.table,
+                         config_.softDeleted ? QStringLiteral("WHERE torolve='N'")
+                                             : QString(),
+                         QStringLiteral("ORDER")};
+    return SetOrderBy(lines, order).replace(QStringLiteral("\n\n"), QStringLiteral("\n"));
+}
+
+void TListWindow::reload() {
+    const int key = currentKey();
+    QSqlQuery q = app_.db.exec(selectSql(), selectParams());
+    model_->load(q);
+    if (!locateKey(key))
+        setCurrentRow(0);
+    updateStatus();
+}
+
+int TListWindow::open(int key, bool selectMode) {
+    selectMode_ = selectMode;
+    QAction* accept = action(QStringLiteral("aElfogad"));
+    accept->setEnabled(selectMode);
+    accept->setVisible(selectMode);
+    if (config_.hideEditInSelect) {
+        for (const char* n : {"aUj", "aSzerkeszt", "aTorol"}) {
+            QAction* a = action(QString::fromLatin1(n));
+            a->setEnabled(!selectMode);
+            a->setVisible(!selectMode);
+        }
+    }
+    if (!config_.hasSearch)
+        action(QStringLiteral("aKeres"))->setVisible(false);
+    RestoreListRect(app_, this, windowName_.mid(1));
+    MarkSortColumn(grid_, qMax(0, model_->columnOf(sortField_)));
+    reload();
+    if (!locateKey(key))
+        setCurrentRow(0);
+    grid_->setFocus();
+    const int result = exec();
+    return result == QDialog::Accepted ? currentKey() : -1;
+}
+
+int TListWindow::currentRow() const {
+    const QModelIndex i = grid_->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+int TListWindow::currentKey() const {
+    const QVariant v = currentField(config_.keyField);
+    return v.isValid() && !v.isNull() ? v.toInt() : -1;
+}
+
+QVariant TListWindow::currentField(const QString& name) const {
+    return model_->field(currentRow(), name);
+}
+
+bool TListWindow::locateKey(int key) {
+    if (key < 0)
+        return false;
+    const int row = model_->findRow(config_.keyField, key);
+    if (row < 0)
+        return false;
+    setCurrentRow(row);
+    return true;
+}
+
+void TListWindow::setCurrentRow(int row) {
+    if (model_->rowCount() == 0) {
+        updateStatus();
+        return;
+    }
+    row = qBound(0, row, model_->rowCount() - 1);
+    const int col = qMax(0, grid_->currentIndex().column());
+    grid_->setCurrentIndex(model_->index(row, col));
+    grid_->scrollTo(model_->index(row, col));
+    updateStatus();
+}
+
+QString TListWindow::statusText() const {
+    const int count = model_->rowCount();
+    const int row = currentRow() + 1;
+    return config_.slashStatus ? QString::asprintf("%d / %d", count, row) : RecPosText(count, row);
+}
+
+void TListWindow::updateStatus() { status_->showMessage(statusText()); }
+
+void TListWindow::currentRowChanged() { updateStatus(); }
+
+void TListWindow::newRow() {
+    if (!CheckRight(app_, Right::MasterData))
+        return;
+    const int key = editRecord(newRowValues(), true, -1);
+    if (key >= 0) {
+        reload();
+        locateKey(key);
+    }
+}
+
+void TListWindow::editRow() {
+    if (!CheckRight(app_, Right::MasterData))
+        return;
+    const int key = currentKey();
+    if (key < 0)
+        return;
+    const int saved = editRecord(model_->rowValues(currentRow()), false, key);
+    if (saved >= 0) {
+        reload();
+        locateKey(saved);
+    }
+}
+
+void TListWindow::deleteRow() {
+    if (!CheckRight(app_, Right::MasterData))
+        return;
+    const int key = currentKey();
+    if (key < 0)
+        return;
+    const int row = currentRow();
+    try {
+        if (!DeleteRowPhysically(app_, config_.table, config_.keyField, key))
+            return;
+    } catch (const DbError& e) {
+        app_.ui.ErrorBox(e.message());
+        return;
+    }
+    reload();
+    setCurrentRow(row);
+}
+
+int TListWindow::editRecord(const QVariantMap&, bool, int) { return -1; }
+
+void TListWindow::locateText(const QString& text) {
+    const int row = LocatePrefix(model_->fieldValues(sortField_), text);
+    if (row >= 0)
+        setCurrentRow(row);
+}
+
+void TListWindow::searchTextChanged(const QString& text) {
+    if (!text.isEmpty())
+        locateText(text);
+}
+
+void TListWindow::setSortField(const QString& field) {
+    sortField_ = field;
+    MarkSortColumn(grid_, qMax(0, model_->columnOf(field)));
+}
+
+void TListWindow::titleClicked(int column) {
+    if (column < 0 || column >= int(config_.columns.size()))
+        return;
+    if (config_.titleClickSorts) {
+        setSortField(config_.columns[column].field);
+        reload();
+    }
+    if (config_.hasSearch)
+        search_->setFocus();
+}
+
+void TListWindow::resizeColumns() {
+    const int n = int(config_.columns.size());
+    if (n == 0)
+        return;
+    const int w = grid_->viewport()->width() + grid_->verticalHeader()->width();
+    grid_->setColumnWidth(0, qMax(60, w - config_.columnReserve));
+    for (int i = 1; i < n; ++i)
+        grid_->setColumnWidth(i, 77);
+}
+
+void TListWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    resizeColumns();
+}
+
+void TListWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    resizeColumns();
+}
+
+void TListWindow::acceptIfSelecting() {
+    if (selectMode_ && currentKey() >= 0)
+        accept();
+}
+
+bool TListWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (watched == grid_ && config_.hasSearch &&
+            !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+            ke->text().size() == 1 && IsTypeToSearchKey(ke->text().at(0))) {
+            typedIntoSearch_ = true;
+            search_->setFocus();
+            typedIntoSearch_ = false;
+            search_->setText(ke->text().toLower());
+            search_->setCursorPosition(search_->text().size());
+            return true;
+        }
+        if (watched == search_ && (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter ||
+                                   ke->key() == Qt::Key_Down)) {
+            grid_->setFocus();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusIn && watched == search_ && !typedIntoSearch_) {
+        QTimer::singleShot(0, search_, [s = search_] { s->selectAll(); });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TListWindow::done(int result) {
+    StoreListRect(app_, this, windowName_.mid(1));
+    QDialog::done(result);
+}

@@ -1,0 +1,143 @@
+#include "masterdata/ui/RowsModel.h"
+
+#include <QLocale>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Groups of three digits divided by blanks, like "### ### ##0".
+QString grouped(double v, int decimals) {
+    QString digits = QString::number(std::fabs(v), 'f', decimals);
+    QString fraction;
+    const int dot = digits.indexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        fraction = QLocale().decimalPoint() + digits.mid(dot + 1);
+        digits.truncate(dot);
+    }
+    for (int i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(' '));
+    const QString all = digits + fraction;
+    const bool negative =
+        v < 0 && std::any_of(all.cbegin(), all.cend(), [](QChar c) { return c.isDigit() && c != QLatin1Char('0'); });
+    return (negative ? QStringLiteral("-") : QString()) + digits + fraction;
+}
+
+} // namespace
+
+QString FormatListValue(const QVariant& v, ListColumn::Kind kind) {
+    if (v.isNull() || !v.isValid())
+        return {};
+    switch (kind) {
+    case ListColumn::Text:
+    case ListColumn::Flag:
+        return v.toString();
+    case ListColumn::Whole:
+        return QString::number(v.toLongLong());
+    case ListColumn::Money:
+        return grouped(std::round(v.toDouble()), 0);
+    case ListColumn::Quantity:
+        return grouped(v.toDouble(), 2);
+    case ListColumn::Percent:
+        return QString::number(std::round(v.toDouble())) + QLatin1Char('%');
+    }
+    return v.toString();
+}
+
+void RowsModel::setColumns(std::vector<ListColumn> columns) {
+    beginResetModel();
+    columns_ = std::move(columns);
+    endResetModel();
+}
+
+int RowsModel::columnOf(const QString& field) const {
+    for (int i = 0; i < int(columns_.size()); ++i)
+        if (columns_[i].field == field)
+            return i;
+    return -1;
+}
+
+void RowsModel::load(QSqlQuery& query) {
+    beginResetModel();
+    rows_.clear();
+    fieldIndex_.clear();
+    const QSqlRecord rec = query.record();
+    for (int i = 0; i < rec.count(); ++i)
+        fieldIndex_.insert(rec.fieldName(i).toLower(), i);
+    while (query.next()) {
+        QVector<QVariant> row(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            row[i] = query.value(i);
+        rows_.push_back(std::move(row));
+    }
+    endResetModel();
+}
+
+QVariant RowsModel::field(int row, const QString& name) const {
+    const auto it = fieldIndex_.constFind(name.toLower());
+    if (row < 0 || row >= rows_.size() || it == fieldIndex_.cend())
+        return {};
+    return rows_[row][*it];
+}
+
+int RowsModel::findRow(const QString& name, const QVariant& value) const {
+    const auto it = fieldIndex_.constFind(name.toLower());
+    if (it == fieldIndex_.cend())
+        return -1;
+    for (int r = 0; r < rows_.size(); ++r)
+        if (!rows_[r][*it].isNull() && rows_[r][*it].toString() == value.toString())
+            return r;
+    return -1;
+}
+
+QVector<QVariant> RowsModel::fieldValues(const QString& name) const {
+    QVector<QVariant> out;
+    out.reserve(rows_.size());
+    for (int r = 0; r < rows_.size(); ++r)
+        out << field(r, name);
+    return out;
+}
+
+QVariantMap RowsModel::rowValues(int row) const {
+    QVariantMap out;
+    if (row < 0 || row >= rows_.size())
+        return out;
+    for (auto it = fieldIndex_.cbegin(); it != fieldIndex_.cend(); ++it)
+        out.insert(it.key(), rows_[row][it.value()]);
+    return out;
+}
+
+int RowsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int RowsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant RowsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.column() >= int(columns_.size()))
+        return {};
+    const ListColumn& c = columns_[index.column()];
+    const QVariant v = field(index.row(), c.field);
+    switch (role) {
+    case Qt::DisplayRole:
+        return FormatListValue(v, c.kind);
+    case Qt::EditRole:
+        return v;
+    case Qt::TextAlignmentRole:
+        if (c.kind == ListColumn::Text || c.kind == ListColumn::Flag)
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant RowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < int(columns_.size()))
+        return columns_[section].title;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}

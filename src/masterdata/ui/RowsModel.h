@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariantMap>
+#include <QVector>
+#include <vector>
+
+// One column of a list grid.
+struct ListColumn {
+    enum Kind {
+        Text,     // as stored
+        Flag,     // "I"/"N", drawn as a picture
+        Whole,    // whole number
+        Money,    // "### ### ##0"
+        Quantity, // "### ### ##0.00"
+        Percent,  // "#0%"
+    };
+    QString field;
+    QString title;
+    Kind kind = Text;
+};
+
+// Display text of a value in one of the list formats.
+QString FormatListValue(const QVariant& v, ListColumn::Kind kind);
+
+// The rows of a list query, read at once. Every field of the query is kept
+// (the key too, when it is not shown); the grid shows the given columns.
+class RowsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit RowsModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+
+    void setColumns(std::vector<ListColumn> columns);
+    const std::vector<ListColumn>& columns() const { return columns_; }
+    int columnOf(const QString& field) const;
+
+    // Replaces the rows with those of an executed query.
+    void load(QSqlQuery& query);
+
+    QVariant field(int row, const QString& name) const;
+    // The first row whose field equals the value, or -1.
+    int findRow(const QString& name, const QVariant& value) const;
+    QVector<QVariant> fieldValues(const QString& name) const;
+    // Every field of a row by its (lower-case) name.
+    QVariantMap rowValues(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    std::vector<ListColumn> columns_;
+    QHash<QString, int> fieldIndex_;
+    QVector<QVector<QVariant>> rows_;
+};
