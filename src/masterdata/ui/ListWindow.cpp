@@ -126,12 +126,8 @@ TListWindow::TListWindow(AppContext& app, const QString& windowName, QWidget* pa
         else
             action(QStringLiteral("aSzerkeszt"))->trigger();
     });
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
-        connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this] { currentRowChanged(); }, Qt::UniqueConnection);
-    });
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { currentRowChanged(); }, Qt::UniqueConnection);
+            [this] { currentRowChanged(); });
     grid_->installEventFilter(this);
     search_->installEventFilter(this);
 }

@@ -1,0 +1,180 @@
+#include "ModalHelper.h"
+#include "TestDataFolder.h"
+#include "core/SqlHelpers.h"
+#include "masterdata/ui/ListWindow.h"
+#include "masterdata/ui/MasterLists.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using Kind = ScriptedDialogs::Kind;
+
+namespace {
+
+void addUnits(Database& db) {
+    const QString sql = QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (?, ?);");
+    ExecSql(db, sql, {1, QStringLiteral("kg")});
+    ExecSql(db, sql, {2, QStringLiteral("adag")});
+    ExecSql(db, sql, {3, QStringLiteral("Bögre")});
+    ExecSql(db, sql, {4, QStringLiteral("üveg")});
+    ExecSql(db, sql, {5, QStringLiteral("db")});
+}
+
+TListWindow* asList(QWidget* w) { return qobject_cast<TListWindow*>(w); }
+
+} // namespace
+
+TEST(ListWindow, TypingInTheGridSearchesFromTheSearchBox) {
+    TestDataFolder f;
+    addUnits(f.db);
+    QString searched;
+    QString current;
+    QString status;
+    OnNextModal([&](QWidget* w) {
+        TListWindow* list = asList(w);
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->currentField(QStringLiteral("mert_nev")).toString(),
+                  QStringLiteral("adag"));
+        QTest::keyClicks(list->grid(), QStringLiteral("B"));
+        QCoreApplication::processEvents();
+        QTest::sendKeyEvent(QTest::Click, list->searchBox(), Qt::Key_Odiaeresis,
+                            QStringLiteral("ö"), Qt::NoModifier);
+        QCoreApplication::processEvents();
+        searched = list->searchBox()->text();
+        current = list->currentField(QStringLiteral("mert_nev")).toString();
+        status = list->statusText();
+        // An unknown beginning leaves the cursor where it was.
+        QTest::keyClicks(list->searchBox(), QStringLiteral("x"));
+        EXPECT_EQ(list->currentField(QStringLiteral("mert_nev")).toString(),
+                  QStringLiteral("Bögre"));
+        QTest::keyClick(list->searchBox(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(OpenUnitList(f.app, -1, false), -1);
+    EXPECT_EQ(searched, QStringLiteral("bö"));
+    EXPECT_EQ(current, QStringLiteral("Bögre"));
+    EXPECT_EQ(status, QStringLiteral("5: 2"));
+}
+
+TEST(ListWindow, SelectModeReturnsTheKeyOnEnterAndMinusOneOnEscape) {
+    TestDataFolder f;
+    const QString sql = QStringLiteral("INSERT INTO pincer (pincer, pincer_nev) VALUES (?, ?);");
+    ExecSql(f.db, sql, {7, QStringLiteral("Anna")});
+    ExecSql(f.db, sql, {3, QStringLiteral("Béla")});
+    ExecSql(f.db, sql, {9, QStringLiteral("Csilla")});
+
+    bool newVisible = true;
+    bool acceptVisible = false;
+    OnNextModal([&](QWidget* w) {
+        TListWindow* list = asList(w);
+        newVisible = list->action(QStringLiteral("aUj"))->isVisible();
+        acceptVisible = list->action(QStringLiteral("aElfogad"))->isVisible();
+        QTest::keyClick(list->grid(), Qt::Key_Down);
+        QTest::keyClick(list->grid(), Qt::Key_Return);
+    });
+    EXPECT_EQ(OpenWaiterList(f.app, 7, true), 3);
+    EXPECT_FALSE(newVisible);
+    EXPECT_TRUE(acceptVisible);
+
+    // Esc returns -1 even after the cursor moved; an unknown key starts on the first row.
+    QString startName;
+    OnNextModal([&](QWidget* w) {
+        TListWindow* list = asList(w);
+        startName = list->currentField(QStringLiteral("pincer_nev")).toString();
+        QTest::keyClick(list->grid(), Qt::Key_Down);
+        QTest::keyClick(list->grid(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(OpenWaiterList(f.app, 42, true), -1);
+    EXPECT_EQ(startName, QStringLiteral("Anna"));
+
+    // Browse mode: Enter does not close the list.
+    OnNextModal([&](QWidget* w) {
+        TListWindow* list = asList(w);
+        EXPECT_FALSE(list->action(QStringLiteral("aElfogad"))->isVisible());
+        QTest::keyClick(list->grid(), Qt::Key_Return);
+        EXPECT_TRUE(list->isVisible());
+        list->reject();
+    });
+    EXPECT_EQ(OpenWaiterList(f.app, 3, false), -1);
+}
+
+TEST(ListWindow, CancelAfterNewRowLeavesNoRowAndOkPostsIt) {
+    TestDataFolder f;
+    f.app.jog.torzsszerkeszt = true;
+    for (bool ok : {false, true}) {
+        OnNextModal([&](QWidget* w) {
+            TListWindow* list = asList(w);
+            OnNextModal(
+                [&](QWidget* edit) {
+                    auto* name = edit->findChild<QLineEdit*>(QStringLiteral("ed_mert_nev"));
+                    ASSERT_TRUE(name);
+                    QTest::keyClicks(name, QStringLiteral("liter"));
+                    edit->findChild<QPushButton*>(ok ? QStringLiteral("btnOK")
+                                                     : QStringLiteral("btnMegsem"))
+                        ->click();
+                },
+                list);
+            list->action(QStringLiteral("aUj"))->trigger();
+            if (ok) {
+                EXPECT_EQ(list->currentField(QStringLiteral("mert_nev")).toString(),
+                          QStringLiteral("liter"));
+            }
+            list->reject();
+        });
+        OpenUnitList(f.app, -1, false);
+        EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM mert;"), -1), ok ? 1 : 0);
+    }
+}
+
+TEST(ListWindow, NewEditAndDeleteNeedTheRight) {
+    TestDataFolder f;
+    addUnits(f.db);
+    OnNextModal([&](QWidget* w) {
+        TListWindow* list = asList(w);
+        for (const char* a : {"aUj", "aSzerkeszt", "aTorol"})
+            list->action(QString::fromLatin1(a))->trigger();
+        list->reject();
+    });
+    OpenUnitList(f.app, -1, false);
+    EXPECT_EQ(f.ui.texts(Kind::Error),
+              QStringList(3, QStringLiteral("Nincs jogosultság a művelethez.")));
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM mert;"), -1), 5);
+}
+
+TEST(ListWindow, TablesListHidesDeletedTablesAndRefusesTablesInUse) {
+    TestDataFolder f;
+    f.app.jog.torzsszerkeszt = true;
+    ExecSql(f.db, QStringLiteral("INSERT INTO asztal (asztal, asztal_nev, mostfizet, torolve) "
+                                 "VALUES (1, 'BÁRPULT', 'I', 'N'), (2, 'ASZTAL 1', 'N', 'N'), "
+                                 "(3, 'RÉGI', 'N', 'I');"));
+    ExecSql(f.db, QStringLiteral("INSERT INTO rendelma (asztal, cikkazon, db) VALUES (1, 1, 1);"));
+    QString name;
+    OnNextModal([&](QWidget* w) {
+        TListWindow* list = asList(w);
+        EXPECT_EQ(list->rows()->rowCount(), 2);
+        // Sorted by "most fizet?", typing "i" finds the table that pays at once.
+        emit list->grid()->horizontalHeader()->sectionClicked(3);
+        EXPECT_EQ(list->currentKey(), 2);
+        QTest::keyClicks(list->searchBox(), QStringLiteral("i"));
+        EXPECT_EQ(list->currentKey(), 1);
+        list->action(QStringLiteral("aTorol"))->trigger();
+        EXPECT_EQ(list->rows()->rowCount(), 2);
+        list->reject();
+    });
+    EXPECT_EQ(OpenTableList(f.app, -1, false), -1);
+
+    OnNextModal([&](QWidget* w) {
+        TListWindow* list = asList(w);
+        EXPECT_FALSE(list->action(QStringLiteral("aTorol"))->isVisible());
+        QTest::keyClick(list->grid(), Qt::Key_Return);
+    });
+    EXPECT_EQ(OpenTableListNamed(f.app, 1, true, name), 1);
+    EXPECT_EQ(name, QStringLiteral("BÁRPULT"));
+    EXPECT_EQ(f.ui.texts(Kind::Error),
+              QStringList{QStringLiteral(
+                  "Ezen az asztalon van fogyasztás, csak zárás után törölhető.")});
+}
