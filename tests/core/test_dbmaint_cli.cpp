@@ -18,7 +18,7 @@ struct CliResult {
 
 CliResult dbmaint(const QStringList& args, const QByteArray& input = {}) {
     QProcess p;
-    p.start(QString::fromLocal8Bit(qgetenv("ZO_DBMAINT")), args);
+    p.start(QStringLiteral(ZO_DBMAINT_PATH), args);
     p.waitForStarted();
     p.write(input);
     p.closeWriteChannel();
@@ -30,7 +30,6 @@ CliResult dbmaint(const QStringList& args, const QByteArray& input = {}) {
 } // namespace
 
 TEST(DbmaintCommandLine, CreatesOnceAndAddsAnAdministrator) {
-    ASSERT_FALSE(qgetenv("ZO_DBMAINT").isEmpty());
     QTemporaryDir dir;
     const QString data = QDir(dir.path()).filePath(QStringLiteral("uj/Data"));
 
