@@ -4,6 +4,7 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/Format.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-QString dottedDate(const QDate& d) { return d.toString(QStringLiteral("yyyy.MM.dd")); }
+QString dottedDate(const QDate& d) { return FormatDate(d, QStringLiteral("yyyy.mm.dd")); }
 
 } // namespace
 
