@@ -3,40 +3,33 @@
 #include "app/Settings.h"
 #include "core/AppContext.h"
 #include "core/Database.h"
+#include "core/Format.h"
 #include "core/SqlHelpers.h"
+#include "core/TextUtil.h"
 #include "core/UnitOfWork.h"
 #include "masterdata/ListSearch.h"
 
-#include <QLocale>
 #include <cmath>
 
 namespace {
 
-QString fixed(double v, int decimals) {
-    QLocale loc;
-    loc.setNumberOptions(QLocale::OmitGroupSeparator);
-    return loc.toString(v, 'f', decimals);
+QString amount(double v, const char* pattern) {
+    return FormatNumber(v, QString::fromLatin1(pattern));
 }
-
-QString padRight(const QString& s, int width) {
-    return s.left(width).leftJustified(width, QLatin1Char(' '));
-}
-
-QString padLeft(const QString& s, int width) { return s.rightJustified(width, QLatin1Char(' ')); }
 
 } // namespace
 
 const QStringList& ItemSortFields() {
-    static const QStringList fields = {
-        QStringLiteral("cikkszam"), QStringLiteral("cikkszam_nev"), QStringLiteral("afakulcs"),
-        QStringLiteral("ar"),       QStringLiteral("kellar"),       QStringLiteral("vankedv"),
-        QStringLiteral("vanszerviz")};
+    static const QStringList fields = {QStringLiteral("cikkszam"),  QStringLiteral("cikkszam_nev"),
+                                       QStringLiteral("afakulcs"),  QStringLiteral("ar"),
+                                       QStringLiteral("kellar"),    QStringLiteral("vankedv"),
+                                       QStringLiteral("vanszerviz")};
     return fields;
 }
 
 ItemQuery PriceListQuery(const QString& searchText, const QString& sortField) {
-    const QString sort = ItemSortFields().contains(sortField) ? sortField
-                                                              : QStringLiteral("cikkszam");
+    const QString sort =
+        ItemSortFields().contains(sortField) ? sortField : QStringLiteral("cikkszam");
     QStringList lines = {QStringLiteral("SELECT * FROM cikkszam"), QStringLiteral("WHERE"),
                          QStringLiteral("ORDER")};
     ItemQuery q;
@@ -117,12 +110,12 @@ void RemoveRecipeRow(Database& db, int cikkazon, int gyujto) {
 }
 
 RecipeTotals ItemRecipeTotals(Database& db, int cikkazon) {
-    QSqlQuery q = db.exec(QStringLiteral(
-                              "SELECT COUNT(cikkgyujto.gyujto) AS tetel, "
-                              "SUM(cikkgyujto.db*gyujto.ar) AS ar FROM cikkgyujto INNER JOIN "
-                              "gyujto ON (cikkgyujto.gyujto=gyujto.gyujto) "
-                              "WHERE cikkgyujto.cikkazon=?;"),
-                          {cikkazon});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT COUNT(cikkgyujto.gyujto) AS tetel, "
+                               "SUM(cikkgyujto.db*gyujto.ar) AS ar FROM cikkgyujto INNER JOIN "
+                               "gyujto ON (cikkgyujto.gyujto=gyujto.gyujto) "
+                               "WHERE cikkgyujto.cikkazon=?;"),
+                {cikkazon});
     RecipeTotals t;
     if (q.next()) {
         t.count = q.value(0).toInt();
@@ -144,10 +137,10 @@ QStringList PriceListBody(const std::vector<PriceListRow>& rows, const TextListL
                    QStringLiteral("                      ár");
     for (const PriceListRow& r : rows) {
         if (layout.narrow)
-            out << padRight(r.name, 19) + padLeft(fixed(r.price, 0), 5);
+            out << PadText(r.name, 19) + RightAlign(amount(r.price, "######0"), 5);
         else
-            out << padRight(r.code, 5) + padRight(r.name, qMax(0, w - 12)) +
-                       padLeft(fixed(r.price, 1), 7);
+            out << PadText(r.code, 5) + PadText(r.name, qMax(0, w - 12)) +
+                       RightAlign(amount(r.price, "######0.0"), 7);
     }
     return out;
 }
@@ -170,11 +163,13 @@ QStringList CostListBody(Database& db, const TextListLayout& layout) {
         const double sale = q.value(2).toDouble();
         const double cost = q.value(3).toDouble();
         if (layout.narrow) {
-            out << padRight(name, 24);
-            out << padLeft(fixed(cost, 1), 17) + padLeft(fixed(sale, 1), 7);
+            out << PadText(name, 24);
+            out << RightAlign(amount(cost, "######0.0"), 17) +
+                       RightAlign(amount(sale, "######0.0"), 7);
         } else {
-            out << padRight(code, 5) + padRight(name, qMax(0, w - 19)) +
-                       padLeft(fixed(cost, 1), 7) + padLeft(fixed(sale, 1), 7);
+            out << PadText(code, 5) + PadText(name, qMax(0, w - 19)) +
+                       RightAlign(amount(cost, "######0.0"), 7) +
+                       RightAlign(amount(sale, "######0.0"), 7);
         }
     }
     return out;

@@ -10,7 +10,7 @@
 
 QVariantMap NewGuestTableValues() {
     const QString n = QStringLiteral("N");
-    return {{QStringLiteral("foglalt"), n},    {QStringLiteral("pincer"), 0},
+    return {{QStringLiteral("foglalt"), n},     {QStringLiteral("pincer"), 0},
             {QStringLiteral("kiszallitas"), n}, {QStringLiteral("szoba"), n},
             {QStringLiteral("mostfizet"), n},   {QStringLiteral("torolve"), n},
             {QStringLiteral("l"), 20},          {QStringLiteral("t"), 20},
@@ -35,8 +35,7 @@ bool DeleteGuestTable(AppContext& app, int asztal) {
     return true;
 }
 
-bool DeleteRowPhysically(AppContext& app, const QString& table, const QString& keyColumn,
-                         int key) {
+bool DeleteRowPhysically(AppContext& app, const QString& table, const QString& keyColumn, int key) {
     RequireIdentifier(table);
     RequireIdentifier(keyColumn);
     if (!app.ui.ConfirmBox(QStringLiteral("Valóban töröljem a sort?"),

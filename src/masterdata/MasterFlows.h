@@ -21,8 +21,7 @@ bool DeleteGuestTable(AppContext& app, int asztal);
 
 // "Sor törlése" of the units, categories, waiters and storno reasons lists:
 // when confirmed, the row is deleted. Nothing checks rows that refer to it.
-bool DeleteRowPhysically(AppContext& app, const QString& table, const QString& keyColumn,
-                         int key);
+bool DeleteRowPhysically(AppContext& app, const QString& table, const QString& keyColumn, int key);
 
 // The PIN as order entry reads it from the keyboard: upper case, quotes
 // become blanks, the accented capitals lose their accents ("Ö" becomes the

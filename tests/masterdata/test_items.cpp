@@ -101,8 +101,13 @@ TEST(SmallPortion, PriceRoundsHalvesToEven) {
     const struct {
         double in;
         double out;
-    } cases[] = {{314.99999999999994, 315}, {2.5, 2}, {3.5, 4}, {5 * 0.7, 4}, {15 * 0.7, 10},
-                 {2.51, 3},                 {0, 0}};
+    } cases[] = {{314.99999999999994, 315},
+                 {2.5, 2},
+                 {3.5, 4},
+                 {5 * 0.7, 4},
+                 {15 * 0.7, 10},
+                 {2.51, 3},
+                 {0, 0}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(RoundHalfEven(c.in), c.out) << c.in;
 }
@@ -135,8 +140,8 @@ TEST(ItemLists, PriceAndCostListLayouts) {
                                  "(1, 'KAVE', 4000, 'N');"));
     AddRecipeRow(f.db, 1, 1, 0.007);
 
-    const std::vector<PriceListRow> rows = {{QStringLiteral("KAPUCCINO"),
-                                             QStringLiteral("Cappuccino"), 450}};
+    const std::vector<PriceListRow> rows = {
+        {QStringLiteral("KAPUCCINO"), QStringLiteral("Cappuccino"), 450}};
     EXPECT_EQ(PriceListBody(rows, {40, false, QStringLiteral(" ")}),
               (QStringList{QStringLiteral("kód  név        ") + QString(22, QLatin1Char(' ')) +
                                QStringLiteral("ár"),

@@ -25,7 +25,9 @@ void addUnits(Database& db) {
     ExecSql(db, sql, {5, QStringLiteral("db")});
 }
 
-TListWindow* asList(QWidget* w) { return qobject_cast<TListWindow*>(w); }
+TListWindow* asList(QWidget* w) {
+    return qobject_cast<TListWindow*>(w);
+}
 
 } // namespace
 
@@ -174,7 +176,7 @@ TEST(ListWindow, TablesListHidesDeletedTablesAndRefusesTablesInUse) {
     });
     EXPECT_EQ(OpenTableListNamed(f.app, 1, true, name), 1);
     EXPECT_EQ(name, QStringLiteral("BÁRPULT"));
-    EXPECT_EQ(f.ui.texts(Kind::Error),
-              QStringList{QStringLiteral(
-                  "Ezen az asztalon van fogyasztás, csak zárás után törölhető.")});
+    EXPECT_EQ(
+        f.ui.texts(Kind::Error),
+        QStringList{QStringLiteral("Ezen az asztalon van fogyasztás, csak zárás után törölhető.")});
 }

@@ -17,8 +17,9 @@ TEST(MasterKeys, NewRowsCountSoftDeletedRowsAndStartAtOne) {
     ExecSql(f.db, QStringLiteral("INSERT INTO asztal (asztal, asztal_nev, torolve) "
                                  "VALUES (7, 'RÉGI', 'I');"));
     EXPECT_EQ(PostRow(f.db, QStringLiteral("asztal"), QStringLiteral("asztal"), v, true, true), 8);
-    EXPECT_EQ(SqlStr(f.db, QStringLiteral("SELECT mostfizet || foglalt || l || w FROM asztal "
-                                          "WHERE asztal = 8;"),
+    EXPECT_EQ(SqlStr(f.db,
+                     QStringLiteral("SELECT mostfizet || foglalt || l || w FROM asztal "
+                                    "WHERE asztal = 8;"),
                      {}),
               QStringLiteral("NN20200"));
 }
@@ -28,13 +29,14 @@ TEST(MasterKeys, PostErrorsCarryTheEngineMessage) {
     ExecSql(f.db, QStringLiteral("INSERT INTO storno (storno, storno_nev) VALUES (1, 'A');"));
     // A key that is taken, and a number column with text in it.
     try {
-        PostRow(f.db, QStringLiteral("storno"), QStringLiteral("storno"),
-                {{QStringLiteral("storno"), 1}, {QStringLiteral("storno_nev"), QStringLiteral("B")}},
-                true, false);
+        PostRow(
+            f.db, QStringLiteral("storno"), QStringLiteral("storno"),
+            {{QStringLiteral("storno"), 1}, {QStringLiteral("storno_nev"), QStringLiteral("B")}},
+            true, false);
         FAIL() << "taken key accepted";
     } catch (const DbError& e) {
-        EXPECT_TRUE(PostErrorText(e.message()).startsWith(
-            QStringLiteral("Hiányos, vagy hibás adatmegadás\r\n")));
+        EXPECT_TRUE(PostErrorText(e.message())
+                        .startsWith(QStringLiteral("Hiányos, vagy hibás adatmegadás\r\n")));
         EXPECT_FALSE(e.message().isEmpty());
     }
     EXPECT_THROW(PostRow(f.db, QStringLiteral("asztal"), QStringLiteral("asztal"),
@@ -50,9 +52,9 @@ TEST(TablesDelete, RefusedWhileTheDayHasLinesEvenPaidOnes) {
     ExecSql(f.db, QStringLiteral("INSERT INTO rendelma (asztal, cikkazon, db, fizetve) "
                                  "VALUES (3, 1, 1, 'I');"));
     EXPECT_FALSE(DeleteGuestTable(f.app, 3));
-    EXPECT_EQ(f.ui.texts(Kind::Error),
-              QStringList{QStringLiteral(
-                  "Ezen az asztalon van fogyasztás, csak zárás után törölhető.")});
+    EXPECT_EQ(
+        f.ui.texts(Kind::Error),
+        QStringList{QStringLiteral("Ezen az asztalon van fogyasztás, csak zárás után törölhető.")});
     EXPECT_TRUE(f.ui.asked().empty());
 
     // After the day close the lines are history: the delete asks and marks the row.
@@ -79,10 +81,11 @@ TEST(PhysicalDelete, RemovesTheRowOnlyWhenConfirmed) {
 TEST(WaiterPin, StoredAsHashOfTheCleanedPinAndKeptWhenLeftEmpty) {
     EXPECT_EQ(CleanPin(QStringLiteral("öt'ás")), QStringLiteral("0T AS"));
     const QVariantMap fresh = WaiterValues(QStringLiteral("Kati"), QStringLiteral("ab12"), true);
-    EXPECT_TRUE(VerifySecret(fresh.value(QStringLiteral("pin")).toString(), QStringLiteral("AB12")));
+    EXPECT_TRUE(
+        VerifySecret(fresh.value(QStringLiteral("pin")).toString(), QStringLiteral("AB12")));
     EXPECT_FALSE(fresh.value(QStringLiteral("pin")).toString().contains(QStringLiteral("AB12")));
-    EXPECT_FALSE(WaiterValues(QStringLiteral("Kati"), QString(), false)
-                     .contains(QStringLiteral("pin")));
+    EXPECT_FALSE(
+        WaiterValues(QStringLiteral("Kati"), QString(), false).contains(QStringLiteral("pin")));
 }
 
 TEST(ListSearch, TypeToSearchKeysAndPrefixLocate) {

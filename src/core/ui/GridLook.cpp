@@ -13,9 +13,8 @@ GridDelegate::GridDelegate(QTableView* view) : QStyledItemDelegate(view), view_(
 void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
     const int sorted = MarkedSortColumn(view_);
-    option->backgroundBrush = index.column() == sorted
-                                  ? QBrush(SortColumnColour())
-                                  : option->palette.brush(QPalette::Base);
+    option->backgroundBrush = index.column() == sorted ? QBrush(SortColumnColour())
+                                                       : option->palette.brush(QPalette::Base);
     if (flagColumns_.contains(index.column()))
         option->text.clear();
 }

@@ -7,8 +7,12 @@
 class QTableView;
 
 // Colours of the lists and edit windows.
-inline QColor SortColumnColour() { return QColor(255, 255, 185); }
-inline QColor FocusColour() { return QColor(166, 202, 240); }
+inline QColor SortColumnColour() {
+    return QColor(255, 255, 185);
+}
+inline QColor FocusColour() {
+    return QColor(166, 202, 240);
+}
 
 // Paints the grids of the lists: the sort column light yellow, every other
 // column in the window colour, and yes/no columns as one of two small

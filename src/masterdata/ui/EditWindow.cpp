@@ -14,8 +14,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace {
 
@@ -100,9 +100,13 @@ QCheckBox* TEditWindow::addCheck(const QString& caption) {
     return c;
 }
 
-void TEditWindow::addRow(const QString& label, QWidget* field) { form_->addRow(label, field); }
+void TEditWindow::addRow(const QString& label, QWidget* field) {
+    form_->addRow(label, field);
+}
 
-void TEditWindow::addRow(QWidget* field) { form_->addRow(QString(), field); }
+void TEditWindow::addRow(QWidget* field) {
+    form_->addRow(QString(), field);
+}
 
 QString TEditWindow::flag(const QCheckBox* box) {
     return box->isChecked() ? QStringLiteral("I") : QStringLiteral("N");

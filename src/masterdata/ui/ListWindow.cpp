@@ -145,7 +145,9 @@ QAction* TListWindow::addAction(const QString& name, const QString& caption,
     return a;
 }
 
-QAction* TListWindow::action(const QString& name) const { return findChild<QAction*>(name); }
+QAction* TListWindow::action(const QString& name) const {
+    return findChild<QAction*>(name);
+}
 
 void TListWindow::configure(const Config& config) {
     config_ = config;
@@ -169,8 +171,7 @@ QString TListWindow::selectSql() const {
     QString order = text ? QStringLiteral("UPPER(%1), %2").arg(sortField_, config_.keyField)
                          : QStringLiteral("%1, %2").arg(sortField_, config_.keyField);
     QStringList lines = {QStringLiteral("SELECT * FROM ") + config_.table,
-                         config_.softDeleted ? QStringLiteral("WHERE torolve='N'")
-                                             : QString(),
+                         config_.softDeleted ? QStringLiteral("WHERE torolve='N'") : QString(),
                          QStringLiteral("ORDER")};
     return SetOrderBy(lines, order).replace(QStringLiteral("\n\n"), QStringLiteral("\n"));
 }
@@ -250,9 +251,13 @@ QString TListWindow::statusText() const {
     return config_.slashStatus ? QString::asprintf("%d / %d", count, row) : RecPosText(count, row);
 }
 
-void TListWindow::updateStatus() { status_->showMessage(statusText()); }
+void TListWindow::updateStatus() {
+    status_->showMessage(statusText());
+}
 
-void TListWindow::currentRowChanged() { updateStatus(); }
+void TListWindow::currentRowChanged() {
+    updateStatus();
+}
 
 void TListWindow::newRow() {
     if (!CheckRight(app_, Right::MasterData))
@@ -295,7 +300,9 @@ void TListWindow::deleteRow() {
     setCurrentRow(row);
 }
 
-int TListWindow::editRecord(const QVariantMap&, bool, int) { return -1; }
+int TListWindow::editRecord(const QVariantMap&, bool, int) {
+    return -1;
+}
 
 void TListWindow::locateText(const QString& text) {
     const int row = LocatePrefix(model_->fieldValues(sortField_), text);

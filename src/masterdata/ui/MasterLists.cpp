@@ -18,7 +18,9 @@
 
 namespace {
 
-QString lit(const char* s) { return QString::fromUtf8(s); }
+QString lit(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // Edit window with one name field, as the units, categories and storno
 // reasons lists use it.
@@ -117,8 +119,7 @@ class Tfrm_TorzsAsztal_Szerkeszt : public TEditWindow {
 public:
     Tfrm_TorzsAsztal_Szerkeszt(AppContext& app, const QVariantMap& row, bool insert, int key,
                                QWidget* parent)
-        : TEditWindow(app, lit("Tfrm_TorzsAsztal_Szerkeszt"), lit("Asztalok"), parent),
-          row_(row) {
+        : TEditWindow(app, lit("Tfrm_TorzsAsztal_Szerkeszt"), lit("Asztalok"), parent), row_(row) {
         setTarget(lit("asztal"), lit("asztal"), insert, key);
         name_ = addText(lit("asztal"), lit("asztal_nev"), true);
         name_->setText(row.value(lit("asztal_nev")).toString());
@@ -302,8 +303,7 @@ int OpenTableList(AppContext& app, int key, bool selectMode, QWidget* parent) {
     return w.open(key, selectMode);
 }
 
-int OpenTableListNamed(AppContext& app, int key, bool selectMode, QString& name,
-                       QWidget* parent) {
+int OpenTableListNamed(AppContext& app, int key, bool selectMode, QString& name, QWidget* parent) {
     Tfrm_TorzsAsztal w(app, parent);
     const int chosen = w.open(key, selectMode);
     if (chosen >= 0)

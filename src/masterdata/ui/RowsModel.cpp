@@ -1,30 +1,8 @@
 #include "masterdata/ui/RowsModel.h"
 
-#include <QLocale>
+#include "core/Format.h"
+
 #include <QSqlRecord>
-#include <algorithm>
-#include <cmath>
-
-namespace {
-
-// Groups of three digits divided by blanks, like "### ### ##0".
-QString grouped(double v, int decimals) {
-    QString digits = QString::number(std::fabs(v), 'f', decimals);
-    QString fraction;
-    const int dot = digits.indexOf(QLatin1Char('.'));
-    if (dot >= 0) {
-        fraction = QLocale().decimalPoint() + digits.mid(dot + 1);
-        digits.truncate(dot);
-    }
-    for (int i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, QLatin1Char(' '));
-    const QString all = digits + fraction;
-    const bool negative =
-        v < 0 && std::any_of(all.cbegin(), all.cend(), [](QChar c) { return c.isDigit() && c != QLatin1Char('0'); });
-    return (negative ? QStringLiteral("-") : QString()) + digits + fraction;
-}
-
-} // namespace
 
 QString FormatListValue(const QVariant& v, ListColumn::Kind kind) {
     if (v.isNull() || !v.isValid())
@@ -36,11 +14,11 @@ QString FormatListValue(const QVariant& v, ListColumn::Kind kind) {
     case ListColumn::Whole:
         return QString::number(v.toLongLong());
     case ListColumn::Money:
-        return grouped(std::round(v.toDouble()), 0);
+        return FormatNumber(v.toDouble(), QStringLiteral("### ### ##0"));
     case ListColumn::Quantity:
-        return grouped(v.toDouble(), 2);
+        return FormatNumber(v.toDouble(), QStringLiteral("### ### ##0.00"));
     case ListColumn::Percent:
-        return QString::number(std::round(v.toDouble())) + QLatin1Char('%');
+        return FormatNumber(v.toDouble(), QStringLiteral("#0%"));
     }
     return v.toString();
 }

@@ -39,7 +39,7 @@ protected:
 
 } // namespace
 
-TablePanel::TablePanel(const TablePlace& place, QWidget* parent) : QFrame(parent) {
+TableBox::TableBox(const TablePlace& place, QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("p%1").arg(place.asztal));
     setProperty("tag", place.asztal);
     setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -58,10 +58,10 @@ TablePanel::TablePanel(const TablePlace& place, QWidget* parent) : QFrame(parent
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(4, 4, 4, 4);
     l->addWidget(caption);
-    new TableGrip(place.asztal, this);
+    new TableBoxGrip(place.asztal, this);
 }
 
-void TablePanel::mousePressEvent(QMouseEvent* event) {
+void TableBox::mousePressEvent(QMouseEvent* event) {
     raise();
     if (event->button() == Qt::LeftButton) {
         dragging_ = true;
@@ -70,14 +70,16 @@ void TablePanel::mousePressEvent(QMouseEvent* event) {
     }
 }
 
-void TablePanel::mouseMoveEvent(QMouseEvent* event) {
+void TableBox::mouseMoveEvent(QMouseEvent* event) {
     if (dragging_)
         move(startPos_ + event->globalPosition().toPoint() - pressGlobal_);
 }
 
-void TablePanel::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+void TableBox::mouseReleaseEvent(QMouseEvent*) {
+    dragging_ = false;
+}
 
-TableGrip::TableGrip(int key, TablePanel* panel) : QFrame(panel), panel_(panel) {
+TableBoxGrip::TableBoxGrip(int key, TableBox* panel) : QFrame(panel), panel_(panel) {
     setObjectName(QStringLiteral("pa%1").arg(key));
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
@@ -87,7 +89,7 @@ TableGrip::TableGrip(int key, TablePanel* panel) : QFrame(panel), panel_(panel) 
     setGeometry(panel->width() - 10, panel->height() - 10, 10, 10);
 }
 
-void TableGrip::paintEvent(QPaintEvent* event) {
+void TableBoxGrip::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QPainter p(this);
     p.setPen(QPen(QColor(90, 90, 90), 1));
@@ -95,7 +97,7 @@ void TableGrip::paintEvent(QPaintEvent* event) {
     p.drawLine(width() - 4, 3, 3, height() - 4);
 }
 
-void TableGrip::mousePressEvent(QMouseEvent* event) {
+void TableBoxGrip::mousePressEvent(QMouseEvent* event) {
     raise();
     panel_->raise();
     if (event->button() == Qt::LeftButton) {
@@ -105,14 +107,16 @@ void TableGrip::mousePressEvent(QMouseEvent* event) {
     }
 }
 
-void TableGrip::mouseMoveEvent(QMouseEvent* event) {
+void TableBoxGrip::mouseMoveEvent(QMouseEvent* event) {
     if (!dragging_)
         return;
     move(startPos_ + event->globalPosition().toPoint() - pressGlobal_);
     panel_->resize(x() + width(), y() + height());
 }
 
-void TableGrip::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+void TableBoxGrip::mouseReleaseEvent(QMouseEvent*) {
+    dragging_ = false;
+}
 
 Tfrm_Elhelyez::Tfrm_Elhelyez(AppContext& app, QWidget* parent) : QDialog(parent), app_(app) {
     setObjectName(QStringLiteral("Tfrm_Elhelyez"));
@@ -132,13 +136,13 @@ Tfrm_Elhelyez::Tfrm_Elhelyez(AppContext& app, QWidget* parent) : QDialog(parent)
     hint->setContentsMargins(8, 4, 8, 4);
     l->addWidget(hint);
     for (const TablePlace& p : LoadTablePlaces(app.db))
-        new TablePanel(p, floor_);
+        new TableBox(p, floor_);
     resize(900, 620);
 }
 
 std::vector<TablePlace> Tfrm_Elhelyez::places() const {
     std::vector<TablePlace> out;
-    for (TablePanel* p : floor_->findChildren<TablePanel*>(Qt::FindDirectChildrenOnly)) {
+    for (TableBox* p : floor_->findChildren<TableBox*>(Qt::FindDirectChildrenOnly)) {
         TablePlace t;
         t.asztal = p->key();
         t.l = p->x();

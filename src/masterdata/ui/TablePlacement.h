@@ -8,10 +8,10 @@
 struct AppContext;
 
 // A table's box on the floor layout: dragging it moves it.
-class TablePanel : public QFrame {
+class TableBox : public QFrame {
     Q_OBJECT
 public:
-    TablePanel(const TablePlace& place, QWidget* parent);
+    TableBox(const TablePlace& place, QWidget* parent);
     int key() const { return property("tag").toInt(); }
 
 protected:
@@ -26,10 +26,10 @@ private:
 };
 
 // The grip at a box's bottom-right corner: dragging it resizes the box.
-class TableGrip : public QFrame {
+class TableBoxGrip : public QFrame {
     Q_OBJECT
 public:
-    TableGrip(int key, TablePanel* panel);
+    TableBoxGrip(int key, TableBox* panel);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,7 +38,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    TablePanel* panel_;
+    TableBox* panel_;
     bool dragging_ = false;
     QPoint pressGlobal_;
     QPoint startPos_;
