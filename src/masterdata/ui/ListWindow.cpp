@@ -115,6 +115,7 @@ TListWindow::TListWindow(AppContext& app, const QString& windowName, QWidget* pa
     a = addAction(QStringLiteral("aBezar"), QStringLiteral("Bezár"), Qt::Key_Escape,
                   st->standardIcon(QStyle::SP_DialogCloseButton));
     connect(a, &QAction::triggered, this, &QDialog::reject);
+    insertPoint_ = action(QStringLiteral("aKeres"));
 
     connect(search_, &QLineEdit::textChanged, this,
             [this](const QString& text) { searchTextChanged(text); });
@@ -128,21 +129,31 @@ TListWindow::TListWindow(AppContext& app, const QString& windowName, QWidget* pa
     });
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { currentRowChanged(); });
-    grid_->installEventFilter(this);
+    addSearchGrid(grid_);
     search_->installEventFilter(this);
 }
 
 QAction* TListWindow::addAction(const QString& name, const QString& caption,
-                                const QKeySequence& key, const QIcon& icon) {
+                                const QKeySequence& key, const QIcon& icon, bool onToolBar) {
     auto* a = new QAction(icon, caption, this);
     a->setObjectName(name);
     if (!key.isEmpty())
         a->setShortcut(key);
     a->setShortcutContext(Qt::WindowShortcut);
     QWidget::addAction(a);
+    if (!onToolBar)
+        return a;
     grid_->addAction(a);
-    toolBar_->addAction(a);
+    if (insertPoint_)
+        toolBar_->insertAction(insertPoint_, a);
+    else
+        toolBar_->addAction(a);
     return a;
+}
+
+void TListWindow::addSearchGrid(QTableView* view) {
+    searchGrids_ << view;
+    view->installEventFilter(this);
 }
 
 QAction* TListWindow::action(const QString& name) const {
@@ -199,6 +210,7 @@ int TListWindow::open(int key, bool selectMode) {
     }
     if (!config_.hasSearch)
         action(QStringLiteral("aKeres"))->setVisible(false);
+    modeChanged();
     RestoreListRect(app_, this, windowName_.mid(1));
     MarkSortColumn(grid_, qMax(0, model_->columnOf(sortField_)));
     reload();
@@ -359,7 +371,7 @@ void TListWindow::acceptIfSelecting() {
 bool TListWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(event);
-        if (watched == grid_ && config_.hasSearch &&
+        if (searchGrids_.contains(watched) && config_.hasSearch &&
             !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
             ke->text().size() == 1 && IsTypeToSearchKey(ke->text().at(0))) {
             typedIntoSearch_ = true;

@@ -62,8 +62,12 @@ protected:
     const Config& config() const { return config_; }
     AppContext& app() const { return app_; }
     QToolBar* toolBar() const { return toolBar_; }
+    // A new action of the window, also in the grid's pop-up menu; with onToolBar
+    // it is placed on the tool bar before the search and close buttons.
     QAction* addAction(const QString& name, const QString& caption, const QKeySequence& key,
-                       const QIcon& icon = {});
+                       const QIcon& icon = {}, bool onToolBar = true);
+    // Typing in this grid searches too.
+    void addSearchGrid(QTableView* view);
 
     // The statement that fills the grid; sorted by sortField().
     virtual QString selectSql() const;
@@ -86,6 +90,8 @@ protected:
     virtual void titleClicked(int column);
     virtual void currentRowChanged();
     virtual void resizeColumns();
+    // Called by open() once the mode is known, before the rows are read.
+    virtual void modeChanged() {}
 
     void setSortField(const QString& field);
     void updateStatus();
@@ -110,6 +116,8 @@ private:
     QString sortField_;
     bool selectMode_ = false;
     bool typedIntoSearch_ = false;
+    QList<QObject*> searchGrids_;
+    QAction* insertPoint_ = nullptr;
     QToolBar* toolBar_;
     QLineEdit* search_;
     QLabel* title_;

@@ -1,0 +1,382 @@
+#include "app/Rights.h"
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/DbError.h"
+#include "core/Dialogs.h"
+#include "core/Format.h"
+#include "core/ui/GridLook.h"
+#include "masterdata/Items.h"
+#include "masterdata/ui/ItemLists.h"
+#include "masterdata/ui/ListWindow.h"
+#include "stock/ui/CollectorLists.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#if __has_include("print/ListFrame.h")
+#include "print/ListFrame.h"
+#include "print/Printer.h"
+#include "print/TextOutput.h"
+#define ZO_HAVE_TEXT_LISTS 1
+#endif
+
+namespace {
+
+QString lit(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+} // namespace
+
+// "Árlista": the price list above, the current item's recipe below.
+class Tfrm_TorzsCikkszam : public TListWindow {
+public:
+    Tfrm_TorzsCikkszam(AppContext& app, QWidget* parent)
+        : TListWindow(app, lit("Tfrm_TorzsCikkszam"), parent) {
+        Config c;
+        c.caption = lit("Árlista");
+        c.table = lit("cikkszam");
+        c.keyField = lit("cikkazon");
+        c.columns = {{lit("cikkszam"), lit("Cikkszám"), ListColumn::Text},
+                     {lit("cikkszam_nev"), lit("Megnevezés"), ListColumn::Text},
+                     {lit("afakulcs"), lit("Áfakulcs"), ListColumn::Percent},
+                     {lit("ar"), lit("Ár"), ListColumn::Money},
+                     {lit("kellar"), lit("Ár módosítás"), ListColumn::Flag},
+                     {lit("vankedv"), lit("Kedvezmény?"), ListColumn::Flag},
+                     {lit("vanszerviz"), lit("Szervizdíj?"), ListColumn::Flag}};
+        c.sortField = lit("cikkszam");
+        c.softDeleted = true;
+        c.hideEditInSelect = true;
+        c.designSize = QSize(940, 680);
+        configure(c);
+        buildActions();
+        buildRecipePanel();
+    }
+
+protected:
+    QString selectSql() const override { return PriceListQuery(searchText(), sortField()).sql; }
+    QVariantList selectParams() const override {
+        return PriceListQuery(searchText(), sortField()).params;
+    }
+
+    void modeChanged() override {
+        for (const char* n : {"aKisAdag", "aBekerules"}) {
+            QAction* a = action(lit(n));
+            a->setEnabled(!selectMode());
+            a->setVisible(!selectMode());
+        }
+        newButton_->setVisible(!selectMode());
+    }
+
+    // The search filters the list to the items whose code or name contains
+    // the text, then stands on the first whose sort field begins with it.
+    void searchTextChanged(const QString& text) override {
+        reload();
+        setCurrentRow(0);
+        if (!text.isEmpty())
+            locateText(text);
+    }
+
+    void newRow() override {
+        if (!CheckRight(app(), Right::MasterData))
+            return;
+        const int key = EditItem(app(), -1, this);
+        if (key >= 0) {
+            reload();
+            locateKey(key);
+        }
+    }
+
+    void editRow() override {
+        if (!CheckRight(app(), Right::MasterData))
+            return;
+        const int current = currentKey();
+        if (current < 0)
+            return;
+        const int key = EditItem(app(), current, this);
+        if (key >= 0) {
+            reload();
+            locateKey(key);
+        }
+    }
+
+    void deleteRow() override {
+        if (!CheckRight(app(), Right::MasterData))
+            return;
+        const int key = currentKey();
+        if (key < 0)
+            return;
+        const int row = currentRow();
+        if (!app().ui.ConfirmBox(lit("Valóban töröljem a sort?"), lit("Megerősítés")))
+            return;
+        guarded([&] { SoftDeleteItem(app().db, key); });
+        reload();
+        setCurrentRow(row);
+    }
+
+    void currentRowChanged() override {
+        TListWindow::currentRowChanged();
+        reloadRecipe();
+    }
+
+    void resizeColumns() override {
+        const int w = grid()->viewport()->width() + grid()->verticalHeader()->width() - 271;
+        const int parts[4] = {25, 45, 15, 15};
+        for (int i = 0; i < 4; ++i)
+            grid()->setColumnWidth(i, qMax(30, w * parts[i] / 100));
+        for (int i = 4; i < 7; ++i)
+            grid()->setColumnWidth(i, 77);
+        if (!recipeGrid_)
+            return;
+        const int rw =
+            recipeGrid_->viewport()->width() + recipeGrid_->verticalHeader()->width() - 44;
+        recipeGrid_->setColumnWidth(0, qMax(30, rw * 25 / 100));
+        recipeGrid_->setColumnWidth(1, qMax(30, rw * 50 / 100));
+        recipeGrid_->setColumnWidth(2, qMax(30, rw * 25 / 100));
+    }
+
+private:
+    QString searchText() const { return searchBox()->text(); }
+
+    template <class F> void guarded(F&& f) {
+        try {
+            f();
+        } catch (const DbError& e) {
+            app().ui.ErrorBox(e.message());
+        }
+    }
+
+    void buildActions() {
+        QStyle* st = style();
+        QAction* small = addAction(lit("aKisAdag"), lit("Jelenlegiből"), QKeySequence(),
+                                   st->standardIcon(QStyle::SP_FileDialogNewFolder), false);
+        small->setToolTip(lit("Új sor jelenlegiből (kis adag)"));
+        grid()->addAction(small);
+        connect(small, &QAction::triggered, this, [this] { makeSmallPortion(); });
+
+        // The tool bar's "Új sor" button also offers "Jelenlegiből".
+        QAction* create = action(lit("aUj"));
+        auto* menu = new QMenu(this);
+        menu->addAction(create);
+        menu->addAction(small);
+        newButton_ = qobject_cast<QToolButton*>(toolBar()->widgetForAction(create));
+        if (newButton_) {
+            newButton_->setMenu(menu);
+            newButton_->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+
+        QAction* refresh = addAction(lit("aFrissit"), lit("Frissít"), QKeySequence(Qt::Key_F5),
+                                     st->standardIcon(QStyle::SP_BrowserReload));
+        connect(refresh, &QAction::triggered, this, [this] { reload(); });
+        QAction* print = addAction(
+            lit("aNyomtat"), lit("Nyomtat"), QKeySequence(Qt::CTRL | Qt::Key_P),
+            QIcon::fromTheme(lit("document-print"), st->standardIcon(QStyle::SP_DialogSaveButton)));
+        connect(print, &QAction::triggered, this, [this] { printPriceList(); });
+        QAction* cost = addAction(lit("aBekerules"), lit("Bekerülés"), QKeySequence(),
+                                  st->standardIcon(QStyle::SP_FileDialogInfoView));
+        cost->setToolTip(lit("Bekerülés számítás"));
+        connect(cost, &QAction::triggered, this, [this] { printCostList(); });
+#ifndef ZO_HAVE_TEXT_LISTS
+        print->setEnabled(false);
+        cost->setEnabled(false);
+#endif
+        QAction* import = addAction(lit("aImport"), lit("Import"), QKeySequence(),
+                                    st->standardIcon(QStyle::SP_ArrowDown));
+        import->setEnabled(false);
+        import->setToolTip(lit("Cikktörzs import (később)"));
+    }
+
+    void buildRecipePanel() {
+        QWidget* area = centralArea();
+        area->layout()->removeWidget(grid());
+        auto* splitter = new QSplitter(Qt::Vertical, area);
+        splitter->setObjectName(lit("splitter"));
+        splitter->addWidget(grid());
+
+        auto* panel = new QGroupBox(lit("Receptúra"), splitter);
+        panel->setObjectName(lit("pnReceptura"));
+        auto* pl = new QVBoxLayout(panel);
+        pl->setContentsMargins(4, 4, 4, 4);
+        auto* bar = new QToolBar(panel);
+        bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        bar->setIconSize(QSize(16, 16));
+        QStyle* st = style();
+        QAction* add = addAction(lit("aUj2"), lit("Új alapanyag"), QKeySequence(),
+                                 st->standardIcon(QStyle::SP_FileIcon), false);
+        QAction* remove = addAction(lit("aTorol2"), lit("Töröl"), QKeySequence(),
+                                    st->standardIcon(QStyle::SP_TrashIcon), false);
+        bar->addAction(add);
+        bar->addAction(remove);
+        connect(add, &QAction::triggered, this, [this] { addRecipeRow(); });
+        connect(remove, &QAction::triggered, this, [this] { removeRecipeRow(); });
+        pl->addWidget(bar);
+
+        auto* row = new QHBoxLayout;
+        recipeGrid_ = new QTableView(panel);
+        recipeGrid_->setObjectName(lit("gridRecept"));
+        recipe_ = new RowsModel(this);
+        recipe_->setColumns({{lit("gyujto_kod"), lit("kód"), ListColumn::Text},
+                             {lit("gyujto_nev"), lit("alapanyag"), ListColumn::Text},
+                             {lit("db"), lit("mennyiség"), ListColumn::Quantity}});
+        recipeGrid_->setModel(recipe_);
+        recipeGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        recipeGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
+        recipeGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        recipeGrid_->verticalHeader()->setDefaultSectionSize(grid()->fontMetrics().height() + 6);
+        recipeGrid_->verticalHeader()->setFixedWidth(14);
+        recipeGrid_->horizontalHeader()->setHighlightSections(false);
+        recipeGrid_->setContextMenuPolicy(Qt::ActionsContextMenu);
+        recipeGrid_->addAction(add);
+        recipeGrid_->addAction(remove);
+        MarkSortColumn(recipeGrid_, 0);
+        addSearchGrid(recipeGrid_);
+        row->addWidget(recipeGrid_, 1);
+
+        auto* totals = new QGroupBox(panel);
+        totals->setObjectName(lit("pnOsszesen"));
+        auto* tl = new QFormLayout(totals);
+        count_ = new QLabel(totals);
+        count_->setObjectName(lit("lbTetel"));
+        cost_ = new QLabel(totals);
+        cost_->setObjectName(lit("lbBekerules"));
+        QFont bold = cost_->font();
+        bold.setBold(true);
+        for (QLabel* l : {count_, cost_}) {
+            l->setFont(bold);
+            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            l->setMinimumWidth(90);
+        }
+        tl->addRow(lit("tételek száma"), count_);
+        tl->addRow(lit("számított bekerülés"), cost_);
+        totals->setFixedWidth(250);
+        row->addWidget(totals, 0, Qt::AlignTop);
+        pl->addLayout(row, 1);
+
+        splitter->addWidget(panel);
+        splitter->setStretchFactor(0, 3);
+        splitter->setStretchFactor(1, 2);
+        area->layout()->addWidget(splitter);
+    }
+
+    void reloadRecipe() {
+        const int key = currentKey();
+        QSqlQuery q = app().db.exec(
+            lit("SELECT cikkgyujto.cikkazon, cikkgyujto.gyujto, cikkgyujto.db, gyujto.gyujto_kod, "
+                "gyujto.gyujto_nev FROM cikkgyujto INNER JOIN gyujto ON "
+                "(cikkgyujto.gyujto=gyujto.gyujto) WHERE cikkgyujto.cikkazon=? ORDER BY 4;"),
+            {key});
+        recipe_->load(q);
+        if (recipe_->rowCount() > 0)
+            recipeGrid_->setCurrentIndex(recipe_->index(0, 0));
+        const RecipeTotals t = ItemRecipeTotals(app().db, key);
+        count_->setText(QString::number(t.count));
+        cost_->setText(t.cost.isNull() ? QString()
+                                       : FormatNumber(t.cost.toDouble(), lit("### ### ##0.00")));
+    }
+
+    void addRecipeRow() {
+        const int item = currentKey();
+        if (item < 0)
+            return;
+        const int collector = OpenCollectorList(app(), -1, true, this);
+        if (collector < 0)
+            return;
+        double quantity = 0;
+        if (!app().ui.AskNumber(lit("Mennyiség megadás"), lit("Add meg a mennyiséget"), quantity))
+            return;
+        guarded([&] { AddRecipeRow(app().db, item, collector, quantity); });
+        reloadRecipe();
+        const int row = recipe_->findRow(lit("gyujto"), collector);
+        if (row >= 0)
+            recipeGrid_->setCurrentIndex(recipe_->index(row, 0));
+    }
+
+    void removeRecipeRow() {
+        const int item = currentKey();
+        const QModelIndex i = recipeGrid_->currentIndex();
+        if (item < 0 || !i.isValid())
+            return;
+        const int collector = recipe_->field(i.row(), lit("gyujto")).toInt();
+        if (app().ui.ConfirmBox(lit("Valóban töröljem a sort?"), lit("Megerősítés")))
+            guarded([&] { RemoveRecipeRow(app().db, item, collector); });
+        reloadRecipe();
+    }
+
+    void makeSmallPortion() {
+        if (!CheckRight(app(), Right::MasterData))
+            return;
+        const int key = currentKey();
+        if (key < 0)
+            return;
+        int created = -1;
+        guarded([&] { created = MakeSmallPortion(app(), key); });
+        if (created < 0)
+            return;
+        reload();
+        locateKey(created);
+        app().ui.WarningBox(lit("Állítsa be a gyűjtők mennyiségeit!"));
+    }
+
+#ifdef ZO_HAVE_TEXT_LISTS
+    TextListLayout printerLayout() {
+        TextListLayout layout;
+        TNyomtato p;
+        if (LoadPrinter(app(), 1, p) && p.szeles > 0) {
+            layout.width = p.szeles;
+            layout.narrow = app().beall.NarrowReceipt;
+            layout.gap = app().beall.ReceiptColumnGap;
+        }
+        return layout;
+    }
+
+    void printLines(const QString& title, const QStringList& body) {
+        QStringList lines;
+        AddListHeader(app(), lines, title);
+        lines += body;
+        AddListFooter(app(), lines);
+        PrintText(app(), lines, 1, app().beall.elobbnyomkep);
+    }
+#endif
+
+    void printPriceList() {
+#ifdef ZO_HAVE_TEXT_LISTS
+        std::vector<PriceListRow> rows;
+        for (int r = 0; r < this->rows()->rowCount(); ++r)
+            rows.push_back({this->rows()->field(r, lit("cikkszam")).toString(),
+                            this->rows()->field(r, lit("cikkszam_nev")).toString(),
+                            this->rows()->field(r, lit("ar")).toDouble()});
+        printLines(windowTitle(), PriceListBody(rows, printerLayout()));
+#endif
+    }
+
+    void printCostList() {
+#ifdef ZO_HAVE_TEXT_LISTS
+        QStringList body;
+        guarded([&] { body = CostListBody(app().db, printerLayout()); });
+        printLines(lit("Bekerülés"), body);
+#endif
+    }
+
+    QTableView* recipeGrid_ = nullptr;
+    RowsModel* recipe_ = nullptr;
+    QLabel* count_ = nullptr;
+    QLabel* cost_ = nullptr;
+    QToolButton* newButton_ = nullptr;
+};
+
+int OpenItemList(AppContext& app, int key, bool selectMode, QWidget* parent) {
+    Tfrm_TorzsCikkszam w(app, parent);
+    return w.open(key, selectMode);
+}
