@@ -9,7 +9,7 @@ BUILD_DIR="${BUILD_DIR:-build}"
 export ZELMOONE_COMMON_DIR="$PWD/demo"
 DATA="$ZELMOONE_COMMON_DIR/ZelmoOne/Data"
 if [ ! -f "$DATA/zelmoone.sqlite" ]; then
-  "$BUILD_DIR/dbmaint" --create "$DATA"
+  "$BUILD_DIR/dbmaint" --create "$DATA" --demo
   printf 'admin\n' | "$BUILD_DIR/dbmaint" --add-admin "$DATA" admin
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

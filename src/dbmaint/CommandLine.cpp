@@ -5,12 +5,15 @@
 #include "core/Schema.h"
 #include "core/Secrets.h"
 #include "core/UnitOfWork.h"
+#include "dbmaint/DemoData.h"
 
 namespace {
 
 const char* const kUsage =
     "Használat:\n"
     "  dbmaint --create MAPPA        új adatmappa létrehozása a teljes adatszerkezettel\n"
+    "  dbmaint --create MAPPA --demo ugyanez bemutató adatokkal (asztalok, pincérek,\n"
+    "                                árlista, receptek, raktári készletek)\n"
     "  dbmaint --add-admin MAPPA KÓD rendszergazda felvétele vagy jelszavának visszaállítása;\n"
     "                                a jelszót a szabványos bemenetről olvassa\n"
     "  dbmaint --help                ez a leírás\n";
@@ -48,7 +51,8 @@ int RunDbmaintCommandLine(const QStringList& args, QTextStream& in, QTextStream&
             return cmd.isEmpty() ? 2 : 0;
         }
         if (cmd == QLatin1String("--create")) {
-            if (args.size() != 2) {
+            const bool demo = args.size() == 3 && args[2] == QLatin1String("--demo");
+            if (args.size() != 2 && !demo) {
                 err << QString::fromUtf8(kUsage);
                 return 2;
             }
@@ -57,6 +61,11 @@ int RunDbmaintCommandLine(const QStringList& args, QTextStream& in, QTextStream&
                 out << QStringLiteral("A mappában már van adatbázis, nem változott: %1\n")
                            .arg(folder);
                 return 0;
+            }
+            if (demo) {
+                Database db;
+                OpenDataFolder(db, folder);
+                FillDemoData(db);
             }
             out << QStringLiteral("Az adatbázis elkészült: %1\n").arg(DatabaseFile(folder));
             return 0;

@@ -1,0 +1,81 @@
+#include "ScriptedDialogs.h"
+#include "core/AppContext.h"
+#include "core/DataFolder.h"
+#include "core/Database.h"
+#include "core/Secrets.h"
+#include "core/SqlHelpers.h"
+#include "stock/Consumption.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+int count(Database& db, const char* sql) {
+    return SqlInt(db, QString::fromUtf8(sql), -1);
+}
+
+} // namespace
+
+TEST(DemoData, CreateWithDemoGivesAUsableRestaurant) {
+    QTemporaryDir dir;
+    const QString data = QDir(dir.path()).filePath(QStringLiteral("Data"));
+    QProcess p;
+    p.start(QStringLiteral(ZO_DBMAINT_PATH),
+            {QStringLiteral("--create"), data, QStringLiteral("--demo")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+
+    Database db;
+    OpenDataFolder(db, data);
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM asztal WHERE torolve = 'N';"), 12);
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM asztal WHERE kiszallitas = 'I';"), 1);
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM asztal WHERE mostfizet = 'I';"), 1);
+    const int items = count(db, "SELECT COUNT(*) FROM cikkszam;");
+    EXPECT_GE(items, 30);
+    EXPECT_LE(items, 40);
+    const int collectors = count(db, "SELECT COUNT(*) FROM gyujto;");
+    EXPECT_GE(collectors, 15);
+    EXPECT_LE(collectors, 20);
+    EXPECT_GT(count(db, "SELECT COUNT(*) FROM storno;"), 0);
+    EXPECT_GT(count(db, "SELECT COUNT(*) FROM kategoria;"), 0);
+    // Every recipe row names an existing collector and item; every item has a
+    // unit that exists.
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM cikkgyujto WHERE gyujto NOT IN "
+                        "(SELECT gyujto FROM gyujto) OR cikkazon NOT IN "
+                        "(SELECT cikkazon FROM cikkszam);"),
+              0);
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM cikkszam WHERE mert NOT IN (SELECT mert FROM mert);"),
+              0);
+    // The discount and service-charge items are set.
+    EXPECT_GT(count(db, "SELECT kedvsor FROM beallit;"), 0);
+    EXPECT_GT(count(db, "SELECT szervsor FROM beallit;"), 0);
+
+    // The five PINs of the README, stored as hashes only.
+    const QStringList pins = {"1111", "2222", "3333", "4444", "5555"};
+    QSqlQuery q = db.exec(QStringLiteral("SELECT pin FROM pincer ORDER BY pincer;"));
+    int n = 0;
+    while (q.next()) {
+        ASSERT_LT(n, pins.size());
+        EXPECT_TRUE(VerifySecret(q.value(0).toString(), pins[n]));
+        EXPECT_FALSE(q.value(0).toString().contains(pins[n]));
+        ++n;
+    }
+    EXPECT_EQ(n, 5);
+
+    // Selling three shots of pálinka takes 0.12 l off its collector.
+    ScriptedDialogs ui;
+    AppContext app(db, ui);
+    const int item = SqlInt(db,
+                            QStringLiteral("SELECT cikkazon FROM cikkszam WHERE cikkszam = "
+                                           "'PALINKA';"),
+                            -1);
+    const double before =
+        SqlFloat(db, QStringLiteral("SELECT db FROM gyujto WHERE gyujto_kod = 'PALINKA';"), 0);
+    ConsumeStock(app, item, 3);
+    EXPECT_NEAR(
+        SqlFloat(db, QStringLiteral("SELECT db FROM gyujto WHERE gyujto_kod = 'PALINKA';"), 0),
+        before - 0.12, 1e-9);
+}
