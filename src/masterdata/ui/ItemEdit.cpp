@@ -183,6 +183,7 @@ private:
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
         c->lineEdit()->setMaxLength(5);
+        c->setMinimumWidth(140);
         if (upper)
             c->lineEdit()->setValidator(new UpperValidator(c));
         Q_UNUSED(column);

@@ -132,16 +132,20 @@ protected:
     }
 
     void resizeColumns() override {
-        const int w = grid()->viewport()->width() + grid()->verticalHeader()->width() - 271;
+        // The flag columns are 77 pixels wide, or as wide as their titles.
+        int flags = 0;
+        for (int i = 4; i < 7; ++i) {
+            const int fw = qMax(77, grid()->horizontalHeader()->sectionSizeHint(i));
+            grid()->setColumnWidth(i, fw);
+            flags += fw;
+        }
+        const int w = grid()->viewport()->width() - flags - 2;
         const int parts[4] = {25, 45, 15, 15};
         for (int i = 0; i < 4; ++i)
             grid()->setColumnWidth(i, qMax(30, w * parts[i] / 100));
-        for (int i = 4; i < 7; ++i)
-            grid()->setColumnWidth(i, 77);
         if (!recipeGrid_)
             return;
-        const int rw =
-            recipeGrid_->viewport()->width() + recipeGrid_->verticalHeader()->width() - 44;
+        const int rw = recipeGrid_->viewport()->width() - 2;
         recipeGrid_->setColumnWidth(0, qMax(30, rw * 25 / 100));
         recipeGrid_->setColumnWidth(1, qMax(30, rw * 50 / 100));
         recipeGrid_->setColumnWidth(2, qMax(30, rw * 25 / 100));
@@ -229,13 +233,13 @@ private:
         recipe_ = new RowsModel(this);
         recipe_->setColumns({{lit("gyujto_kod"), lit("kód"), ListColumn::Text},
                              {lit("gyujto_nev"), lit("alapanyag"), ListColumn::Text},
-                             {lit("db"), lit("mennyiség"), ListColumn::Quantity}});
+                             {lit("db"), lit("mennyiség"), ListColumn::Recipe}});
         recipeGrid_->setModel(recipe_);
         recipeGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
         recipeGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
         recipeGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
         recipeGrid_->verticalHeader()->setDefaultSectionSize(grid()->fontMetrics().height() + 6);
-        recipeGrid_->verticalHeader()->setFixedWidth(14);
+        recipeGrid_->verticalHeader()->hide();
         recipeGrid_->horizontalHeader()->setHighlightSections(false);
         recipeGrid_->setContextMenuPolicy(Qt::ActionsContextMenu);
         recipeGrid_->addAction(add);

@@ -79,7 +79,7 @@ TListWindow::TListWindow(AppContext& app, const QString& windowName, QWidget* pa
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setAlternatingRowColors(false);
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
-    grid_->verticalHeader()->setFixedWidth(14);
+    grid_->verticalHeader()->hide();
     grid_->horizontalHeader()->setHighlightSections(false);
     grid_->horizontalHeader()->setSectionsClickable(true);
     grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -154,6 +154,8 @@ QAction* TListWindow::addAction(const QString& name, const QString& caption,
 void TListWindow::addSearchGrid(QTableView* view) {
     searchGrids_ << view;
     view->installEventFilter(this);
+    // Columns follow the grid's visible width (which a scroll bar narrows).
+    view->viewport()->installEventFilter(this);
 }
 
 QAction* TListWindow::action(const QString& name) const {
@@ -347,10 +349,15 @@ void TListWindow::resizeColumns() {
     const int n = int(config_.columns.size());
     if (n == 0)
         return;
-    const int w = grid_->viewport()->width() + grid_->verticalHeader()->width();
-    grid_->setColumnWidth(0, qMax(60, w - config_.columnReserve));
-    for (int i = 1; i < n; ++i)
-        grid_->setColumnWidth(i, 77);
+    // The first column takes the room the others leave; the others are 77
+    // pixels wide, or as wide as their titles.
+    int others = 0;
+    for (int i = 1; i < n; ++i) {
+        const int w = qMax(77, grid_->horizontalHeader()->sectionSizeHint(i));
+        grid_->setColumnWidth(i, w);
+        others += w;
+    }
+    grid_->setColumnWidth(0, qMax(60, grid_->viewport()->width() - others - 2));
 }
 
 void TListWindow::resizeEvent(QResizeEvent* event) {
@@ -369,6 +376,8 @@ void TListWindow::acceptIfSelecting() {
 }
 
 bool TListWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && searchGrids_.contains(watched->parent()))
+        resizeColumns();
     if (event->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(event);
         if (searchGrids_.contains(watched) && config_.hasSearch &&

@@ -32,7 +32,6 @@ public:
         bool titleClickSorts = true;
         bool hasSearch = true;
         bool slashStatus = false; // "%d / %d" in place of "count: row"
-        int columnReserve = 40;   // the first column gets the grid width less this
         QSize designSize{520, 420};
     };
 

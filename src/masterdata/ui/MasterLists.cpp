@@ -257,7 +257,6 @@ public:
         c.sortField = lit("asztal_nev");
         c.softDeleted = true;
         c.hideEditInSelect = true;
-        c.columnReserve = 271;
         c.designSize = QSize(560, 460);
         configure(c);
         action(lit("aKeres"))->setVisible(false);

@@ -17,6 +17,8 @@ QString FormatListValue(const QVariant& v, ListColumn::Kind kind) {
         return FormatNumber(v.toDouble(), QStringLiteral("### ### ##0"));
     case ListColumn::Quantity:
         return FormatNumber(v.toDouble(), QStringLiteral("### ### ##0.00"));
+    case ListColumn::Recipe:
+        return FormatNumber(v.toDouble(), QStringLiteral("### ### ##0.00##"));
     case ListColumn::Percent:
         return FormatNumber(v.toDouble(), QStringLiteral("#0%"));
     }

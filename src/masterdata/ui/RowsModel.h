@@ -17,6 +17,7 @@ struct ListColumn {
         Money,    // "### ### ##0"
         Quantity, // "### ### ##0.00"
         Percent,  // "#0%"
+        Recipe,   // "### ### ##0.00##": recipe quantities keep their small fractions
     };
     QString field;
     QString title;

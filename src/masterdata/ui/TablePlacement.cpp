@@ -83,6 +83,10 @@ TableBoxGrip::TableBoxGrip(int key, TableBox* panel) : QFrame(panel), panel_(pan
     setObjectName(QStringLiteral("pa%1").arg(key));
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(205, 205, 200));
+    setPalette(pal);
     setFont(panelFont());
     setToolTip(QStringLiteral("X"));
     setCursor(Qt::SizeFDiagCursor);

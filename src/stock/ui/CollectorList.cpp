@@ -205,7 +205,7 @@ protected:
     }
 
     void resizeColumns() override {
-        const int w = grid()->viewport()->width() + grid()->verticalHeader()->width() - 40;
+        const int w = grid()->viewport()->width() - 2;
         const int parts[5] = {18, 28, 18, 18, 18};
         for (int i = 0; i < 5; ++i)
             grid()->setColumnWidth(i, qMax(30, w * parts[i] / 100));
