@@ -1,0 +1,106 @@
+#include "ModalHelper.h"
+#include "TestDataFolder.h"
+#include "core/SqlHelpers.h"
+#include "masterdata/ui/ItemLists.h"
+#include "masterdata/ui/ListWindow.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using Kind = ScriptedDialogs::Kind;
+
+namespace {
+
+void addData(Database& db) {
+    ExecSql(db, QStringLiteral(
+                    "INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, ar, torolve, kellar, "
+                    "vankedv, vanszerviz, afakulcs) VALUES "
+                    "(1, 'GUL', 'Gulyásleves', 450, 'N', 'N', 'I', 'I', 5), "
+                    "(2, 'SOR', 'Csapolt sör', 990, 'N', 'N', 'I', 'I', 27), "
+                    "(3, 'BARNA', 'Barna SÖR', 1090, 'N', 'N', 'I', 'I', 27), "
+                    "(4, 'REGI', 'Régi sör', 100, 'I', 'N', 'I', 'I', 27);"));
+    ExecSql(db, QStringLiteral("INSERT INTO gyujto (gyujto, gyujto_kod, gyujto_nev, ar, torolve) "
+                               "VALUES (1, 'MARHA', 'Marhahús', 4000, 'N'), "
+                               "(2, 'SO', 'Só', 100, 'N');"));
+    ExecSql(db,
+            QStringLiteral("INSERT INTO cikkgyujto (cikkazon, gyujto, db) VALUES (1, 1, 0.1);"));
+}
+
+QString code(TListWindow* list) {
+    return list->currentField(QStringLiteral("cikkszam")).toString();
+}
+
+} // namespace
+
+TEST(PriceListWindow, SearchFiltersSmallPortionAndRecipeRows) {
+    TestDataFolder f;
+    f.app.jog.torzsszerkeszt = true;
+    addData(f.db);
+    OnNextModal([&](QWidget* w) {
+        auto* list = qobject_cast<TListWindow*>(w);
+        auto* count = w->findChild<QLabel*>(QStringLiteral("lbTetel"));
+        auto* cost = w->findChild<QLabel*>(QStringLiteral("lbBekerules"));
+        EXPECT_EQ(list->rows()->rowCount(), 3);
+
+        // The search filters by code and name and stands on the first code that begins with it.
+        list->searchBox()->setText(QStringLiteral("sör"));
+        EXPECT_EQ(list->rows()->rowCount(), 2);
+        list->searchBox()->setText(QStringLiteral("so"));
+        EXPECT_EQ(code(list), QStringLiteral("SOR"));
+        list->searchBox()->clear();
+        EXPECT_EQ(list->rows()->rowCount(), 3);
+
+        ASSERT_TRUE(list->locateKey(1));
+        EXPECT_EQ(count->text(), QStringLiteral("1"));
+        EXPECT_EQ(cost->text(), QStringLiteral("400,00"));
+
+        // "Jelenlegiből" makes the small portion and moves to it.
+        list->action(QStringLiteral("aKisAdag"))->trigger();
+        EXPECT_EQ(code(list), QStringLiteral("GULK"));
+        EXPECT_EQ(count->text(), QStringLiteral("1"));
+
+        // A collector picked from the collectors list, with its quantity.
+        OnNextModal(
+            [&](QWidget* collectors) {
+                auto* picker = qobject_cast<TListWindow*>(collectors);
+                ASSERT_TRUE(picker->locateKey(2));
+                QTest::keyClick(picker->grid(), Qt::Key_Return);
+            },
+            w);
+        f.ui.number(0.004);
+        list->action(QStringLiteral("aUj2"))->trigger();
+        EXPECT_EQ(count->text(), QStringLiteral("2"));
+        EXPECT_EQ(cost->text(), QStringLiteral("400,40"));
+
+        // The recipe grid's current row (sorted by code: MARHA, SO) is removed.
+        auto* recipe = w->findChild<QTableView*>(QStringLiteral("gridRecept"));
+        recipe->setCurrentIndex(recipe->model()->index(1, 0));
+        f.ui.confirm(true);
+        list->action(QStringLiteral("aTorol2"))->trigger();
+        EXPECT_EQ(count->text(), QStringLiteral("1"));
+        list->reject();
+    });
+    EXPECT_EQ(OpenItemList(f.app, -1, false), -1);
+    EXPECT_EQ(f.ui.texts(Kind::Warning),
+              QStringList{QStringLiteral("Állítsa be a gyűjtők mennyiségeit!")});
+    EXPECT_EQ(
+        SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM cikkgyujto WHERE cikkazon = 5;"), -1), 1);
+    EXPECT_TRUE(f.ui.allAnswered());
+}
+
+TEST(PriceListWindow, SelectModeHidesEditingAndReturnsTheItem) {
+    TestDataFolder f;
+    addData(f.db);
+    OnNextModal([&](QWidget* w) {
+        auto* list = qobject_cast<TListWindow*>(w);
+        for (const char* a : {"aUj", "aSzerkeszt", "aTorol", "aKisAdag", "aBekerules"})
+            EXPECT_FALSE(list->action(QString::fromLatin1(a))->isVisible()) << a;
+        EXPECT_EQ(code(list), QStringLiteral("SOR"));
+        QTest::keyClick(list->grid(), Qt::Key_Return);
+    });
+    EXPECT_EQ(OpenItemList(f.app, 2, true), 2);
+}
