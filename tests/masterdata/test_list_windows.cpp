@@ -2,6 +2,7 @@
 #include "TestDataFolder.h"
 #include "core/SqlHelpers.h"
 #include "masterdata/ui/ListWindow.h"
+#include "masterdata/ui/MasterDataMenu.h"
 #include "masterdata/ui/MasterLists.h"
 
 #include <QAction>
@@ -179,4 +180,23 @@ TEST(ListWindow, TablesListHidesDeletedTablesAndRefusesTablesInUse) {
     EXPECT_EQ(
         f.ui.texts(Kind::Error),
         QStringList{QStringLiteral("Ezen az asztalon van fogyasztás, csak zárás után törölhető.")});
+}
+
+TEST(ListWindow, MenuEntriesCheckTheRightExceptStornoReasons) {
+    TestDataFolder f;
+    for (const QString& name : MasterDataActionNames()) {
+        const bool storno = name == QStringLiteral("aTorzsStorno");
+        QString caption;
+        if (storno) {
+            OnNextModal([&](QWidget* w) {
+                caption = w->windowTitle();
+                qobject_cast<QDialog*>(w)->reject();
+            });
+        }
+        EXPECT_EQ(RunMasterDataAction(f.app, name), storno) << name.toStdString();
+        if (storno) {
+            EXPECT_EQ(caption, QStringLiteral("Sztornó okok"));
+        }
+    }
+    EXPECT_EQ(f.ui.texts(Kind::Error).size(), 6u);
 }
