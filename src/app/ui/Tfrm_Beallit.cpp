@@ -7,11 +7,12 @@
 #include "core/Database.h"
 #include "core/Defaults.h"
 #include "core/Dialogs.h"
+#include "core/Format.h"
 #include "core/LocalNumber.h"
 #include "core/Schema.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
-#include "core/TextTmp.h"
+#include "core/TextUtil.h"
 #include "core/UnitOfWork.h"
 
 #include <QCheckBox>
@@ -58,17 +59,6 @@ QToolButton* toolButton(QWidget* parent, const QString& text, const QString& hin
     b->setObjectName(QString::fromLatin1(name));
     b->setMinimumWidth(28);
     return b;
-}
-
-// Betű méret: digits, "," and "." of the text, trimmed, as a whole number; 0 otherwise.
-int looseWholeNumber(const QString& text) {
-    QString kept;
-    for (QChar c : text)
-        if (c.isDigit() || c == QLatin1Char(',') || c == QLatin1Char('.'))
-            kept += c;
-    bool ok = false;
-    const int n = kept.trimmed().toInt(&ok);
-    return ok ? n : 0;
 }
 
 } // namespace
@@ -346,9 +336,9 @@ void Tfrm_Beallit::fill() {
     udvozlet2_->setText(b.UdvozletSzoveg2);
     teljesKep_->setChecked(b.TeljesKep);
     utvonal_->setText(QDir::toNativeSeparators(b.utvonal));
-    afaKulcs_->setText(texttmp::FormatGeneral(b.defafakulcs));
+    afaKulcs_->setText(FormatGeneral(b.defafakulcs));
     muszakDb_->setText(QString::number(b.muszakdb));
-    kisAdagAr_->setText(texttmp::FormatGeneral(b.KisAdagAr));
+    kisAdagAr_->setText(FormatGeneral(b.KisAdagAr));
     kedvsor_ = b.kedvsor;
     szervsor_ = b.szervsor;
     showItem(kedvSor_, kedvsor_);
@@ -459,7 +449,7 @@ bool Tfrm_Beallit::tryAccept() {
     b.BarcodeEnabled = barcodeEnabled_->isChecked();
     b.BarcodePrefix = barcodePrefix_->text();
     b.BarcodeFont = barcodeFont_->currentText();
-    b.BarcodeFontSize = looseWholeNumber(barcodeFontSize_->text());
+    b.BarcodeFontSize = ParseWhole(barcodeFontSize_->text());
     // An empty password field keeps the stored password; a typed one replaces it.
     if (!stornoJelszo_->text().isEmpty())
         b.stornojelszo = HashSecret(stornoJelszo_->text());
