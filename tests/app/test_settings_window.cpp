@@ -76,6 +76,8 @@ TEST_F(SettingsWindowTest, OkOnAnyTabStoresEverythingAndHashesATypedPassword) {
         EXPECT_EQ(child<QLineEdit>(w, "edSzervSor")->text(), QStringLiteral("<nincs megadva>"));
         EXPECT_FALSE(child<QWidget>(w, "btnKedvValaszt")->isEnabled());
         EXPECT_TRUE(child<QLineEdit>(w, "edStornoJelszo")->text().isEmpty());
+        child<QLineEdit>(w, "edStornoJelszo")->setText(QStringLiteral("ab"));
+        EXPECT_EQ(child<QLineEdit>(w, "edStornoJelszo")->displayText(), QStringLiteral("**"));
         child<QLineEdit>(w, "edUdvozlet1")->setText(QStringLiteral("Jó étvágyat!"));
         child<QLineEdit>(w, "edMuszakDb")->setText(QStringLiteral("abc"));
         okOn(w, 2)->click(); // refused: the window stays

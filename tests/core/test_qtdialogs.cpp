@@ -150,6 +150,7 @@ TEST_F(DialogTest, PinEntryIsCleanedAndMasked) {
         EXPECT_EQ(e->echoMode(), QLineEdit::Password);
         typeText(e, QStringLiteral("öt'"));
         EXPECT_EQ(e->text(), QStringLiteral("0T "));
+        EXPECT_EQ(e->displayText(), QStringLiteral("***"));
         EXPECT_EQ(e->cursorPosition(), 3);
         QTest::keyClick(e, Qt::Key_Return);
     });
@@ -254,7 +255,7 @@ TEST(InputRules, PinCleaning) {
         const char* typed;
         const char* clean;
     } cases[] = {{"öt'", "0T "}, {"áéíóőúűü", "AEIOOUUU"}, {"\"x\"", " X "}, {"ÖÖ12", "0012"},
-                 {"ßč", "SS#"}, {"O\xcc\x88", "0"},  {"ab-9", "AB-9"}};
+                 {"ßč", "SS#"},  {"O\xcc\x88", "0"},       {"ab-9", "AB-9"}};
     for (const Case& c : cases)
         EXPECT_EQ(CleanPin(QString::fromUtf8(c.typed)), QString::fromUtf8(c.clean)) << c.typed;
 }

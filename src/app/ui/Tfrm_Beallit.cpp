@@ -14,6 +14,7 @@
 #include "core/SqlHelpers.h"
 #include "core/TextUtil.h"
 #include "core/UnitOfWork.h"
+#include "core/ui/InputDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -226,8 +227,7 @@ QWidget* Tfrm_Beallit::buildPasswordTab() {
         auto* form = new QFormLayout(box);
         auto* e = new QLineEdit(box);
         e->setObjectName(QString::fromLatin1(name));
-        e->setEchoMode(QLineEdit::Password);
-        e->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+        SetMaskCharacter(e, QLatin1Char('*'));
         e->setMaximumWidth(260);
         e->setPlaceholderText(isSet ? QStringLiteral("beállítva – üresen hagyva nem változik")
                                     : QStringLiteral("nincs beállítva"));
