@@ -86,6 +86,7 @@ Tfrm_Beallit::Tfrm_Beallit(AppContext& app, QWidget* parent, ItemChooser chooser
     tabs->addTab(buildOwnerTab(), QStringLiteral("Tulajdonos"));
     v->addWidget(tabs);
     fill();
+    adjustSize();
     RestoreWindowPos(this, app_.paths.settingsFile, kSection);
     udvozlet1_->setFocus();
 }
