@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/InputRules.h"
 #include "core/Schema.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
@@ -43,42 +44,6 @@ bool DeleteRowPhysically(AppContext& app, const QString& table, const QString& k
         return false;
     ExecSql(app.db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?;").arg(table, keyColumn), {key});
     return true;
-}
-
-QString CleanPin(const QString& typed) {
-    QString out;
-    for (const QChar c : typed.toUpper()) {
-        switch (c.unicode()) {
-        case '"':
-        case '\'':
-            out += QLatin1Char(' ');
-            break;
-        case 0x00C1: // Á
-            out += QLatin1Char('A');
-            break;
-        case 0x00C9: // É
-            out += QLatin1Char('E');
-            break;
-        case 0x00CD: // Í
-            out += QLatin1Char('I');
-            break;
-        case 0x00D3: // Ó
-        case 0x0150: // Ő
-            out += QLatin1Char('O');
-            break;
-        case 0x00D6: // Ö
-            out += QLatin1Char('0');
-            break;
-        case 0x00DA: // Ú
-        case 0x0170: // Ű
-        case 0x00DC: // Ü
-            out += QLatin1Char('U');
-            break;
-        default:
-            out += c.unicode() > 128 ? QLatin1Char('#') : c;
-        }
-    }
-    return out;
 }
 
 QVariantMap WaiterValues(const QString& name, const QString& typedPin, bool isNew) {

@@ -23,13 +23,8 @@ bool DeleteGuestTable(AppContext& app, int asztal);
 // when confirmed, the row is deleted. Nothing checks rows that refer to it.
 bool DeleteRowPhysically(AppContext& app, const QString& table, const QString& keyColumn, int key);
 
-// The PIN as order entry reads it from the keyboard: upper case, quotes
-// become blanks, the accented capitals lose their accents ("Ö" becomes the
-// digit "0") and any other character beyond ASCII becomes "#".
-QString CleanPin(const QString& typed);
-
 // A waiter's row as the edit window posts it: name as typed, the PIN cleaned
-// like order entry cleans it (so that it can be typed there) and stored only
+// like order entry cleans it (CleanPin, so that it can be typed there) and stored only
 // as its hash. An empty PIN keeps the stored one of an
 // existing waiter (the hash is never shown, so an untouched field is empty).
 QVariantMap WaiterValues(const QString& name, const QString& typedPin, bool isNew);

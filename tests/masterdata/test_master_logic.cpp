@@ -79,7 +79,11 @@ TEST(PhysicalDelete, RemovesTheRowOnlyWhenConfirmed) {
 }
 
 TEST(WaiterPin, StoredAsHashOfTheCleanedPinAndKeptWhenLeftEmpty) {
-    EXPECT_EQ(CleanPin(QStringLiteral("öt'ás")), QStringLiteral("0T AS"));
+    // Cleaned as order entry cleans what the waiter types.
+    EXPECT_TRUE(VerifySecret(WaiterValues(QStringLiteral("Ödön"), QStringLiteral("öt1"), true)
+                                 .value(QStringLiteral("pin"))
+                                 .toString(),
+                             QStringLiteral("0T1")));
     const QVariantMap fresh = WaiterValues(QStringLiteral("Kati"), QStringLiteral("ab12"), true);
     EXPECT_TRUE(
         VerifySecret(fresh.value(QStringLiteral("pin")).toString(), QStringLiteral("AB12")));
