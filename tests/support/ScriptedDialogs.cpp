@@ -17,6 +17,8 @@ const char* KindName(ScriptedDialogs::Kind kind) {
     case K::DayAndShift: return "AskDayAndShift";
     case K::Period: return "AskPeriod";
     case K::Date: return "AskDate";
+    case K::Font: return "ChooseFont";
+    case K::Preview: return "ShowTextPreview";
     }
     return "?";
 }
@@ -38,6 +40,12 @@ void ScriptedDialogs::period(const QDate& from, const QDate& to) {
     answers_.push_back({Kind::Period, true, from, to});
 }
 void ScriptedDialogs::date(const QDate& d) { answers_.push_back({Kind::Date, true, d, {}}); }
+void ScriptedDialogs::font(const QString& family, int pointSize) {
+    answers_.push_back({Kind::Font, true, family, pointSize});
+}
+void ScriptedDialogs::preview(bool print, int printerNo) {
+    answers_.push_back({Kind::Preview, print, printerNo, {}});
+}
 void ScriptedDialogs::cancel(Kind kind) { answers_.push_back({kind, false, {}, {}}); }
 
 QStringList ScriptedDialogs::texts(Kind kind) const {
@@ -52,6 +60,7 @@ void ScriptedDialogs::clear() {
     answers_.clear();
     messages_.clear();
     asked_.clear();
+    previews_.clear();
 }
 
 ScriptedDialogs::Answer ScriptedDialogs::take(Kind kind, const QString& caption,
@@ -153,4 +162,26 @@ bool ScriptedDialogs::AskDate(QDate& d, const QString& caption) {
     if (a.ok)
         d = a.a.toDate();
     return a.ok;
+}
+
+bool ScriptedDialogs::ChooseFont(QString& family, int& pointSize) {
+    Answer a = take(Kind::Font, QStringLiteral("Betűtípus"),
+                    QStringLiteral("%1 %2").arg(family).arg(pointSize));
+    if (a.ok) {
+        family = a.a.toString();
+        pointSize = a.b.toInt();
+    }
+    return a.ok;
+}
+
+bool ScriptedDialogs::ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
+                                      bool canPrint) {
+    previews_.push_back({lines, printerNo, rightEdge, canPrint});
+    Answer a = take(Kind::Preview, QStringLiteral("Blokknyomtatás"), {});
+    // Without a printer the window has no "Nyomtat" button: it can only close.
+    if (!a.ok || !canPrint)
+        return false;
+    if (a.a.toInt() > 0)
+        printerNo = a.a.toInt();
+    return true;
 }
