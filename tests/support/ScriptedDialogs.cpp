@@ -149,7 +149,9 @@ bool ScriptedDialogs::AskDayAndShift(QDate& day, int& shift) {
 }
 
 bool ScriptedDialogs::AskPeriod(QDate& from, QDate& to, const QString& caption) {
-    Answer a = take(Kind::Period, caption, {});
+    // The prompt records the period the dialog opened with.
+    Answer a = take(Kind::Period, caption,
+                    from.toString(Qt::ISODate) + QStringLiteral(" - ") + to.toString(Qt::ISODate));
     if (a.ok) {
         from = a.a.toDate();
         to = a.b.toDate();
