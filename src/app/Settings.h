@@ -53,4 +53,6 @@ struct TBeall {
     // (wide list footer, 14 characters).
     QString MakerWebAddress = QStringLiteral("https://www.example.com");
     QString MakerHostName = QStringLiteral("www.example.hu");
+
+    bool operator==(const TBeall&) const = default;
 };
