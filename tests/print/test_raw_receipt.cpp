@@ -45,6 +45,8 @@ struct JobCase {
     QByteArray expected;
 };
 
+void PrintTo(const JobCase& c, std::ostream* os) { *os << c.name; }
+
 class JobBytes : public ::testing::TestWithParam<JobCase> {};
 
 TEST_P(JobBytes, AreExact) {
