@@ -104,3 +104,36 @@ TEST(PriceListWindow, SelectModeHidesEditingAndReturnsTheItem) {
     });
     EXPECT_EQ(OpenItemList(f.app, 2, true), 2);
 }
+
+// The printout holds the rows of the list as searched, for a 40-character
+// printer when no printer 1 is defined; the cost list holds every item.
+TEST(PriceListWindow, PrintsTheSearchedListAndTheCostList) {
+    TestDataFolder f;
+    addData(f.db);
+    f.app.beall.elobbnyomkep = true;
+    f.ui.preview(false);
+    f.ui.preview(false);
+    OnNextModal([&](QWidget* w) {
+        auto* list = qobject_cast<TListWindow*>(w);
+        list->searchBox()->setText(QStringLiteral("sör"));
+        list->action(QStringLiteral("aNyomtat"))->trigger();
+        list->action(QStringLiteral("aBekerules"))->trigger();
+        list->reject();
+    });
+    OpenItemList(f.app, -1, false);
+    ASSERT_EQ(f.ui.previews().size(), 2u);
+    const QStringList& prices = f.ui.previews()[0].lines;
+    EXPECT_EQ(prices.filter(QStringLiteral("Árlista")).size(), 1);
+    const QString sor = QStringLiteral("SOR  ") + QStringLiteral("Csapolt sör").leftJustified(28) +
+                        QStringLiteral("  990,0");
+    const QString barna = QStringLiteral("BARNA") + QStringLiteral("Barna SÖR").leftJustified(28) +
+                          QStringLiteral(" 1090,0");
+    ASSERT_TRUE(prices.contains(barna) && prices.contains(sor));
+    EXPECT_EQ(prices.indexOf(barna) + 1, prices.indexOf(sor));
+    EXPECT_TRUE(prices.filter(QStringLiteral("Gulyás")).isEmpty());
+
+    const QStringList& costs = f.ui.previews()[1].lines;
+    EXPECT_EQ(costs.filter(QStringLiteral("Bekerülés")).size(), 1);
+    EXPECT_EQ(costs.filter(QStringLiteral("Gulyásleves")).size(), 1);
+    EXPECT_EQ(costs.filter(QStringLiteral("Régi sör")).size(), 1); // deleted items too
+}

@@ -10,6 +10,7 @@
 #include "masterdata/ui/EditWindow.h"
 #include "masterdata/ui/ItemLists.h"
 #include "masterdata/ui/MasterLists.h"
+#include "print/Printer.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -23,11 +24,6 @@
 #include <QSqlRecord>
 #include <QToolButton>
 #include <QValidator>
-
-#if __has_include("print/Printer.h")
-#include "print/Printer.h"
-#define ZO_HAVE_PRINTER_LIST 1
-#endif
 
 namespace {
 
@@ -45,15 +41,13 @@ public:
 };
 
 // "Nincs nyomtatás" and the names of the printers 1 to 4 that are defined.
-QStringList printerChoices([[maybe_unused]] AppContext& app) {
+QStringList printerChoices(AppContext& app) {
     QStringList names{lit("Nincs nyomtatás")};
-#ifdef ZO_HAVE_PRINTER_LIST
     for (int n = 1; n <= 4; ++n) {
         TNyomtato p;
         if (LoadPrinter(app, n, p))
             names << p.nyomtato_nev;
     }
-#endif
     return names;
 }
 

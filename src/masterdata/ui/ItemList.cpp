@@ -8,6 +8,9 @@
 #include "masterdata/Items.h"
 #include "masterdata/ui/ItemLists.h"
 #include "masterdata/ui/ListWindow.h"
+#include "print/ListFrame.h"
+#include "print/Printer.h"
+#include "print/TextOutput.h"
 #include "stock/ui/CollectorLists.h"
 
 #include <QAction>
@@ -24,13 +27,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#if __has_include("print/ListFrame.h")
-#include "print/ListFrame.h"
-#include "print/Printer.h"
-#include "print/TextOutput.h"
-#define ZO_HAVE_TEXT_LISTS 1
-#endif
 
 namespace {
 
@@ -192,10 +188,6 @@ private:
                                   st->standardIcon(QStyle::SP_FileDialogInfoView));
         cost->setToolTip(lit("Bekerülés számítás"));
         connect(cost, &QAction::triggered, this, [this] { printCostList(); });
-#ifndef ZO_HAVE_TEXT_LISTS
-        print->setEnabled(false);
-        cost->setEnabled(false);
-#endif
         QAction* import = addAction(lit("aImport"), lit("Import"), QKeySequence(),
                                     st->standardIcon(QStyle::SP_ArrowDown));
         import->setEnabled(false);
@@ -333,7 +325,6 @@ private:
         app().ui.WarningBox(lit("Állítsa be a gyűjtők mennyiségeit!"));
     }
 
-#ifdef ZO_HAVE_TEXT_LISTS
     TextListLayout printerLayout() {
         TextListLayout layout;
         TNyomtato p;
@@ -352,25 +343,20 @@ private:
         AddListFooter(app(), lines);
         PrintText(app(), lines, 1, app().beall.elobbnyomkep);
     }
-#endif
 
     void printPriceList() {
-#ifdef ZO_HAVE_TEXT_LISTS
         std::vector<PriceListRow> rows;
         for (int r = 0; r < this->rows()->rowCount(); ++r)
             rows.push_back({this->rows()->field(r, lit("cikkszam")).toString(),
                             this->rows()->field(r, lit("cikkszam_nev")).toString(),
                             this->rows()->field(r, lit("ar")).toDouble()});
         printLines(windowTitle(), PriceListBody(rows, printerLayout()));
-#endif
     }
 
     void printCostList() {
-#ifdef ZO_HAVE_TEXT_LISTS
         QStringList body;
         guarded([&] { body = CostListBody(app().db, printerLayout()); });
         printLines(lit("Bekerülés"), body);
-#endif
     }
 
     QTableView* recipeGrid_ = nullptr;
@@ -383,4 +369,9 @@ private:
 int OpenItemList(AppContext& app, int key, bool selectMode, QWidget* parent) {
     Tfrm_TorzsCikkszam w(app, parent);
     return w.open(key, selectMode);
+}
+
+std::function<int(QWidget*, int)> PriceListPicker(AppContext& app) {
+    return
+        [&app](QWidget* parent, int current) { return OpenItemList(app, current, true, parent); };
 }

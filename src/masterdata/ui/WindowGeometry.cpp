@@ -1,40 +1,24 @@
 #include "masterdata/ui/WindowGeometry.h"
 
+#include "app/ui/WindowPlace.h"
 #include "core/AppContext.h"
 
 #include <QWidget>
 
-#if __has_include("app/ui/WindowPlace.h")
-#include "app/ui/WindowPlace.h"
-#define ZO_HAVE_WINDOW_PLACE 1
-#endif
-
-void RestoreListRect([[maybe_unused]] AppContext& app, [[maybe_unused]] QWidget* w,
-                     [[maybe_unused]] const QString& section) {
-#ifdef ZO_HAVE_WINDOW_PLACE
+void RestoreListRect(AppContext& app, QWidget* w, const QString& section) {
     RestoreWindowRect(w, app.paths.settingsFile, section);
-#endif
 }
 
-void StoreListRect([[maybe_unused]] AppContext& app, [[maybe_unused]] QWidget* w,
-                   [[maybe_unused]] const QString& section) {
-#ifdef ZO_HAVE_WINDOW_PLACE
+void StoreListRect(AppContext& app, QWidget* w, const QString& section) {
     StoreWindowRect(w, app.paths.settingsFile, section);
-#endif
 }
 
-void RestoreEditPos([[maybe_unused]] AppContext& app, [[maybe_unused]] QWidget* w,
-                    [[maybe_unused]] const QString& section) {
-#ifdef ZO_HAVE_WINDOW_PLACE
+void RestoreEditPos(AppContext& app, QWidget* w, const QString& section) {
     RestoreWindowPos(w, app.paths.settingsFile, section);
-#endif
 }
 
-void StoreEditPos([[maybe_unused]] AppContext& app, [[maybe_unused]] QWidget* w,
-                  [[maybe_unused]] const QString& section) {
-#ifdef ZO_HAVE_WINDOW_PLACE
+void StoreEditPos(AppContext& app, QWidget* w, const QString& section) {
     StoreWindowPos(w, app.paths.settingsFile, section);
-#endif
 }
 
 void ApplyFontSize(AppContext& app, QWidget* w) {
