@@ -3,10 +3,15 @@
 #include "core/SqlHelpers.h"
 #include "masterdata/ui/ItemLists.h"
 #include "masterdata/ui/ListWindow.h"
+#include "print/Printer.h"
+#include "print/PrinterCsv.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -136,4 +141,44 @@ TEST(PriceListWindow, PrintsTheSearchedListAndTheCostList) {
     EXPECT_EQ(costs.filter(QStringLiteral("Bekerülés")).size(), 1);
     EXPECT_EQ(costs.filter(QStringLiteral("Gulyásleves")).size(), 1);
     EXPECT_EQ(costs.filter(QStringLiteral("Régi sör")).size(), 1); // deleted items too
+}
+
+// Printers 1 and 3 are defined: the groups offer "Nincs nyomtatás" and the two
+// names; changing only a printer choice saves it and keeps everything else.
+TEST(ItemEditWindow, PrinterChoicesComeFromThePrinterList) {
+    TestDataFolder f;
+    addData(f.db);
+    ExecSql(f.db, QStringLiteral("UPDATE cikkszam SET port1 = '2', port2 = '0', port3 = '0', "
+                                 "port4 = '0', mert = 1 WHERE cikkazon = 1;"));
+    QList<TNyomtato> printers;
+    for (const auto& [number, name] : {std::pair{1, "bar"}, std::pair{3, "konyha"}}) {
+        TNyomtato p;
+        p.nyomtato = number;
+        p.nyomtato_nev = QString::fromLatin1(name);
+        p.szeles = 40;
+        SetDisplayNames(p);
+        printers << p;
+    }
+    WritePrinterFile(PrinterListFile(f.app), printers);
+
+    QStringList choices;
+    OnNextModal([&](QWidget* w) {
+        auto* group1 = w->findChild<QGroupBox*>(QStringLiteral("rgPort1"));
+        auto* group3 = w->findChild<QGroupBox*>(QStringLiteral("rgPort3"));
+        for (QRadioButton* b : group1->findChildren<QRadioButton*>()) {
+            choices << b->text();
+            if (b->isChecked())
+                choices << QStringLiteral("*");
+        }
+        group3->findChildren<QRadioButton*>().at(1)->click();
+        w->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+    });
+    EXPECT_EQ(EditItem(f.app, 1), 1);
+    EXPECT_EQ(choices, (QStringList{"Nincs nyomtatás", "bar", "konyha", "*"}));
+    EXPECT_EQ(SqlStr(f.db,
+                     QStringLiteral("SELECT port1 || port2 || port3 || port4 || ' ' || "
+                                    "cikkszam || ' ' || ar || ' ' || kellar || vankedv || "
+                                    "mert FROM cikkszam WHERE cikkazon = 1;"),
+                     {}),
+              QStringLiteral("2010 GUL 450.0 NI1"));
 }

@@ -6,6 +6,7 @@
 #include "masterdata/ui/MasterLists.h"
 
 #include <QAction>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -199,4 +200,24 @@ TEST(ListWindow, MenuEntriesCheckTheRightExceptStornoReasons) {
         }
     }
     EXPECT_EQ(f.ui.texts(Kind::Error).size(), 6u);
+}
+
+TEST(ListWindow, KeepsItsPlaceInTheSettingsFile) {
+    TestDataFolder f;
+    addUnits(f.db);
+    OnNextModal([&](QWidget* w) {
+        w->setGeometry(40, 50, 460, 380);
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    OpenUnitList(f.app, -1, false);
+    QSize size;
+    OnNextModal([&](QWidget* w) {
+        size = w->size();
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    OpenUnitList(f.app, -1, false);
+    EXPECT_EQ(size, QSize(460, 380));
+    QFile ini(f.app.paths.settingsFile);
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("[frm_TorzsMe]"));
 }

@@ -87,12 +87,12 @@ public:
         addRow(lit("Mértékegység"), unitRow);
         showUnitName();
 
-        category_ = combo(lit("ed_kategoria"), lit("kategoria"), false);
+        category_ = combo(lit("ed_kategoria"), false);
         FillComboFromSql(category_, app.db,
                          lit("SELECT DISTINCT kategoria FROM cikkszam ORDER BY 1;"));
         category_->setEditText(row.value(lit("kategoria")).toString());
         addRow(lit("Kategória"), category_);
-        group_ = combo(lit("ed_pgepgyujto"), lit("pgepgyujto"), true);
+        group_ = combo(lit("ed_pgepgyujto"), true);
         FillComboFromSql(group_, app.db,
                          lit("SELECT DISTINCT pgepgyujto FROM cikkszam ORDER BY 1;"));
         group_->setEditText(row.value(lit("pgepgyujto")).toString());
@@ -171,7 +171,7 @@ protected:
     QString postErrorText(const QString& engineMessage) const override { return engineMessage; }
 
 private:
-    QComboBox* combo(const QString& name, const QString& column, bool upper) {
+    QComboBox* combo(const QString& name, bool upper) {
         auto* c = new QComboBox(this);
         c->setObjectName(name);
         c->setEditable(true);
@@ -180,7 +180,6 @@ private:
         c->setMinimumWidth(140);
         if (upper)
             c->lineEdit()->setValidator(new UpperValidator(c));
-        Q_UNUSED(column);
         InstallFocusColour(c);
         return c;
     }
