@@ -1,0 +1,187 @@
+#include "app/Startup.h"
+
+#include "app/StartupPaths.h"
+#include "app/Users.h"
+#include "core/AppContext.h"
+#include "core/DataFolder.h"
+#include "core/Database.h"
+#include "core/Dialogs.h"
+#include "core/SqlHelpers.h"
+#include "core/UnitOfWork.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <algorithm>
+
+QString MainCaption(const QString& owner) {
+    return QStringLiteral("Zelmo.One 17.0.0.503: [") + owner + QStringLiteral("]");
+}
+
+void UpgradeColumns(Database& db) {
+    struct Upgrade {
+        const char* table;
+        const char* column;
+        const char* alter;
+        const char* fill;
+    };
+    static const Upgrade upgrades[] = {
+        {"felhasznalo", "kasszanez", "ALTER TABLE felhasznalo ADD kasszanez CHAR(1);",
+         "UPDATE felhasznalo SET kasszanez = 'N';"},
+        {"cikkszam", "afakulcs", "ALTER TABLE cikkszam ADD afakulcs FLOAT;",
+         "UPDATE cikkszam SET afakulcs = 27;"},
+        {"beallit", "defafakulcs", "ALTER TABLE beallit ADD defafakulcs FLOAT;",
+         "UPDATE beallit SET defafakulcs = 27;"},
+    };
+    for (const Upgrade& u : upgrades) {
+        if (db.hasColumn(QString::fromLatin1(u.table), QString::fromLatin1(u.column)))
+            continue;
+        UnitOfWork uow(db);
+        ExecSql(db, QString::fromLatin1(u.alter));
+        ExecSql(db, QString::fromLatin1(u.fill));
+        uow.commit();
+    }
+}
+
+void LoadOwner(AppContext& app) {
+    QSqlQuery q = app.db.exec(
+        QStringLiteral("SELECT tulajdonos, irsz, varos, cim, telefon FROM tulajdonos LIMIT 1;"));
+    QString owner, irsz, varos, cim, telefon;
+    if (q.next()) {
+        owner = q.value(0).toString();
+        irsz = q.value(1).toString();
+        varos = q.value(2).toString();
+        cim = q.value(3).toString();
+        telefon = q.value(4).toString();
+    }
+    TBeall& b = app.beall;
+    b.Tulajdonos = owner;
+    b.TulCim = irsz + QLatin1Char(' ') + varos + QStringLiteral(", ") + cim;
+    b.TulVaros = irsz + QLatin1Char(' ') + varos;
+    b.TulUtca = cim;
+    b.TulTel = telefon;
+}
+
+void ApplyReceiptWidth(TBeall& beall, std::optional<int> width) {
+    if (!width) {
+        beall.ReceiptWidthOffset = -2;
+        beall.ReceiptColumnGap = QStringLiteral(" ");
+        beall.NarrowReceipt = false;
+        return;
+    }
+    const int w = *width;
+    beall.ReceiptWidthOffset = w - 42;
+    beall.ReceiptColumnGap = QString(std::max(0, 3 + (w - 42)), QLatin1Char(' '));
+    beall.NarrowReceipt = w == 24;
+}
+
+bool AskAndCreateFirstAdministrator(AppContext& app, const StartupServices& services) {
+    if (!services.askFirstAdmin)
+        return false;
+    FirstAdminInput input;
+    for (;;) {
+        if (!services.askFirstAdmin(app, input))
+            return false;
+        if (CreateFirstAdministrator(app, input.code, input.name, input.password, input.repeated))
+            return true;
+        input.password.clear();
+        input.repeated.clear();
+    }
+}
+
+namespace {
+
+bool DataFolderMissing(const QString& folder) {
+    return folder.trimmed().isEmpty() || !QFileInfo(folder).isDir();
+}
+
+void OpenDatabase(AppContext& app) {
+    if (app.db.isOpen())
+        app.db.close();
+    try {
+        OpenDataFolder(app.db, app.beall.utvonal);
+    } catch (const DbError&) {
+        app.ui.ErrorBox(QStringLiteral("Adatbázis megnyitása sikertelen"));
+        app.state.StartFailed = true;
+    }
+}
+
+void RunSteps(AppContext& app, const StartupServices& s) {
+    MainState& st = app.state;
+    UpgradeColumns(app.db);
+
+    if (!UsersExist(app.db) && !AskAndCreateFirstAdministrator(app, s)) {
+        st.StartFailed = true;
+        return;
+    }
+    if (!s.login || !s.login(app)) {
+        st.StartFailed = true;
+        return;
+    }
+
+    LoadOwner(app);
+
+    if (app.beall.VanValuta) {
+        double rate = app.beall.Szorzo;
+        if (app.ui.AskNumber(QStringLiteral("Euro szorzó megadás"),
+                             QStringLiteral("Add meg a mai árfolyamot"), rate))
+            app.beall.Szorzo = rate;
+    }
+
+    QDate day = app.clock.today();
+    int shift = 1;
+    if (!app.ui.AskDayAndShift(day, shift)) {
+        st.StartFailed = true;
+        return;
+    }
+    if (s.openDayShift) {
+        s.openDayShift(app, day, shift);
+    } else {
+        st.BusinessDate = day;
+        st.CurrentShift = shift;
+    }
+
+    if (s.loadDbSettings)
+        s.loadDbSettings(app);
+
+    if (s.printer1Width) {
+        const std::optional<int> width = s.printer1Width(app);
+        if (!width)
+            app.ui.ErrorBox(QStringLiteral("Nincsenek nyomtatók beállítva: válassza a rendszer "
+                                           "menü/Nyomtatók beállítása pontját!"));
+        ApplyReceiptWidth(app.beall, width);
+    }
+}
+
+} // namespace
+
+bool RunStartup(AppContext& app, const StartupServices& s) {
+    MainState& st = app.state;
+    st.StartFailed = false;
+
+    RenameAndRelocateSettings(app.paths);
+
+    if (s.loadSettings)
+        s.loadSettings(app);
+    if (DataFolderMissing(app.beall.utvonal)) {
+        app.ui.ErrorBox(
+            QStringLiteral("Nem létező adatbázis mappa, alapértelmezés visszaállítva."));
+        app.beall.utvonal = DefaultDataFolder(app.paths.settingsFolder);
+        if (s.writeDataFolder)
+            s.writeDataFolder(app);
+    }
+
+    st.LastBillNo = -1;
+
+    OpenDatabase(app);
+    if (st.StartFailed)
+        return false;
+
+    try {
+        RunSteps(app, s);
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(e.message());
+        st.StartFailed = true;
+    }
+    return !st.StartFailed;
+}
