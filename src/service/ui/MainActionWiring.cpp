@@ -1,0 +1,16 @@
+#include "service/ui/MainActionWiring.h"
+
+#include "app/ui/AboutDialog.h"
+#include "app/ui/UsersWindow.h"
+#include "core/AppContext.h"
+#include "service/ui/MainWindow.h"
+
+void WireMainActions(Tfrm_Main& w) {
+    AppContext& app = w.app();
+    w.setActionHandler(QStringLiteral("aBezar"), [&w] { w.close(); });
+    w.setActionHandler(QStringLiteral("aBejelentkezes"), [&w] { w.relogin(); });
+    w.setActionHandler(QStringLiteral("aBetuNovel"), [&w] { w.changeFontSize(+1); });
+    w.setActionHandler(QStringLiteral("aBetuCsokkent"), [&w] { w.changeFontSize(-1); });
+    w.setActionHandler(QStringLiteral("aFelhasznalok"), [&app, &w] { OpenUsersWindow(app, &w); });
+    w.setActionHandler(QStringLiteral("aNevjegy"), [&w] { ShowAbout(&w); });
+}
