@@ -4,10 +4,16 @@
 
 // State of the main window that flows read and change.
 struct MainState {
+    // Business date of the open day; invalid while no day and shift is open
+    // (a start whose date was refused, until "Új nap létrehozás" opens one).
     QDate BusinessDate;
     int CurrentShift = 1;
     bool DayClosed = false;
     bool StartFailed = false;
     int LastBillNo = -1;
     bool LinesLocked = false;
+
+    bool HasOpenDay() const { return BusinessDate.isValid(); }
+    // The day-group actions (orders, settlement, moves, day close) may run.
+    bool DayActionsEnabled() const { return HasOpenDay() && !DayClosed; }
 };

@@ -1,7 +1,9 @@
 #include "TestDataFolder.h"
+#include "core/DataFolder.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
 
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 TEST(Database, NextIdStartsAtOneAndCountsDeletedRows) {
@@ -9,4 +11,119 @@ TEST(Database, NextIdStartsAtOneAndCountsDeletedRows) {
     EXPECT_EQ(NextId(f.db, QStringLiteral("asztal")), 1);
     ExecSql(f.db, QStringLiteral("INSERT INTO asztal (asztal, asztal_nev, torolve) VALUES (41, 'A', 'I');"));
     EXPECT_EQ(NextId(f.db, QStringLiteral("asztal"), QStringLiteral("asztal")), 42);
+    EXPECT_THROW(NextId(f.db, QStringLiteral("asztal; DROP TABLE asztal")), DbError);
+}
+
+TEST(Database, SingleValueHelpersFallBackToTheDefault) {
+    TestDataFolder f;
+    const QString none = QStringLiteral("SELECT asztal FROM asztal WHERE asztal = 99;");
+    EXPECT_EQ(SqlInt(f.db, none, -7), -7);
+    EXPECT_EQ(SqlFloat(f.db, none, 1.5), 1.5);
+    EXPECT_EQ(SqlStr(f.db, none, QStringLiteral("x")), QStringLiteral("x"));
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT MAX(asztal) FROM asztal;"), 3), 3);
+
+    ExecSql(f.db, QStringLiteral("INSERT INTO naplezar (nap, muszak, lezarva) VALUES (?, 2, 'N');"),
+            {QDate(2011, 1, 5)});
+    EXPECT_EQ(SqlStr(f.db, QStringLiteral("SELECT nap FROM naplezar;"), {}),
+              QStringLiteral("2011-01-05"));
+    EXPECT_EQ(SqlDateTime(f.db, QStringLiteral("SELECT nap FROM naplezar;"), {}).date(),
+              QDate(2011, 1, 5));
+    // Dates compare as text through the ISO literal.
+    EXPECT_EQ(SqlInt(f.db,
+                     QStringLiteral("SELECT COUNT(*) FROM naplezar WHERE nap BETWEEN %1 AND %2;")
+                         .arg(SqlDateLit(QDate(2010, 12, 31)), SqlDateLit(QDate(2011, 1, 5))),
+                     0),
+              1);
+}
+
+TEST(Database, EngineErrorsCarryTheEngineMessage) {
+    TestDataFolder f;
+    try {
+        ExecSql(f.db, QStringLiteral("SELECT * FROM nincsilyen;"));
+        FAIL() << "no exception";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("nincsilyen"))) << e.what();
+    }
+    ExecSql(f.db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (1, 'db');"));
+    EXPECT_THROW(ExecSql(f.db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (1, 'kg');")),
+                 DbError);
+}
+
+TEST(Database, UpperFoldsHungarianLetters) {
+    TestDataFolder f;
+    ExecSql(f.db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (1, 'árvíztűrő');"));
+    EXPECT_EQ(SqlInt(f.db,
+                     QStringLiteral("SELECT COUNT(*) FROM mert WHERE UPPER(mert_nev) LIKE ?;"), 0,
+                     {QStringLiteral("%ÍZT%")}),
+              1);
+    EXPECT_EQ(SqlStr(f.db, QStringLiteral("SELECT UPPER(mert_nev) FROM mert;"), {}),
+              QStringLiteral("ÁRVÍZTŰRŐ"));
+}
+
+TEST(UnitOfWork, RollsBackWhenLeftByAnException) {
+    TestDataFolder f;
+    try {
+        UnitOfWork uow(f.db);
+        ExecSql(f.db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (1, 'db');"));
+        ExecSql(f.db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (1, 'kg');"));
+        uow.commit();
+    } catch (const DbError&) {
+    }
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM mert;"), -1), 0);
+    EXPECT_EQ(f.db.unitDepth(), 0);
+}
+
+TEST(UnitOfWork, InnerUnitRollsBackAloneAndOuterCommits) {
+    TestDataFolder f;
+    {
+        UnitOfWork outer(f.db);
+        ExecSql(f.db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (1, 'db');"));
+        try {
+            UnitOfWork inner(f.db);
+            ExecSql(f.db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (2, 'kg');"));
+            throw DbError(QStringLiteral("teszt"));
+        } catch (const DbError&) {
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(SqlStr(f.db, QStringLiteral("SELECT group_concat(mert_nev) FROM mert;"), {}),
+              QStringLiteral("db"));
+}
+
+TEST(Database, ALockedStoreGivesAHungarianMessageInsteadOfHanging) {
+    TestDataFolder f;
+    Database other;
+    OpenDataFolder(other, f.dataFolder());
+    ExecSql(other, QStringLiteral("PRAGMA busy_timeout=50;"));
+    UnitOfWork holder(f.db);
+    ExecSql(f.db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (1, 'db');"));
+    try {
+        UnitOfWork uow(other);
+        FAIL() << "the second writer was let in";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.locked());
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Az adatbázist egy másik munkaállomás zárolja")))
+            << e.what();
+    }
+    holder.commit();
+    EXPECT_EQ(SqlInt(other, QStringLiteral("SELECT COUNT(*) FROM mert;"), -1), 1);
+}
+
+TEST(SqlText, HelpersBuildTheExpectedText) {
+    EXPECT_EQ(SqlDateLit(QDate(2011, 1, 5)), QStringLiteral("'2011-01-05'"));
+    EXPECT_EQ(SqlDateLit(QDate(2010, 12, 31)), QStringLiteral("'2010-12-31'"));
+    EXPECT_EQ(SqlFloatLit(2.5), QStringLiteral("2.5"));
+    EXPECT_EQ(SqlFloatLit(-1234.125), QStringLiteral("-1234.125"));
+    EXPECT_EQ(RecPosText(12, 3), QStringLiteral("12: 3"));
+
+    QStringList lines = {QStringLiteral("SELECT * FROM asztal"), QStringLiteral("where torolve='N'"),
+                         QStringLiteral("order by asztal;")};
+    EXPECT_EQ(SetOrderBy(lines, QStringLiteral("asztal_nev")),
+              QStringLiteral("SELECT * FROM asztal\nwhere torolve='N'\nORDER BY asztal_nev;"));
+    EXPECT_EQ(SetWhere(lines, QStringLiteral("pincer=1")),
+              QStringLiteral("SELECT * FROM asztal\nWHERE pincer=1\nORDER BY asztal_nev;"));
+    EXPECT_EQ(AppendWhere(lines, QStringLiteral(" AND torolve='N'")),
+              QStringLiteral("SELECT * FROM asztal\nWHERE pincer=1 AND torolve='N'\nORDER BY asztal_nev;"));
+    QStringList noOrder = {QStringLiteral("SELECT 1")};
+    EXPECT_EQ(SetOrderBy(noOrder, QStringLiteral("x")), QStringLiteral("SELECT 1"));
 }

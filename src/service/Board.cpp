@@ -1,0 +1,151 @@
+#include "service/Board.h"
+
+#include "core/Database.h"
+#include "core/Format.h"
+#include "core/SqlHelpers.h"
+#include "service/MainState.h"
+
+#include <QSqlQuery>
+#include <cmath>
+
+std::vector<BoardTable> LoadBoard(Database& db) {
+    std::vector<BoardTable> out;
+    // Soft-deleted tables stay off the board, as in every other list.
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT asztal.asztal, asztal.asztal_nev, pincer.pincer_nev, asztal.foglalt, "
+        "asztal.mostfizet, asztal.kiszallitas, asztal.szoba FROM asztal "
+        "LEFT OUTER JOIN pincer ON (asztal.pincer = pincer.pincer) "
+        "WHERE COALESCE(asztal.torolve, 'N') <> 'I' "
+        "ORDER BY asztal.asztal_nev, asztal.asztal;"));
+    const auto yes = [](const QVariant& v) { return v.toString() == QLatin1String("I"); };
+    while (q.next()) {
+        BoardTable t;
+        t.asztal = q.value(0).toInt();
+        t.nev = q.value(1).toString();
+        t.pincerNev = q.value(2).toString();
+        t.foglalt = yes(q.value(3));
+        t.mostfizet = yes(q.value(4));
+        t.kiszallitas = yes(q.value(5));
+        t.szoba = yes(q.value(6));
+        out.push_back(t);
+    }
+    return out;
+}
+
+QString OrderLineText(int db, double ar, const QTime& rogzitve) {
+    return FormatNumber(db, QStringLiteral("### ### ##0.00")) + QStringLiteral(" x ") +
+           FormatNumber(ar, QStringLiteral("### ### ##0")) + QStringLiteral(".-  (") +
+           (rogzitve.isValid() ? FormatDate(rogzitve, QStringLiteral("hh:nn")) : QString()) +
+           QStringLiteral(")");
+}
+
+std::vector<OrderLine> LoadOrderLines(Database& db, int asztal) {
+    std::vector<OrderLine> out;
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT rendelma.rendelesazon, rendelma.rendeles, rendelma.cikkazon, "
+                       "cikkszam.cikkszam, cikkszam.cikkszam_nev, rendelma.pincer, "
+                       "pincer.pincer_nev, rendelma.db, rendelma.ar, rendelma.rogzitve, "
+                       "rendelma.megjegyzes FROM rendelma "
+                       "LEFT OUTER JOIN cikkszam ON (rendelma.cikkazon = cikkszam.cikkazon) "
+                       "LEFT OUTER JOIN pincer ON (rendelma.pincer = pincer.pincer) "
+                       "WHERE rendelma.asztal = ? AND rendelma.fizetve = 'N' AND "
+                       "rendelma.torolve = 'N' ORDER BY rendelma.rendelesazon;"),
+        {asztal});
+    while (q.next()) {
+        OrderLine l;
+        l.rendelesazon = q.value(0).toInt();
+        l.rendeles = q.value(1).toInt();
+        l.cikkazon = q.value(2).toInt();
+        l.cikkszam = q.value(3).toString();
+        l.cikkNev = q.value(4).toString();
+        l.pincer = q.value(5).toInt();
+        l.pincerNev = q.value(6).toString();
+        l.db = q.value(7).toInt();
+        l.ar = q.value(8).toDouble();
+        l.osszar = l.ar * l.db;
+        l.rogzitve = TimeFromStore(q.value(9));
+        l.megjegyzes = q.value(10).toString();
+        l.sor2 = OrderLineText(l.db, l.ar, l.rogzitve);
+        out.push_back(l);
+    }
+    return out;
+}
+
+std::optional<double> BillTotal(Database& db, int rendeles, int asztal) {
+    const QVariant v = db.value(
+        QStringLiteral("SELECT SUM(ar * db) AS osszar FROM rendelma WHERE torolve='N' AND "
+                       "rendeles = ? AND asztal = ? GROUP BY rendeles, asztal, torolve;"),
+        {rendeles, asztal});
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v.toDouble();
+}
+
+std::vector<std::pair<QString, double>> RegisterGroupTotals(Database& db, int asztal) {
+    std::vector<std::pair<QString, double>> out;
+    QSqlQuery q = db.exec(
+        QStringLiteral(
+            "SELECT cikkszam.pgepgyujto, SUM(rendelma.db) AS osszdb, SUM(rendelma.db * "
+            "rendelma.ar) AS osszar FROM rendelma INNER JOIN cikkszam ON (rendelma.cikkazon = "
+            "cikkszam.cikkazon) WHERE (rendelma.fizetve='N') AND (rendelma.asztal=?) and "
+            "(rendelma.torolve='N') GROUP BY cikkszam.pgepgyujto UNION ALL SELECT 'Össz:', "
+            "SUM(rendelma.db) AS osszdb, SUM(rendelma.db * rendelma.ar) AS osszar FROM rendelma "
+            "WHERE (rendelma.fizetve='N') AND (rendelma.asztal=?) AND (rendelma.torolve='N') "
+            "ORDER BY 1;"),
+        {asztal, asztal});
+    while (q.next())
+        out.emplace_back(q.value(0).toString(), q.value(2).toDouble());
+    return out;
+}
+
+int FindTableByPrefix(const std::vector<BoardTable>& tables, const QString& prefix) {
+    if (prefix.isEmpty())
+        return -1;
+    for (size_t i = 0; i < tables.size(); ++i)
+        if (tables[i].nev.startsWith(prefix, Qt::CaseInsensitive))
+            return int(i);
+    return -1;
+}
+
+bool IsBoardSearchChar(QChar c) {
+    const QChar l = c.toLower();
+    if ((l >= QLatin1Char('0') && l <= QLatin1Char('9')) ||
+        (l >= QLatin1Char('a') && l <= QLatin1Char('z')))
+        return true;
+    return QStringLiteral("áéíóőöúűü").contains(l);
+}
+
+QColor BoardRowColor(const BoardTable& t, bool selected) {
+    if (selected)
+        return kSelectedRowColor;
+    QColor c;
+    if (t.foglalt)
+        c = kOccupiedColor;
+    if (t.mostfizet)
+        c = kPayAtOnceColor;
+    return c;
+}
+
+int BoardColumnWidth(int boardPanelWidth) {
+    return int(std::lround((boardPanelWidth - 33) * 0.5));
+}
+
+std::pair<int, int> OrderColumnWidths(int gridWidth) {
+    return {int(std::lround((gridWidth - 40) * 0.67)), int(std::lround((gridWidth - 40) * 0.33))};
+}
+
+int FontSizeUp(int size) { return size < 10 ? size + 1 : size; }
+int FontSizeDown(int size) { return size > 8 ? size - 1 : size; }
+
+QString DayStateText(const MainState& s) {
+    if (!s.HasOpenDay())
+        return QStringLiteral(" Nincs nyitott nap");
+    return s.DayClosed ? QStringLiteral(" Lezárva") : QStringLiteral(" Nyitott");
+}
+
+QString DayShiftText(const MainState& s) {
+    if (!s.HasOpenDay())
+        return QStringLiteral("Nincs nyitott nap – Új nap létrehozás (Ctrl+F7)");
+    return FormatDate(s.BusinessDate, QStringLiteral("yyyy.mmmm.dd")) + QStringLiteral(" - ") +
+           QString::number(s.CurrentShift) + QStringLiteral(". műszak");
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QTime>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class Database;
+struct MainState;
+
+// The table board: every live table in name order with its waiter and state.
+struct BoardTable {
+    int asztal = 0;
+    QString nev;
+    QString pincerNev;
+    bool foglalt = false;
+    bool mostfizet = false;
+    bool kiszallitas = false;
+    bool szoba = false;
+};
+
+// One open (unpaid, not deleted) order line of the current table.
+struct OrderLine {
+    int rendelesazon = 0;
+    int rendeles = 0;
+    int cikkazon = 0;
+    QString cikkszam;
+    QString cikkNev;
+    int pincer = 0;
+    QString pincerNev;
+    int db = 0;
+    double ar = 0;
+    double osszar = 0; // ar * db
+    QTime rogzitve;
+    QString megjegyzes;
+    QString sor2; // "2,00 x 450.-  (18:05)"
+};
+
+std::vector<BoardTable> LoadBoard(Database& db);
+std::vector<OrderLine> LoadOrderLines(Database& db, int asztal);
+// The second line of an order line in the view.
+QString OrderLineText(int db, double ar, const QTime& rogzitve);
+// Sum of the table's lines of that bill; empty when there is none.
+std::optional<double> BillTotal(Database& db, int rendeles, int asztal);
+// Per cash-register group of the table's open lines, then "Össz:".
+std::vector<std::pair<QString, double>> RegisterGroupTotals(Database& db, int asztal);
+
+// Index of the first table whose name starts with the text, ignoring case; -1 when none.
+int FindTableByPrefix(const std::vector<BoardTable>& tables, const QString& prefix);
+// A key typed on the board that jumps to the table-name box.
+bool IsBoardSearchChar(QChar c);
+
+// Drawing rules of the board and the order view.
+inline const QColor kSelectedRowColor(0, 128, 192);
+inline const QColor kOccupiedColor(255, 128, 128);
+inline const QColor kPayAtOnceColor(150, 200, 237);
+inline const QColor kSortHighlightColor(255, 255, 185);
+// Background of a board row; an invalid colour means the window colour.
+QColor BoardRowColor(const BoardTable& t, bool selected);
+int BoardColumnWidth(int boardPanelWidth);
+std::pair<int, int> OrderColumnWidths(int gridWidth);
+inline constexpr int kMinBoardPanelWidth = 234;
+inline constexpr int kInitialBoardPanelWidth = 309;
+
+// Font size steps of "Betűméret növelése" / "Betűméret csökkentése".
+int FontSizeUp(int size);
+int FontSizeDown(int size);
+
+// Texts of the title strip.
+QString DayStateText(const MainState& s);
+QString DayShiftText(const MainState& s);

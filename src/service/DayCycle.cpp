@@ -1,0 +1,171 @@
+#include "service/DayCycle.h"
+
+#include "app/Rights.h"
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/Dialogs.h"
+#include "core/Format.h"
+#include "core/SqlHelpers.h"
+#include "core/UnitOfWork.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+QString dottedDate(const QDate& d) { return FormatDate(d, QStringLiteral("yyyy.mm.dd")); }
+
+} // namespace
+
+bool FindOpenShift(Database& db, QDate& date, int& shift) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT naplezar.* FROM naplezar WHERE lezarva='N';"));
+    if (!q.next())
+        return false;
+    const QDate openDate = DateFromStore(q.value(QStringLiteral("nap")));
+    const int openShift = q.value(QStringLiteral("muszak")).toInt();
+    q.finish();
+    if (openDate == date && openShift == shift)
+        return false;
+    date = openDate;
+    shift = openShift;
+    return true;
+}
+
+bool IsShiftClosed(Database& db, int shift, const QDate& date) {
+    return SqlStr(db, QStringLiteral("SELECT lezarva FROM naplezar WHERE nap = ? AND muszak = ?;"),
+                  {}, {date, shift}) == QLatin1String("I");
+}
+
+void RefreshDayState(AppContext& app) {
+    app.state.DayClosed = app.state.HasOpenDay() &&
+                          IsShiftClosed(app.db, app.state.CurrentShift, app.state.BusinessDate);
+}
+
+bool OpenDayShift(AppContext& app, int shift, const QDate& date) {
+    if (date > app.clock.today()) {
+        app.ui.ErrorBox(QStringLiteral("Helytelen dátum, következő nap nem nyitható."));
+        return false;
+    }
+    try {
+        QDate day = date;
+        int sh = shift;
+        if (FindOpenShift(app.db, day, sh)) {
+            app.state.BusinessDate = day;
+            app.state.CurrentShift = sh;
+            app.ui.ErrorBox(QStringLiteral("Van még nyitott nap: ") + dottedDate(day) +
+                            QStringLiteral(" Először le kell zárni."));
+        } else {
+            UnitOfWork uow(app.db);
+            if (SqlInt(app.db,
+                       QStringLiteral("SELECT COUNT(*) FROM naplezar WHERE nap = ? AND muszak = ?;"),
+                       0, {date, shift}) == 0) {
+                ExecSql(app.db,
+                        QStringLiteral(
+                            "INSERT INTO naplezar (nap, muszak, lezarva) VALUES (?, ?, 'N');"),
+                        {date, shift});
+            }
+            uow.commit();
+            app.state.BusinessDate = date;
+            app.state.CurrentShift = shift;
+        }
+        RefreshDayState(app);
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(e.message());
+    }
+    return true;
+}
+
+bool NewDay(AppContext& app) {
+    QDate day = app.clock.today();
+    int shift = 1;
+    if (!app.ui.AskDayAndShift(day, shift))
+        return false;
+    return OpenDayShift(app, shift, day);
+}
+
+bool CloseDay(AppContext& app) {
+    if (!CheckRight(app, Right::DayClose))
+        return false;
+    try {
+        if (SqlInt(app.db,
+                   QStringLiteral("SELECT COUNT(fizetve) FROM rendelma WHERE (fizetve='N') AND "
+                                  "(torolve='N');"),
+                   0) > 0) {
+            app.ui.ErrorBox(QStringLiteral("Van még kifizetetlen rendelés. Zárás sikertelen."));
+            return false;
+        }
+        if (!app.ui.ConfirmBox(QStringLiteral("Valóban lezárjam a napot?"),
+                               QStringLiteral("Megerősítés")))
+            return false;
+        // One unit: a failure half-way leaves the day exactly as it was.
+        UnitOfWork uow(app.db);
+        // A line settled on another workstation meanwhile is checked again inside the lock.
+        if (SqlInt(app.db,
+                   QStringLiteral("SELECT COUNT(fizetve) FROM rendelma WHERE (fizetve='N') AND "
+                                  "(torolve='N');"),
+                   0) > 0) {
+            app.ui.ErrorBox(QStringLiteral("Van még kifizetetlen rendelés. Zárás sikertelen."));
+            return false;
+        }
+        ExecSql(app.db, QStringLiteral("UPDATE naplezar SET lezarva='I';"));
+        ExecSql(app.db,
+                QStringLiteral(
+                    "INSERT INTO rendeles (datum, muszak, asztal, pincer, rendeles, cikkazon, db, "
+                    "ar, fizetve, torolve, storno, nyomtatva, megjegyzes, rogzitve) "
+                    "SELECT datum, muszak, asztal, pincer, rendeles, cikkazon, db, ar, fizetve, "
+                    "torolve, storno, nyomtatva, megjegyzes, rogzitve FROM rendelma "
+                    "WHERE datum IS NOT NULL ORDER BY rendelesazon;"));
+        ExecSql(app.db, QStringLiteral("DELETE FROM rendelma;"));
+        uow.commit();
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(e.message());
+        return false;
+    }
+    app.ui.InfoBox(QStringLiteral("A nap lezárása kész."));
+    RefreshDayState(app);
+    return true;
+}
+
+QStringList OpenShiftLines(Database& db) {
+    QStringList out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT\n nap, muszak\nFROM naplezar\nWHERE "
+                                         "lezarva='N'\nORDER BY 1;"));
+    while (q.next()) {
+        out << dottedDate(DateFromStore(q.value(0))) + QStringLiteral(": ") +
+                   QString::number(q.value(1).toInt()) + QStringLiteral(". műszak");
+    }
+    return out;
+}
+
+QDate OldDataProposal(const QDate& today) {
+    // QDate::addMonths clamps to the length of the month: 31 May gives the last of February.
+    return today.addMonths(-3);
+}
+
+bool DeleteOldData(AppContext& app) {
+    if (!CheckRight(app, Right::Admin))
+        return false;
+    QDate limit = OldDataProposal(app.clock.today());
+    if (!app.ui.AskDate(limit))
+        return false;
+    if (!app.ui.ConfirmBox(QStringLiteral("Valóban töröljem a régi adatokat?\r\nA művelet végleges "
+                                          "törlést eredményez!"),
+                           QStringLiteral("Megerősítés")))
+        return false;
+    try {
+        UnitOfWork uow(app.db);
+        const int n = SqlInt(app.db, QStringLiteral("SELECT MAX(mozgas) FROM mozgas WHERE datum<=?;"),
+                             0, {limit});
+        ExecSql(app.db, QStringLiteral("DELETE FROM rendeles WHERE datum<=?;"), {limit});
+        ExecSql(app.db, QStringLiteral("DELETE FROM mozgas WHERE mozgas<=?;"), {n});
+        ExecSql(app.db, QStringLiteral("DELETE FROM mozgas_sorok WHERE mozgas<=?;"), {n});
+        ExecSql(app.db, QStringLiteral("DELETE FROM naplezar WHERE nap<=?;"), {limit});
+        ExecSql(app.db, QStringLiteral("DELETE FROM cassa WHERE datum<=?;"), {limit});
+        ExecSql(app.db, QStringLiteral("DELETE FROM szobafoglal WHERE datum<=?;"), {limit});
+        ExecSql(app.db, QStringLiteral("DELETE FROM szobarendel WHERE datum<=?;"), {limit});
+        uow.commit();
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(e.message());
+        return false;
+    }
+    return true;
+}

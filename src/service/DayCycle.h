@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDate>
+#include <QStringList>
+
+struct AppContext;
+class Database;
+
+// Days and shifts: naplezar holds one row per opened day and shift, at most
+// one of them open (lezarva 'N').
+
+// True when some day and shift is still open; date and shift then name it.
+// Only the first open row counts.
+bool FindOpenShift(Database& db, QDate& date, int& shift);
+// True when the naplezar row of that day and shift exists and is closed.
+bool IsShiftClosed(Database& db, int shift, const QDate& date);
+
+// Opens (or shows) a day and shift. A date after today is refused and nothing
+// changes; another still-open shift is shown instead of the chosen one.
+// Returns true when the shown day and shift may have changed.
+bool OpenDayShift(AppContext& app, int shift, const QDate& date);
+// Re-reads whether the shown day and shift is closed.
+void RefreshDayState(AppContext& app);
+
+// "Új nap létrehozás": asks a day and shift (today, shift 1) and opens it.
+bool NewDay(AppContext& app);
+// "Nap zárása": closes every shift and moves the day's lines to the history
+// in one unit of work. Returns true when the day was closed.
+bool CloseDay(AppContext& app);
+
+// "Le nem zárt műszakok": the body lines of the list (without header/footer).
+QStringList OpenShiftLines(Database& db);
+void PrintOpenShifts(AppContext& app);
+
+// "Régi adatok törlése".
+QDate OldDataProposal(const QDate& today);
+bool DeleteOldData(AppContext& app);

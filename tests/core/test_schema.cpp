@@ -1,0 +1,167 @@
+#include "TestDataFolder.h"
+#include "core/Defaults.h"
+#include "core/Secrets.h"
+#include "core/SqlHelpers.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The expected layout, written out independently of the schema table in the
+// code: "table: column TYPE, ... | primary key columns | indexed columns".
+const char* const kExpected[] = {
+    "asztal: asztal INT, asztal_nev CHAR(20), pincer INT, foglalt CHAR(1), kiszallitas CHAR(1), "
+    "szoba CHAR(1), mostfizet CHAR(1), l INT, t INT, w INT, h INT, torolve CHAR(1)"
+    " | asztal | asztal_nev kiszallitas szoba mostfizet",
+    "beallit: beallit INT, stornojelszo CHAR(128), vanfigyelmeztetes CHAR(1), csiliviliblokk "
+    "CHAR(1), elobbnyomkep CHAR(1), keskenyblokk CHAR(1), vankerdes CHAR(1), pincerbuksza CHAR(1), "
+    "vanszervizjelszo CHAR(1), szervizjelszo CHAR(128), extrasor INT, cutter CHAR(1), kedvsor INT, "
+    "szervsor INT, defafakulcs FLOAT | beallit |",
+    "cassa: cassa AUTOINC, cassatip CHAR(1), datum DATE, ido TIME, pincer INT, osszeg FLOAT, "
+    "nyito FLOAT, zaro FLOAT, szoveg CHAR(50) | cassa |",
+    "cassatip: cassatip CHAR(1), cassatip_nev CHAR(25), szorzo INT | cassatip |",
+    "cikkgyujto: cikkazon INT, gyujto INT, db FLOAT | cikkazon gyujto |",
+    "cikkszam: cikkazon INT, cikkszam CHAR(15), cikkszam_nev CHAR(42), mert INT, ar FLOAT, "
+    "torolve CHAR(1), port1 CHAR(1), port2 CHAR(1), port3 CHAR(1), port4 CHAR(1), kategoria "
+    "CHAR(5), pgepgyujto CHAR(5), kellar CHAR(1), vankedv CHAR(1), vanszerviz CHAR(1), afakulcs "
+    "FLOAT | cikkazon | cikkszam cikkszam_nev ar kellar vankedv vanszerviz",
+    "felhasznalo: felhasznalo CHAR(20), felhasznalo_nev CHAR(20), jelszo CHAR(128), rendszergazda "
+    "CHAR(1), torzsszerkeszt CHAR(1), napzar CHAR(1), nyomtathat CHAR(1), kasszanez CHAR(1)"
+    " | felhasznalo | felhasznalo_nev rendszergazda torzsszerkeszt napzar nyomtathat",
+    "gyujto: gyujto INT, gyujto_kod CHAR(15), gyujto_nev CHAR(42), kategoria INT, mert INT, "
+    "afakulcs FLOAT, itj CHAR(20), db FLOAT, kelldb CHAR(1), torolve CHAR(1), ar FLOAT, ujdb FLOAT, "
+    "minkeszlet FLOAT | gyujto | gyujto_kod gyujto_nev kategoria minkeszlet mert db ujdb ar",
+    "kategoria: kategoria INT, kategoria_nev CHAR(20) | kategoria | kategoria_nev",
+    "mert: mert INT, mert_nev CHAR(20) | mert | mert_nev",
+    "mozgas: mozgas INT, datum DATE, ugyfel CHAR(50), konyvelve CHAR(1), storno CHAR(1), prntip "
+    "CHAR(1), mozgaz INT, ar FLOAT | mozgas |",
+    "mozgas_sorok: mozgas INT, sor INT, gyujto INT, db FLOAT, ar FLOAT | mozgas sor |",
+    "naplezar: nap DATE, muszak INT, lezarva CHAR(1) | nap muszak |",
+    "naplo: az AUTOINC, datum DATE, felhasznalo CHAR(10), sikeres CHAR(1), ido TIME | az |",
+    "pincer: pincer INT, pincer_nev CHAR(20), pin CHAR(128) | pincer | pincer_nev pin",
+    "rendeles: rendelesazon AUTOINC, datum DATE, muszak INT, asztal INT, pincer INT, rendeles INT, "
+    "cikkazon INT, db INT, ar FLOAT, fizetve CHAR(1), nyomtatva CHAR(1), torolve CHAR(1), storno "
+    "INT, megjegyzes CHAR(100), atvisz INT, rogzitve TIME | rendelesazon |",
+    "rendelma: rendelesazon AUTOINC, datum DATE, muszak INT, asztal INT, pincer INT, rendeles INT, "
+    "cikkazon INT, db INT, ar FLOAT, fizetve CHAR(1), nyomtatva CHAR(1), torolve CHAR(1), storno "
+    "INT, megjegyzes CHAR(100), atvisz INT, knyom CHAR(1), rogzitve TIME | rendelesazon |",
+    "storno: storno INT, storno_nev CHAR(20) | storno | storno_nev",
+    "szoba: szoba INT, szoba_nev CHAR(25), ugyfel INT, foglalt CHAR(1), tol DATE, ig DATE, "
+    "megjegyzes CHAR(255), osszeg FLOAT | szoba |",
+    "szobafoglal: datum DATE | datum |",
+    "szobarendel: szobarendel INT, szoba INT, asztal INT, datum DATE, muszak INT, pincer INT, "
+    "rendeles INT, cikkazon INT, db INT, ar FLOAT, fizetve CHAR(1), torolve CHAR(1), megjegyzes "
+    "CHAR(100) | szobarendel |",
+    "tulajdonos: tulajdonos CHAR(100), telefon CHAR(25), mobil CHAR(25), fax CHAR(25), irsz "
+    "CHAR(5), varos CHAR(25), cim CHAR(50), adoszam CHAR(11), bankszamlaszam CHAR(24)"
+    " | tulajdonos |",
+    "ugyfel: ugyfel AUTOINC, ugyfel_nev CHAR(25), telefon CHAR(25), megjegyzes BLOB, osszeg FLOAT, "
+    "torolve CHAR(1), kedv FLOAT | ugyfel | ugyfel_nev kedv telefon osszeg",
+    "ugyfel_ados: ugyfel_ados AUTOINC, ugyfel INT, hiteltip CHAR(1), datum DATE, blokk BLOB, nyito "
+    "FLOAT, osszeg FLOAT, zaro FLOAT | ugyfel_ados |",
+};
+
+// Reads one table back from the store's own catalogue in the same notation.
+QString describe(Database& db, const QString& table) {
+    QStringList cols, pk;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid;"),
+                          {table});
+    const QString createSql = db.value(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=?;"), {table})
+                                  .toString();
+    std::vector<std::pair<int, QString>> keyCols;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        QString type = q.value(1).toString();
+        if (type == QLatin1String("INTEGER") &&
+            createSql.contains(name + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT")))
+            type = QStringLiteral("AUTOINC");
+        cols << name + QLatin1Char(' ') + type;
+        if (q.value(2).toInt() > 0)
+            keyCols.emplace_back(q.value(2).toInt(), name);
+    }
+    std::sort(keyCols.begin(), keyCols.end());
+    for (const auto& k : keyCols)
+        pk << k.second;
+    // Secondary indexes in creation order: one column each, NOCASE for text, not unique.
+    QStringList idx;
+    QSqlQuery qi = db.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='index' "
+                                          "AND tbl_name=? AND sql IS NOT NULL ORDER BY rowid;"),
+                           {table});
+    while (qi.next()) {
+        const QString name = qi.value(0).toString();
+        const QString sql = qi.value(1).toString();
+        EXPECT_TRUE(name.startsWith(table + QStringLiteral("_idx_"))) << name.toStdString();
+        EXPECT_FALSE(sql.contains(QLatin1String("UNIQUE"))) << sql.toStdString();
+        const QString col = name.mid(table.size() + 5);
+        const bool text = cols.contains(col + QStringLiteral(" CHAR"), Qt::CaseSensitive) ||
+                          std::any_of(cols.begin(), cols.end(), [&](const QString& c) {
+                              return c.startsWith(col + QStringLiteral(" CHAR("));
+                          });
+        EXPECT_EQ(sql.contains(QLatin1String("COLLATE NOCASE")), text) << sql.toStdString();
+        idx << col;
+    }
+    return QStringLiteral("%1: %2 | %3 |%4")
+        .arg(table, cols.join(QStringLiteral(", ")), pk.join(QLatin1Char(' ')),
+             idx.isEmpty() ? QString() : QLatin1Char(' ') + idx.join(QLatin1Char(' ')));
+}
+
+} // namespace
+
+TEST(Schema, NewDatabaseMatchesTheLayoutTableByTable) {
+    TestDataFolder f;
+    QStringList expectedTables;
+    for (const char* e : kExpected) {
+        const QString exp = QString::fromUtf8(e);
+        const QString table = exp.section(QLatin1Char(':'), 0, 0);
+        expectedTables << table;
+        EXPECT_EQ(describe(f.db, table).toStdString(), exp.toStdString());
+    }
+    EXPECT_EQ(f.db.tables(), expectedTables);
+    EXPECT_EQ(expectedTables.size(), 24);
+}
+
+TEST(Schema, CatalogueLookupsIgnoreCase) {
+    TestDataFolder f;
+    EXPECT_TRUE(f.db.hasTable(QStringLiteral("ASZTAL")));
+    EXPECT_TRUE(f.db.hasColumn(QStringLiteral("Naplo"), QStringLiteral("AZ")));
+    EXPECT_TRUE(f.db.hasColumn(QStringLiteral("felhasznalo"), QStringLiteral("Kasszanez")));
+    EXPECT_FALSE(f.db.hasColumn(QStringLiteral("asztal"), QStringLiteral("nincs")));
+    EXPECT_FALSE(f.db.hasTable(QStringLiteral("r0001")));
+}
+
+TEST(Schema, NewDataFolderHasItsSeedRows) {
+    TestDataFolder f;
+    QSqlQuery q = f.db.exec(
+        QStringLiteral("SELECT cassatip, cassatip_nev, szorzo FROM cassatip ORDER BY rowid;"));
+    QStringList rows;
+    while (q.next())
+        rows << QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toString(),
+                                               q.value(2).toString());
+    EXPECT_EQ(rows, QStringList({QStringLiteral("B Kp berakás 1"),
+                                 QStringLiteral("E Beszerzés fizetés 1"),
+                                 QStringLiteral("F Bevétel forgalomból 1"),
+                                 QStringLiteral("K Kp kivétel 1"),
+                                 QStringLiteral("H Hitel törlesztés 1")}));
+
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM beallit;"), -1), 1);
+    QSqlQuery b = f.db.exec(QStringLiteral(
+        "SELECT stornojelszo, vanfigyelmeztetes, csiliviliblokk, elobbnyomkep, keskenyblokk, "
+        "vankerdes, pincerbuksza, vanszervizjelszo, extrasor, cutter, kedvsor, szervsor, "
+        "defafakulcs, szervizjelszo FROM beallit;"));
+    ASSERT_TRUE(b.next());
+    EXPECT_TRUE(b.value(0).isNull());
+    QStringList flags;
+    for (int i = 1; i <= 12; ++i)
+        flags << b.value(i).toString();
+    EXPECT_EQ(flags.join(QLatin1Char(',')), QStringLiteral("I,N,N,N,N,N,N,0,N,0,0,27"));
+    // The service-charge password is kept only as a hash of the default.
+    const QString hash = b.value(13).toString();
+    EXPECT_NE(hash, QString::fromLatin1(kDefaultServiceChargePassword));
+    EXPECT_TRUE(VerifySecret(hash, QString::fromLatin1(kDefaultServiceChargePassword)));
+    EXPECT_FALSE(VerifySecret(hash, QStringLiteral("PUKR")));
+
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM tulajdonos;"), -1), 1);
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM felhasznalo;"), -1), 0);
+}

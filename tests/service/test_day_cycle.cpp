@@ -1,0 +1,172 @@
+#include "TestDataFolder.h"
+#include "core/SqlHelpers.h"
+#include "service/DayCycle.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using K = ScriptedDialogs::Kind;
+
+namespace {
+
+const QDate kToday(2011, 1, 5);
+
+void addShift(Database& db, const QDate& day, int shift, const char* closed) {
+    ExecSql(db, QStringLiteral("INSERT INTO naplezar (nap, muszak, lezarva) VALUES (?, ?, ?);"),
+            {day, shift, QString::fromLatin1(closed)});
+}
+
+void addLine(Database& db, int item, const char* paid, const char* deleted,
+             const QVariant& day = kToday) {
+    ExecSql(db,
+            QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, pincer, rendeles, "
+                           "cikkazon, db, ar, fizetve, nyomtatva, torolve, storno, megjegyzes, "
+                           "atvisz, knyom, rogzitve) VALUES (?, 1, 3, 2, 7, ?, 2, 450, ?, 'I', ?, "
+                           "0, 'szép', 5, 'I', '18:05:00');"),
+            {day, item, QString::fromLatin1(paid), QString::fromLatin1(deleted)});
+}
+
+QString history(Database& db) {
+    QStringList rows;
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT cikkazon, fizetve, torolve, atvisz, megjegyzes, rogzitve, datum FROM rendeles "
+        "ORDER BY rendelesazon;"));
+    while (q.next()) {
+        QStringList f;
+        for (int i = 0; i < 7; ++i)
+            f << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
+        rows << f.join(QLatin1Char('|'));
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
+struct DayFixture : ::testing::Test {
+    TestDataFolder f;
+    void SetUp() override { f.app.jog.napzar = true; }
+};
+
+} // namespace
+
+TEST_F(DayFixture, StartWithYesterdaysShiftOpenKeepsItOnScreen) {
+    addShift(f.db, kToday.addDays(-1), 2, "N");
+    EXPECT_TRUE(OpenDayShift(f.app, 1, kToday));
+    EXPECT_EQ(f.app.state.BusinessDate, kToday.addDays(-1));
+    EXPECT_EQ(f.app.state.CurrentShift, 2);
+    EXPECT_FALSE(f.app.state.DayClosed);
+    EXPECT_EQ(f.ui.texts(K::Error),
+              QStringList{QStringLiteral("Van még nyitott nap: 2011.01.04 Először le kell zárni.")});
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM naplezar;"), 0), 1);
+}
+
+TEST_F(DayFixture, OpeningDaysAndShifts) {
+    // A future date is refused and nothing changes.
+    EXPECT_FALSE(OpenDayShift(f.app, 1, kToday.addDays(1)));
+    EXPECT_FALSE(f.app.state.HasOpenDay());
+    EXPECT_FALSE(f.app.state.DayActionsEnabled());
+    EXPECT_EQ(f.ui.texts(K::Error),
+              QStringList{QStringLiteral("Helytelen dátum, következő nap nem nyitható.")});
+
+    // "Új nap létrehozás" opens today's shift 2.
+    f.ui.dayAndShift(kToday, 2);
+    EXPECT_TRUE(NewDay(f.app));
+    EXPECT_EQ(f.app.state.BusinessDate, kToday);
+    EXPECT_EQ(f.app.state.CurrentShift, 2);
+    EXPECT_TRUE(f.app.state.DayActionsEnabled());
+    EXPECT_FALSE(IsShiftClosed(f.db, 2, kToday));
+
+    // Re-opening the same shift adds no second row.
+    EXPECT_TRUE(OpenDayShift(f.app, 2, kToday));
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM naplezar;"), 0), 1);
+
+    // A closed shift is shown read-only.
+    ExecSql(f.db, QStringLiteral("UPDATE naplezar SET lezarva='I';"));
+    EXPECT_TRUE(OpenDayShift(f.app, 2, kToday));
+    EXPECT_TRUE(f.app.state.DayClosed);
+    EXPECT_FALSE(f.app.state.DayActionsEnabled());
+    EXPECT_TRUE(IsShiftClosed(f.db, 2, kToday));
+    EXPECT_FALSE(IsShiftClosed(f.db, 1, kToday));
+}
+
+TEST_F(DayFixture, DayCloseMovesPaidAndDeletedLinesToHistory) {
+    addShift(f.db, kToday, 1, "N");
+    f.app.state.BusinessDate = kToday;
+    addLine(f.db, 10, "I", "N");
+    addLine(f.db, 11, "N", "I");
+    addLine(f.db, 12, "I", "N", QVariant()); // a line without date is dropped
+    f.ui.confirm(true);
+    ASSERT_TRUE(CloseDay(f.app));
+    EXPECT_EQ(history(f.db).toStdString(),
+              "10|I|N|null|szép|18:05:00|2011-01-05\n11|N|I|null|szép|18:05:00|2011-01-05");
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM rendelma;"), -1), 0);
+    EXPECT_EQ(NextId(f.db, QStringLiteral("rendeles"), QStringLiteral("rendelma")), 1);
+    EXPECT_TRUE(f.app.state.DayClosed);
+    EXPECT_EQ(f.ui.texts(K::Info), QStringList{QStringLiteral("A nap lezárása kész.")});
+}
+
+TEST_F(DayFixture, DayCloseRefusals) {
+    addShift(f.db, kToday, 1, "N");
+    addLine(f.db, 10, "N", "N");
+
+    f.app.jog.napzar = false;
+    EXPECT_FALSE(CloseDay(f.app));
+    f.app.jog.napzar = true;
+    EXPECT_FALSE(CloseDay(f.app)); // unpaid line
+    ExecSql(f.db, QStringLiteral("UPDATE rendelma SET fizetve='I';"));
+    f.ui.confirm(false);
+    EXPECT_FALSE(CloseDay(f.app)); // answered No
+
+    EXPECT_EQ(f.ui.texts(K::Error),
+              QStringList({QStringLiteral("Nincs hozzá jogosultság"),
+                           QStringLiteral("Van még kifizetetlen rendelés. Zárás sikertelen.")}));
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM rendelma;"), -1), 1);
+    EXPECT_FALSE(IsShiftClosed(f.db, 1, kToday));
+}
+
+TEST_F(DayFixture, AFailureInTheMiddleOfTheCloseChangesNothing) {
+    addShift(f.db, kToday, 1, "N");
+    addLine(f.db, 10, "I", "N");
+    addLine(f.db, 99, "I", "N");
+    ExecSql(f.db, QStringLiteral("CREATE TRIGGER fail_copy BEFORE INSERT ON rendeles WHEN "
+                                 "NEW.cikkazon = 99 BEGIN SELECT RAISE(ABORT, 'lemez megtelt'); END;"));
+    f.ui.confirm(true);
+    EXPECT_FALSE(CloseDay(f.app));
+    EXPECT_EQ(f.ui.texts(K::Error), QStringList{QStringLiteral("lemez megtelt")});
+    EXPECT_FALSE(IsShiftClosed(f.db, 1, kToday));
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM rendelma;"), -1), 2);
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM rendeles;"), -1), 0);
+}
+
+TEST_F(DayFixture, OldDataDeletion) {
+    struct Case {
+        QDate today, proposal;
+    };
+    for (const Case& c : {Case{QDate(2011, 5, 31), QDate(2011, 2, 28)},
+                          Case{QDate(2012, 5, 31), QDate(2012, 2, 29)},
+                          Case{QDate(2011, 1, 5), QDate(2010, 10, 5)}})
+        EXPECT_EQ(OldDataProposal(c.today), c.proposal) << c.today.toString().toStdString();
+
+    f.app.jog.rendszergazda = true;
+    // Movements all after the chosen date: N is 0 and no movement goes.
+    ExecSql(f.db, QStringLiteral("INSERT INTO mozgas (mozgas, datum) VALUES (1, '2010-12-01'), "
+                                 "(2, '2010-12-20');"));
+    ExecSql(f.db, QStringLiteral("INSERT INTO mozgas_sorok (mozgas, sor) VALUES (1, 1), (2, 1);"));
+    addShift(f.db, QDate(2010, 11, 1), 1, "I");
+    f.ui.date(QDate(2010, 11, 15));
+    f.ui.confirm(true);
+    ASSERT_TRUE(DeleteOldData(f.app));
+    EXPECT_EQ(f.ui.asked().front().caption, QStringLiteral("Dátum megadása"));
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM mozgas;"), -1), 2);
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM mozgas_sorok;"), -1), 2);
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM naplezar;"), -1), 0);
+
+    // Up to 10 December: movement 1 and its lines go.
+    f.ui.date(QDate(2010, 12, 10));
+    f.ui.confirm(true);
+    ASSERT_TRUE(DeleteOldData(f.app));
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT MIN(mozgas) FROM mozgas;"), -1), 2);
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT MIN(mozgas) FROM mozgas_sorok;"), -1), 2);
+
+    f.app.jog.rendszergazda = false;
+    EXPECT_FALSE(DeleteOldData(f.app));
+    EXPECT_EQ(f.ui.texts(K::Error), QStringList{QStringLiteral("Nincs jogosultság a művelethez.")});
+}
