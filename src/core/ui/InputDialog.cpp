@@ -1,0 +1,127 @@
+#include "core/ui/InputDialog.h"
+
+#include "app/WindowPlaces.h"
+#include "core/AppContext.h"
+#include "core/ui/QtDialogs.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+class TypedCharFilter : public QObject {
+public:
+    TypedCharFilter(QObject* parent, const QString& allowed) : QObject(parent), allowed_(allowed) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const QString t = k->text();
+        if (t.isEmpty() || !t.at(0).isPrint())
+            return false; // control keys, Backspace, Enter, Esc ...
+        for (QChar c : t)
+            if (!allowed_.contains(c))
+                return true;
+        return false;
+    }
+
+private:
+    QString allowed_;
+};
+
+} // namespace
+
+void AllowTypedChars(QWidget* edit, const QString& allowed) {
+    edit->installEventFilter(new TypedCharFilter(edit, allowed));
+}
+
+InputDialog::InputDialog(QtDialogs& ui, const QString& section, const QString& caption)
+    : QDialog(ui.parentWindow()), ui_(ui) {
+    setObjectName(section);
+    setWindowTitle(caption);
+    setModal(true);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setStyleSheet(QStringLiteral("QLineEdit:focus, QDateEdit:focus, QSpinBox:focus, "
+                                 "QDoubleSpinBox:focus { background-color: rgb(166,202,240); }"));
+    if (const AppContext* app = ui.context(); app && app->beall.BetuMeret > 0) {
+        QFont f = font();
+        f.setPointSize(app->beall.BetuMeret);
+        setFont(f);
+    }
+}
+
+QWidget* InputDialog::makeButtons(bool okIsDefault) {
+    auto* row = new QWidget(this);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addStretch(1);
+    okButton_ = new QPushButton(QStringLiteral("OK"), row);
+    okButton_->setObjectName(QStringLiteral("btnOk"));
+    cancelButton_ = new QPushButton(QStringLiteral("Mégsem"), row);
+    cancelButton_->setObjectName(QStringLiteral("btnMegsem"));
+    for (QPushButton* b : {okButton_, cancelButton_}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(88);
+        h->addWidget(b);
+    }
+    okButton_->setDefault(okIsDefault);
+    connect(okButton_, &QPushButton::clicked, this, [this] { tryAccept(); });
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    return row;
+}
+
+void InputDialog::showEvent(QShowEvent* e) {
+    if (!placed_) {
+        placed_ = true;
+        if (layout())
+            layout()->setSizeConstraint(QLayout::SetFixedSize);
+        adjustSize();
+        if (const AppContext* app = ui_.context(); app && !app->paths.settingsFile.isEmpty()) {
+            QPoint p = LoadWindowPos(app->paths.settingsFile, objectName());
+            // A place saved on a larger or another screen must not hide the dialog.
+            if (QScreen* s = QGuiApplication::primaryScreen()) {
+                const QRect a = s->availableGeometry();
+                p = ClampToWorkArea(QRect(p, frameGeometry().size()), a.x() + a.width(),
+                                    a.y() + a.height())
+                        .topLeft();
+            }
+            move(p);
+        }
+    }
+    QDialog::showEvent(e);
+}
+
+void InputDialog::done(int r) {
+    if (const AppContext* app = ui_.context(); app && !app->paths.settingsFile.isEmpty())
+        SaveWindowPos(app->paths.settingsFile, objectName(), x(), y());
+    QDialog::done(r);
+}
+
+void InputDialog::keyPressEvent(QKeyEvent* e) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    // Enter on a focused button presses that button, not the default one.
+    if (enter && !(e->modifiers() & Qt::ControlModifier)) {
+        if (auto* b = qobject_cast<QPushButton*>(focusWidget())) {
+            b->click();
+            e->accept();
+            return;
+        }
+    }
+    if (enter && enterMovesFocus_) {
+        if (e->modifiers() & Qt::ControlModifier) {
+            tryAccept();
+        } else {
+            focusNextChild();
+        }
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/Dialogs.h"
+
+#include <QPointer>
+
+class QWidget;
+struct AppContext;
+
+// The real modal dialogs and message boxes. The owner window (normally the
+// main window) is the parent when no other window is active. With a context
+// attached the dialogs take the font size, number of shifts and "today" from
+// it and keep their places in its settings file.
+class QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* owner = nullptr) : owner_(owner) {}
+
+    void setOwner(QWidget* owner) { owner_ = owner; }
+    void setContext(const AppContext* app) { app_ = app; }
+    const AppContext* context() const { return app_; }
+    // The window the dialogs open over: the active modal window, else the
+    // active window, else the owner.
+    QWidget* parentWindow() const;
+
+    using Dialogs::ChooseFromList;
+    void ErrorBox(const QString& text) override;
+    void WarningBox(const QString& text) override;
+    void InfoBox(const QString& text) override;
+    bool ConfirmBox(const QString& text, const QString& caption) override;
+    bool AskNumber(const QString& caption, const QString& prompt, double& value) override;
+    bool AskText(const QString& caption, const QString& prompt, QString& text, QChar mask,
+                 bool keepCase) override;
+    bool AskAmountAndText(const QString& caption, const QString& numberPrompt, double& value,
+                          const QString& textPrompt, QString& text) override;
+    bool AskQuantityAndRemark(const QString& caption, const QString& prompt, double& quantity,
+                              QString& remark) override;
+    int ChooseFromList(int initialIndex, const QStringList& items, const QString& caption) override;
+    bool AskDayAndShift(QDate& day, int& shift) override;
+    bool AskPeriod(QDate& from, QDate& to, const QString& caption) override;
+    bool AskDate(QDate& date, const QString& caption) override;
+
+private:
+    QPointer<QWidget> owner_;
+    const AppContext* app_ = nullptr;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/ui/InputDialog.h"
+
+#include <QDate>
+
+class DateField;
+struct DatePeriod;
+
+// AskPeriod: from and to dates, and the buttons that fill both. Enter moves
+// on; Ctrl+Enter or OK confirms (OK is not the default button).
+class Tfrm_Idoszak : public InputDialog {
+public:
+    Tfrm_Idoszak(QtDialogs& ui, const QString& caption, const QDate& from, const QDate& to,
+                 const QDate& today);
+    QDate from() const;
+    QDate to() const;
+
+private:
+    void fill(const DatePeriod& p);
+    DateField* from_;
+    DateField* to_;
+};

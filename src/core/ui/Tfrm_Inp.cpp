@@ -1,0 +1,42 @@
+#include "core/ui/Tfrm_Inp.h"
+
+#include "core/InputRules.h"
+#include "core/TextTmp.h"
+#include "core/ui/QtDialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+Tfrm_Inp::Tfrm_Inp(QtDialogs& ui, const QString& caption, const QString& prompt, double value)
+    : InputDialog(ui, QStringLiteral("frm_Inp"), caption) {
+    auto* v = new QVBoxLayout(this);
+    auto* label = new QLabel(prompt, this);
+    edit_ = new QLineEdit(texttmp::FormatGeneral(value), this);
+    edit_->setObjectName(QStringLiteral("edErtek"));
+    edit_->setAlignment(Qt::AlignRight);
+    edit_->setMinimumWidth(260);
+    label->setBuddy(edit_);
+    AllowTypedChars(edit_, QStringLiteral("0123456789,-."));
+    v->addWidget(label);
+    v->addWidget(edit_);
+    v->addSpacing(6);
+    v->addWidget(makeButtons(true));
+    edit_->selectAll();
+    edit_->setFocus();
+}
+
+void Tfrm_Inp::tryAccept() {
+    const QString err = CheckNumberText(edit_->text(), kAskNumberMax);
+    if (!err.isEmpty()) {
+        ui_.ErrorBox(err);
+        edit_->setFocus();
+        edit_->selectAll();
+        return;
+    }
+    accept();
+}
+
+double Tfrm_Inp::value() const {
+    return TolerantNumber(edit_->text());
+}

@@ -1,0 +1,279 @@
+#include "TestDataFolder.h"
+#include "app/IniFile.h"
+#include "core/InputRules.h"
+#include "core/ui/QtDialogs.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The real dialogs, with the error boxes recorded instead of shown.
+class RecordingDialogs : public QtDialogs {
+public:
+    void ErrorBox(const QString& text) override { errors << text; }
+    QStringList errors;
+};
+
+// Runs step on the modal dialog as soon as it is shown.
+void onModal(std::function<void(QWidget*)> step) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            step(w);
+        }
+    });
+    timer->start();
+}
+
+template <class T> T* child(QWidget* w, const char* name) {
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+// Types text key by key (QTest::keyClicks takes ASCII only).
+void typeText(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+void typeInto(QLineEdit* e, const QString& text) {
+    e->clear();
+    typeText(e, text);
+}
+
+struct DialogTest : ::testing::Test {
+    DialogTest() { ui.setContext(&f.app); }
+    TestDataFolder f;
+    RecordingDialogs ui;
+};
+
+} // namespace
+
+TEST_F(DialogTest, AskNumberRefusesEmptyAndTooLargeAndReadsBlanksAway) {
+    double v = 7;
+    onModal([&](QWidget* w) {
+        auto* e = child<QLineEdit>(w, "edErtek");
+        EXPECT_EQ(e->text(), QStringLiteral("7"));
+        typeInto(e, QString());
+        QTest::keyClick(e, Qt::Key_Return);
+        typeInto(e, QStringLiteral("2147483648"));
+        QTest::keyClick(e, Qt::Key_Return);
+        EXPECT_TRUE(w->isVisible());
+        e->setText(QStringLiteral("1 000")); // a blank cannot be typed, only pasted
+        QTest::keyClick(e, Qt::Key_Return);
+    });
+    ASSERT_TRUE(ui.AskNumber(QStringLiteral("Euro szorzó megadás"),
+                             QStringLiteral("Add meg a mai árfolyamot"), v));
+    EXPECT_EQ(v, 1000);
+    EXPECT_EQ(ui.errors,
+              (QStringList{QStringLiteral("Nem megfelelő érték."),
+                           QStringLiteral("Túl nagy érték. Maximum 2147483647 lehet.")}));
+    // The dialog's place is kept in the settings file.
+    EXPECT_TRUE(IniFile(f.app.paths.settingsFile)
+                    .hasKey(QStringLiteral("frm_Inp"), QStringLiteral("Left")));
+}
+
+TEST_F(DialogTest, NumberCheckFollowsTheWorkstationDecimalComma) {
+    double v = 0;
+    onModal([&](QWidget* w) {
+        auto* e = child<QLineEdit>(w, "edErtek");
+        typeInto(e, QStringLiteral("x2.5")); // letters never reach the field
+        EXPECT_EQ(e->text(), QStringLiteral("2.5"));
+        QTest::keyClick(e, Qt::Key_Return);
+        typeInto(e, QStringLiteral("2,5"));
+        QTest::keyClick(e, Qt::Key_Return);
+    });
+    ASSERT_TRUE(ui.AskNumber(QStringLiteral("Szám"), QStringLiteral("Érték"), v));
+    EXPECT_EQ(v, 2.5);
+    EXPECT_EQ(ui.errors, QStringList{QStringLiteral("Nem megfelelő érték.")});
+
+    // The quantity dialog refuses the point as well, and Esc keeps the value.
+    double q = 3;
+    QString remark = QStringLiteral("régi");
+    onModal([&](QWidget* w) {
+        auto* e = child<QLineEdit>(w, "edMennyiseg");
+        typeInto(e, QStringLiteral("1.5"));
+        EXPECT_EQ(e->text(), QStringLiteral("15"));
+        QTest::keyClick(e, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(ui.AskQuantityAndRemark(QStringLiteral("Mennyiség megadás"),
+                                         QStringLiteral("Add meg a mennyiséget"), q, remark));
+    EXPECT_EQ(q, 3);
+    EXPECT_EQ(remark, QStringLiteral("régi"));
+}
+
+TEST_F(DialogTest, AmountAndTextMovesOnWithEnterAndChecksTheNumber) {
+    double v = 0;
+    QString text;
+    onModal([&](QWidget* w) {
+        auto* n = child<QLineEdit>(w, "edErtek");
+        auto* t = child<QLineEdit>(w, "edSzoveg");
+        typeInto(n, QStringLiteral("1.5"));
+        QTest::keyClick(n, Qt::Key_Return);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(t->hasFocus());
+        typeText(t, QStringLiteral("Bérlet"));
+        child<QPushButton>(w, "btnOk")->click(); // refused: focus back on the number
+        EXPECT_TRUE(n->hasFocus());
+        typeInto(n, QStringLiteral("-1 500,5"));
+        child<QPushButton>(w, "btnOk")->click();
+    });
+    ASSERT_TRUE(ui.AskAmountAndText(QStringLiteral("Kp kivét"), QStringLiteral("Összeg"), v,
+                                    QStringLiteral("Megjegyzés"), text));
+    EXPECT_EQ(v, -1500.5); // the typed blank never reaches the field
+    EXPECT_EQ(text, QStringLiteral("Bérlet"));
+    EXPECT_EQ(ui.errors, QStringList{QStringLiteral("Nem megfelelő érték.")});
+}
+
+TEST_F(DialogTest, PinEntryIsCleanedAndMasked) {
+    QString pin;
+    onModal([&](QWidget* w) {
+        auto* e = child<QLineEdit>(w, "edSzoveg");
+        EXPECT_EQ(e->echoMode(), QLineEdit::Password);
+        typeText(e, QStringLiteral("öt'"));
+        EXPECT_EQ(e->text(), QStringLiteral("0T "));
+        EXPECT_EQ(e->cursorPosition(), 3);
+        QTest::keyClick(e, Qt::Key_Return);
+    });
+    ASSERT_TRUE(ui.AskText(QStringLiteral("PIN kód"), QStringLiteral("Add meg a PIN kódot"), pin,
+                           QChar(), false));
+    EXPECT_EQ(pin, QStringLiteral("0T "));
+
+    // A password is taken exactly as typed.
+    QString pw = QStringLiteral("régi");
+    onModal([&](QWidget* w) {
+        auto* e = child<QLineEdit>(w, "edSzoveg");
+        typeInto(e, QStringLiteral("Jó'szó"));
+        QTest::keyClick(e, Qt::Key_Return);
+    });
+    ASSERT_TRUE(ui.AskText(QStringLiteral("Jelszó megadás"), QStringLiteral("Add meg a jelszót"),
+                           pw, QChar(u'*'), true));
+    EXPECT_EQ(pw, QStringLiteral("Jó'szó"));
+}
+
+TEST_F(DialogTest, ChooseFromListSkipsEmptyFieldsAndKeepsTwenty) {
+    QString chosen = QStringLiteral("változatlan");
+    onModal([&](QWidget* w) {
+        const auto radios = w->findChildren<QRadioButton*>();
+        ASSERT_EQ(radios.size(), 3);
+        EXPECT_EQ(radios[1]->text(), QStringLiteral("PC850"));
+        EXPECT_TRUE(radios[1]->isChecked());
+        radios[2]->click();
+        QTest::keyClick(radios[2], Qt::Key_Return);
+    });
+    EXPECT_EQ(ui.ChooseFromList(1, QStringLiteral("Windows1250,,PC850,PC852"),
+                                QStringLiteral("Kódlap"), chosen),
+              2);
+    EXPECT_EQ(chosen, QStringLiteral("PC852"));
+
+    QStringList many;
+    for (int i = 1; i <= 25; ++i)
+        many << QStringLiteral("T%1").arg(i);
+    onModal([&](QWidget* w) {
+        const auto radios = w->findChildren<QRadioButton*>();
+        EXPECT_EQ(radios.size(), 20);
+        EXPECT_EQ(radios.last()->text(), QStringLiteral("T20"));
+        QTest::keyClick(w, Qt::Key_Return); // nothing chosen
+    });
+    EXPECT_EQ(ui.ChooseFromList(-1, many.join(QLatin1Char(',')), QStringLiteral("Lista"), chosen),
+              -1);
+    EXPECT_EQ(chosen, QStringLiteral("PC852"));
+}
+
+TEST_F(DialogTest, DayAndShiftWithShiftZeroAndAboveTheCount) {
+    f.app.beall.muszakdb = 3;
+    struct Case {
+        int given;
+        int checked; // -1: none
+        int returned;
+    } cases[] = {{0, -1, 0}, {5, 3, 3}, {2, 2, 2}};
+    for (const Case& c : cases) {
+        QDate day(2011, 1, 5);
+        int shift = c.given;
+        onModal([&](QWidget* w) {
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("Dátum, műszak megadása"));
+            const auto radios = w->findChildren<QRadioButton*>();
+            ASSERT_EQ(radios.size(), 3);
+            EXPECT_EQ(radios[0]->text(), QStringLiteral("1. műszak"));
+            int checked = -1;
+            for (int i = 0; i < radios.size(); ++i)
+                if (radios[i]->isChecked())
+                    checked = i + 1;
+            EXPECT_EQ(checked, c.checked) << c.given;
+            EXPECT_EQ(child<QWidget>(w, "lblHonap")->property("text").toString(),
+                      QStringLiteral("2011. Január"));
+            child<QPushButton>(w, "btnOk")->click();
+        });
+        ASSERT_TRUE(ui.AskDayAndShift(day, shift));
+        EXPECT_EQ(shift, c.returned) << c.given;
+        EXPECT_EQ(day, QDate(2011, 1, 5));
+    }
+}
+
+TEST_F(DialogTest, PeriodLastMonthInJanuaryAndCtrlEnterConfirms) {
+    QDate from(2011, 1, 5), to(2011, 1, 5);
+    onModal([&](QWidget* w) {
+        auto* fromEdit = child<QDateEdit>(w, "dtTol");
+        QTest::keyClick(fromEdit, Qt::Key_Return); // Enter only moves on
+        EXPECT_TRUE(w->isVisible());
+        child<QPushButton>(w, "btnMultHonap")->click();
+        QTest::keyClick(child<QDateEdit>(w, "dtIg"), Qt::Key_Return, Qt::ControlModifier);
+    });
+    ASSERT_TRUE(ui.AskPeriod(from, to, QStringLiteral("Időszak megadása")));
+    EXPECT_EQ(from, QDate(2010, 12, 1));
+    EXPECT_EQ(to, QDate(2010, 12, 31));
+
+    onModal([&](QWidget* w) {
+        child<QPushButton>(w, "btnEzAHet")->click();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(ui.AskPeriod(from, to, QStringLiteral("Időszak megadása")));
+    EXPECT_EQ(from, QDate(2010, 12, 1)); // cancelled: unchanged
+}
+
+TEST(InputRules, PinCleaning) {
+    struct Case {
+        const char* typed;
+        const char* clean;
+    } cases[] = {{"öt'", "0T "}, {"áéíóőúűü", "AEIOOUUU"}, {"\"x\"", " X "}, {"ÖÖ12", "0012"},
+                 {"ßč", "SS#"},  {"ab-9", "AB-9"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CleanPin(QString::fromUtf8(c.typed)), QString::fromUtf8(c.clean)) << c.typed;
+}
+
+TEST(InputRules, PeriodButtons) {
+    const QDate jan5(2011, 1, 5); // a Wednesday
+    EXPECT_EQ(ThisWeek(jan5), (DatePeriod{QDate(2011, 1, 3), QDate(2011, 1, 9)}));
+    EXPECT_EQ(ThisWeek(QDate(2011, 1, 2)), (DatePeriod{QDate(2010, 12, 27), QDate(2011, 1, 2)}));
+    EXPECT_EQ(ThisMonth(QDate(2012, 2, 10)), (DatePeriod{QDate(2012, 2, 1), QDate(2012, 2, 29)}));
+    EXPECT_EQ(LastMonth(jan5), (DatePeriod{QDate(2010, 12, 1), QDate(2010, 12, 31)}));
+    EXPECT_EQ(ThisYear(jan5), (DatePeriod{QDate(2011, 1, 1), QDate(2011, 12, 31)}));
+}
+
+TEST(InputRules, TolerantNumberAndQuantityButtons) {
+    EXPECT_EQ(TolerantNumber(QStringLiteral(" 1 234.5 Ft")), 1234.5);
+    EXPECT_EQ(TolerantNumber(QStringLiteral("2,5")), 2.5);
+    EXPECT_EQ(TolerantNumber(QStringLiteral("abc")), 0);
+    EXPECT_EQ(TolerantNumber(QString()), 0);
+    EXPECT_EQ(QuantityButtonValue(QStringLiteral("-3")), 3); // the sign is not kept
+    EXPECT_EQ(QuantityButtonValue(QStringLiteral("2,5")), 0);
+    EXPECT_EQ(QuantityButtonValue(QStringLiteral("12")), 12);
+}
