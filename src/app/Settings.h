@@ -49,4 +49,6 @@ struct TBeall {
     int ReceiptWidthOffset = -2;
     QString ReceiptColumnGap = QStringLiteral(" ");
     bool NarrowReceipt = false;
+
+    bool operator==(const TBeall&) const = default;
 };

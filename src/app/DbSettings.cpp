@@ -1,0 +1,66 @@
+#include "app/DbSettings.h"
+
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/Defaults.h"
+#include "core/UnitOfWork.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+bool flag(const QVariant& v) {
+    return !v.isNull() && v.toString() == QLatin1String("I");
+}
+QString yesNo(bool on) {
+    return on ? QStringLiteral("I") : QStringLiteral("N");
+}
+
+} // namespace
+
+void ReadDbSettings(Database& db, TBeall& b) {
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT defafakulcs, vanfigyelmeztetes, elobbnyomkep, csiliviliblokk, keskenyblokk, "
+        "vankerdes, pincerbuksza, stornojelszo, kedvsor, szervsor, vanszervizjelszo, "
+        "szervizjelszo FROM beallit ORDER BY beallit LIMIT 1;"));
+    const bool row = q.next();
+    auto col = [&](int i) { return row ? q.value(i) : QVariant(); };
+    b.defafakulcs = col(0).isNull() ? kDefaultVatRate : col(0).toDouble();
+    b.vanfigyelmeztetes = flag(col(1));
+    b.elobbnyomkep = flag(col(2));
+    b.csiliviliblokk = flag(col(3));
+    b.keskenyblokk = flag(col(4));
+    b.vankerdes = flag(col(5));
+    b.pincerbuksza = flag(col(6));
+    b.stornojelszo = col(7).toString();
+    b.kedvsor = col(8).isNull() ? 0 : col(8).toInt();
+    b.szervsor = col(9).isNull() ? 0 : col(9).toInt();
+    b.vanszervizjelszo = flag(col(10));
+    b.szervizjelszo = col(11).toString();
+}
+
+void LoadDbSettings(AppContext& app) {
+    ReadDbSettings(app.db, app.beall);
+}
+
+void WriteDbSettings(Database& db, const TBeall& b) {
+    UnitOfWork uow(db);
+    QVariant key = db.value(QStringLiteral("SELECT MIN(beallit) FROM beallit;"));
+    if (key.isNull()) {
+        key = 1;
+        db.exec(QStringLiteral("INSERT INTO beallit (beallit) VALUES (?);"), {key});
+    }
+    db.exec(QStringLiteral("UPDATE beallit SET defafakulcs=?, vanfigyelmeztetes=?, "
+                           "elobbnyomkep=?, csiliviliblokk=?, keskenyblokk=?, vankerdes=?, "
+                           "pincerbuksza=?, stornojelszo=?, kedvsor=?, szervsor=?, "
+                           "vanszervizjelszo=?, szervizjelszo=? WHERE beallit=?;"),
+            {b.defafakulcs, yesNo(b.vanfigyelmeztetes), yesNo(b.elobbnyomkep),
+             yesNo(b.csiliviliblokk), yesNo(b.keskenyblokk), yesNo(b.vankerdes),
+             yesNo(b.pincerbuksza), b.stornojelszo, b.kedvsor, b.szervsor,
+             yesNo(b.vanszervizjelszo), b.szervizjelszo, key});
+    uow.commit();
+}
+
+DbSettingsActions ActionsFor(const TBeall& b) {
+    return {b.kedvsor != 0, b.szervsor != 0};
+}

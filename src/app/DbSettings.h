@@ -1,0 +1,25 @@
+#pragma once
+
+class Database;
+struct AppContext;
+struct TBeall;
+
+// The shared settings of the beallit row. Its flags are on only for "I";
+// null numbers read as their defaults (defafakulcs 27, kedvsor and szervsor 0),
+// null passwords as empty. stornojelszo and szervizjelszo hold password hashes.
+
+// Reads the first beallit row into beall; a missing row gives the defaults.
+void ReadDbSettings(Database& db, TBeall& beall);
+void LoadDbSettings(AppContext& app);
+
+// Writes the beallit fields of beall into the first row (creating it when
+// the table is empty).
+void WriteDbSettings(Database& db, const TBeall& beall);
+
+// Which actions the shared settings make available; the main window shows
+// and enables its actions accordingly after every load.
+struct DbSettingsActions {
+    bool discount = false;      // "Kedvezmény" and "Csak ebből": a discount item is set
+    bool serviceCharge = false; // "Szervizdíj most": a service-charge item is set
+};
+DbSettingsActions ActionsFor(const TBeall& beall);
