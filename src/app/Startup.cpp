@@ -1,5 +1,8 @@
 #include "app/Startup.h"
 
+#include "app/DbSettings.h"
+#include "app/OwnerData.h"
+#include "app/SettingsFile.h"
 #include "app/StartupPaths.h"
 #include "app/Users.h"
 #include "core/AppContext.h"
@@ -8,6 +11,7 @@
 #include "core/Dialogs.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
+#include "service/DayCycle.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,22 +48,7 @@ void UpgradeColumns(Database& db) {
 }
 
 void LoadOwner(AppContext& app) {
-    QSqlQuery q = app.db.exec(
-        QStringLiteral("SELECT tulajdonos, irsz, varos, cim, telefon FROM tulajdonos LIMIT 1;"));
-    QString owner, irsz, varos, cim, telefon;
-    if (q.next()) {
-        owner = q.value(0).toString();
-        irsz = q.value(1).toString();
-        varos = q.value(2).toString();
-        cim = q.value(3).toString();
-        telefon = q.value(4).toString();
-    }
-    TBeall& b = app.beall;
-    b.Tulajdonos = owner;
-    b.TulCim = irsz + QLatin1Char(' ') + varos + QStringLiteral(", ") + cim;
-    b.TulVaros = irsz + QLatin1Char(' ') + varos;
-    b.TulUtca = cim;
-    b.TulTel = telefon;
+    ApplyOwner(app.beall, ReadOwner(app.db));
 }
 
 void ApplyReceiptWidth(TBeall& beall, std::optional<int> width) {
@@ -95,10 +84,19 @@ bool DataFolderMissing(const QString& folder) {
     return folder.trimmed().isEmpty() || !QFileInfo(folder).isDir();
 }
 
+bool IsDefaultDataFolder(const AppContext& app) {
+    return QDir::cleanPath(app.beall.utvonal) ==
+           QDir::cleanPath(DefaultDataFolder(app.paths.settingsFolder));
+}
+
 void OpenDatabase(AppContext& app) {
     if (app.db.isOpen())
         app.db.close();
     try {
+        // A new installation: the default data folder gets a new database.
+        // Any other folder must already hold one.
+        if (IsDefaultDataFolder(app) && !DataFolderHasDatabase(app.beall.utvonal))
+            CreateDataFolder(app.beall.utvonal);
         OpenDataFolder(app.db, app.beall.utvonal);
     } catch (const DbError&) {
         app.ui.ErrorBox(QStringLiteral("Adatbázis megnyitása sikertelen"));
@@ -134,15 +132,9 @@ void RunSteps(AppContext& app, const StartupServices& s) {
         st.StartFailed = true;
         return;
     }
-    if (s.openDayShift) {
-        s.openDayShift(app, day, shift);
-    } else {
-        st.BusinessDate = day;
-        st.CurrentShift = shift;
-    }
+    OpenDayShift(app, shift, day);
 
-    if (s.loadDbSettings)
-        s.loadDbSettings(app);
+    LoadDbSettings(app);
 
     if (s.printer1Width) {
         const std::optional<int> width = s.printer1Width(app);
@@ -163,7 +155,7 @@ bool RunStartup(AppContext& app, const StartupServices& s) {
 
     if (s.loadSettings)
         s.loadSettings(app);
-    if (DataFolderMissing(app.beall.utvonal)) {
+    if (DataFolderMissing(app.beall.utvonal) && !IsDefaultDataFolder(app)) {
         app.ui.ErrorBox(
             QStringLiteral("Nem létező adatbázis mappa, alapértelmezés visszaállítva."));
         app.beall.utvonal = DefaultDataFolder(app.paths.settingsFolder);

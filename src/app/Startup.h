@@ -31,11 +31,6 @@ struct StartupServices {
     std::function<bool(AppContext&, FirstAdminInput&)> askFirstAdmin;
     // Shows the login window; true when a user logged in.
     std::function<bool(AppContext&)> login;
-    // Opens the chosen business day and shift. Unset: they are only recorded
-    // in the main window state.
-    std::function<void(AppContext&, const QDate&, int)> openDayShift;
-    // Loads the database-wide settings of beallit into TBeall.
-    std::function<void(AppContext&)> loadDbSettings;
     // The width in characters of printer 1, or nothing when it is not defined.
     std::function<std::optional<int>(AppContext&)> printer1Width;
 };

@@ -73,7 +73,3 @@ void RenameAndRelocateSettings(AppPaths& paths) {
         paths.settingsFile = SettingsFileIn(paths.programFolder);
     }
 }
-
-QString DefaultDataFolder(const QString& settingsFolder) {
-    return QDir(settingsFolder).filePath(QStringLiteral("Data"));
-}

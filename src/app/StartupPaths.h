@@ -38,6 +38,3 @@ AppPaths LocateSettings(const QString& programFolder, const QString& commonFolde
 // in the program folder and then in the settings folder; when the program
 // folder now holds "ZelmoOne.ini", it becomes the settings folder.
 void RenameAndRelocateSettings(AppPaths& paths);
-
-// The default data folder: the settings folder followed by "Data".
-QString DefaultDataFolder(const QString& settingsFolder);

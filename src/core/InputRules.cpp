@@ -110,7 +110,7 @@ DatePeriod ThisYear(const QDate& today) {
     return {QDate(today.year(), 1, 1), QDate(today.year(), 12, 31)};
 }
 
-QString HungarianMonthName(int month) {
+QString CapitalizedMonthName(int month) {
     static const char* names[] = {"Január",     "Február", "Március",  "Április",
                                   "Május",      "Június",  "Július",   "Augusztus",
                                   "Szeptember", "Október", "November", "December"};

@@ -36,4 +36,4 @@ DatePeriod LastMonth(const QDate& today);
 DatePeriod ThisYear(const QDate& today);
 
 // Capitalised Hungarian month names, "Január" ... "December" (month 1 to 12).
-QString HungarianMonthName(int month);
+QString CapitalizedMonthName(int month);

@@ -96,8 +96,6 @@ TEST(StartupPaths, OldSettingsFileIsRenamedAndTheProgramFolderWins) {
         EXPECT_EQ(paths.settingsFolder, expectFolder);
         EXPECT_EQ(paths.settingsFile, QDir(expectFolder).filePath(QStringLiteral("ZelmoOne.ini")));
         EXPECT_EQ(Read(paths.settingsFile), c.settingsContent);
-        EXPECT_EQ(DefaultDataFolder(paths.settingsFolder),
-                  QDir(expectFolder).filePath(QStringLiteral("Data")));
         if (QByteArray(c.name) == "both in the program folder") {
             EXPECT_EQ(Read(QDir(program).filePath(QStringLiteral("Zelmo.One.ini"))), "old");
         }
@@ -154,6 +152,11 @@ TEST(Startup, FirstStartAsksForTheAdministratorThenLogsInAndRecordsTheDay) {
     EXPECT_TRUE(f.ui.messages().empty());
     EXPECT_TRUE(f.ui.allAnswered());
     EXPECT_EQ(fake.writes, 0);
+    EXPECT_EQ(SqlStr(f.db,
+                     QStringLiteral(
+                         "SELECT lezarva FROM naplezar WHERE nap = '2011-01-04' AND muszak = 2;"),
+                     {}),
+              "N");
 }
 
 TEST(Startup, MissingDataFolderIsResetAndWrittenBackAtOnce) {

@@ -62,5 +62,5 @@ void MonthCalendar::setSelectedDate(const QDate& d) {
 void MonthCalendar::updateTitle() {
     title_->setText(QStringLiteral("%1. %2")
                         .arg(calendar_->yearShown())
-                        .arg(HungarianMonthName(calendar_->monthShown())));
+                        .arg(CapitalizedMonthName(calendar_->monthShown())));
 }

@@ -1,5 +1,6 @@
 #include "service/ui/MainWindow.h"
 
+#include "app/DbSettings.h"
 #include "app/Startup.h"
 #include "app/ui/SplashWindow.h"
 #include "app/ui/WindowPlace.h"
@@ -185,15 +186,30 @@ bool Tfrm_Main::start(const StartupServices& services) {
         QTimer::singleShot(kCloseDelayMs, this, &QWidget::close);
         return false;
     }
-    // Without customer debts there is no settling on credit.
-    if (!app_.beall.VanAdossag) {
-        switchedOff_.insert(QStringLiteral("aHitelre"));
-        switchedOff_.insert(QStringLiteral("aTorzsUgyfel"));
-    }
-    updateActionStates();
+    applySettingsToActions();
     setWindowTitle(MainCaption(app_.beall.Tulajdonos));
     showUser();
     return true;
+}
+
+void Tfrm_Main::applySettingsToActions() {
+    const DbSettingsActions available = ActionsFor(app_.beall);
+    const std::pair<const char*, bool> rules[] = {
+        // Without customer debts there is no settling on credit.
+        {"aHitelre", app_.beall.VanAdossag},
+        {"aTorzsUgyfel", app_.beall.VanAdossag},
+        // Discounts and the service charge need their items in the settings.
+        {"aKedvezmeny", available.discount},
+        {"aCsakEbbol", available.discount},
+        {"aSzervizdij", available.serviceCharge},
+    };
+    for (const auto& [name, on] : rules) {
+        if (on)
+            switchedOff_.remove(QString::fromLatin1(name));
+        else
+            switchedOff_.insert(QString::fromLatin1(name));
+    }
+    updateActionStates();
 }
 
 void Tfrm_Main::relogin() {

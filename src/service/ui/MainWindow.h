@@ -48,6 +48,10 @@ public:
     // Writes the settings file at shutdown (not after a failed start).
     void setSettingsWriter(std::function<void(AppContext&)> writer);
 
+    // Shows or hides the actions that the settings switch on and off (credit,
+    // discount, service charge); call it again after the settings change.
+    void applySettingsToActions();
+
     // "Bejelentkezés": the login again; cancel keeps the current user.
     void relogin();
     // "Betűméret növelése" / "csökkentése": BetuMeret within 8..10.
