@@ -24,15 +24,14 @@ Tfrm_Nevjegy::Tfrm_Nevjegy(QWidget* parent) : QDialog(parent) {
     auto* contact = new QFrame(this);
     contact->setFrameShape(QFrame::StyledPanel);
     auto* contactLayout = new QVBoxLayout(contact);
-    auto* text = new QLabel(QStringLiteral("Éttermi, kávéházi és szállodai pénztár- és "
-                                           "készletkezelő program\n\n"
+    auto* text = new QLabel(QStringLiteral("Éttermi, kávéházi és szállodai\n"
+                                           "pénztár- és készletkezelő program\n\n"
                                            "Készítette: Morvik\n"
-                                           "Kérdéseivel, észrevételeivel keressen minket a Súgó "
-                                           "menü\n\"Levélküldés Morviknak\" és \"Morvik "
-                                           "honlapja\" pontjain."),
+                                           "Kérdéseivel, észrevételeivel keressen minket\n"
+                                           "a Súgó menü \"Levélküldés Morviknak\" és\n"
+                                           "\"Morvik honlapja\" pontjain."),
                             contact);
     text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
     contactLayout->addWidget(text);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
@@ -47,7 +46,7 @@ Tfrm_Nevjegy::Tfrm_Nevjegy(QWidget* parent) : QDialog(parent) {
     layout->addWidget(version);
     layout->addWidget(contact);
     layout->addWidget(box);
-    setFixedWidth(420);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void Tfrm_Nevjegy::showEvent(QShowEvent* e) {

@@ -213,8 +213,10 @@ void Tfrm_Felhasznalo::fitColumns() {
     const int rest = std::max(0, grid_->viewport()->width() - kFlagColumnsWidth);
     grid_->setColumnWidth(0, int(rest * 0.4));
     grid_->setColumnWidth(1, rest - int(rest * 0.4));
+    // The flag columns keep 348 pixels between them, each as wide as its title needs.
+    static const int flagWidths[4] = {76, 100, 90, 82};
     for (int c = 2; c < 6; ++c)
-        grid_->setColumnWidth(c, kFlagColumnsWidth / 4);
+        grid_->setColumnWidth(c, flagWidths[c - 2]);
 }
 
 void Tfrm_Felhasznalo::resizeEvent(QResizeEvent* e) {

@@ -3,6 +3,7 @@
 #include "app/ui/AboutDialog.h"
 #include "app/ui/UsersWindow.h"
 #include "core/AppContext.h"
+#include "service/DayCycle.h"
 #include "service/ui/MainWindow.h"
 
 void WireMainActions(Tfrm_Main& w) {
@@ -13,4 +14,15 @@ void WireMainActions(Tfrm_Main& w) {
     w.setActionHandler(QStringLiteral("aBetuCsokkent"), [&w] { w.changeFontSize(-1); });
     w.setActionHandler(QStringLiteral("aFelhasznalok"), [&app, &w] { OpenUsersWindow(app, &w); });
     w.setActionHandler(QStringLiteral("aNevjegy"), [&w] { ShowAbout(&w); });
+
+    // Day and shift cycle.
+    w.setActionHandler(QStringLiteral("aUjNap"), [&app, &w] {
+        if (NewDay(app))
+            w.notifyDayChanged();
+    });
+    w.setActionHandler(QStringLiteral("aNapLezar"), [&app, &w] {
+        if (CloseDay(app))
+            w.notifyDayChanged();
+    });
+    w.setActionHandler(QStringLiteral("aRegiAdatTorles"), [&app] { DeleteOldData(app); });
 }

@@ -219,6 +219,11 @@ void Tfrm_Main::relogin() {
     emit userChanged();
 }
 
+void Tfrm_Main::notifyDayChanged() {
+    updateActionStates();
+    emit dayChanged();
+}
+
 void Tfrm_Main::showUser() {
     panels_[2]->setText(app_.jog.felhasznalo);
 }
@@ -271,6 +276,9 @@ void Tfrm_Main::showEvent(QShowEvent* e) {
         RestoreWindowRect(this, app_.paths.settingsFile, kSection);
     }
     applyFont();
+    // The dialogs of the start-up had the focus; the keyboard goes on here.
+    raise();
+    activateWindow();
     ShowSplash();
 }
 

@@ -57,6 +57,10 @@ public:
     // "Betűméret növelése" / "csökkentése": BetuMeret within 8..10.
     void changeFontSize(int delta);
 
+    // After the business day or shift was opened or closed: updates the
+    // day group's actions and tells the views (dayChanged).
+    void notifyDayChanged();
+
     // Status bar panels 0..3: hint, clock, login code, empty.
     QLabel* statusPanel(int index) const;
 
@@ -65,6 +69,8 @@ signals:
     void clockTicked(const QString& text);
     // After a login changed (or kept) the current user.
     void userChanged();
+    // The open day, shift or their closed state changed.
+    void dayChanged();
     // The window has been closed and shut down; the program ends.
     void closed();
 
