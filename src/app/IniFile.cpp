@@ -1,7 +1,8 @@
 #include "app/IniFile.h"
 
+#include "core/Format.h"
 #include "core/LocalNumber.h"
-#include "core/TextTmp.h"
+#include "core/Win1250.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +52,7 @@ IniFile::IniFile(const QString& path) : path_(path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return;
-    QString text = texttmp::FromWin1250(f.readAll());
+    QString text = FromWin1250(f.readAll());
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     lines_ = text.split(QLatin1Char('\n'));
@@ -71,7 +72,7 @@ bool IniFile::save() const {
     QString text;
     for (const QString& line : lines_)
         text += line + QLatin1String("\r\n");
-    f.write(texttmp::ToWin1250(text));
+    f.write(ToWin1250(text));
     return f.commit();
 }
 
@@ -166,5 +167,5 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value) 
 }
 
 void IniFile::writeFloat(const QString& section, const QString& key, double value) {
-    writeString(section, key, texttmp::FormatGeneral(value));
+    writeString(section, key, FormatGeneral(value));
 }

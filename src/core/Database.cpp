@@ -54,7 +54,9 @@ void RequireIdentifier(const QString& name) {
 Database::Database()
     : name_(QStringLiteral("zo_db_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1))) {}
 
-Database::~Database() { close(); }
+Database::~Database() {
+    close();
+}
 
 void Database::open(const QString& file) {
     close();
@@ -94,7 +96,9 @@ bool Database::isOpen() const {
     return QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen();
 }
 
-QSqlDatabase Database::connection() const { return QSqlDatabase::database(name_, false); }
+QSqlDatabase Database::connection() const {
+    return QSqlDatabase::database(name_, false);
+}
 
 void Database::registerFunctions() {
     QVariant handle = connection().driver()->handle();
@@ -103,10 +107,10 @@ void Database::registerFunctions() {
     sqlite3* h = *static_cast<sqlite3**>(handle.data());
     if (!h)
         return;
-    sqlite3_create_function_v2(h, "UPPER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                               sqlUpper, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(h, "LOWER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                               sqlLower, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "UPPER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlUpper,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "LOWER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlLower,
+                               nullptr, nullptr, nullptr);
 }
 
 QVariant Database::toEngine(const QVariant& v) {
@@ -128,10 +132,11 @@ QVariant Database::toEngine(const QVariant& v) {
 
 void Database::fail(const QSqlError& err, const QString& sql) {
     if (isLockedError(err)) {
-        throw DbError(QStringLiteral("Az adatbázist egy másik munkaállomás zárolja, a művelet "
-                                     "nem sikerült. Próbálja meg újra néhány másodperc múlva.\r\n") +
-                          err.databaseText(),
-                      sql, true);
+        throw DbError(
+            QStringLiteral("Az adatbázist egy másik munkaállomás zárolja, a művelet "
+                           "nem sikerült. Próbálja meg újra néhány másodperc múlva.\r\n") +
+                err.databaseText(),
+            sql, true);
     }
     QString text = err.databaseText();
     if (text.isEmpty())

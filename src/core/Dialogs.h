@@ -44,7 +44,8 @@ public:
     virtual bool AskDayAndShift(QDate& day, int& shift) = 0;
     virtual bool AskPeriod(QDate& from, QDate& to,
                            const QString& caption = QStringLiteral("Időszak megadása")) = 0;
-    virtual bool AskDate(QDate& date, const QString& caption = QStringLiteral("Dátum megadása")) = 0;
+    virtual bool AskDate(QDate& date,
+                         const QString& caption = QStringLiteral("Dátum megadása")) = 0;
 };
 
 // Fields 1 to 20 of a comma-separated list, empty fields skipped, not trimmed.

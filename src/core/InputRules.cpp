@@ -1,17 +1,19 @@
 #include "core/InputRules.h"
 
 #include "core/LocalNumber.h"
-#include "core/TextTmp.h"
+#include "core/TextUtil.h"
+#include "core/Win1250.h"
 
 #include <QLocale>
 
 QString CleanPin(const QString& text) {
-    const QString upper = text.toUpper();
-    const QByteArray bytes = texttmp::ToWin1250(upper);
+    // One Windows-1250 byte per character as typed (the code page composes
+    // accents, so a decomposed "Ö" is one character here as well).
+    const QByteArray bytes = ToWin1250(text.toUpper());
     QString out;
-    out.reserve(upper.size());
-    for (qsizetype i = 0; i < upper.size(); ++i) {
-        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const unsigned char b = static_cast<unsigned char>(c);
         switch (b) {
         case '"':
         case '\'':
@@ -42,53 +44,20 @@ QString CleanPin(const QString& text) {
             if (b > 0x80)
                 out += QLatin1Char('#');
             else
-                out += texttmp::FromWin1250(QByteArray(1, char(b)));
+                out += FromWin1250(QByteArray(1, char(b)));
         }
     }
     return out;
 }
 
-namespace {
-QString withoutBlanks(const QString& text) {
-    QString t = text;
-    t.remove(QLatin1Char(' '));
-    t.remove(QChar(0x00A0));
-    return t;
-}
-} // namespace
-
 QString CheckNumberText(const QString& text, double maxValue) {
-    const auto v = StrictLocalNumber(withoutBlanks(text));
+    const auto v = StrictLocalNumber(RemoveBlanks(text));
     if (!v)
         return QStringLiteral("Nem megfelelő érték.");
     if (maxValue >= 0 && *v > maxValue)
         return QStringLiteral("Túl nagy érték. Maximum %1 lehet.")
             .arg(QString::number(static_cast<qlonglong>(maxValue)));
     return {};
-}
-
-double TolerantNumber(const QString& text) {
-    QString kept;
-    for (QChar c : withoutBlanks(text).trimmed())
-        if (c.isDigit() || c == QLatin1Char(',') || c == QLatin1Char('-') || c == QLatin1Char('.'))
-            kept += c;
-    const QString sep = QLocale().decimalPoint();
-    if (sep == QLatin1String("."))
-        kept.replace(QLatin1Char(','), QLatin1Char('.'));
-    else
-        kept.replace(QLatin1Char('.'), sep);
-    const auto v = StrictLocalNumber(kept);
-    return v ? *v : 0.0;
-}
-
-int QuantityButtonValue(const QString& text) {
-    QString kept;
-    for (QChar c : text)
-        if (c.isDigit() || c == QLatin1Char(',') || c == QLatin1Char('.'))
-            kept += c;
-    bool ok = false;
-    const int n = kept.trimmed().toInt(&ok);
-    return ok ? n : 0;
 }
 
 DatePeriod ThisWeek(const QDate& today) {
@@ -108,13 +77,4 @@ DatePeriod LastMonth(const QDate& today) {
 
 DatePeriod ThisYear(const QDate& today) {
     return {QDate(today.year(), 1, 1), QDate(today.year(), 12, 31)};
-}
-
-QString CapitalizedMonthName(int month) {
-    static const char* names[] = {"Január",     "Február", "Március",  "Április",
-                                  "Május",      "Június",  "Július",   "Augusztus",
-                                  "Szeptember", "Október", "November", "December"};
-    if (month < 1 || month > 12)
-        return {};
-    return QString::fromUtf8(names[month - 1]);
 }

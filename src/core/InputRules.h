@@ -16,14 +16,6 @@ QString CleanPin(const QString& text);
 QString CheckNumberText(const QString& text, double maxValue = -1);
 inline constexpr double kAskNumberMax = 2147483647.0;
 
-// The value a number dialog returns: blanks removed, only digits, ",", "-"
-// and "." kept, either separator read as decimal; 0 when that still fails.
-double TolerantNumber(const QString& text);
-
-// The plus and minus buttons of the quantity dialog read the field as a whole
-// number from its digits, "," and "." only; anything else reads as 0.
-int QuantityButtonValue(const QString& text);
-
 // The "Intervallum" buttons of the period dialog.
 struct DatePeriod {
     QDate from;
@@ -34,6 +26,3 @@ DatePeriod ThisWeek(const QDate& today); // Monday to Sunday
 DatePeriod ThisMonth(const QDate& today);
 DatePeriod LastMonth(const QDate& today);
 DatePeriod ThisYear(const QDate& today);
-
-// Capitalised Hungarian month names, "Január" ... "December" (month 1 to 12).
-QString CapitalizedMonthName(int month);

@@ -7,13 +7,27 @@
 
 namespace {
 
-ColumnDef autoinc(const char* n) { return {QString::fromLatin1(n), ColType::AutoInc, 0}; }
-ColumnDef integer(const char* n) { return {QString::fromLatin1(n), ColType::Int, 0}; }
-ColumnDef chr(const char* n, int w) { return {QString::fromLatin1(n), ColType::Char, w}; }
-ColumnDef flt(const char* n) { return {QString::fromLatin1(n), ColType::Float, 0}; }
-ColumnDef date(const char* n) { return {QString::fromLatin1(n), ColType::Date, 0}; }
-ColumnDef time(const char* n) { return {QString::fromLatin1(n), ColType::Time, 0}; }
-ColumnDef blob(const char* n) { return {QString::fromLatin1(n), ColType::Blob, 0}; }
+ColumnDef autoinc(const char* n) {
+    return {QString::fromLatin1(n), ColType::AutoInc, 0};
+}
+ColumnDef integer(const char* n) {
+    return {QString::fromLatin1(n), ColType::Int, 0};
+}
+ColumnDef chr(const char* n, int w) {
+    return {QString::fromLatin1(n), ColType::Char, w};
+}
+ColumnDef flt(const char* n) {
+    return {QString::fromLatin1(n), ColType::Float, 0};
+}
+ColumnDef date(const char* n) {
+    return {QString::fromLatin1(n), ColType::Date, 0};
+}
+ColumnDef time(const char* n) {
+    return {QString::fromLatin1(n), ColType::Time, 0};
+}
+ColumnDef blob(const char* n) {
+    return {QString::fromLatin1(n), ColType::Blob, 0};
+}
 
 QStringList L(std::initializer_list<const char*> xs) {
     QStringList out;
@@ -23,11 +37,12 @@ QStringList L(std::initializer_list<const char*> xs) {
 }
 
 std::vector<ColumnDef> orderLineColumns(bool withKnyom) {
-    std::vector<ColumnDef> c = {autoinc("rendelesazon"), date("datum"),     integer("muszak"),
-                                integer("asztal"),       integer("pincer"), integer("rendeles"),
-                                integer("cikkazon"),     integer("db"),     flt("ar"),
-                                chr("fizetve", 1),       chr("nyomtatva", 1), chr("torolve", 1),
-                                integer("storno"),       chr("megjegyzes", 100), integer("atvisz")};
+    std::vector<ColumnDef> c = {
+        autoinc("rendelesazon"), date("datum"),          integer("muszak"),
+        integer("asztal"),       integer("pincer"),      integer("rendeles"),
+        integer("cikkazon"),     integer("db"),          flt("ar"),
+        chr("fizetve", 1),       chr("nyomtatva", 1),    chr("torolve", 1),
+        integer("storno"),       chr("megjegyzes", 100), integer("atvisz")};
     if (withKnyom)
         c.push_back(chr("knyom", 1));
     c.push_back(time("rogzitve"));
@@ -47,15 +62,15 @@ std::vector<TableDef> buildSchema() {
                   flt("osszeg"), chr("torolve", 1), flt("kedv")},
                  L({"ugyfel"}),
                  L({"ugyfel_nev", "kedv", "telefon", "osszeg"})});
-    s.push_back({"beallit",
-                 {integer("beallit"), chr("stornojelszo", kSecretHashWidth),
-                  chr("vanfigyelmeztetes", 1), chr("csiliviliblokk", 1), chr("elobbnyomkep", 1),
-                  chr("keskenyblokk", 1), chr("vankerdes", 1), chr("pincerbuksza", 1),
-                  chr("vanszervizjelszo", 1), chr("szervizjelszo", kSecretHashWidth),
-                  integer("extrasor"), chr("cutter", 1), integer("kedvsor"), integer("szervsor"),
-                  flt("defafakulcs")},
-                 L({"beallit"}),
-                 {}});
+    s.push_back(
+        {"beallit",
+         {integer("beallit"), chr("stornojelszo", kSecretHashWidth), chr("vanfigyelmeztetes", 1),
+          chr("csiliviliblokk", 1), chr("elobbnyomkep", 1), chr("keskenyblokk", 1),
+          chr("vankerdes", 1), chr("pincerbuksza", 1), chr("vanszervizjelszo", 1),
+          chr("szervizjelszo", kSecretHashWidth), integer("extrasor"), chr("cutter", 1),
+          integer("kedvsor"), integer("szervsor"), flt("defafakulcs")},
+         L({"beallit"}),
+         {}});
     s.push_back({"ugyfel_ados",
                  {autoinc("ugyfel_ados"), integer("ugyfel"), chr("hiteltip", 1), date("datum"),
                   blob("blokk"), flt("nyito"), flt("osszeg"), flt("zaro")},
@@ -75,26 +90,26 @@ std::vector<TableDef> buildSchema() {
                  L({"cikkazon", "gyujto"}),
                  {}});
     s.push_back({"cikkszam",
-                 {integer("cikkazon"), chr("cikkszam", 15), chr("cikkszam_nev", 42), integer("mert"),
-                  flt("ar"), chr("torolve", 1), chr("port1", 1), chr("port2", 1), chr("port3", 1),
-                  chr("port4", 1), chr("kategoria", 5), chr("pgepgyujto", 5), chr("kellar", 1),
-                  chr("vankedv", 1), chr("vanszerviz", 1), flt("afakulcs")},
+                 {integer("cikkazon"), chr("cikkszam", 15), chr("cikkszam_nev", 42),
+                  integer("mert"), flt("ar"), chr("torolve", 1), chr("port1", 1), chr("port2", 1),
+                  chr("port3", 1), chr("port4", 1), chr("kategoria", 5), chr("pgepgyujto", 5),
+                  chr("kellar", 1), chr("vankedv", 1), chr("vanszerviz", 1), flt("afakulcs")},
                  L({"cikkazon"}),
                  L({"cikkszam", "cikkszam_nev", "ar", "kellar", "vankedv", "vanszerviz"})});
-    s.push_back({"felhasznalo",
-                 {chr("felhasznalo", 20), chr("felhasznalo_nev", 20),
-                  chr("jelszo", kSecretHashWidth), chr("rendszergazda", 1),
-                  chr("torzsszerkeszt", 1), chr("napzar", 1), chr("nyomtathat", 1),
-                  chr("kasszanez", 1)},
-                 L({"felhasznalo"}),
-                 L({"felhasznalo_nev", "rendszergazda", "torzsszerkeszt", "napzar", "nyomtathat"})});
-    s.push_back({"gyujto",
-                 {integer("gyujto"), chr("gyujto_kod", 15), chr("gyujto_nev", 42),
-                  integer("kategoria"), integer("mert"), flt("afakulcs"), chr("itj", 20), flt("db"),
-                  chr("kelldb", 1), chr("torolve", 1), flt("ar"), flt("ujdb"), flt("minkeszlet")},
-                 L({"gyujto"}),
-                 L({"gyujto_kod", "gyujto_nev", "kategoria", "minkeszlet", "mert", "db", "ujdb",
-                    "ar"})});
+    s.push_back(
+        {"felhasznalo",
+         {chr("felhasznalo", 20), chr("felhasznalo_nev", 20), chr("jelszo", kSecretHashWidth),
+          chr("rendszergazda", 1), chr("torzsszerkeszt", 1), chr("napzar", 1), chr("nyomtathat", 1),
+          chr("kasszanez", 1)},
+         L({"felhasznalo"}),
+         L({"felhasznalo_nev", "rendszergazda", "torzsszerkeszt", "napzar", "nyomtathat"})});
+    s.push_back(
+        {"gyujto",
+         {integer("gyujto"), chr("gyujto_kod", 15), chr("gyujto_nev", 42), integer("kategoria"),
+          integer("mert"), flt("afakulcs"), chr("itj", 20), flt("db"), chr("kelldb", 1),
+          chr("torolve", 1), flt("ar"), flt("ujdb"), flt("minkeszlet")},
+         L({"gyujto"}),
+         L({"gyujto_kod", "gyujto_nev", "kategoria", "minkeszlet", "mert", "db", "ujdb", "ar"})});
     s.push_back({"kategoria",
                  {integer("kategoria"), chr("kategoria_nev", 20)},
                  L({"kategoria"}),
@@ -113,34 +128,32 @@ std::vector<TableDef> buildSchema() {
                  {date("nap"), integer("muszak"), chr("lezarva", 1)},
                  L({"nap", "muszak"}),
                  {}});
-    s.push_back({"naplo",
-                 {autoinc("az"), date("datum"), chr("felhasznalo", 10), chr("sikeres", 1),
-                  time("ido")},
-                 L({"az"}),
-                 {}});
+    s.push_back(
+        {"naplo",
+         {autoinc("az"), date("datum"), chr("felhasznalo", 10), chr("sikeres", 1), time("ido")},
+         L({"az"}),
+         {}});
     s.push_back({"pincer",
                  {integer("pincer"), chr("pincer_nev", 20), chr("pin", kSecretHashWidth)},
                  L({"pincer"}),
                  L({"pincer_nev", "pin"})});
     s.push_back({"rendeles", orderLineColumns(false), L({"rendelesazon"}), {}});
     s.push_back({"rendelma", orderLineColumns(true), L({"rendelesazon"}), {}});
-    s.push_back({"storno",
-                 {integer("storno"), chr("storno_nev", 20)},
-                 L({"storno"}),
-                 L({"storno_nev"})});
+    s.push_back(
+        {"storno", {integer("storno"), chr("storno_nev", 20)}, L({"storno"}), L({"storno_nev"})});
     s.push_back({"szoba",
                  {integer("szoba"), chr("szoba_nev", 25), integer("ugyfel"), chr("foglalt", 1),
                   date("tol"), date("ig"), chr("megjegyzes", 255), flt("osszeg")},
                  L({"szoba"}),
                  {}});
     s.push_back({"szobafoglal", {date("datum")}, L({"datum"}), {}});
-    s.push_back({"szobarendel",
-                 {integer("szobarendel"), integer("szoba"), integer("asztal"), date("datum"),
-                  integer("muszak"), integer("pincer"), integer("rendeles"), integer("cikkazon"),
-                  integer("db"), flt("ar"), chr("fizetve", 1), chr("torolve", 1),
-                  chr("megjegyzes", 100)},
-                 L({"szobarendel"}),
-                 {}});
+    s.push_back(
+        {"szobarendel",
+         {integer("szobarendel"), integer("szoba"), integer("asztal"), date("datum"),
+          integer("muszak"), integer("pincer"), integer("rendeles"), integer("cikkazon"),
+          integer("db"), flt("ar"), chr("fizetve", 1), chr("torolve", 1), chr("megjegyzes", 100)},
+         L({"szobarendel"}),
+         {}});
     s.push_back({"tulajdonos",
                  {chr("tulajdonos", 100), chr("telefon", 25), chr("mobil", 25), chr("fax", 25),
                   chr("irsz", 5), chr("varos", 25), chr("cim", 50), chr("adoszam", 11),

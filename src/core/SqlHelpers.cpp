@@ -8,8 +8,7 @@ int NextId(Database& db, const QString& column, const QString& table) {
     const QString t = table.isEmpty() ? column : table;
     RequireIdentifier(column);
     RequireIdentifier(t);
-    const QVariant v =
-        db.value(QStringLiteral("SELECT MAX(%1) AS maxid FROM %2;").arg(column, t));
+    const QVariant v = db.value(QStringLiteral("SELECT MAX(%1) AS maxid FROM %2;").arg(column, t));
     return (v.isNull() ? 0 : v.toInt()) + 1;
 }
 
@@ -59,7 +58,9 @@ QString SqlTimeLit(const QTime& t) {
     return QLatin1Char('\'') + t.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('\'');
 }
 
-QString SqlFloatLit(double v) { return QString::number(v, 'g', 15); }
+QString SqlFloatLit(double v) {
+    return QString::number(v, 'g', 15);
+}
 
 namespace {
 
@@ -82,8 +83,8 @@ QString SetOrderBy(QStringList& lines, const QString& column) {
 }
 
 QString SetWhere(QStringList& lines, const QString& condition) {
-    return replaceFirstStarting(lines, QStringLiteral("WHERE"), QStringLiteral("WHERE ") + condition,
-                                false);
+    return replaceFirstStarting(lines, QStringLiteral("WHERE"),
+                                QStringLiteral("WHERE ") + condition, false);
 }
 
 QString AppendWhere(QStringList& lines, const QString& text) {

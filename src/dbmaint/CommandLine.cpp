@@ -67,8 +67,8 @@ int RunDbmaintCommandLine(const QStringList& args, QTextStream& in, QTextStream&
                 return 2;
             }
             const QString code = args[2];
-            if (code.size() > ColumnWidth(QStringLiteral("felhasznalo"),
-                                          QStringLiteral("felhasznalo"))) {
+            if (code.size() >
+                ColumnWidth(QStringLiteral("felhasznalo"), QStringLiteral("felhasznalo"))) {
                 err << QStringLiteral("A felhasználói kód túl hosszú.\n");
                 return 1;
             }

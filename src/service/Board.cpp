@@ -72,10 +72,10 @@ std::vector<OrderLine> LoadOrderLines(Database& db, int asztal) {
 }
 
 std::optional<double> BillTotal(Database& db, int rendeles, int asztal) {
-    const QVariant v = db.value(
-        QStringLiteral("SELECT SUM(ar * db) AS osszar FROM rendelma WHERE torolve='N' AND "
-                       "rendeles = ? AND asztal = ? GROUP BY rendeles, asztal, torolve;"),
-        {rendeles, asztal});
+    const QVariant v =
+        db.value(QStringLiteral("SELECT SUM(ar * db) AS osszar FROM rendelma WHERE torolve='N' AND "
+                                "rendeles = ? AND asztal = ? GROUP BY rendeles, asztal, torolve;"),
+                 {rendeles, asztal});
     if (!v.isValid() || v.isNull())
         return std::nullopt;
     return v.toDouble();
@@ -134,8 +134,12 @@ std::pair<int, int> OrderColumnWidths(int gridWidth) {
     return {int(std::lround((gridWidth - 40) * 0.67)), int(std::lround((gridWidth - 40) * 0.33))};
 }
 
-int FontSizeUp(int size) { return size < 10 ? size + 1 : size; }
-int FontSizeDown(int size) { return size > 8 ? size - 1 : size; }
+int FontSizeUp(int size) {
+    return size < 10 ? size + 1 : size;
+}
+int FontSizeDown(int size) {
+    return size > 8 ? size - 1 : size;
+}
 
 QString DayStateText(const MainState& s) {
     if (!s.HasOpenDay())

@@ -12,7 +12,9 @@
 
 namespace {
 
-QString dottedDate(const QDate& d) { return FormatDate(d, QStringLiteral("yyyy.mm.dd")); }
+QString dottedDate(const QDate& d) {
+    return FormatDate(d, QStringLiteral("yyyy.mm.dd"));
+}
 
 } // namespace
 
@@ -55,9 +57,10 @@ bool OpenDayShift(AppContext& app, int shift, const QDate& date) {
                             QStringLiteral(" Először le kell zárni."));
         } else {
             UnitOfWork uow(app.db);
-            if (SqlInt(app.db,
-                       QStringLiteral("SELECT COUNT(*) FROM naplezar WHERE nap = ? AND muszak = ?;"),
-                       0, {date, shift}) == 0) {
+            if (SqlInt(
+                    app.db,
+                    QStringLiteral("SELECT COUNT(*) FROM naplezar WHERE nap = ? AND muszak = ?;"),
+                    0, {date, shift}) == 0) {
                 ExecSql(app.db,
                         QStringLiteral(
                             "INSERT INTO naplezar (nap, muszak, lezarva) VALUES (?, ?, 'N');"),
@@ -153,8 +156,8 @@ bool DeleteOldData(AppContext& app) {
         return false;
     try {
         UnitOfWork uow(app.db);
-        const int n = SqlInt(app.db, QStringLiteral("SELECT MAX(mozgas) FROM mozgas WHERE datum<=?;"),
-                             0, {limit});
+        const int n = SqlInt(
+            app.db, QStringLiteral("SELECT MAX(mozgas) FROM mozgas WHERE datum<=?;"), 0, {limit});
         ExecSql(app.db, QStringLiteral("DELETE FROM rendeles WHERE datum<=?;"), {limit});
         ExecSql(app.db, QStringLiteral("DELETE FROM mozgas WHERE mozgas<=?;"), {n});
         ExecSql(app.db, QStringLiteral("DELETE FROM mozgas_sorok WHERE mozgas<=?;"), {n});

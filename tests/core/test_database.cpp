@@ -9,7 +9,8 @@
 TEST(Database, NextIdStartsAtOneAndCountsDeletedRows) {
     TestDataFolder f;
     EXPECT_EQ(NextId(f.db, QStringLiteral("asztal")), 1);
-    ExecSql(f.db, QStringLiteral("INSERT INTO asztal (asztal, asztal_nev, torolve) VALUES (41, 'A', 'I');"));
+    ExecSql(f.db, QStringLiteral(
+                      "INSERT INTO asztal (asztal, asztal_nev, torolve) VALUES (41, 'A', 'I');"));
     EXPECT_EQ(NextId(f.db, QStringLiteral("asztal"), QStringLiteral("asztal")), 42);
     EXPECT_THROW(NextId(f.db, QStringLiteral("asztal; DROP TABLE asztal")), DbError);
 }
@@ -45,8 +46,9 @@ TEST(Database, EngineErrorsCarryTheEngineMessage) {
         EXPECT_TRUE(e.message().contains(QLatin1String("nincsilyen"))) << e.what();
     }
     ExecSql(f.db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (1, 'db');"));
-    EXPECT_THROW(ExecSql(f.db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (1, 'kg');")),
-                 DbError);
+    EXPECT_THROW(
+        ExecSql(f.db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (1, 'kg');")),
+        DbError);
 }
 
 TEST(Database, UpperFoldsHungarianLetters) {
@@ -102,7 +104,8 @@ TEST(Database, ALockedStoreGivesAHungarianMessageInsteadOfHanging) {
         FAIL() << "the second writer was let in";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.locked());
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Az adatbázist egy másik munkaállomás zárolja")))
+        EXPECT_TRUE(
+            e.message().startsWith(QStringLiteral("Az adatbázist egy másik munkaállomás zárolja")))
             << e.what();
     }
     holder.commit();
@@ -116,14 +119,15 @@ TEST(SqlText, HelpersBuildTheExpectedText) {
     EXPECT_EQ(SqlFloatLit(-1234.125), QStringLiteral("-1234.125"));
     EXPECT_EQ(RecPosText(12, 3), QStringLiteral("12: 3"));
 
-    QStringList lines = {QStringLiteral("SELECT * FROM asztal"), QStringLiteral("where torolve='N'"),
-                         QStringLiteral("order by asztal;")};
+    QStringList lines = {QStringLiteral("SELECT * FROM asztal"),
+                         QStringLiteral("where torolve='N'"), QStringLiteral("order by asztal;")};
     EXPECT_EQ(SetOrderBy(lines, QStringLiteral("asztal_nev")),
               QStringLiteral("SELECT * FROM asztal\nwhere torolve='N'\nORDER BY asztal_nev;"));
     EXPECT_EQ(SetWhere(lines, QStringLiteral("pincer=1")),
               QStringLiteral("SELECT * FROM asztal\nWHERE pincer=1\nORDER BY asztal_nev;"));
     EXPECT_EQ(AppendWhere(lines, QStringLiteral(" AND torolve='N'")),
-              QStringLiteral("SELECT * FROM asztal\nWHERE pincer=1 AND torolve='N'\nORDER BY asztal_nev;"));
+              QStringLiteral(
+                  "SELECT * FROM asztal\nWHERE pincer=1 AND torolve='N'\nORDER BY asztal_nev;"));
     QStringList noOrder = {QStringLiteral("SELECT 1")};
     EXPECT_EQ(SetOrderBy(noOrder, QStringLiteral("x")), QStringLiteral("SELECT 1"));
 }

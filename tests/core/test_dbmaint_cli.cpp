@@ -55,8 +55,9 @@ TEST(DbmaintCommandLine, CreatesOnceAndAddsAnAdministrator) {
     OpenDataFolder(db, data);
     EXPECT_EQ(SqlInt(db, QStringLiteral("SELECT COUNT(*) FROM mert;"), 0), 1);
     EXPECT_EQ(SqlInt(db, QStringLiteral("SELECT COUNT(*) FROM felhasznalo;"), 0), 1);
-    EXPECT_EQ(SqlStr(db, QStringLiteral("SELECT rendszergazda || torzsszerkeszt || napzar || "
-                                        "nyomtathat || kasszanez FROM felhasznalo;"),
+    EXPECT_EQ(SqlStr(db,
+                     QStringLiteral("SELECT rendszergazda || torzsszerkeszt || napzar || "
+                                    "nyomtathat || kasszanez FROM felhasznalo;"),
                      {}),
               QStringLiteral("IIIII"));
     const QString hash = SqlStr(db, QStringLiteral("SELECT jelszo FROM felhasznalo;"), {});
@@ -72,9 +73,11 @@ TEST(DbmaintCommandLine, RefusesBadInputInHungarianWithANonZeroExit) {
         QString errPart;
     };
     const Case cases[] = {
-        {{QStringLiteral("--add-admin"), dir.path(), QStringLiteral("x")}, "pw\n",
+        {{QStringLiteral("--add-admin"), dir.path(), QStringLiteral("x")},
+         "pw\n",
          QStringLiteral("Nincs adatbázis")},
-        {{QStringLiteral("--add-admin"), dir.path(), QStringLiteral("x")}, "\n",
+        {{QStringLiteral("--add-admin"), dir.path(), QStringLiteral("x")},
+         "\n",
          QStringLiteral("A jelszó nem lehet üres")},
         {{QStringLiteral("--nincs")}, {}, QStringLiteral("Ismeretlen parancs")},
         {{QStringLiteral("--create")}, {}, QStringLiteral("Használat")},

@@ -129,10 +129,10 @@ TEST_F(DialogTest, AmountAndTextMovesOnWithEnterAndChecksTheNumber) {
         typeInto(n, QStringLiteral("1.5"));
         QTest::keyClick(n, Qt::Key_Return);
         EXPECT_TRUE(w->isVisible());
-        EXPECT_TRUE(t->hasFocus());
+        EXPECT_EQ(w->focusWidget(), t);
         typeText(t, QStringLiteral("Bérlet"));
         child<QPushButton>(w, "btnOk")->click(); // refused: focus back on the number
-        EXPECT_TRUE(n->hasFocus());
+        EXPECT_EQ(w->focusWidget(), n);
         typeInto(n, QStringLiteral("-1 500,5"));
         child<QPushButton>(w, "btnOk")->click();
     });
@@ -150,6 +150,7 @@ TEST_F(DialogTest, PinEntryIsCleanedAndMasked) {
         EXPECT_EQ(e->echoMode(), QLineEdit::Password);
         typeText(e, QStringLiteral("öt'"));
         EXPECT_EQ(e->text(), QStringLiteral("0T "));
+        EXPECT_EQ(e->displayText(), QStringLiteral("***"));
         EXPECT_EQ(e->cursorPosition(), 3);
         QTest::keyClick(e, Qt::Key_Return);
     });
@@ -254,7 +255,7 @@ TEST(InputRules, PinCleaning) {
         const char* typed;
         const char* clean;
     } cases[] = {{"öt'", "0T "}, {"áéíóőúűü", "AEIOOUUU"}, {"\"x\"", " X "}, {"ÖÖ12", "0012"},
-                 {"ßč", "SS#"},  {"ab-9", "AB-9"}};
+                 {"ßč", "SS#"},  {"O\xcc\x88", "0"},       {"ab-9", "AB-9"}};
     for (const Case& c : cases)
         EXPECT_EQ(CleanPin(QString::fromUtf8(c.typed)), QString::fromUtf8(c.clean)) << c.typed;
 }
@@ -266,14 +267,4 @@ TEST(InputRules, PeriodButtons) {
     EXPECT_EQ(ThisMonth(QDate(2012, 2, 10)), (DatePeriod{QDate(2012, 2, 1), QDate(2012, 2, 29)}));
     EXPECT_EQ(LastMonth(jan5), (DatePeriod{QDate(2010, 12, 1), QDate(2010, 12, 31)}));
     EXPECT_EQ(ThisYear(jan5), (DatePeriod{QDate(2011, 1, 1), QDate(2011, 12, 31)}));
-}
-
-TEST(InputRules, TolerantNumberAndQuantityButtons) {
-    EXPECT_EQ(TolerantNumber(QStringLiteral(" 1 234.5 Ft")), 1234.5);
-    EXPECT_EQ(TolerantNumber(QStringLiteral("2,5")), 2.5);
-    EXPECT_EQ(TolerantNumber(QStringLiteral("abc")), 0);
-    EXPECT_EQ(TolerantNumber(QString()), 0);
-    EXPECT_EQ(QuantityButtonValue(QStringLiteral("-3")), 3); // the sign is not kept
-    EXPECT_EQ(QuantityButtonValue(QStringLiteral("2,5")), 0);
-    EXPECT_EQ(QuantityButtonValue(QStringLiteral("12")), 12);
 }

@@ -30,7 +30,8 @@ const char* const kExpected[] = {
     "CHAR(1), torzsszerkeszt CHAR(1), napzar CHAR(1), nyomtathat CHAR(1), kasszanez CHAR(1)"
     " | felhasznalo | felhasznalo_nev rendszergazda torzsszerkeszt napzar nyomtathat",
     "gyujto: gyujto INT, gyujto_kod CHAR(15), gyujto_nev CHAR(42), kategoria INT, mert INT, "
-    "afakulcs FLOAT, itj CHAR(20), db FLOAT, kelldb CHAR(1), torolve CHAR(1), ar FLOAT, ujdb FLOAT, "
+    "afakulcs FLOAT, itj CHAR(20), db FLOAT, kelldb CHAR(1), torolve CHAR(1), ar FLOAT, ujdb "
+    "FLOAT, "
     "minkeszlet FLOAT | gyujto | gyujto_kod gyujto_nev kategoria minkeszlet mert db ujdb ar",
     "kategoria: kategoria INT, kategoria_nev CHAR(20) | kategoria | kategoria_nev",
     "mert: mert INT, mert_nev CHAR(20) | mert | mert_nev",
@@ -65,11 +66,12 @@ const char* const kExpected[] = {
 // Reads one table back from the store's own catalogue in the same notation.
 QString describe(Database& db, const QString& table) {
     QStringList cols, pk;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid;"),
-                          {table});
-    const QString createSql = db.value(
-        QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=?;"), {table})
-                                  .toString();
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid;"), {table});
+    const QString createSql =
+        db.value(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=?;"),
+                 {table})
+            .toString();
     std::vector<std::pair<int, QString>> keyCols;
     while (q.next()) {
         const QString name = q.value(0).toString();
@@ -137,13 +139,13 @@ TEST(Schema, NewDataFolderHasItsSeedRows) {
         QStringLiteral("SELECT cassatip, cassatip_nev, szorzo FROM cassatip ORDER BY rowid;"));
     QStringList rows;
     while (q.next())
-        rows << QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toString(),
-                                               q.value(2).toString());
-    EXPECT_EQ(rows, QStringList({QStringLiteral("B Kp berakás 1"),
-                                 QStringLiteral("E Beszerzés fizetés 1"),
-                                 QStringLiteral("F Bevétel forgalomból 1"),
-                                 QStringLiteral("K Kp kivétel 1"),
-                                 QStringLiteral("H Hitel törlesztés 1")}));
+        rows << QStringLiteral("%1 %2 %3")
+                    .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+    EXPECT_EQ(
+        rows,
+        QStringList({QStringLiteral("B Kp berakás 1"), QStringLiteral("E Beszerzés fizetés 1"),
+                     QStringLiteral("F Bevétel forgalomból 1"), QStringLiteral("K Kp kivétel 1"),
+                     QStringLiteral("H Hitel törlesztés 1")}));
 
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM beallit;"), -1), 1);
     QSqlQuery b = f.db.exec(QStringLiteral(

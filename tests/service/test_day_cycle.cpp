@@ -53,8 +53,8 @@ TEST_F(DayFixture, StartWithYesterdaysShiftOpenKeepsItOnScreen) {
     EXPECT_EQ(f.app.state.BusinessDate, kToday.addDays(-1));
     EXPECT_EQ(f.app.state.CurrentShift, 2);
     EXPECT_FALSE(f.app.state.DayClosed);
-    EXPECT_EQ(f.ui.texts(K::Error),
-              QStringList{QStringLiteral("Van még nyitott nap: 2011.01.04 Először le kell zárni.")});
+    EXPECT_EQ(f.ui.texts(K::Error), QStringList{QStringLiteral(
+                                        "Van még nyitott nap: 2011.01.04 Először le kell zárni.")});
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM naplezar;"), 0), 1);
 }
 
@@ -126,8 +126,9 @@ TEST_F(DayFixture, AFailureInTheMiddleOfTheCloseChangesNothing) {
     addShift(f.db, kToday, 1, "N");
     addLine(f.db, 10, "I", "N");
     addLine(f.db, 99, "I", "N");
-    ExecSql(f.db, QStringLiteral("CREATE TRIGGER fail_copy BEFORE INSERT ON rendeles WHEN "
-                                 "NEW.cikkazon = 99 BEGIN SELECT RAISE(ABORT, 'lemez megtelt'); END;"));
+    ExecSql(f.db,
+            QStringLiteral("CREATE TRIGGER fail_copy BEFORE INSERT ON rendeles WHEN "
+                           "NEW.cikkazon = 99 BEGIN SELECT RAISE(ABORT, 'lemez megtelt'); END;"));
     f.ui.confirm(true);
     EXPECT_FALSE(CloseDay(f.app));
     EXPECT_EQ(f.ui.texts(K::Error), QStringList{QStringLiteral("lemez megtelt")});

@@ -5,40 +5,64 @@
 const char* KindName(ScriptedDialogs::Kind kind) {
     using K = ScriptedDialogs::Kind;
     switch (kind) {
-    case K::Error: return "ErrorBox";
-    case K::Warning: return "WarningBox";
-    case K::Info: return "InfoBox";
-    case K::Confirm: return "ConfirmBox";
-    case K::Number: return "AskNumber";
-    case K::Text: return "AskText";
-    case K::AmountAndText: return "AskAmountAndText";
-    case K::QuantityAndRemark: return "AskQuantityAndRemark";
-    case K::Choose: return "ChooseFromList";
-    case K::DayAndShift: return "AskDayAndShift";
-    case K::Period: return "AskPeriod";
-    case K::Date: return "AskDate";
+    case K::Error:
+        return "ErrorBox";
+    case K::Warning:
+        return "WarningBox";
+    case K::Info:
+        return "InfoBox";
+    case K::Confirm:
+        return "ConfirmBox";
+    case K::Number:
+        return "AskNumber";
+    case K::Text:
+        return "AskText";
+    case K::AmountAndText:
+        return "AskAmountAndText";
+    case K::QuantityAndRemark:
+        return "AskQuantityAndRemark";
+    case K::Choose:
+        return "ChooseFromList";
+    case K::DayAndShift:
+        return "AskDayAndShift";
+    case K::Period:
+        return "AskPeriod";
+    case K::Date:
+        return "AskDate";
     }
     return "?";
 }
 
-void ScriptedDialogs::confirm(bool yes) { answers_.push_back({Kind::Confirm, yes, {}, {}}); }
-void ScriptedDialogs::number(double v) { answers_.push_back({Kind::Number, true, v, {}}); }
-void ScriptedDialogs::text(const QString& v) { answers_.push_back({Kind::Text, true, v, {}}); }
+void ScriptedDialogs::confirm(bool yes) {
+    answers_.push_back({Kind::Confirm, yes, {}, {}});
+}
+void ScriptedDialogs::number(double v) {
+    answers_.push_back({Kind::Number, true, v, {}});
+}
+void ScriptedDialogs::text(const QString& v) {
+    answers_.push_back({Kind::Text, true, v, {}});
+}
 void ScriptedDialogs::amountAndText(double v, const QString& t) {
     answers_.push_back({Kind::AmountAndText, true, v, t});
 }
 void ScriptedDialogs::quantityAndRemark(double q, const QString& r) {
     answers_.push_back({Kind::QuantityAndRemark, true, q, r});
 }
-void ScriptedDialogs::choose(int index) { answers_.push_back({Kind::Choose, true, index, {}}); }
+void ScriptedDialogs::choose(int index) {
+    answers_.push_back({Kind::Choose, true, index, {}});
+}
 void ScriptedDialogs::dayAndShift(const QDate& d, int shift) {
     answers_.push_back({Kind::DayAndShift, true, d, shift});
 }
 void ScriptedDialogs::period(const QDate& from, const QDate& to) {
     answers_.push_back({Kind::Period, true, from, to});
 }
-void ScriptedDialogs::date(const QDate& d) { answers_.push_back({Kind::Date, true, d, {}}); }
-void ScriptedDialogs::cancel(Kind kind) { answers_.push_back({kind, false, {}, {}}); }
+void ScriptedDialogs::date(const QDate& d) {
+    answers_.push_back({Kind::Date, true, d, {}});
+}
+void ScriptedDialogs::cancel(Kind kind) {
+    answers_.push_back({kind, false, {}, {}});
+}
 
 QStringList ScriptedDialogs::texts(Kind kind) const {
     QStringList out;
@@ -65,9 +89,9 @@ ScriptedDialogs::Answer ScriptedDialogs::take(Kind kind, const QString& caption,
     }
     Answer a = answers_.front();
     if (a.kind != kind) {
-        const std::string msg = std::string("expected ") + KindName(a.kind) + " but the flow asked " +
-                                KindName(kind) + " \"" + caption.toStdString() + "\" / \"" +
-                                prompt.toStdString() + "\"";
+        const std::string msg = std::string("expected ") + KindName(a.kind) +
+                                " but the flow asked " + KindName(kind) + " \"" +
+                                caption.toStdString() + "\" / \"" + prompt.toStdString() + "\"";
         ADD_FAILURE() << msg;
         throw ScriptError(msg);
     }

@@ -77,8 +77,7 @@ public:
                           const QString& textPrompt, QString& text) override;
     bool AskQuantityAndRemark(const QString& caption, const QString& prompt, double& quantity,
                               QString& remark) override;
-    int ChooseFromList(int initialIndex, const QStringList& items,
-                       const QString& caption) override;
+    int ChooseFromList(int initialIndex, const QStringList& items, const QString& caption) override;
     bool AskDayAndShift(QDate& day, int& shift) override;
     bool AskPeriod(QDate& from, QDate& to, const QString& caption) override;
     bool AskDate(QDate& date, const QString& caption) override;

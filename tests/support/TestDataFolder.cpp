@@ -15,6 +15,10 @@ TestDataFolder::TestDataFolder() : app(db, ui) {
     OpenDataFolder(db, dataFolder());
 }
 
-TestDataFolder::~TestDataFolder() { db.close(); }
+TestDataFolder::~TestDataFolder() {
+    db.close();
+}
 
-QString TestDataFolder::dataFolder() const { return QDir(dir_.path()).filePath(QStringLiteral("Data")); }
+QString TestDataFolder::dataFolder() const {
+    return QDir(dir_.path()).filePath(QStringLiteral("Data"));
+}

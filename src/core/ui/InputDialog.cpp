@@ -4,10 +4,12 @@
 #include "core/AppContext.h"
 #include "core/ui/QtDialogs.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 
@@ -39,6 +41,17 @@ private:
 
 void AllowTypedChars(QWidget* edit, const QString& allowed) {
     edit->installEventFilter(new TypedCharFilter(edit, allowed));
+}
+
+void SetMaskCharacter(QLineEdit* edit, QChar mask) {
+    edit->setStyleSheet(
+        QStringLiteral("QLineEdit { lineedit-password-character: %1; }").arg(mask.unicode()));
+    edit->setEchoMode(QLineEdit::Password);
+    // The line edit reads its mask character on a style change only; the one
+    // its own style sheet brings does not reach it otherwise.
+    edit->ensurePolished();
+    QEvent change(QEvent::StyleChange);
+    QApplication::sendEvent(edit, &change);
 }
 
 InputDialog::InputDialog(QtDialogs& ui, const QString& section, const QString& caption)

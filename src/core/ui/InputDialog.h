@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QtDialogs;
+class QLineEdit;
 class QPushButton;
 
 // Common frame of the small input dialogs: the window's name is its settings
@@ -37,6 +38,9 @@ private:
     bool enterMovesFocus_ = false;
     bool placed_ = false;
 };
+
+// Shows every character of the field as mask ("*" for passwords and PINs).
+void SetMaskCharacter(QLineEdit* edit, QChar mask);
 
 // Keeps only the listed characters (and control keys) typed into a widget.
 void AllowTypedChars(QWidget* edit, const QString& allowed);

@@ -1,12 +1,20 @@
 #include "core/ui/MonthCalendar.h"
 
-#include "core/InputRules.h"
+#include "core/Format.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+QString capitalised(QString s) {
+    if (!s.isEmpty())
+        s[0] = s[0].toUpper();
+    return s;
+}
+} // namespace
 
 MonthCalendar::MonthCalendar(QWidget* parent) : QWidget(parent) {
     auto* v = new QVBoxLayout(this);
@@ -62,5 +70,5 @@ void MonthCalendar::setSelectedDate(const QDate& d) {
 void MonthCalendar::updateTitle() {
     title_->setText(QStringLiteral("%1. %2")
                         .arg(calendar_->yearShown())
-                        .arg(CapitalizedMonthName(calendar_->monthShown())));
+                        .arg(capitalised(HungarianMonthName(calendar_->monthShown()))));
 }

@@ -1,7 +1,8 @@
 #include "core/ui/Tfrm_Inp.h"
 
+#include "core/Format.h"
 #include "core/InputRules.h"
-#include "core/TextTmp.h"
+#include "core/TextUtil.h"
 #include "core/ui/QtDialogs.h"
 
 #include <QLabel>
@@ -12,7 +13,7 @@ Tfrm_Inp::Tfrm_Inp(QtDialogs& ui, const QString& caption, const QString& prompt,
     : InputDialog(ui, QStringLiteral("frm_Inp"), caption) {
     auto* v = new QVBoxLayout(this);
     auto* label = new QLabel(prompt, this);
-    edit_ = new QLineEdit(texttmp::FormatGeneral(value), this);
+    edit_ = new QLineEdit(FormatGeneral(value), this);
     edit_->setObjectName(QStringLiteral("edErtek"));
     edit_->setAlignment(Qt::AlignRight);
     edit_->setMinimumWidth(260);
@@ -38,5 +39,5 @@ void Tfrm_Inp::tryAccept() {
 }
 
 double Tfrm_Inp::value() const {
-    return TolerantNumber(edit_->text());
+    return ParseNumber(edit_->text());
 }

@@ -1,8 +1,9 @@
 #include "core/ui/Tfrm_Inp2.h"
 
+#include "core/Format.h"
 #include "core/InputRules.h"
 #include "core/LocalNumber.h"
-#include "core/TextTmp.h"
+#include "core/TextUtil.h"
 #include "core/ui/QtDialogs.h"
 
 #include <QGridLayout>
@@ -15,7 +16,7 @@ Tfrm_Inp2::Tfrm_Inp2(QtDialogs& ui, const QString& caption, const QString& promp
     : InputDialog(ui, QStringLiteral("frm_Inp2"), caption) {
     auto* g = new QGridLayout(this);
     auto* l1 = new QLabel(prompt, this);
-    quantity_ = new QLineEdit(texttmp::FormatGeneral(quantity), this);
+    quantity_ = new QLineEdit(FormatGeneral(quantity), this);
     quantity_->setObjectName(QStringLiteral("edMennyiseg"));
     quantity_->setAlignment(Qt::AlignRight);
     AllowTypedChars(quantity_, QStringLiteral("0123456789,-"));
@@ -49,7 +50,7 @@ Tfrm_Inp2::Tfrm_Inp2(QtDialogs& ui, const QString& caption, const QString& promp
 }
 
 void Tfrm_Inp2::step(int delta) {
-    quantity_->setText(QString::number(QuantityButtonValue(quantity_->text()) + delta));
+    quantity_->setText(QString::number(ParseWhole(quantity_->text()) + delta));
     quantity_->setFocus();
 }
 

@@ -17,11 +17,8 @@ Tfrm_InpStr::Tfrm_InpStr(QtDialogs& ui, const QString& caption, const QString& p
     label->setBuddy(edit_);
     // A PIN is never shown in clear at the till: it is masked like a password.
     const QChar shown = !keepCase && mask.isNull() ? QChar(u'*') : mask;
-    if (!shown.isNull()) {
-        edit_->setEchoMode(QLineEdit::Password);
-        edit_->setStyleSheet(
-            QStringLiteral("QLineEdit { lineedit-password-character: %1; }").arg(shown.unicode()));
-    }
+    if (!shown.isNull())
+        SetMaskCharacter(edit_, shown);
     if (!keepCase) {
         edit_->setText(CleanPin(text));
         connect(edit_, &QLineEdit::textEdited, this, [this](const QString& t) {

@@ -1,7 +1,8 @@
 #include "core/ui/Tfrm_InpSzamSzoveg.h"
 
+#include "core/Format.h"
 #include "core/InputRules.h"
-#include "core/TextTmp.h"
+#include "core/TextUtil.h"
 #include "core/ui/QtDialogs.h"
 
 #include <QLabel>
@@ -15,7 +16,7 @@ Tfrm_InpSzamSzoveg::Tfrm_InpSzamSzoveg(QtDialogs& ui, const QString& caption,
     setEnterMovesFocus(true);
     auto* v = new QVBoxLayout(this);
     auto* l1 = new QLabel(numberPrompt, this);
-    number_ = new QLineEdit(texttmp::FormatGeneral(value), this);
+    number_ = new QLineEdit(FormatGeneral(value), this);
     number_->setObjectName(QStringLiteral("edErtek"));
     number_->setAlignment(Qt::AlignRight);
     AllowTypedChars(number_, QStringLiteral("0123456789,-."));
@@ -48,7 +49,7 @@ void Tfrm_InpSzamSzoveg::tryAccept() {
 }
 
 double Tfrm_InpSzamSzoveg::value() const {
-    return TolerantNumber(number_->text());
+    return ParseNumber(number_->text());
 }
 QString Tfrm_InpSzamSzoveg::text() const {
     return text_->text();

@@ -1,0 +1,515 @@
+#include "app/ui/Tfrm_Beallit.h"
+
+#include "app/DbSettings.h"
+#include "app/Rights.h"
+#include "app/ui/WindowPlace.h"
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/Defaults.h"
+#include "core/Dialogs.h"
+#include "core/Format.h"
+#include "core/LocalNumber.h"
+#include "core/Schema.h"
+#include "core/Secrets.h"
+#include "core/SqlHelpers.h"
+#include "core/TextUtil.h"
+#include "core/UnitOfWork.h"
+#include "core/ui/InputDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSection = QStringLiteral("frm_Beallit");
+const QString kNoItem = QStringLiteral("<nincs megadva>");
+
+QLineEdit* numberEdit(QWidget* parent, const char* name, int width = 90) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setAlignment(Qt::AlignRight);
+    e->setMaximumWidth(width);
+    return e;
+}
+
+QCheckBox* check(QWidget* parent, const QString& text, const char* name) {
+    auto* c = new QCheckBox(text, parent);
+    c->setObjectName(QString::fromLatin1(name));
+    return c;
+}
+
+QToolButton* toolButton(QWidget* parent, const QString& text, const QString& hint,
+                        const char* name) {
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setMinimumWidth(28);
+    return b;
+}
+
+} // namespace
+
+Tfrm_Beallit::Tfrm_Beallit(AppContext& app, QWidget* parent, ItemChooser chooser)
+    : QDialog(parent), app_(app), chooser_(std::move(chooser)) {
+    setObjectName(kSection);
+    setWindowTitle(QStringLiteral("Beállítások"));
+    setModal(true);
+    setStyleSheet(QStringLiteral("QLineEdit:focus, QComboBox:focus { background-color: "
+                                 "rgb(166,202,240); }"));
+    if (app_.beall.BetuMeret > 0) {
+        QFont f = font();
+        f.setPointSize(app_.beall.BetuMeret);
+        setFont(f);
+    }
+    auto* v = new QVBoxLayout(this);
+    auto* tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("tabs"));
+    tabs->addTab(buildGeneralTab(), QStringLiteral("Általános"));
+    tabs->addTab(buildPasswordTab(), QStringLiteral("Jelszó"));
+    tabs->addTab(buildPrintTab(), QStringLiteral("Nyomtatás"));
+    tabs->addTab(buildBarcodeTab(), QStringLiteral("Vonalkód"));
+    tabs->addTab(buildOwnerTab(), QStringLiteral("Tulajdonos"));
+    v->addWidget(tabs);
+    fill();
+    RestoreWindowPos(this, app_.paths.settingsFile, kSection);
+    udvozlet1_->setFocus();
+}
+
+QWidget* Tfrm_Beallit::buttonRow(QWidget* tab) {
+    auto* row = new QWidget(tab);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 8, 0, 0);
+    h->addStretch(1);
+    auto* ok = new QPushButton(QStringLiteral("OK"), row);
+    ok->setObjectName(QStringLiteral("btnOk"));
+    auto* cancel = new QPushButton(QStringLiteral("Mégsem"), row);
+    cancel->setObjectName(QStringLiteral("btnMegsem"));
+    for (QPushButton* b : {ok, cancel}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(96);
+        h->addWidget(b);
+    }
+    connect(ok, &QPushButton::clicked, this, [this] {
+        if (tryAccept())
+            accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    return row;
+}
+
+QWidget* Tfrm_Beallit::buildGeneralTab() {
+    auto* tab = new QWidget;
+    auto* v = new QVBoxLayout(tab);
+    auto* cols = new QHBoxLayout;
+
+    auto* left = new QGroupBox(QStringLiteral("Adatok"), tab);
+    auto* form = new QFormLayout(left);
+    form->setLabelAlignment(Qt::AlignRight);
+
+    auto* greet =
+        new QLabel(QStringLiteral("Üdvözlet szövege a fogyasztási listán (max 42 betű)"), left);
+    udvozlet1_ = new QLineEdit(left);
+    udvozlet1_->setObjectName(QStringLiteral("edUdvozlet1"));
+    udvozlet2_ = new QLineEdit(left);
+    udvozlet2_->setObjectName(QStringLiteral("edUdvozlet2"));
+    for (QLineEdit* e : {udvozlet1_, udvozlet2_}) {
+        e->setMaxLength(42);
+        e->setMinimumWidth(42 * fontMetrics().averageCharWidth() + 16);
+    }
+    greet->setBuddy(udvozlet1_);
+    form->addRow(greet);
+    form->addRow(udvozlet1_);
+    form->addRow(udvozlet2_);
+
+    utvonal_ = new QLineEdit(left);
+    utvonal_->setObjectName(QStringLiteral("edUtvonal"));
+    auto* browse =
+        toolButton(left, QStringLiteral("…"), QStringLiteral("Mappa tallózása"), "btnUtvonal");
+    connect(browse, &QToolButton::clicked, this, [this] { browseFolder(); });
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(utvonal_, 1);
+    pathRow->addWidget(browse);
+    auto* pathLabel = new QLabel(QStringLiteral("Adatbázis elérési útvonala"), left);
+    pathLabel->setBuddy(utvonal_);
+    form->addRow(pathLabel);
+    form->addRow(pathRow);
+
+    afaKulcs_ = numberEdit(left, "edAfaKulcs");
+    muszakDb_ = numberEdit(left, "edMuszakDb");
+    kisAdagAr_ = numberEdit(left, "edKisAdagAr");
+    form->addRow(QStringLiteral("ÁFA kulcs"), afaKulcs_);
+    form->addRow(QStringLiteral("Műszakok száma"), muszakDb_);
+    form->addRow(QStringLiteral("Kisadag ár szorzó"), kisAdagAr_);
+
+    auto itemRow = [&](const QString& caption, QLineEdit*& field, int& item, const char* edName,
+                       const char* chooseName, const char* clearName) {
+        field = new QLineEdit(left);
+        field->setObjectName(QString::fromLatin1(edName));
+        field->setReadOnly(true);
+        field->setFocusPolicy(Qt::NoFocus);
+        auto* choose = toolButton(left, QStringLiteral("…"),
+                                  QStringLiteral("Cikk választása az árlistából"), chooseName);
+        choose->setEnabled(static_cast<bool>(chooser_));
+        auto* clear = toolButton(left, QStringLiteral("✕"),
+                                 QStringLiteral("Nincs kedvezmény adás lehetőség"), clearName);
+        QLineEdit* f = field;
+        connect(choose, &QToolButton::clicked, this, [this, &item, f] { chooseItem(item, f); });
+        connect(clear, &QToolButton::clicked, this, [this, &item, f] {
+            item = 0;
+            showItem(f, 0);
+        });
+        auto* row = new QHBoxLayout;
+        row->addWidget(field, 1);
+        row->addWidget(choose);
+        row->addWidget(clear);
+        form->addRow(caption, row);
+    };
+    itemRow(QStringLiteral("Kedvezmény sor cikk"), kedvSor_, kedvsor_, "edKedvSor",
+            "btnKedvValaszt", "btnKedvTorol");
+    itemRow(QStringLiteral("Szervizdíj sor cikk"), szervSor_, szervsor_, "edSzervSor",
+            "btnSzervValaszt", "btnSzervTorol");
+    cols->addWidget(left, 3);
+
+    auto* right = new QGroupBox(QStringLiteral("Működés"), tab);
+    auto* rv = new QVBoxLayout(right);
+    teljesKep_ = check(right, QStringLiteral("Megnyitáskor teljes képernyő"), "chkTeljesKep");
+    pincerKerdez_ =
+        check(right, QStringLiteral("Rendelésnél rákérdez a pincérre"), "chkPincerKerdez");
+    vanAdossag_ = check(right, QStringLiteral("Van hitelkezelés"), "chkVanAdossag");
+    vanValuta_ =
+        check(right, QStringLiteral("Fogyasztási listán valutát is megjelenít (csak végösszeg)"),
+              "chkVanValuta");
+    mutatAfa_ =
+        check(right, QStringLiteral("ÁFA összesítést megjelenít fogyasztási lista nyomtatásakor"),
+              "chkMutatAfa");
+    pincerNyom_ =
+        check(right, QStringLiteral("Tobrin megjelenítése fogyasztási listán"), "chkPincerNyom");
+    pinPincer_ =
+        check(right, QStringLiteral("Tobrin választásnál PIN kódot használ"), "chkPinPincer");
+    kedvNevhez_ = check(right, QStringLiteral("Kedvezményt vendéghez köti"), "chkKedvNevhez");
+    pincerBuksza_ =
+        check(right, QStringLiteral("Fizetésnél pincér PIN kódot kér (elszámoltatáshoz)"),
+              "chkPincerBuksza");
+    vanKerdes_ =
+        check(right, QStringLiteral("Van megerősítő kérdés kifizettetésnél"), "chkVanKerdes");
+    for (QCheckBox* c : {teljesKep_, pincerKerdez_, vanAdossag_, vanValuta_, mutatAfa_, pincerNyom_,
+                         pinPincer_, kedvNevhez_, pincerBuksza_, vanKerdes_})
+        rv->addWidget(c);
+    rv->addStretch(1);
+    cols->addWidget(right, 2);
+
+    v->addLayout(cols, 1);
+    v->addWidget(buttonRow(tab));
+    return tab;
+}
+
+QWidget* Tfrm_Beallit::buildPasswordTab() {
+    auto* tab = new QWidget;
+    auto* v = new QVBoxLayout(tab);
+    auto passwordBox = [&](const QString& group, const QString& label, const char* name,
+                           bool isSet) {
+        auto* box = new QGroupBox(group, tab);
+        auto* form = new QFormLayout(box);
+        auto* e = new QLineEdit(box);
+        e->setObjectName(QString::fromLatin1(name));
+        SetMaskCharacter(e, QLatin1Char('*'));
+        e->setMaximumWidth(260);
+        e->setPlaceholderText(isSet ? QStringLiteral("beállítva – üresen hagyva nem változik")
+                                    : QStringLiteral("nincs beállítva"));
+        form->addRow(label, e);
+        v->addWidget(box);
+        return e;
+    };
+    stornoJelszo_ =
+        passwordBox(QStringLiteral("Sztornózás jelszava"), QStringLiteral("sztornó jelszava"),
+                    "edStornoJelszo", !app_.beall.stornojelszo.isEmpty());
+    szervizJelszo_ =
+        passwordBox(QStringLiteral("Szervízdíj jelszava"), QStringLiteral("szervízdíj jelszava"),
+                    "edSzervizJelszo", !app_.beall.szervizjelszo.isEmpty());
+    vanSzervizJelszo_ =
+        check(tab, QStringLiteral("Szervízdíj csak jelszóval"), "chkVanSzervizJelszo");
+    v->addWidget(vanSzervizJelszo_);
+    auto* note = new QLabel(QStringLiteral("A jelszavak titkosítva tárolódnak. Új jelszó "
+                                           "megadásához írja be az új jelszót."),
+                            tab);
+    note->setWordWrap(true);
+    note->setEnabled(false);
+    v->addWidget(note);
+    v->addStretch(1);
+    v->addWidget(buttonRow(tab));
+    return tab;
+}
+
+QWidget* Tfrm_Beallit::buildPrintTab() {
+    auto* tab = new QWidget;
+    auto* v = new QVBoxLayout(tab);
+    auto* box = new QGroupBox(QStringLiteral("Nyomtatás"), tab);
+    auto* bv = new QVBoxLayout(box);
+    keskenyBlokk_ = check(box, QStringLiteral("Keskeny blokknyomtató (57mm)"), "chkKeskenyBlokk");
+    elobbNyomkep_ = check(box, QStringLiteral("Előbb nyomtatási kép (kivéve fogyasztási listán)"),
+                          "chkElobbNyomkep");
+    csilivili_ = check(box, QStringLiteral("Grafikus nyomtatás engedélyezett"), "chkGrafikus");
+    figyelmeztetes_ =
+        check(box, QStringLiteral("\"KÉSZPÉNZ ÁTVÉTELÉRE NEM JOGOSÍT\" felirat megjelenítés"),
+              "chkFigyelmeztetes");
+    for (QCheckBox* c : {keskenyBlokk_, elobbNyomkep_, csilivili_, figyelmeztetes_})
+        bv->addWidget(c);
+    v->addWidget(box);
+    v->addStretch(1);
+    v->addWidget(buttonRow(tab));
+    return tab;
+}
+
+QWidget* Tfrm_Beallit::buildBarcodeTab() {
+    auto* tab = new QWidget;
+    auto* v = new QVBoxLayout(tab);
+    auto* box = new QGroupBox(QStringLiteral("80mm bizonylat árkódos vonalkód nyomtatása"), tab);
+    auto* form = new QFormLayout(box);
+    barcodeEnabled_ = check(box, QStringLiteral("Árkódos vonalkód nyomtatás"), "chkBarcodeEnabled");
+    barcodePrefix_ = new QLineEdit(box);
+    barcodePrefix_->setObjectName(QStringLiteral("edBarcodePrefix"));
+    barcodePrefix_->setMaximumWidth(120);
+    barcodeFont_ = new QComboBox(box);
+    barcodeFont_->setObjectName(QStringLiteral("cbBarcodeFont"));
+    barcodeFont_->setEditable(true);
+    barcodeFont_->addItems(QFontDatabase::families());
+    barcodeFont_->setMinimumWidth(260);
+    barcodeFont_->setMaximumWidth(360);
+    barcodeFont_->setInsertPolicy(QComboBox::NoInsert);
+    barcodeFont_->lineEdit()->setPlaceholderText(QStringLiteral("válasszon betűtípust"));
+    barcodeFontSize_ = numberEdit(box, "edBarcodeFontSize", 70);
+    form->addRow(barcodeEnabled_);
+    form->addRow(QStringLiteral("Árkód prefix"), barcodePrefix_);
+    form->addRow(QStringLiteral("Betűtípus"), barcodeFont_);
+    form->addRow(QStringLiteral("Betű méret"), barcodeFontSize_);
+    v->addWidget(box);
+    v->addStretch(1);
+    v->addWidget(buttonRow(tab));
+    return tab;
+}
+
+QWidget* Tfrm_Beallit::buildOwnerTab() {
+    auto* tab = new QWidget;
+    auto* v = new QVBoxLayout(tab);
+    auto* box = new QGroupBox(QStringLiteral("A nyomtatványokon megjelenő adatok"), tab);
+    auto* form = new QFormLayout(box);
+    form->setLabelAlignment(Qt::AlignRight);
+    static const char* columns[9] = {"tulajdonos", "telefon", "mobil",   "fax",           "irsz",
+                                     "varos",      "cim",     "adoszam", "bankszamlaszam"};
+    static const char* labels[9] = {"Név",   "Telefon", "Mobil",   "Fax",           "Irányítószám",
+                                    "Város", "Cím",     "Adószám", "Bankszámlaszám"};
+    for (int i = 0; i < 9; ++i) {
+        auto* e = new QLineEdit(box);
+        const QString col = QString::fromLatin1(columns[i]);
+        e->setObjectName(QStringLiteral("ed_") + col);
+        if (const int w = ColumnWidth(QStringLiteral("tulajdonos"), col); w > 0) {
+            e->setMaxLength(w);
+            e->setMaximumWidth(qMin(w, 48) * fontMetrics().averageCharWidth() + 24);
+        }
+        owner_[i] = e;
+        form->addRow(QString::fromUtf8(labels[i]), e);
+    }
+    v->addWidget(box);
+    v->addStretch(1);
+    v->addWidget(buttonRow(tab));
+    return tab;
+}
+
+void Tfrm_Beallit::fill() {
+    const TBeall& b = app_.beall;
+    udvozlet1_->setText(b.UdvozletSzoveg);
+    udvozlet2_->setText(b.UdvozletSzoveg2);
+    teljesKep_->setChecked(b.TeljesKep);
+    utvonal_->setText(QDir::toNativeSeparators(b.utvonal));
+    afaKulcs_->setText(FormatGeneral(b.defafakulcs));
+    muszakDb_->setText(QString::number(b.muszakdb));
+    kisAdagAr_->setText(FormatGeneral(b.KisAdagAr));
+    kedvsor_ = b.kedvsor;
+    szervsor_ = b.szervsor;
+    showItem(kedvSor_, kedvsor_);
+    showItem(szervSor_, szervsor_);
+    pincerKerdez_->setChecked(b.PincerKerdez);
+    vanAdossag_->setChecked(b.VanAdossag);
+    vanValuta_->setChecked(b.VanValuta);
+    mutatAfa_->setChecked(b.MutatAfa);
+    pincerNyom_->setChecked(b.PincerNyom);
+    pinPincer_->setChecked(b.PinPincer);
+    kedvNevhez_->setChecked(b.KedvNevhez);
+    pincerBuksza_->setChecked(b.pincerbuksza);
+    vanKerdes_->setChecked(b.vankerdes);
+    vanSzervizJelszo_->setChecked(b.vanszervizjelszo);
+    keskenyBlokk_->setChecked(b.keskenyblokk);
+    elobbNyomkep_->setChecked(b.elobbnyomkep);
+    csilivili_->setChecked(b.csiliviliblokk);
+    figyelmeztetes_->setChecked(b.vanfigyelmeztetes);
+    barcodeEnabled_->setChecked(b.BarcodeEnabled);
+    barcodePrefix_->setText(b.BarcodePrefix);
+    barcodeFont_->setCurrentText(b.BarcodeFont);
+    barcodeFontSize_->setText(QString::number(b.BarcodeFontSize));
+
+    const TTulajdonos o = ReadOwner(app_.db);
+    const QString values[9] = {o.tulajdonos, o.telefon, o.mobil,   o.fax,           o.irsz,
+                               o.varos,      o.cim,     o.adoszam, o.bankszamlaszam};
+    for (int i = 0; i < 9; ++i)
+        owner_[i]->setText(values[i]);
+}
+
+void Tfrm_Beallit::showItem(QLineEdit* field, int item) {
+    const QString name =
+        item == 0
+            ? QString()
+            : SqlStr(app_.db, QStringLiteral("SELECT cikkszam_nev FROM cikkszam WHERE cikkazon=?;"),
+                     QString(), {item});
+    field->setText(name.isEmpty() ? kNoItem : name);
+}
+
+void Tfrm_Beallit::chooseItem(int& item, QLineEdit* field) {
+    if (!chooser_)
+        return;
+    const int chosen = chooser_(this, item);
+    if (chosen < 0)
+        return;
+    item = chosen;
+    showItem(field, item);
+}
+
+void Tfrm_Beallit::browseFolder() {
+    const QString dir =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Adatbázis mappa kiválasztása"),
+                                          QDir::fromNativeSeparators(utvonal_->text()));
+    if (!dir.isEmpty())
+        utvonal_->setText(QDir::toNativeSeparators(dir));
+}
+
+bool Tfrm_Beallit::tryAccept() {
+    auto refuse = [this](QLineEdit* field, const QString& text) {
+        app_.ui.ErrorBox(text);
+        if (QTabWidget* tabs = findChild<QTabWidget*>())
+            tabs->setCurrentIndex(0);
+        field->setFocus();
+        field->selectAll();
+        return false;
+    };
+    bool ok = false;
+    const int muszakdb = muszakDb_->text().trimmed().toInt(&ok);
+    if (!ok)
+        return refuse(muszakDb_,
+                      QStringLiteral("'%1' nem érvényes egész szám.").arg(muszakDb_->text()));
+    const auto kisAdag = StrictLocalNumber(kisAdagAr_->text());
+    if (!kisAdag)
+        return refuse(kisAdagAr_,
+                      QStringLiteral("'%1' nem érvényes szám.").arg(kisAdagAr_->text()));
+    std::optional<double> afa = kDefaultVatRate;
+    if (!afaKulcs_->text().trimmed().isEmpty()) {
+        afa = StrictLocalNumber(afaKulcs_->text());
+        if (!afa)
+            return refuse(afaKulcs_,
+                          QStringLiteral("'%1' nem érvényes szám.").arg(afaKulcs_->text()));
+    }
+
+    TBeall b = app_.beall;
+    b.UdvozletSzoveg = udvozlet1_->text();
+    b.UdvozletSzoveg2 = udvozlet2_->text();
+    b.TeljesKep = teljesKep_->isChecked();
+    b.utvonal = QDir::fromNativeSeparators(utvonal_->text().trimmed());
+    b.defafakulcs = *afa;
+    b.muszakdb = muszakdb;
+    b.KisAdagAr = *kisAdag;
+    b.kedvsor = kedvsor_;
+    b.szervsor = szervsor_;
+    b.PincerKerdez = pincerKerdez_->isChecked();
+    b.VanAdossag = vanAdossag_->isChecked();
+    b.VanValuta = vanValuta_->isChecked();
+    b.MutatAfa = mutatAfa_->isChecked();
+    b.PincerNyom = pincerNyom_->isChecked();
+    b.PinPincer = pinPincer_->isChecked();
+    b.KedvNevhez = kedvNevhez_->isChecked();
+    b.pincerbuksza = pincerBuksza_->isChecked();
+    b.vankerdes = vanKerdes_->isChecked();
+    b.vanszervizjelszo = vanSzervizJelszo_->isChecked();
+    b.keskenyblokk = keskenyBlokk_->isChecked();
+    b.elobbnyomkep = elobbNyomkep_->isChecked();
+    b.csiliviliblokk = csilivili_->isChecked();
+    b.vanfigyelmeztetes = figyelmeztetes_->isChecked();
+    b.BarcodeEnabled = barcodeEnabled_->isChecked();
+    b.BarcodePrefix = barcodePrefix_->text();
+    b.BarcodeFont = barcodeFont_->currentText();
+    b.BarcodeFontSize = ParseWhole(barcodeFontSize_->text());
+    // An empty password field keeps the stored password; a typed one replaces it.
+    if (!stornoJelszo_->text().isEmpty())
+        b.stornojelszo = HashSecret(stornoJelszo_->text());
+    if (!szervizJelszo_->text().isEmpty())
+        b.szervizjelszo = HashSecret(szervizJelszo_->text());
+
+    TTulajdonos o;
+    QString* fields[9] = {&o.tulajdonos, &o.telefon, &o.mobil,   &o.fax,           &o.irsz,
+                          &o.varos,      &o.cim,     &o.adoszam, &o.bankszamlaszam};
+    for (int i = 0; i < 9; ++i)
+        *fields[i] = owner_[i]->text().trimmed();
+
+    try {
+        UnitOfWork uow(app_.db);
+        WriteDbSettings(app_.db, b);
+        WriteOwner(app_.db, o);
+        uow.commit();
+    } catch (const DbError& e) {
+        app_.ui.ErrorBox(
+            QStringLiteral("A beállítások mentése nem sikerült:\n%1").arg(e.message()));
+        return false;
+    }
+    ApplyOwner(b, o);
+    app_.beall = b;
+    return true;
+}
+
+void Tfrm_Beallit::done(int r) {
+    StoreWindowPos(this, app_.paths.settingsFile, kSection);
+    QDialog::done(r);
+}
+
+void Tfrm_Beallit::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+        !(e->modifiers() & Qt::ControlModifier)) {
+        if (auto* b = qobject_cast<QAbstractButton*>(focusWidget());
+            b && !qobject_cast<QCheckBox*>(b))
+            b->click();
+        else
+            focusNextChild();
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void OpenSettingsWindow(AppContext& app, QWidget* parent, ItemChooser chooser) {
+    if (!CheckRight(app, Right::Admin))
+        return;
+    try {
+        Tfrm_Beallit w(app, parent, std::move(chooser));
+        w.exec();
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(e.message());
+    }
+    try {
+        LoadDbSettings(app);
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(e.message());
+    }
+    app.ui.WarningBox(
+        QStringLiteral("Indítsa újra a programot a beállítások érvénybe léptetéséhez."));
+}

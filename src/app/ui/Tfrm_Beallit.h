@@ -1,0 +1,88 @@
+#pragma once
+
+#include "app/OwnerData.h"
+
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+struct AppContext;
+
+// Picks an item from the price list, starting at the given one; the chosen
+// cikkazon, or -1 when the list is left without a choice.
+using ItemChooser = std::function<int(QWidget* parent, int current)>;
+
+// "Beállítások": the workstation settings, the shared beallit row and the
+// owner's data. Any tab's OK copies every control; Mégsem or Esc copies nothing.
+class Tfrm_Beallit : public QDialog {
+    Q_OBJECT
+public:
+    Tfrm_Beallit(AppContext& app, QWidget* parent = nullptr, ItemChooser chooser = {});
+
+    void done(int r) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QWidget* buildGeneralTab();
+    QWidget* buildPasswordTab();
+    QWidget* buildPrintTab();
+    QWidget* buildBarcodeTab();
+    QWidget* buildOwnerTab();
+    QWidget* buttonRow(QWidget* tab);
+    void fill();
+    void showItem(QLineEdit* field, int item);
+    void chooseItem(int& item, QLineEdit* field);
+    void browseFolder();
+    // Checks the number fields and copies every control; false keeps the window open.
+    bool tryAccept();
+
+    AppContext& app_;
+    ItemChooser chooser_;
+    int kedvsor_ = 0;
+    int szervsor_ = 0;
+
+    QLineEdit* udvozlet1_;
+    QLineEdit* udvozlet2_;
+    QCheckBox* teljesKep_;
+    QLineEdit* utvonal_;
+    QLineEdit* afaKulcs_;
+    QLineEdit* muszakDb_;
+    QLineEdit* kisAdagAr_;
+    QLineEdit* kedvSor_;
+    QLineEdit* szervSor_;
+    QCheckBox* pincerKerdez_;
+    QCheckBox* vanAdossag_;
+    QCheckBox* vanValuta_;
+    QCheckBox* mutatAfa_;
+    QCheckBox* pincerNyom_;
+    QCheckBox* pinPincer_;
+    QCheckBox* kedvNevhez_;
+    QCheckBox* pincerBuksza_;
+    QCheckBox* vanKerdes_;
+
+    QLineEdit* stornoJelszo_;
+    QLineEdit* szervizJelszo_;
+    QCheckBox* vanSzervizJelszo_;
+
+    QCheckBox* keskenyBlokk_;
+    QCheckBox* elobbNyomkep_;
+    QCheckBox* csilivili_;
+    QCheckBox* figyelmeztetes_;
+
+    QCheckBox* barcodeEnabled_;
+    QLineEdit* barcodePrefix_;
+    QComboBox* barcodeFont_;
+    QLineEdit* barcodeFontSize_;
+
+    QLineEdit* owner_[9];
+};
+
+// The "Beállítások" action: refuses without the administrator right; after
+// the window closes (either way) reloads the shared settings and asks for a
+// restart. The caller then applies ActionsFor(app.beall) to its actions.
+void OpenSettingsWindow(AppContext& app, QWidget* parent, ItemChooser chooser = {});

@@ -1,0 +1,71 @@
+#include "service/ui/BoardModels.h"
+
+#include "core/Format.h"
+
+void BoardModel::setTables(std::vector<BoardTable> tables) {
+    beginResetModel();
+    tables_ = std::move(tables);
+    endResetModel();
+}
+
+const BoardTable* BoardModel::table(int row) const {
+    return row >= 0 && row < int(tables_.size()) ? &tables_[size_t(row)] : nullptr;
+}
+
+int BoardModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(tables_.size());
+}
+
+int BoardModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2;
+}
+
+static QString tableStateText(const BoardTable& t) {
+    QStringList parts;
+    parts << (t.foglalt ? QStringLiteral("foglalt") : QStringLiteral("szabad"));
+    if (t.mostfizet)
+        parts << QStringLiteral("azonnal fizet");
+    if (t.kiszallitas)
+        parts << QStringLiteral("elvitel");
+    if (t.szoba)
+        parts << QStringLiteral("szoba");
+    return parts.join(QStringLiteral(", "));
+}
+
+QVariant BoardModel::data(const QModelIndex& index, int role) const {
+    const BoardTable* t = table(index.row());
+    if (!t || role != Qt::DisplayRole)
+        return {};
+    return index.column() == 0 ? QVariant(t->nev) : QVariant(tableStateText(*t));
+}
+
+void OrderModel::setLines(std::vector<OrderLine> lines) {
+    beginResetModel();
+    lines_ = std::move(lines);
+    endResetModel();
+}
+
+const OrderLine* OrderModel::line(int row) const {
+    return row >= 0 && row < int(lines_.size()) ? &lines_[size_t(row)] : nullptr;
+}
+
+int OrderModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(lines_.size());
+}
+
+int OrderModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2;
+}
+
+QVariant OrderModel::data(const QModelIndex& index, int role) const {
+    const OrderLine* l = line(index.row());
+    if (!l)
+        return {};
+    if (role == Qt::DisplayRole)
+        return index.column() == 0
+                   ? QVariant(l->cikkNev)
+                   : QVariant(FormatNumber(l->osszar, QStringLiteral("### ### ##0")));
+    if (role == Qt::TextAlignmentRole && index.column() == 1)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}

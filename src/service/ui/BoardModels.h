@@ -1,0 +1,38 @@
+#pragma once
+
+#include "service/Board.h"
+
+#include <QAbstractTableModel>
+
+// Read-only models of the board and the order view; the delegates paint them.
+class BoardModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void setTables(std::vector<BoardTable> tables);
+    const std::vector<BoardTable>& tables() const { return tables_; }
+    const BoardTable* table(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    std::vector<BoardTable> tables_;
+};
+
+class OrderModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void setLines(std::vector<OrderLine> lines);
+    const std::vector<OrderLine>& lines() const { return lines_; }
+    const OrderLine* line(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    std::vector<OrderLine> lines_;
+};

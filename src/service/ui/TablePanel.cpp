@@ -1,0 +1,341 @@
+#include "service/ui/TablePanel.h"
+
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/Dialogs.h"
+#include "core/Format.h"
+#include "service/Board.h"
+#include "service/ui/BoardDelegates.h"
+#include "service/ui/BoardModels.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSplitter>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QTableView* makeGrid(QWidget* parent) {
+    auto* v = new QTableView(parent);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->horizontalHeader()->hide();
+    v->verticalHeader()->hide();
+    v->verticalHeader()->setDefaultSectionSize(kBoardRowHeight);
+    v->setShowGrid(false);
+    v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->setTabKeyNavigation(false);
+    QFont f(QStringLiteral("Segoe UI"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(27);
+    v->setFont(f);
+    return v;
+}
+
+QPixmap makeLogo() {
+    QPixmap pm(128, 128);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0, 128, 192));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(4, 4, 120, 120);
+    p.setBrush(Qt::white);
+    p.drawEllipse(24, 24, 80, 80);
+    p.setPen(QPen(QColor(0, 128, 192), 5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(50, 42, 50, 86); // fork
+    p.drawLine(42, 42, 42, 58);
+    p.drawLine(58, 42, 58, 58);
+    p.drawLine(78, 42, 78, 86); // knife
+    p.drawArc(QRect(70, 40, 16, 30), 90 * 16, -180 * 16);
+    return pm;
+}
+
+} // namespace
+
+TablePanel::TablePanel(AppContext& app, QWidget* parent)
+    : QWidget(parent), app_(app), boardModel_(new BoardModel(this)),
+      orderModel_(new OrderModel(this)) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // Title strip: day state, day and shift, clock.
+    auto* strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("titleStrip"));
+    strip->setAutoFillBackground(true);
+    QPalette sp = strip->palette();
+    sp.setColor(QPalette::Window, QColor(0, 128, 192));
+    sp.setColor(QPalette::WindowText, Qt::white);
+    strip->setPalette(sp);
+    auto* stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(4, 3, 4, 3);
+    QFont stripFont(QStringLiteral("Arial"));
+    stripFont.setStyleHint(QFont::SansSerif);
+    stripFont.setPixelSize(15);
+    stripFont.setBold(true);
+    dayState_ = new QLabel(strip);
+    dayShift_ = new QLabel(strip);
+    clock_ = new QLabel(strip);
+    for (QLabel* l : {dayState_, dayShift_, clock_})
+        l->setFont(stripFont);
+    dayShift_->setAlignment(Qt::AlignCenter);
+    clock_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    stripLayout->addWidget(dayState_, 1);
+    stripLayout->addWidget(dayShift_, 2);
+    stripLayout->addWidget(clock_, 1);
+    outer->addWidget(strip);
+
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setChildrenCollapsible(false);
+    outer->addWidget(splitter_, 1);
+
+    // Board panel: table-name box over the board.
+    boardPanel_ = new QWidget(splitter_);
+    boardPanel_->setMinimumWidth(kMinBoardPanelWidth);
+    auto* bl = new QVBoxLayout(boardPanel_);
+    bl->setContentsMargins(8, 6, 8, 6);
+    nameBox_ = new QComboBox(boardPanel_);
+    nameBox_->setObjectName(QStringLiteral("tableNameBox"));
+    nameBox_->setEditable(true);
+    nameBox_->setInsertPolicy(QComboBox::NoInsert);
+    nameBox_->setCompleter(nullptr);
+    QFont boxFont = nameBox_->font();
+    boxFont.setPixelSize(18);
+    nameBox_->setFont(boxFont);
+    bl->addWidget(nameBox_);
+    board_ = makeGrid(boardPanel_);
+    board_->setObjectName(QStringLiteral("board"));
+    board_->setModel(boardModel_);
+    board_->setItemDelegate(new BoardDelegate(boardModel_, board_));
+    bl->addWidget(board_, 1);
+
+    // Order panel: order view and the side panel.
+    auto* orderPanel = new QWidget(splitter_);
+    auto* ol = new QHBoxLayout(orderPanel);
+    ol->setContentsMargins(0, 6, 6, 6);
+    orders_ = makeGrid(orderPanel);
+    orders_->setObjectName(QStringLiteral("orderView"));
+    orders_->setModel(orderModel_);
+    orders_->setItemDelegate(new OrderDelegate(orderModel_, orders_));
+    ol->addWidget(orders_, 1);
+
+    auto* side = new QWidget(orderPanel);
+    side->setFixedWidth(275);
+    auto* sl = new QVBoxLayout(side);
+    sl->setContentsMargins(8, 0, 0, 0);
+    logo_ = new QLabel(side);
+    logo_->setPixmap(makeLogo());
+    logo_->setAlignment(Qt::AlignCenter);
+    sl->addWidget(logo_);
+    total_ = new QLabel(side);
+    total_->setObjectName(QStringLiteral("totalBox"));
+    total_->setAlignment(Qt::AlignCenter);
+    total_->setFrameShape(QFrame::StyledPanel);
+    total_->setMinimumHeight(56);
+    QFont tf = total_->font();
+    tf.setPixelSize(30);
+    tf.setBold(true);
+    total_->setFont(tf);
+    sl->addWidget(total_);
+    sl->addStretch(1);
+    groups_ = new QTableWidget(0, 2, side);
+    groups_->setObjectName(QStringLiteral("registerGroups"));
+    groups_->setHorizontalHeaderLabels({QStringLiteral("gyűjtő"), QStringLiteral("ár")});
+    groups_->verticalHeader()->hide();
+    groups_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    groups_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    groups_->setMaximumHeight(180);
+    groups_->hide();
+    sl->addWidget(groups_);
+    ol->addWidget(side);
+
+    splitter_->addWidget(boardPanel_);
+    splitter_->addWidget(orderPanel);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({kInitialBoardPanelWidth, 700});
+
+    connect(board_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { onBoardRowChanged(); });
+    connect(orders_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { updateTotal(); });
+    connect(nameBox_, &QComboBox::editTextChanged, this,
+            [this](const QString& t) { locateByPrefix(t); });
+    connect(splitter_, &QSplitter::splitterMoved, this, [this] { applyColumnWidths(); });
+    board_->installEventFilter(this);
+    nameBox_->installEventFilter(this);
+    nameBox_->lineEdit()->installEventFilter(this);
+    refreshDayState();
+}
+
+void TablePanel::fillTableNames() {
+    QSignalBlocker block(nameBox_);
+    nameBox_->clear();
+    for (const BoardTable& t : boardModel_->tables())
+        nameBox_->addItem(t.nev);
+    nameBox_->setCurrentIndex(-1);
+    nameBox_->setEditText(QString());
+}
+
+void TablePanel::reloadBoard() {
+    const BoardTable* cur = currentTable();
+    const int keep = cur ? cur->asztal : 0;
+    try {
+        boardModel_->setTables(LoadBoard(app_.db));
+    } catch (const DbError& e) {
+        app_.ui.ErrorBox(e.message());
+    }
+    if (!selectTable(keep) && boardModel_->rowCount() > 0)
+        board_->setCurrentIndex(boardModel_->index(0, 0));
+    applyColumnWidths();
+    onBoardRowChanged();
+}
+
+void TablePanel::refresh() {
+    reloadBoard();
+}
+
+bool TablePanel::selectTable(int asztal) {
+    const auto& ts = boardModel_->tables();
+    for (size_t i = 0; i < ts.size(); ++i) {
+        if (ts[i].asztal == asztal) {
+            board_->setCurrentIndex(boardModel_->index(int(i), 0));
+            return true;
+        }
+    }
+    return false;
+}
+
+const BoardTable* TablePanel::currentTable() const {
+    return boardModel_->table(board_->currentIndex().row());
+}
+
+const OrderLine* TablePanel::currentLine() const {
+    return orderModel_->line(orders_->currentIndex().row());
+}
+
+void TablePanel::onBoardRowChanged() {
+    reloadOrders();
+    emit currentTableChanged();
+}
+
+void TablePanel::reloadOrders() {
+    const BoardTable* t = currentTable();
+    std::vector<OrderLine> lines;
+    if (t && t->asztal != 0) {
+        try {
+            lines = LoadOrderLines(app_.db, t->asztal);
+        } catch (const DbError& e) {
+            app_.ui.ErrorBox(e.message());
+        }
+    }
+    orderModel_->setLines(std::move(lines));
+    if (orderModel_->rowCount() > 0)
+        orders_->setCurrentIndex(orderModel_->index(0, 0));
+    applyColumnWidths();
+    updateTotal();
+}
+
+void TablePanel::updateTotal() {
+    const BoardTable* t = currentTable();
+    QString text;
+    if (t && t->asztal != 0) {
+        const OrderLine* l = currentLine();
+        try {
+            if (auto sum = BillTotal(app_.db, l ? l->rendeles : 0, t->asztal))
+                text = FormatNumber(*sum, QStringLiteral("### ### ##0"));
+            if (groups_->isVisible()) {
+                const auto rows = RegisterGroupTotals(app_.db, t->asztal);
+                groups_->setRowCount(int(rows.size()));
+                for (size_t i = 0; i < rows.size(); ++i) {
+                    groups_->setItem(int(i), 0, new QTableWidgetItem(rows[i].first));
+                    auto* amount = new QTableWidgetItem(
+                        FormatNumber(rows[i].second, QStringLiteral("### ### ##0")));
+                    amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                    groups_->setItem(int(i), 1, amount);
+                }
+            }
+        } catch (const DbError& e) {
+            app_.ui.ErrorBox(e.message());
+        }
+    }
+    total_->setText(text);
+}
+
+void TablePanel::showRegisterGroups(bool visible) {
+    groups_->setVisible(visible);
+    updateTotal();
+}
+
+void TablePanel::refreshDayState() {
+    dayState_->setText(DayStateText(app_.state));
+    dayShift_->setText(DayShiftText(app_.state));
+}
+
+void TablePanel::setClockText(const QString& text) {
+    clock_->setText(text + QStringLiteral("  "));
+}
+
+void TablePanel::locateByPrefix(const QString& text) {
+    if (text.isEmpty() || locating_)
+        return;
+    const int row = FindTableByPrefix(boardModel_->tables(), text);
+    if (row >= 0)
+        board_->setCurrentIndex(boardModel_->index(row, 0));
+}
+
+void TablePanel::focusTableNameBox() {
+    nameBox_->setFocus();
+    nameBox_->lineEdit()->selectAll();
+}
+
+void TablePanel::cycleFocus() {
+    if (board_->hasFocus())
+        focusTableNameBox();
+    else if (orders_->hasFocus())
+        board_->setFocus();
+    else
+        orders_->setFocus();
+}
+
+bool TablePanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (watched == board_ && ke->modifiers() == Qt::NoModifier && ke->text().size() == 1 &&
+            IsBoardSearchChar(ke->text().at(0))) {
+            nameBox_->setFocus();
+            nameBox_->setEditText(ke->text().toLower());
+            nameBox_->lineEdit()->setCursorPosition(1);
+            return true;
+        }
+        if ((watched == nameBox_ || watched == nameBox_->lineEdit()) &&
+            (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)) {
+            board_->setFocus();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TablePanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyColumnWidths();
+}
+
+void TablePanel::applyColumnWidths() {
+    const int bw = BoardColumnWidth(boardPanel_->width());
+    board_->setColumnWidth(0, bw);
+    board_->setColumnWidth(1, bw);
+    const auto [c0, c1] = OrderColumnWidths(orders_->width());
+    orders_->setColumnWidth(0, c0);
+    orders_->setColumnWidth(1, c1);
+}

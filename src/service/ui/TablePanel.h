@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QWidget>
+
+class BoardModel;
+class OrderModel;
+class QComboBox;
+class QLabel;
+class QSplitter;
+class QTableView;
+class QTableWidget;
+struct AppContext;
+struct OrderLine;
+struct BoardTable;
+
+// The working area of the main window: the title strip, the table board with
+// its table-name box, the order view of the current table and the side panel
+// with the logo, the bill total and the cash-register group totals.
+class TablePanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TablePanel(AppContext& app, QWidget* parent = nullptr);
+
+    // Re-reads the board and the order view (other workstations' changes
+    // appear), keeping the current table.
+    void refresh();
+    // Re-reads the board only, e.g. after the tables list closed.
+    void reloadBoard();
+    // Fills the table-name box (once, at start).
+    void fillTableNames();
+    void refreshDayState();
+    void setClockText(const QString& text);
+    // "Mozgás a képernyőn": board -> name box, order view -> board, name box -> order view.
+    void cycleFocus();
+    void showRegisterGroups(bool visible);
+    void focusTableNameBox();
+
+    const BoardTable* currentTable() const;
+    const OrderLine* currentLine() const;
+    bool selectTable(int asztal);
+
+    QTableView* board() const { return board_; }
+    QTableView* orderView() const { return orders_; }
+    QComboBox* tableNameBox() const { return nameBox_; }
+    QLabel* totalBox() const { return total_; }
+
+signals:
+    void currentTableChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void onBoardRowChanged();
+    void reloadOrders();
+    void updateTotal();
+    void locateByPrefix(const QString& text);
+    void applyColumnWidths();
+
+    AppContext& app_;
+    BoardModel* boardModel_;
+    OrderModel* orderModel_;
+    QLabel* dayState_;
+    QLabel* dayShift_;
+    QLabel* clock_;
+    QSplitter* splitter_;
+    QWidget* boardPanel_;
+    QComboBox* nameBox_;
+    QTableView* board_;
+    QTableView* orders_;
+    QLabel* logo_;
+    QLabel* total_;
+    QTableWidget* groups_;
+    bool locating_ = false;
+};

@@ -1,0 +1,157 @@
+#include "TestDataFolder.h"
+#include "app/DbSettings.h"
+#include "app/OwnerData.h"
+#include "app/ui/Tfrm_Beallit.h"
+#include "core/Secrets.h"
+#include "core/SqlHelpers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+void onModal(std::function<void(QWidget*)> step) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            step(w);
+        }
+    });
+    timer->start();
+}
+
+template <class T> T* child(QWidget* w, const char* name) {
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+// The OK button of the given tab.
+QPushButton* okOn(QWidget* w, int tab) {
+    auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabs"));
+    return tabs->widget(tab)->findChild<QPushButton*>(QStringLiteral("btnOk"));
+}
+
+const QString kRestart =
+    QStringLiteral("Indítsa újra a programot a beállítások érvénybe léptetéséhez.");
+
+struct SettingsWindowTest : ::testing::Test {
+    SettingsWindowTest() {
+        f.app.jog.rendszergazda = true;
+        ExecSql(f.db,
+                QStringLiteral(
+                    "INSERT INTO cikkszam (cikkazon, cikkszam_nev) VALUES (5, 'Kedvezmény');"));
+    }
+    TestDataFolder f;
+};
+
+} // namespace
+
+TEST_F(SettingsWindowTest, RefusedWithoutTheAdministratorRight) {
+    f.app.jog.rendszergazda = false;
+    OpenSettingsWindow(f.app, nullptr);
+    EXPECT_EQ(f.ui.texts(ScriptedDialogs::Kind::Error),
+              QStringList{QStringLiteral("Nincs jogosultság a művelethez.")});
+    EXPECT_TRUE(f.ui.texts(ScriptedDialogs::Kind::Warning).isEmpty());
+}
+
+TEST_F(SettingsWindowTest, OkOnAnyTabStoresEverythingAndHashesATypedPassword) {
+    ExecSql(f.db, QStringLiteral("UPDATE beallit SET kedvsor=5;"));
+    LoadDbSettings(f.app);
+    const QString serviceHash = f.app.beall.szervizjelszo;
+    onModal([&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Beállítások"));
+        EXPECT_EQ(child<QLineEdit>(w, "edKedvSor")->text(), QStringLiteral("Kedvezmény"));
+        EXPECT_EQ(child<QLineEdit>(w, "edSzervSor")->text(), QStringLiteral("<nincs megadva>"));
+        EXPECT_FALSE(child<QWidget>(w, "btnKedvValaszt")->isEnabled());
+        EXPECT_TRUE(child<QLineEdit>(w, "edStornoJelszo")->text().isEmpty());
+        child<QLineEdit>(w, "edStornoJelszo")->setText(QStringLiteral("ab"));
+        EXPECT_EQ(child<QLineEdit>(w, "edStornoJelszo")->displayText(), QStringLiteral("**"));
+        child<QLineEdit>(w, "edUdvozlet1")->setText(QStringLiteral("Jó étvágyat!"));
+        child<QLineEdit>(w, "edMuszakDb")->setText(QStringLiteral("abc"));
+        okOn(w, 2)->click(); // refused: the window stays
+        EXPECT_TRUE(w->isVisible());
+        child<QLineEdit>(w, "edMuszakDb")->setText(QStringLiteral("3"));
+        child<QLineEdit>(w, "edKisAdagAr")->setText(QStringLiteral("0,5"));
+        child<QLineEdit>(w, "edBarcodeFontSize")->setText(QStringLiteral("1,5"));
+        QTest::mouseClick(child<QWidget>(w, "btnKedvTorol"), Qt::LeftButton);
+        EXPECT_EQ(child<QLineEdit>(w, "edKedvSor")->text(), QStringLiteral("<nincs megadva>"));
+        child<QCheckBox>(w, "chkKeskenyBlokk")->setChecked(true);
+        child<QLineEdit>(w, "edStornoJelszo")->setText(QStringLiteral("titok"));
+        child<QLineEdit>(w, "ed_tulajdonos")->setText(QStringLiteral("Kék Osztriga Bt."));
+        child<QLineEdit>(w, "ed_irsz")->setText(QStringLiteral("1051"));
+        child<QLineEdit>(w, "ed_varos")->setText(QStringLiteral("Budapest"));
+        okOn(w, 4)->click();
+    });
+    OpenSettingsWindow(f.app, nullptr);
+    EXPECT_EQ(f.ui.texts(ScriptedDialogs::Kind::Error),
+              QStringList{QStringLiteral("'abc' nem érvényes egész szám.")});
+    EXPECT_EQ(f.ui.texts(ScriptedDialogs::Kind::Warning), QStringList{kRestart});
+    const TBeall& b = f.app.beall;
+    EXPECT_EQ(b.UdvozletSzoveg, QStringLiteral("Jó étvágyat!"));
+    EXPECT_EQ(b.muszakdb, 3);
+    EXPECT_EQ(b.KisAdagAr, 0.5);
+    EXPECT_EQ(b.BarcodeFontSize, 0); // not a whole number
+    EXPECT_EQ(b.kedvsor, 0);
+    EXPECT_FALSE(ActionsFor(b).discount);
+    EXPECT_TRUE(b.keskenyblokk);
+    EXPECT_EQ(SqlStr(f.db, QStringLiteral("SELECT keskenyblokk FROM beallit;"), {}),
+              QStringLiteral("I"));
+    EXPECT_TRUE(VerifySecret(b.stornojelszo, QStringLiteral("titok")));
+    EXPECT_EQ(SqlStr(f.db, QStringLiteral("SELECT stornojelszo FROM beallit;"), {}),
+              b.stornojelszo);
+    EXPECT_EQ(b.szervizjelszo, serviceHash); // left empty: kept
+    EXPECT_EQ(ReadOwner(f.db).tulajdonos, QStringLiteral("Kék Osztriga Bt."));
+    EXPECT_EQ(b.TulVaros, QStringLiteral("1051 Budapest"));
+}
+
+TEST_F(SettingsWindowTest, CancelChangesNothingButStillReloadsAndWarns) {
+    const TBeall before = f.app.beall;
+    // Another workstation sets the discount item meanwhile.
+    ExecSql(f.db, QStringLiteral("UPDATE beallit SET kedvsor=5;"));
+    onModal([&](QWidget* w) {
+        child<QLineEdit>(w, "edUdvozlet1")->setText(QStringLiteral("Nem marad meg"));
+        child<QLineEdit>(w, "edStornoJelszo")->setText(QStringLiteral("titok"));
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    OpenSettingsWindow(f.app, nullptr);
+    EXPECT_EQ(f.app.beall.UdvozletSzoveg, before.UdvozletSzoveg);
+    EXPECT_TRUE(f.app.beall.stornojelszo.isEmpty());
+    EXPECT_EQ(f.app.beall.kedvsor, 5);
+    EXPECT_TRUE(ActionsFor(f.app.beall).discount);
+    EXPECT_EQ(f.ui.texts(ScriptedDialogs::Kind::Warning), QStringList{kRestart});
+}
+
+// ZO_SHOT_DIR=folder writes a picture of every tab there.
+TEST_F(SettingsWindowTest, Screenshot) {
+    const QByteArray dir = qgetenv("ZO_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "ZO_SHOT_DIR not set";
+    ExecSql(f.db, QStringLiteral("UPDATE beallit SET kedvsor=5;"));
+    LoadDbSettings(f.app);
+    f.app.beall.UdvozletSzoveg = QStringLiteral("Köszönjük, hogy nálunk fogyasztott!");
+    f.app.beall.UdvozletSzoveg2 = QStringLiteral("Várjuk vissza!");
+    f.app.beall.muszakdb = 2;
+    onModal([&](QWidget* w) {
+        auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabs"));
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QTest::qWait(100);
+            w->grab().save(QDir(QString::fromLocal8Bit(dir))
+                               .filePath(QStringLiteral("beallit_%1.png").arg(i)));
+        }
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    OpenSettingsWindow(f.app, nullptr);
+}

@@ -1,0 +1,103 @@
+#include "TestDataFolder.h"
+#include "core/SqlHelpers.h"
+#include "service/Board.h"
+#include "service/DayCycle.h"
+#include "service/ui/TablePanel.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSplitter>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A dozen tables in all three states, and a table with several lines.
+void seedRestaurant(Database& db) {
+    ExecSql(db, QStringLiteral("INSERT INTO pincer (pincer, pincer_nev) VALUES (1, 'Kovács Anna'), "
+                               "(2, 'Szabó Péter');"));
+    const char* names[] = {"Bárpult", "Elvitel", "Kert 1",  "Kert 2",  "Terasz 1",   "Terasz 2",
+                           "Terem 1", "Terem 2", "Terem 3", "Terem 4", "Különterem", "Ablak"};
+    for (int i = 0; i < 12; ++i) {
+        ExecSql(
+            db,
+            QStringLiteral("INSERT INTO asztal (asztal, asztal_nev, pincer, foglalt, kiszallitas, "
+                           "szoba, mostfizet, torolve) VALUES (?, ?, ?, ?, ?, 'N', ?, 'N');"),
+            {i + 1, QString::fromUtf8(names[i]), 1 + i % 2,
+             QString::fromLatin1(i % 3 == 2 || i == 0 ? "I" : "N"),
+             QString::fromLatin1(i == 1 ? "I" : "N"), QString::fromLatin1(i == 0 ? "I" : "N")});
+    }
+    ExecSql(db, QStringLiteral(
+                    "INSERT INTO cikkszam (cikkazon, cikkszam_nev) VALUES "
+                    "(1, 'Gulyásleves'), (2, 'Rántott csirkemell'), (3, 'Csapolt sör 0,5')"));
+    ExecSql(db,
+            QStringLiteral(
+                "INSERT INTO rendelma (datum, muszak, asztal, pincer, rendeles, cikkazon, db, ar, "
+                "fizetve, nyomtatva, torolve, rogzitve) VALUES "
+                "('2011-01-05', 1, 3, 1, 0, 1, 2, 1450, 'N', 'I', 'N', '18:05:00'),"
+                "('2011-01-05', 1, 3, 1, 0, 2, 2, 2890, 'N', 'I', 'N', '18:07:00'),"
+                "('2011-01-05', 1, 3, 1, 0, 3, 4, 890, 'N', 'N', 'N', '18:21:00');"));
+}
+
+} // namespace
+
+TEST(TablePanel, BoardOrderViewAndNavigation) {
+    TestDataFolder f;
+    seedRestaurant(f.db);
+    OpenDayShift(f.app, 2, QDate(2011, 1, 5));
+    TablePanel panel(f.app);
+    panel.resize(1024, 640);
+    panel.show();
+    panel.reloadBoard();
+    panel.fillTableNames();
+    panel.setClockText(QStringLiteral("18:25:00"));
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+
+    // "Kert 1" has three lines and a total of 2*1450 + 2*2890 + 4*890.
+    ASSERT_TRUE(panel.selectTable(3));
+    EXPECT_EQ(panel.orderView()->model()->rowCount(), 3);
+    EXPECT_EQ(panel.totalBox()->text(), QStringLiteral("12 240"));
+    ASSERT_TRUE(panel.selectTable(5));
+    EXPECT_EQ(panel.orderView()->model()->rowCount(), 0);
+    EXPECT_EQ(panel.totalBox()->text(), QString());
+
+    // Typing on the board jumps to the name box and locates, ignoring case.
+    panel.board()->setFocus();
+    QTest::keyClick(panel.board(), Qt::Key_T);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R);
+    EXPECT_EQ(panel.tableNameBox()->currentText(), QStringLiteral("ter"));
+    ASSERT_NE(panel.currentTable(), nullptr);
+    EXPECT_EQ(panel.currentTable()->nev, QStringLiteral("Terasz 1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(panel.board()->hasFocus());
+
+    // F2 cycle: board -> name box -> order view -> board.
+    panel.cycleFocus();
+    EXPECT_TRUE(panel.tableNameBox()->isAncestorOf(QApplication::focusWidget()) ||
+                panel.tableNameBox()->hasFocus());
+    panel.cycleFocus();
+    EXPECT_TRUE(panel.orderView()->hasFocus());
+    panel.cycleFocus();
+    EXPECT_TRUE(panel.board()->hasFocus());
+
+    // The splitter refuses a board panel of 233 pixels or less.
+    auto* splitter = panel.findChild<QSplitter*>();
+    splitter->setSizes({150, 870});
+    EXPECT_GT(splitter->sizes().at(0), 233);
+
+    // Another workstation's line appears on refresh.
+    ExecSql(f.db, QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, pincer, rendeles, "
+                                 "cikkazon, db, ar, fizetve, torolve) VALUES ('2011-01-05', 2, 5, "
+                                 "1, 0, 1, 1, 1450, 'N', 'N');"));
+    panel.selectTable(5);
+    panel.refresh();
+    EXPECT_EQ(panel.orderView()->model()->rowCount(), 1);
+
+    if (!qEnvironmentVariableIsEmpty("ZO_SCREENSHOT_DIR")) {
+        panel.selectTable(3);
+        panel.grab().save(qEnvironmentVariable("ZO_SCREENSHOT_DIR") + QStringLiteral("/board.png"));
+    }
+}
