@@ -38,6 +38,9 @@ public:
     bool AskDayAndShift(QDate& day, int& shift) override;
     bool AskPeriod(QDate& from, QDate& to, const QString& caption) override;
     bool AskDate(QDate& date, const QString& caption) override;
+    bool ChooseFont(QString& family, int& pointSize) override;
+    bool ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
+                         bool canPrint) override;
 
 private:
     QPointer<QWidget> owner_;
