@@ -11,12 +11,12 @@
 #include "core/Dialogs.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
+#include "print/ReceiptWidth.h"
 #include "service/DayCycle.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
-#include <algorithm>
 
 QString MainCaption(const QString& owner) {
     return QStringLiteral("Zelmo.One 17.0.0.503: [") + owner + QStringLiteral("]");
@@ -49,19 +49,6 @@ void UpgradeColumns(Database& db) {
 
 void LoadOwner(AppContext& app) {
     ApplyOwner(app.beall, ReadOwner(app.db));
-}
-
-void ApplyReceiptWidth(TBeall& beall, std::optional<int> width) {
-    if (!width) {
-        beall.ReceiptWidthOffset = -2;
-        beall.ReceiptColumnGap = QStringLiteral(" ");
-        beall.NarrowReceipt = false;
-        return;
-    }
-    const int w = *width;
-    beall.ReceiptWidthOffset = w - 42;
-    beall.ReceiptColumnGap = QString(std::max(0, 3 + (w - 42)), QLatin1Char(' '));
-    beall.NarrowReceipt = w == 24;
 }
 
 bool AskAndCreateFirstAdministrator(AppContext& app, const StartupServices& services) {
@@ -136,13 +123,7 @@ void RunSteps(AppContext& app, const StartupServices& s) {
 
     LoadDbSettings(app);
 
-    if (s.printer1Width) {
-        const std::optional<int> width = s.printer1Width(app);
-        if (!width)
-            app.ui.ErrorBox(QStringLiteral("Nincsenek nyomtatók beállítva: válassza a rendszer "
-                                           "menü/Nyomtatók beállítása pontját!"));
-        ApplyReceiptWidth(app.beall, width);
-    }
+    ApplyReceiptWidth(app);
 }
 
 } // namespace

@@ -3,10 +3,8 @@
 #include <QDate>
 #include <QString>
 #include <functional>
-#include <optional>
 
 struct AppContext;
-struct TBeall;
 class Database;
 
 // The window caption of the running program.
@@ -31,8 +29,6 @@ struct StartupServices {
     std::function<bool(AppContext&, FirstAdminInput&)> askFirstAdmin;
     // Shows the login window; true when a user logged in.
     std::function<bool(AppContext&)> login;
-    // The width in characters of printer 1, or nothing when it is not defined.
-    std::function<std::optional<int>(AppContext&)> printer1Width;
 };
 
 // Adds the three columns that older databases lack, each with its fill
@@ -41,9 +37,6 @@ void UpgradeColumns(Database& db);
 
 // Reads the first tulajdonos row into the owner fields of TBeall.
 void LoadOwner(AppContext& app);
-
-// Receipt width settings from the width of printer 1 (nothing: not defined).
-void ApplyReceiptWidth(TBeall& beall, std::optional<int> width);
 
 // The start-up sequence up to showing the main window. The paths of the
 // context must be located (LocateSettings). Sets state.StartFailed and

@@ -15,6 +15,9 @@ namespace {
 
 using K = ScriptedDialogs::Kind;
 
+const char* const kNoPrinters =
+    "Nincsenek nyomtatók beállítva: válassza a rendszer menü/Nyomtatók beállítása pontját!";
+
 void Touch(const QString& path, const QByteArray& content = "x") {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
@@ -149,7 +152,7 @@ TEST(Startup, FirstStartAsksForTheAdministratorThenLogsInAndRecordsTheDay) {
     EXPECT_EQ(f.app.beall.TulTel, QString());
     EXPECT_EQ(f.ui.asked()[0].caption, QStringLiteral("Euro szorzó megadás"));
     EXPECT_EQ(f.ui.asked()[0].prompt, QStringLiteral("Add meg a mai árfolyamot"));
-    EXPECT_TRUE(f.ui.messages().empty());
+    EXPECT_EQ(f.ui.texts(K::Error), QStringList{kNoPrinters}) << "only the missing printer 1";
     EXPECT_TRUE(f.ui.allAnswered());
     EXPECT_EQ(fake.writes, 0);
     EXPECT_EQ(SqlStr(f.db,
@@ -172,6 +175,22 @@ TEST(Startup, MissingDataFolderIsResetAndWrittenBackAtOnce) {
     EXPECT_EQ(fake.settingsDataFolder, f.dataFolder());
     EXPECT_EQ(fake.logins, 1);
     EXPECT_TRUE(f.app.state.StartFailed);
+}
+
+TEST(Startup, NewInstallationGetsItsDefaultDataFolderAndFirstAdministrator) {
+    TestDataFolder f;
+    f.db.close();
+    QTemporaryDir fresh;
+    f.app.paths.settingsFolder = fresh.path();
+    const QString data = QDir(fresh.path()).filePath(QStringLiteral("Data"));
+    FakeServices fake;
+    fake.settingsDataFolder = data; // the default, not there yet
+    f.ui.dayAndShift(QDate(2011, 1, 5), 1);
+    EXPECT_TRUE(RunStartup(f.app, fake.make()));
+    EXPECT_TRUE(DataFolderHasDatabase(data));
+    EXPECT_EQ(f.app.jog.felhasznalo, QStringLiteral("admin"));
+    EXPECT_EQ(f.ui.texts(K::Error), QStringList{kNoPrinters}) << "no missing-folder message";
+    EXPECT_EQ(fake.writes, 0);
 }
 
 TEST(Startup, FailedOpenStopsBeforeTheLoginAndWritesNothing) {
@@ -245,38 +264,13 @@ TEST(Startup, FirstAdministratorDialogRepeatsUntilValidAndCancelFails) {
     EXPECT_FALSE(UsersExist(g.db));
 }
 
-TEST(Startup, ReceiptWidthFromPrinterOne) {
-    struct Case {
-        std::optional<int> width;
-        int offset;
-        const char* gap;
-        bool narrow;
-    };
-    const Case cases[] = {{40, -2, " ", false},
-                          {24, -18, "", true},
-                          {48, 6, "         ", false},
-                          {42, 0, "   ", false},
-                          {std::nullopt, -2, " ", false}};
-    for (const Case& c : cases) {
-        TBeall b;
-        b.ReceiptWidthOffset = 99;
-        ApplyReceiptWidth(b, c.width);
-        EXPECT_EQ(b.ReceiptWidthOffset, c.offset) << c.width.value_or(-1);
-        EXPECT_EQ(b.ReceiptColumnGap, QString::fromLatin1(c.gap));
-        EXPECT_EQ(b.NarrowReceipt, c.narrow);
-    }
-}
-
 TEST(Startup, MissingPrinterOneIsReportedAndStartContinues) {
     TestDataFolder f;
     FakeServices fake;
     fake.settingsDataFolder = f.dataFolder();
     f.ui.dayAndShift(QDate(2011, 1, 5), 1);
-    StartupServices s = fake.make();
-    s.printer1Width = [](AppContext&) { return std::optional<int>(); };
-    EXPECT_TRUE(RunStartup(f.app, s));
-    EXPECT_EQ(f.ui.texts(K::Error),
-              QStringList{"Nincsenek nyomtatók beállítva: válassza a rendszer menü/Nyomtatók "
-                          "beállítása pontját!"});
+    f.app.beall.ReceiptWidthOffset = 7;
+    EXPECT_TRUE(RunStartup(f.app, fake.make()));
+    EXPECT_EQ(f.ui.texts(K::Error), QStringList{kNoPrinters});
     EXPECT_EQ(f.app.beall.ReceiptWidthOffset, -2);
 }

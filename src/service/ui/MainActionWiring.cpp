@@ -1,8 +1,11 @@
 #include "service/ui/MainActionWiring.h"
 
+#include "app/LoginLogReport.h"
 #include "app/ui/AboutDialog.h"
+#include "app/ui/Tfrm_Beallit.h"
 #include "app/ui/UsersWindow.h"
 #include "core/AppContext.h"
+#include "print/ui/Tfrm_NyomBeall.h"
 #include "service/DayCycle.h"
 #include "service/ui/MainWindow.h"
 
@@ -14,6 +17,12 @@ void WireMainActions(Tfrm_Main& w) {
     w.setActionHandler(QStringLiteral("aBetuCsokkent"), [&w] { w.changeFontSize(-1); });
     w.setActionHandler(QStringLiteral("aFelhasznalok"), [&app, &w] { OpenUsersWindow(app, &w); });
     w.setActionHandler(QStringLiteral("aNevjegy"), [&w] { ShowAbout(&w); });
+    w.setActionHandler(QStringLiteral("aBelepesiNaplo"), [&app] { LoginLogReport(app); });
+    w.setActionHandler(QStringLiteral("aBeallitas"), [&app, &w] {
+        OpenSettingsWindow(app, &w);
+        w.applySettingsToActions();
+    });
+    w.setActionHandler(QStringLiteral("aNyomBeall"), [&app, &w] { RunPrinterSettings(app, &w); });
 
     // Day and shift cycle.
     w.setActionHandler(QStringLiteral("aUjNap"), [&app, &w] {
