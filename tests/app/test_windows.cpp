@@ -161,7 +161,10 @@ TEST(MainWindow, NormalStartShowsTheOwnerAndUserAndCloseWritesTheSettings) {
         app.beall.VanAdossag = false;
         app.beall.TeljesKep = false;
     };
-    s.login = [](AppContext& app) {
+    int logins = 0;
+    s.login = [&logins](AppContext& app) {
+        if (++logins > 1)
+            return false; // "Bejelentkezés" cancelled
         app.jog.felhasznalo = QStringLiteral("admin");
         return true;
     };
@@ -172,6 +175,10 @@ TEST(MainWindow, NormalStartShowsTheOwnerAndUserAndCloseWritesTheSettings) {
     EXPECT_FALSE(w.action(QStringLiteral("aTorzsUgyfel"))->isVisible());
     EXPECT_FALSE(w.action(QStringLiteral("aKedvezmeny"))->isVisible()) << "no discount item";
     EXPECT_TRUE(w.action(QStringLiteral("aNevjegy"))->isEnabled());
+    w.action(QStringLiteral("aBejelentkezes"))->trigger();
+    EXPECT_EQ(logins, 2);
+    EXPECT_EQ(f.app.jog.felhasznalo, QStringLiteral("admin")) << "cancel keeps the user";
+    EXPECT_EQ(w.statusPanel(2)->text(), QStringLiteral("admin"));
 
     f.app.beall.BetuMeret = 10;
     w.action(QStringLiteral("aBetuNovel"))->trigger();

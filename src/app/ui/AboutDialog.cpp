@@ -8,9 +8,14 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-Tfrm_Nevjegy::Tfrm_Nevjegy(QWidget* parent) : QDialog(parent) {
+Tfrm_Nevjegy::Tfrm_Nevjegy(QWidget* parent, int fontSize) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_Nevjegy"));
     setWindowTitle(QStringLiteral("Névjegy"));
+    if (fontSize > 0) {
+        QFont f = font();
+        f.setPointSize(fontSize);
+        setFont(f);
+    }
 
     auto* name = new QLabel(QStringLiteral("Zelmo.One"), this);
     QFont big = name->font();
@@ -57,7 +62,7 @@ void Tfrm_Nevjegy::showEvent(QShowEvent* e) {
     }
 }
 
-void ShowAbout(QWidget* parent) {
-    Tfrm_Nevjegy dlg(parent);
+void ShowAbout(QWidget* parent, int fontSize) {
+    Tfrm_Nevjegy dlg(parent, fontSize);
     dlg.exec();
 }

@@ -21,6 +21,11 @@ const QString kSection = QStringLiteral("frm_Login");
 Tfrm_Login::Tfrm_Login(AppContext& app, QWidget* parent) : QDialog(parent), app_(app) {
     setObjectName(kSection);
     setWindowTitle(QStringLiteral("Belépés azonosítás"));
+    if (app.beall.BetuMeret > 0) {
+        QFont f = font();
+        f.setPointSize(app.beall.BetuMeret);
+        setFont(f);
+    }
     code_ = new QLineEdit(this);
     code_->setObjectName(QStringLiteral("edFelhasznalo"));
     code_->setMaxLength(20);

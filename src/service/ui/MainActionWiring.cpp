@@ -16,7 +16,8 @@ void WireMainActions(Tfrm_Main& w) {
     w.setActionHandler(QStringLiteral("aBetuNovel"), [&w] { w.changeFontSize(+1); });
     w.setActionHandler(QStringLiteral("aBetuCsokkent"), [&w] { w.changeFontSize(-1); });
     w.setActionHandler(QStringLiteral("aFelhasznalok"), [&app, &w] { OpenUsersWindow(app, &w); });
-    w.setActionHandler(QStringLiteral("aNevjegy"), [&w] { ShowAbout(&w); });
+    w.setActionHandler(QStringLiteral("aNevjegy"),
+                       [&app, &w] { ShowAbout(&w, app.beall.BetuMeret); });
     w.setActionHandler(QStringLiteral("aBelepesiNaplo"), [&app] { LoginLogReport(app); });
     w.setActionHandler(QStringLiteral("aBeallitas"), [&app, &w] {
         OpenSettingsWindow(app, &w);
