@@ -65,7 +65,9 @@ QToolButton* toolButton(QWidget* parent, const QString& text, const QString& hin
 } // namespace
 
 Tfrm_Beallit::Tfrm_Beallit(AppContext& app, QWidget* parent, ItemChooser chooser)
-    : QDialog(parent), app_(app), chooser_(std::move(chooser)) {
+    : QDialog(parent), app_(app), chooser_(std::move(chooser)), shown_(app.beall) {
+    // The shared row as it is now: another workstation may have changed it.
+    ReadDbSettings(app_.db, shown_);
     setObjectName(kSection);
     setWindowTitle(QStringLiteral("Beállítások"));
     setModal(true);
@@ -86,6 +88,7 @@ Tfrm_Beallit::Tfrm_Beallit(AppContext& app, QWidget* parent, ItemChooser chooser
     tabs->addTab(buildOwnerTab(), QStringLiteral("Tulajdonos"));
     v->addWidget(tabs);
     fill();
+    adjustSize();
     RestoreWindowPos(this, app_.paths.settingsFile, kSection);
     udvozlet1_->setFocus();
 }
@@ -237,10 +240,10 @@ QWidget* Tfrm_Beallit::buildPasswordTab() {
     };
     stornoJelszo_ =
         passwordBox(QStringLiteral("Sztornózás jelszava"), QStringLiteral("sztornó jelszava"),
-                    "edStornoJelszo", !app_.beall.stornojelszo.isEmpty());
+                    "edStornoJelszo", !shown_.stornojelszo.isEmpty());
     szervizJelszo_ =
         passwordBox(QStringLiteral("Szervízdíj jelszava"), QStringLiteral("szervízdíj jelszava"),
-                    "edSzervizJelszo", !app_.beall.szervizjelszo.isEmpty());
+                    "edSzervizJelszo", !shown_.szervizjelszo.isEmpty());
     vanSzervizJelszo_ =
         check(tab, QStringLiteral("Szervízdíj csak jelszóval"), "chkVanSzervizJelszo");
     v->addWidget(vanSzervizJelszo_);
@@ -331,7 +334,7 @@ QWidget* Tfrm_Beallit::buildOwnerTab() {
 }
 
 void Tfrm_Beallit::fill() {
-    const TBeall& b = app_.beall;
+    const TBeall& b = shown_;
     udvozlet1_->setText(b.UdvozletSzoveg);
     udvozlet2_->setText(b.UdvozletSzoveg2);
     teljesKep_->setChecked(b.TeljesKep);
@@ -422,7 +425,7 @@ bool Tfrm_Beallit::tryAccept() {
                           QStringLiteral("'%1' nem érvényes szám.").arg(afaKulcs_->text()));
     }
 
-    TBeall b = app_.beall;
+    TBeall b = shown_;
     b.UdvozletSzoveg = udvozlet1_->text();
     b.UdvozletSzoveg2 = udvozlet2_->text();
     b.TeljesKep = teljesKep_->isChecked();

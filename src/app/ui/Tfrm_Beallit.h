@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/OwnerData.h"
+#include "app/Settings.h"
 
 #include <QDialog>
 #include <functional>
@@ -43,6 +44,7 @@ private:
 
     AppContext& app_;
     ItemChooser chooser_;
+    TBeall shown_; // the settings as the window opened them
     int kedvsor_ = 0;
     int szervsor_ = 0;
 

@@ -14,7 +14,13 @@ QRect workAreaOf(const QWidget* w) {
 } // namespace
 
 void RestoreWindowPos(QWidget* w, const QString& settingsFile, const QString& section) {
-    w->move(LoadWindowPos(settingsFile, section));
+    // A place saved on a larger or another screen must not leave the window
+    // out of sight: it is moved back into the work area, its size kept.
+    const QSize size = w->isVisible() ? w->frameGeometry().size() : w->sizeHint();
+    const QRect area = workAreaOf(w);
+    const QRect r = ClampToWorkArea(QRect(LoadWindowPos(settingsFile, section), size),
+                                    area.x() + area.width(), area.y() + area.height());
+    w->move(r.topLeft());
 }
 
 void RestoreWindowRect(QWidget* w, const QString& settingsFile, const QString& section) {

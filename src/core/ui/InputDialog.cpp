@@ -1,17 +1,15 @@
 #include "core/ui/InputDialog.h"
 
-#include "app/WindowPlaces.h"
+#include "app/ui/WindowPlace.h"
 #include "core/AppContext.h"
 #include "core/ui/QtDialogs.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -96,24 +94,15 @@ void InputDialog::showEvent(QShowEvent* e) {
         if (layout())
             layout()->setSizeConstraint(QLayout::SetFixedSize);
         adjustSize();
-        if (const AppContext* app = ui_.context(); app && !app->paths.settingsFile.isEmpty()) {
-            QPoint p = LoadWindowPos(app->paths.settingsFile, objectName());
-            // A place saved on a larger or another screen must not hide the dialog.
-            if (QScreen* s = QGuiApplication::primaryScreen()) {
-                const QRect a = s->availableGeometry();
-                p = ClampToWorkArea(QRect(p, frameGeometry().size()), a.x() + a.width(),
-                                    a.y() + a.height())
-                        .topLeft();
-            }
-            move(p);
-        }
+        if (const AppContext* app = ui_.context(); app && !app->paths.settingsFile.isEmpty())
+            RestoreWindowPos(this, app->paths.settingsFile, objectName());
     }
     QDialog::showEvent(e);
 }
 
 void InputDialog::done(int r) {
     if (const AppContext* app = ui_.context(); app && !app->paths.settingsFile.isEmpty())
-        SaveWindowPos(app->paths.settingsFile, objectName(), x(), y());
+        StoreWindowPos(this, app->paths.settingsFile, objectName());
     QDialog::done(r);
 }
 

@@ -26,18 +26,20 @@ public:
     void ErrorBox(const QString& text) override;
     void WarningBox(const QString& text) override;
     void InfoBox(const QString& text) override;
-    bool ConfirmBox(const QString& text, const QString& caption) override;
+    bool ConfirmBox(const QString& text,
+                    const QString& caption = QStringLiteral("Megerősítés")) override;
     bool AskNumber(const QString& caption, const QString& prompt, double& value) override;
-    bool AskText(const QString& caption, const QString& prompt, QString& text, QChar mask,
-                 bool keepCase) override;
+    bool AskText(const QString& caption, const QString& prompt, QString& text, QChar mask = QChar(),
+                 bool keepCase = true) override;
     bool AskAmountAndText(const QString& caption, const QString& numberPrompt, double& value,
                           const QString& textPrompt, QString& text) override;
     bool AskQuantityAndRemark(const QString& caption, const QString& prompt, double& quantity,
                               QString& remark) override;
     int ChooseFromList(int initialIndex, const QStringList& items, const QString& caption) override;
     bool AskDayAndShift(QDate& day, int& shift) override;
-    bool AskPeriod(QDate& from, QDate& to, const QString& caption) override;
-    bool AskDate(QDate& date, const QString& caption) override;
+    bool AskPeriod(QDate& from, QDate& to,
+                   const QString& caption = QStringLiteral("Időszak megadása")) override;
+    bool AskDate(QDate& date, const QString& caption = QStringLiteral("Dátum megadása")) override;
     bool ChooseFont(QString& family, int& pointSize) override;
     bool ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
                          bool canPrint) override;
