@@ -2,6 +2,7 @@
 #include "app/Startup.h"
 #include "app/Users.h"
 #include "app/ui/LoginDialog.h"
+#include "app/ui/UsersWindow.h"
 #include "core/SqlHelpers.h"
 #include "service/MainActions.h"
 #include "service/ui/MainActionWiring.h"
@@ -9,11 +10,14 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -193,4 +197,33 @@ TEST(MainWindow, NormalStartShowsTheOwnerAndUserAndCloseWritesTheSettings) {
     EXPECT_EQ(writes, 1);
     EXPECT_TRUE(QFileInfo::exists(f.app.paths.settingsFile)) << "the window place is stored";
     EXPECT_FALSE(f.db.isOpen());
+}
+
+TEST(UsersWindow, ListsUsersSortsByTitleClickAndShowsThePosition) {
+    TestDataFolder f;
+    UserRow a{
+        QStringLiteral("zoli"), QStringLiteral("Alma Zoltán"), false, true, false, false, false};
+    UserRow b{QStringLiteral("anna"), QStringLiteral("Zöld Anna"), true, false, false, true, false};
+    ASSERT_TRUE(SaveUser(f.app, QString(), a, QStringLiteral("x"), QStringLiteral("x")));
+    ASSERT_TRUE(SaveUser(f.app, QString(), b, QStringLiteral("y"), QStringLiteral("y")));
+
+    Tfrm_Felhasznalo w(f.app);
+    w.resize(700, 400);
+    w.show();
+    QAbstractItemModel* m = w.grid()->model();
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->index(0, 0).data().toString(), QStringLiteral("anna")) << "ordered by code";
+    EXPECT_EQ(m->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 185));
+    EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), QStringLiteral("teljes jog"));
+    EXPECT_FALSE(m->index(0, 2).data(Qt::DecorationRole).isNull());
+    auto* status = w.findChild<QStatusBar*>()->findChild<QLabel*>();
+    EXPECT_EQ(status->text(), QStringLiteral("2: 1"));
+
+    // A click on the name title orders by name and keeps the current user.
+    emit w.grid()->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(m->index(0, 0).data().toString(), QStringLiteral("zoli"));
+    EXPECT_EQ(status->text(), QStringLiteral("2: 2"));
+    const int rest = w.grid()->viewport()->width() - 348;
+    EXPECT_NEAR(w.grid()->columnWidth(0), rest * 0.4, 1);
+    EXPECT_NEAR(w.grid()->columnWidth(1), rest * 0.6, 1);
 }

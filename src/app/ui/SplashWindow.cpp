@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 
@@ -16,6 +18,10 @@ Tfrm_Logo::Tfrm_Logo()
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(600, 200);
+    // Only the plate is the window, also where the desktop has no compositor.
+    QPainterPath plate;
+    plate.addRoundedRect(QRectF(rect()), 28, 28);
+    setMask(QRegion(plate.toFillPolygon().toPolygon()));
     fade_ = new QTimer(this);
     fade_->setInterval(21);
     connect(fade_, &QTimer::timeout, this, &Tfrm_Logo::fadeStep);
