@@ -49,6 +49,10 @@ struct TBeall {
     int ReceiptWidthOffset = -2;
     QString ReceiptColumnGap = QStringLiteral(" ");
     bool NarrowReceipt = false;
+    // The maker's web address (narrow list footer, URL form) and host name
+    // (wide list footer, 14 characters).
+    QString MakerWebAddress = QStringLiteral("https://www.example.com");
+    QString MakerHostName = QStringLiteral("www.example.hu");
 
     bool operator==(const TBeall&) const = default;
 };

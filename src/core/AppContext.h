@@ -9,6 +9,7 @@
 
 class Database;
 class Dialogs;
+class PrinterOutput;
 
 // Where the workstation keeps its files.
 struct AppPaths {
@@ -30,4 +31,7 @@ struct AppContext {
     MainState state;
     Clock clock;
     AppPaths paths;
+    // Where prints go; the program sets the real printers, tests a capture.
+    // When null, text output uses the real printers.
+    PrinterOutput* printer = nullptr;
 };

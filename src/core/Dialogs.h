@@ -46,6 +46,17 @@ public:
                            const QString& caption = QStringLiteral("Időszak megadása")) = 0;
     virtual bool AskDate(QDate& date,
                          const QString& caption = QStringLiteral("Dátum megadása")) = 0;
+
+    // The system font dialog, starting at family and pointSize; on confirm
+    // they receive the chosen font.
+    virtual bool ChooseFont(QString& family, int& pointSize) = 0;
+
+    // The print preview "Blokknyomtatás" of a text list: printerNo (1-4) is the
+    // printer chosen at first and receives the one chosen by the user;
+    // rightEdge is the paper width in characters. Without canPrint the
+    // "Nyomtat" button is hidden. True when the user chose "Nyomtat".
+    virtual bool ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
+                                 bool canPrint) = 0;
 };
 
 // Fields 1 to 20 of a comma-separated list, empty fields skipped, not trimmed.

@@ -29,6 +29,10 @@ const char* KindName(ScriptedDialogs::Kind kind) {
         return "AskPeriod";
     case K::Date:
         return "AskDate";
+    case K::Font:
+        return "ChooseFont";
+    case K::Preview:
+        return "ShowTextPreview";
     }
     return "?";
 }
@@ -60,6 +64,12 @@ void ScriptedDialogs::period(const QDate& from, const QDate& to) {
 void ScriptedDialogs::date(const QDate& d) {
     answers_.push_back({Kind::Date, true, d, {}});
 }
+void ScriptedDialogs::font(const QString& family, int pointSize) {
+    answers_.push_back({Kind::Font, true, family, pointSize});
+}
+void ScriptedDialogs::preview(bool print, int printerNo) {
+    answers_.push_back({Kind::Preview, print, printerNo, {}});
+}
 void ScriptedDialogs::cancel(Kind kind) {
     answers_.push_back({kind, false, {}, {}});
 }
@@ -76,6 +86,7 @@ void ScriptedDialogs::clear() {
     answers_.clear();
     messages_.clear();
     asked_.clear();
+    previews_.clear();
 }
 
 ScriptedDialogs::Answer ScriptedDialogs::take(Kind kind, const QString& caption,
@@ -164,7 +175,9 @@ bool ScriptedDialogs::AskDayAndShift(QDate& day, int& shift) {
 }
 
 bool ScriptedDialogs::AskPeriod(QDate& from, QDate& to, const QString& caption) {
-    Answer a = take(Kind::Period, caption, {});
+    // The prompt records the period the dialog opened with.
+    Answer a = take(Kind::Period, caption,
+                    from.toString(Qt::ISODate) + QStringLiteral(" - ") + to.toString(Qt::ISODate));
     if (a.ok) {
         from = a.a.toDate();
         to = a.b.toDate();
@@ -177,4 +190,26 @@ bool ScriptedDialogs::AskDate(QDate& d, const QString& caption) {
     if (a.ok)
         d = a.a.toDate();
     return a.ok;
+}
+
+bool ScriptedDialogs::ChooseFont(QString& family, int& pointSize) {
+    Answer a = take(Kind::Font, QStringLiteral("Betűtípus"),
+                    QStringLiteral("%1 %2").arg(family).arg(pointSize));
+    if (a.ok) {
+        family = a.a.toString();
+        pointSize = a.b.toInt();
+    }
+    return a.ok;
+}
+
+bool ScriptedDialogs::ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
+                                      bool canPrint) {
+    previews_.push_back({lines, printerNo, rightEdge, canPrint});
+    Answer a = take(Kind::Preview, QStringLiteral("Blokknyomtatás"), {});
+    // Without a printer the window has no "Nyomtat" button: it can only close.
+    if (!a.ok || !canPrint)
+        return false;
+    if (a.a.toInt() > 0)
+        printerNo = a.a.toInt();
+    return true;
 }

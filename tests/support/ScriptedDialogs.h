@@ -25,7 +25,9 @@ public:
         Choose,
         DayAndShift,
         Period,
-        Date
+        Date,
+        Font,
+        Preview
     };
 
     struct Message {
@@ -55,11 +57,23 @@ public:
     void dayAndShift(const QDate& day, int shift);
     void period(const QDate& from, const QDate& to);
     void date(const QDate& d);
+    void font(const QString& family, int pointSize);
+    // The preview window closes with "Nyomtat" (print) on the printer chosen
+    // (0 keeps the printer it opened with), or with "Bezár".
+    void preview(bool print, int printerNo = 0);
     // The next question of this kind is cancelled.
     void cancel(Kind kind);
 
     const std::vector<Message>& messages() const { return messages_; }
     const std::vector<Asked>& asked() const { return asked_; }
+    // Every text preview shown, with what it was opened with.
+    struct Preview {
+        QStringList lines;
+        int printerNo;
+        int rightEdge;
+        bool canPrint;
+    };
+    const std::vector<Preview>& previews() const { return previews_; }
     // Texts of the recorded messages of one kind.
     QStringList texts(Kind kind) const;
     bool allAnswered() const { return answers_.empty(); }
@@ -81,6 +95,9 @@ public:
     bool AskDayAndShift(QDate& day, int& shift) override;
     bool AskPeriod(QDate& from, QDate& to, const QString& caption) override;
     bool AskDate(QDate& date, const QString& caption) override;
+    bool ChooseFont(QString& family, int& pointSize) override;
+    bool ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
+                         bool canPrint) override;
 
 private:
     struct Answer {
@@ -94,6 +111,7 @@ private:
     std::deque<Answer> answers_;
     std::vector<Message> messages_;
     std::vector<Asked> asked_;
+    std::vector<Preview> previews_;
 };
 
 const char* KindName(ScriptedDialogs::Kind kind);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 TestDataFolder::TestDataFolder() : app(db, ui) {
+    app.printer = &printer;
     app.clock.setFixed(QDateTime(QDate(2011, 1, 5), QTime(18, 5, 0)));
     app.paths.programFolder = dir_.path();
     app.paths.settingsFolder = dir_.path();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CapturingPrinter.h"
 #include "ScriptedDialogs.h"
 #include "core/AppContext.h"
 #include "core/Database.h"
@@ -8,7 +9,8 @@
 #include <memory>
 
 // A fresh data folder with the full schema in a temporary directory, opened,
-// with scripted dialogs and a clock fixed at 2011-01-05 18:05:00.
+// with scripted dialogs, a capturing printer and a clock fixed at
+// 2011-01-05 18:05:00.
 class TestDataFolder {
 public:
     TestDataFolder();
@@ -18,6 +20,7 @@ public:
     QString dataFolder() const;
     Database db;
     ScriptedDialogs ui;
+    CapturingPrinter printer;
     AppContext app;
 
 private:

@@ -9,6 +9,7 @@
 #include "core/ui/Tfrm_InpSzamSzoveg.h"
 #include "core/ui/Tfrm_Muszak.h"
 #include "core/ui/Tfrm_Radio.h"
+#include "print/ui/PrintDialogs.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -133,4 +134,13 @@ bool QtDialogs::AskDate(QDate& date, const QString& caption) {
         return false;
     date = d.date();
     return true;
+}
+
+bool QtDialogs::ChooseFont(QString& family, int& pointSize) {
+    return ChooseFontDialog(parentWindow(), family, pointSize);
+}
+
+bool QtDialogs::ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
+                                bool canPrint) {
+    return ShowTextPreviewWindow(parentWindow(), app_, lines, printerNo, rightEdge, canPrint);
 }

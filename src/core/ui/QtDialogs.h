@@ -40,6 +40,9 @@ public:
     bool AskPeriod(QDate& from, QDate& to,
                    const QString& caption = QStringLiteral("Időszak megadása")) override;
     bool AskDate(QDate& date, const QString& caption = QStringLiteral("Dátum megadása")) override;
+    bool ChooseFont(QString& family, int& pointSize) override;
+    bool ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
+                         bool canPrint) override;
 
 private:
     QPointer<QWidget> owner_;

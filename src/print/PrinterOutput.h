@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+// A print that failed; the message is Hungarian and ready for the user.
+class PrintError : public std::runtime_error {
+public:
+    explicit PrintError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// Where printed output goes. The program uses CupsPrinterOutput; the tests
+// capture the jobs instead. Every function throws PrintError on failure.
+class PrinterOutput {
+public:
+    virtual ~PrinterOutput() = default;
+
+    // The names of the installed printers (the CUPS destinations).
+    virtual QStringList installedPrinters() = 0;
+
+    // Kind 0: draws the lines on the named printer (the default printer when no
+    // installed printer has that name) in the font; an empty font name or a
+    // size of 0 leaves the printer's default.
+    virtual void printGraphic(const QString& printerName, const QString& fontName, int pointSize,
+                              const QStringList& lines) = 0;
+    // Kind 1: one raw job with the bytes to the queue.
+    virtual void sendRaw(const QString& queueName, const QByteArray& data) = 0;
+    // Kind 2: the bytes written to a port ("LPT1".."COM6") or "FILE".
+    virtual void writePort(const QString& portName, const QByteArray& data) = 0;
+};
+
+struct AppContext;
+
+// The output of the application object; the real printers when it has none.
+PrinterOutput& PrinterOutputOf(AppContext& app);

@@ -1,0 +1,92 @@
+#include "print/ui/Tfrm_NyomtatKep.h"
+
+#include "app/ui/WindowPlace.h"
+#include "core/AppContext.h"
+#include "print/ui/PreviewTextView.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+const QString kSection = QStringLiteral("frm_NyomtatKep");
+}
+
+Tfrm_NyomtatKep::Tfrm_NyomtatKep(const AppContext* app, const QStringList& lines, int printerNo,
+                                 int rightEdge, bool canPrint, QWidget* parent)
+    : QDialog(parent), app_(app) {
+    setObjectName(kSection);
+    setWindowTitle(QStringLiteral("Blokknyomtatás"));
+    resize(460, 560);
+    if (app_ && app_->beall.BetuMeret > 0) {
+        QFont f = font();
+        f.setPointSize(app_->beall.BetuMeret);
+        setFont(f);
+    }
+
+    text_ = new PreviewTextView(this);
+    text_->setObjectName(QStringLiteral("memo"));
+    text_->setPlainText(lines.join(QLatin1Char('\n')));
+    text_->setRightEdge(rightEdge);
+
+    auto* picture = new QLabel(this);
+    picture->setPixmap(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(32, 32));
+
+    auto* group = new QGroupBox(QStringLiteral("Nyomtató"), this);
+    auto* grid = new QGridLayout(group);
+    printers_ = new QButtonGroup(this);
+    for (int i = 0; i < 4; ++i) {
+        auto* r = new QRadioButton(QStringLiteral("%1. nyomtató").arg(i + 1), group);
+        r->setObjectName(QStringLiteral("rbNyomtato%1").arg(i + 1));
+        printers_->addButton(r, i + 1);
+        grid->addWidget(r, i % 2, i / 2);
+    }
+    if (QAbstractButton* b = printers_->button(printerNo))
+        b->setChecked(true);
+
+    print_ = new QPushButton(QStringLiteral("Nyomtat"), this);
+    print_->setObjectName(QStringLiteral("btnNyomtat"));
+    print_->setVisible(canPrint);
+    print_->setDefault(canPrint);
+    auto* close = new QPushButton(QStringLiteral("Bezár"), this);
+    close->setObjectName(QStringLiteral("btnBezar"));
+    connect(print_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(picture);
+    bottom->addWidget(group, 1);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(print_);
+    buttons->addWidget(close);
+    bottom->addLayout(buttons);
+
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(text_, 1);
+    v->addLayout(bottom);
+}
+
+int Tfrm_NyomtatKep::printerNo() const {
+    return printers_->checkedId() > 0 ? printers_->checkedId() : 1;
+}
+
+void Tfrm_NyomtatKep::showEvent(QShowEvent* e) {
+    if (!placed_) {
+        placed_ = true;
+        if (app_ && !app_->paths.settingsFile.isEmpty())
+            RestoreWindowRect(this, app_->paths.settingsFile, kSection);
+    }
+    QDialog::showEvent(e);
+}
+
+void Tfrm_NyomtatKep::done(int r) {
+    if (app_ && !app_->paths.settingsFile.isEmpty())
+        StoreWindowRect(this, app_->paths.settingsFile, kSection);
+    QDialog::done(r);
+}

@@ -1,0 +1,152 @@
+#include "TestDataFolder.h"
+#include "print/PrinterCsv.h"
+#include "print/ui/PreviewTextView.h"
+#include "print/ui/PrintDialogs.h"
+#include "print/ui/Tfrm_NyomBeall.h"
+#include "print/ui/Tfrm_NyomtatKep.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using K = ScriptedDialogs::Kind;
+
+namespace {
+
+// Runs step on the modal window as soon as it is shown.
+void onModal(std::function<void(QWidget*)> step) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            step(w);
+        }
+    });
+    timer->start();
+}
+
+TNyomtato Named(int number, const QString& name) {
+    TNyomtato p;
+    p.nyomtato = number;
+    p.nyomtato_nev = name;
+    p.nyomtipus = KindPort;
+    p.szeles = 42;
+    p.hasBetumeret = false;
+    SetDisplayNames(p);
+    return p;
+}
+
+QAction* Action(QWidget* w, const char* name) {
+    QAction* a = w->findChild<QAction*>(QString::fromLatin1(name));
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+}
+
+TEST(PrintersWindow, ActionsEditTheListAndTheGridFollows) {
+    TestDataFolder t;
+    Tfrm_NyomBeall w(t.app, PrinterList({Named(1, "a"), Named(2, "b"), Named(3, "c")}));
+    w.resize(840, 300);
+    w.show();
+    auto* grid = w.findChild<QTableView*>("grid");
+    auto* position = w.findChild<QLabel*>("position");
+    ASSERT_TRUE(grid && position);
+    EXPECT_EQ(w.windowTitle(), "Nyomtatók");
+    ASSERT_EQ(grid->model()->columnCount(), 9);
+    QStringList titles;
+    for (int c = 0; c < 9; ++c)
+        titles << grid->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titles, QStringList({"sorszám", "nyomt.típusa", "nyomtató", "betűtípus", "betűméret",
+                                   "széles", "extra sor", "cutter", "márka"}));
+    EXPECT_EQ(grid->columnWidth(1), qRound((grid->width() - 40) * 0.23));
+    EXPECT_EQ(position->text(), "3: 1");
+
+    EXPECT_EQ(Action(&w, "aUj")->shortcut(), QKeySequence(Qt::Key_Insert));
+    EXPECT_EQ(Action(&w, "aTorol")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    EXPECT_EQ(Action(&w, "aFeljebb")->text(), "Feljebb");
+
+    Action(&w, "aLejjebb")->trigger();
+    EXPECT_EQ(w.list().at(1).nyomtato_nev, "a");
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(position->text(), "3: 2");
+    EXPECT_EQ(grid->model()->index(1, 2).data().toString(), "a");
+
+    t.ui.confirm(true);
+    Action(&w, "aTorol")->trigger();
+    EXPECT_EQ(w.list().count(), 2);
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(grid->model()->index(1, 0).data().toInt(), 2);
+    EXPECT_EQ(grid->model()->index(1, 2).data().toString(), "c");
+    EXPECT_EQ(position->text(), "2: 1");
+
+    t.ui.choose(2); // port
+    t.ui.choose(3); // COM1
+    t.ui.choose(0);
+    t.ui.choose(0);
+    t.ui.number(24);
+    t.ui.number(2);
+    t.ui.confirm(true);
+    Action(&w, "aUj")->trigger();
+    EXPECT_TRUE(t.ui.allAnswered());
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    EXPECT_EQ(grid->model()->index(2, 2).data().toString(), "COM1");
+    EXPECT_EQ(grid->model()->index(2, 7).data().toString(), "igen");
+    EXPECT_EQ(grid->model()->index(2, 8).data().toString(), "Star");
+}
+
+TEST(PrintersWindow, ClosingWithEscWritesTheFileAndWarnsAboutTheRestart) {
+    TestDataFolder t;
+    WritePrinterFile(PrinterListFile(t.app), {Named(1, "a"), Named(2, "b")});
+    onModal([](QWidget* w) {
+        auto* grid = w->findChild<QTableView*>("grid");
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        Action(w, "aFeljebb")->trigger();
+        Action(w, "aBezar")->trigger();
+    });
+    RunPrinterSettings(t.app, nullptr);
+    const QList<TNyomtato> written = ReadPrinterFile(PrinterListFile(t.app));
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_EQ(written[0].nyomtato_nev, "b");
+    EXPECT_EQ(written[1].nyomtato_nev, "a");
+    EXPECT_EQ(t.ui.texts(K::Warning),
+              QStringList({"Indítsa újra a programot a beállítások érvénybe léptetéséhez."}));
+}
+
+TEST(PreviewWindow, OffersPrinters1To4AndPrintsOnTheChosenOne) {
+    const QStringList lines{"Első sor", "második"};
+    Tfrm_NyomtatKep w(nullptr, lines, 2, 32, true);
+    EXPECT_EQ(w.windowTitle(), "Blokknyomtatás");
+    auto* text = w.findChild<PreviewTextView*>("memo");
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_EQ(text->toPlainText(), "Első sor\nmásodik");
+    EXPECT_EQ(text->rightEdge(), 32);
+    EXPECT_TRUE(w.findChild<QRadioButton*>("rbNyomtato2")->isChecked());
+    EXPECT_EQ(w.findChild<QRadioButton*>("rbNyomtato4")->text(), "4. nyomtató");
+
+    int printer = 1;
+    onModal([](QWidget* d) {
+        d->findChild<QRadioButton*>("rbNyomtato3")->click();
+        d->findChild<QPushButton*>("btnNyomtat")->click();
+    });
+    EXPECT_TRUE(ShowTextPreviewWindow(nullptr, nullptr, lines, printer, 42, true));
+    EXPECT_EQ(printer, 3);
+
+    onModal([](QWidget* d) {
+        EXPECT_FALSE(d->findChild<QPushButton*>("btnNyomtat")->isVisible());
+        d->findChild<QPushButton*>("btnBezar")->click();
+    });
+    printer = 1;
+    EXPECT_FALSE(ShowTextPreviewWindow(nullptr, nullptr, lines, printer, 42, false));
+    EXPECT_EQ(printer, 1);
+}
+
+} // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "print/PrinterOutput.h"
+
+#include <vector>
+
+// Printer output for tests: records every job instead of printing it. A
+// failure can be set for the next jobs; installedPrinters() answers from a
+// list the test sets.
+class CapturingPrinter : public PrinterOutput {
+public:
+    struct Job {
+        int kind; // 0 graphic, 1 raw queue, 2 port
+        QString name;
+        QString fontName;
+        int pointSize = 0;
+        QStringList lines; // graphic jobs
+        QByteArray data;   // raw and port jobs
+    };
+
+    QStringList printers{QStringLiteral("Pult"), QStringLiteral("Konyha")};
+    // When not empty, every job throws PrintError with this message.
+    QString failWith;
+
+    const std::vector<Job>& jobs() const { return jobs_; }
+    void clear() { jobs_.clear(); }
+
+    QStringList installedPrinters() override { return printers; }
+    void printGraphic(const QString& printerName, const QString& fontName, int pointSize,
+                      const QStringList& lines) override;
+    void sendRaw(const QString& queueName, const QByteArray& data) override;
+    void writePort(const QString& portName, const QByteArray& data) override;
+
+private:
+    void check() const;
+    std::vector<Job> jobs_;
+};
