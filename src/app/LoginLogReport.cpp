@@ -14,14 +14,14 @@
 
 namespace {
 
-const QString kLoginLogSql = QStringLiteral(
-    "SELECT\n"
-    "naplo.*,\n"
-    "felhasznalo.felhasznalo_nev\n"
-    "FROM naplo\n"
-    "LEFT OUTER JOIN felhasznalo ON (naplo.felhasznalo=felhasznalo.felhasznalo)\n"
-    "WHERE (datum BETWEEN :d1 AND :d2)\n"
-    "ORDER BY naplo.az;");
+const QString kLoginLogSql =
+    QStringLiteral("SELECT\n"
+                   "naplo.*,\n"
+                   "felhasznalo.felhasznalo_nev\n"
+                   "FROM naplo\n"
+                   "LEFT OUTER JOIN felhasznalo ON (naplo.felhasznalo=felhasznalo.felhasznalo)\n"
+                   "WHERE (datum BETWEEN :d1 AND :d2)\n"
+                   "ORDER BY naplo.az;");
 
 } // namespace
 
@@ -31,14 +31,14 @@ QStringList LoginLogLines(AppContext& app, const QDate& from, const QDate& to) {
     list << QStringLiteral("Dátum       Idő      Kód   Felhaszn  OK");
     QSqlQuery q = app.db.exec(kLoginLogSql, {from, to});
     while (q.next()) {
-        const QString date =
-            FormatDate(DateFromStore(q.value(QStringLiteral("datum"))), QStringLiteral("yyyy.mm.dd"));
+        const QString date = FormatDate(DateFromStore(q.value(QStringLiteral("datum"))),
+                                        QStringLiteral("yyyy.mm.dd"));
         const QString time =
             FormatDate(TimeFromStore(q.value(QStringLiteral("ido"))), QStringLiteral("hh:nn:ss"));
         list << PadText(date, 11) + QLatin1Char(' ') + PadText(time, 8) + QLatin1Char(' ') +
                     PadText(q.value(QStringLiteral("felhasznalo")), 5) + QLatin1Char(' ') +
-                    PadText(q.value(QStringLiteral("felhasznalo_nev")), 9) +
-                    QStringLiteral("  ") + PadText(q.value(QStringLiteral("sikeres")), 1);
+                    PadText(q.value(QStringLiteral("felhasznalo_nev")), 9) + QStringLiteral("  ") +
+                    PadText(q.value(QStringLiteral("sikeres")), 1);
     }
     AddListFooter(app, list);
     return list;

@@ -19,7 +19,9 @@ constexpr int kLinesPerPage = 75;
 constexpr int kTopMargin = 30;
 constexpr int kLeftMargin = 2;
 
-QString CupsMessage() { return QString::fromUtf8(cupsLastErrorString()); }
+QString CupsMessage() {
+    return QString::fromUtf8(cupsLastErrorString());
+}
 
 } // namespace
 
@@ -30,7 +32,9 @@ PrinterOutput& PrinterOutputOf(AppContext& app) {
     return system;
 }
 
-QStringList CupsPrinterOutput::installedPrinters() { return QPrinterInfo::availablePrinterNames(); }
+QStringList CupsPrinterOutput::installedPrinters() {
+    return QPrinterInfo::availablePrinterNames();
+}
 
 void PaintTextLines(QPrinter& printer, const QString& fontName, int pointSize,
                     const QStringList& lines) {

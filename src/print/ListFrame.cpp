@@ -9,9 +9,13 @@ constexpr int kNarrowWidth = 24;
 constexpr int kHostNameWidth = 14;
 } // namespace
 
-int ReceiptWidth(const TBeall& beall) { return 42 + beall.ReceiptWidthOffset; }
+int ReceiptWidth(const TBeall& beall) {
+    return 42 + beall.ReceiptWidthOffset;
+}
 
-QString ProgramVersionText() { return QStringLiteral("Zelmo.One 17.0.0.503"); }
+QString ProgramVersionText() {
+    return QStringLiteral("Zelmo.One 17.0.0.503");
+}
 
 void AddListHeader(const AppContext& app, QStringList& list, const QString& title) {
     const TBeall& b = app.beall;

@@ -46,7 +46,9 @@ const QString kIndexDefEnd = QStringLiteral("@@INDEXDEF END@@");
 const QString kFormatVersion = QStringLiteral("251");
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString Label(const FieldDef& f) { return QString::fromUtf8(f.label); }
+QString Label(const FieldDef& f) {
+    return QString::fromUtf8(f.label);
+}
 
 QString Quote(const QString& v) {
     QString s = v;
@@ -59,11 +61,20 @@ QString Escape(const QString& v) {
     out.reserve(v.size());
     for (QChar c : v) {
         switch (c.unicode()) {
-        case 0: out += QStringLiteral("%0"); break;
-        case '\n': out += QStringLiteral("%n"); break;
-        case '\r': out += QStringLiteral("%c"); break;
-        case '%': out += QStringLiteral("%%"); break;
-        default: out += c;
+        case 0:
+            out += QStringLiteral("%0");
+            break;
+        case '\n':
+            out += QStringLiteral("%n");
+            break;
+        case '\r':
+            out += QStringLiteral("%c");
+            break;
+        case '%':
+            out += QStringLiteral("%%");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -195,30 +206,52 @@ void SetField(TNyomtato& p, int field, const Value& v) {
         bool ok = false;
         number = v->trimmed().toInt(&ok);
         if (!ok)
-            throw LineError{QStringLiteral("a(z) „%1” oszlop értéke nem egész szám: „%2”")
-                                .arg(Label(f), *v)};
+            throw LineError{
+                QStringLiteral("a(z) „%1” oszlop értéke nem egész szám: „%2”").arg(Label(f), *v)};
     }
     const QString text = v ? Unescape(*v) : QString();
     switch (field) {
-    case 0: p.nyomtato = number; break;
-    case 1: p.nyomtato_nev = text; break;
-    case 2: p.nyomtipus = number; break;
-    case 3: p.kodlapkonv = number; break;
-    case 4: p.betutipus = text; break;
+    case 0:
+        p.nyomtato = number;
+        break;
+    case 1:
+        p.nyomtato_nev = text;
+        break;
+    case 2:
+        p.nyomtipus = number;
+        break;
+    case 3:
+        p.kodlapkonv = number;
+        break;
+    case 4:
+        p.betutipus = text;
+        break;
     case 5:
         p.betumeret = number;
         p.hasBetumeret = v.has_value();
         break;
-    case 6: p.szeles = number; break;
-    case 7: p.extrasor = number; break;
-    case 8: p.marka = number; break;
+    case 6:
+        p.szeles = number;
+        break;
+    case 7:
+        p.extrasor = number;
+        break;
+    case 8:
+        p.marka = number;
+        break;
     case 9:
         p.cutter = v && *v == QLatin1String("True");
         p.hasCutter = v.has_value();
         break;
-    case 10: p.nyomtipus_nev = text; break;
-    case 11: p.kodlapkonv_nev = text; break;
-    case 12: p.marka_nev = text; break;
+    case 10:
+        p.nyomtipus_nev = text;
+        break;
+    case 11:
+        p.kodlapkonv_nev = text;
+        break;
+    case 12:
+        p.marka_nev = text;
+        break;
     }
 }
 
@@ -226,21 +259,33 @@ QString ValueText(const TNyomtato& p, int field) {
     auto text = [](const QString& s) { return s.isEmpty() ? QString() : Quote(Escape(s)); };
     auto number = [](int v) { return Quote(QString::number(v)); };
     switch (field) {
-    case 0: return number(p.nyomtato);
-    case 1: return text(p.nyomtato_nev);
-    case 2: return number(p.nyomtipus);
-    case 3: return number(p.kodlapkonv);
-    case 4: return text(p.betutipus);
-    case 5: return p.hasBetumeret ? number(p.betumeret) : QString();
-    case 6: return number(p.szeles);
-    case 7: return number(p.extrasor);
-    case 8: return number(p.marka);
+    case 0:
+        return number(p.nyomtato);
+    case 1:
+        return text(p.nyomtato_nev);
+    case 2:
+        return number(p.nyomtipus);
+    case 3:
+        return number(p.kodlapkonv);
+    case 4:
+        return text(p.betutipus);
+    case 5:
+        return p.hasBetumeret ? number(p.betumeret) : QString();
+    case 6:
+        return number(p.szeles);
+    case 7:
+        return number(p.extrasor);
+    case 8:
+        return number(p.marka);
     case 9:
         return p.hasCutter ? Quote(p.cutter ? QStringLiteral("True") : QStringLiteral("False"))
                            : QString();
-    case 10: return text(p.nyomtipus_nev);
-    case 11: return text(p.kodlapkonv_nev);
-    case 12: return text(p.marka_nev);
+    case 10:
+        return text(p.nyomtipus_nev);
+    case 11:
+        return text(p.kodlapkonv_nev);
+    case 12:
+        return text(p.marka_nev);
     }
     return {};
 }

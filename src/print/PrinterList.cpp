@@ -91,8 +91,7 @@ bool PrinterList::addNew(AppContext& app) {
     };
     auto askWidthAndExtra = [&]() {
         return askWhole(QStringLiteral("Szélesség"),
-                        QStringLiteral("Add meg a papír szélességét karakterben!"), 40,
-                        p.szeles) &&
+                        QStringLiteral("Add meg a papír szélességét karakterben!"), 40, p.szeles) &&
                askWhole(QStringLiteral("Extra sorok"),
                         QStringLiteral("Hány sort emeljen a nyomtató a nyomtatás után?"), 5,
                         p.extrasor);
@@ -138,9 +137,8 @@ bool PrinterList::addNew(AppContext& app) {
 }
 
 void PrinterList::removeCurrent(AppContext& app) {
-    if (current_ >= 0 &&
-        app.ui.ConfirmBox(QStringLiteral("Valóban töröljem a nyomtatót?"),
-                          QStringLiteral("Megerősítés")))
+    if (current_ >= 0 && app.ui.ConfirmBox(QStringLiteral("Valóban töröljem a nyomtatót?"),
+                                           QStringLiteral("Megerősítés")))
         rows_.removeAt(current_);
     for (int i = 0; i < count(); ++i) {
         TNyomtato p = rows_[i];

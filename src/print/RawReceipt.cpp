@@ -86,18 +86,26 @@ QByteArray InitSequence(int brand, int codePage) {
         // ESC GS t n selects the character code table, then ESC M.
         unsigned char table = 0;
         switch (codePage) {
-        case CodePageWin1250: table = 0x21; break;
+        case CodePageWin1250:
+            table = 0x21;
+            break;
         case CodePagePC850:
-        case CodePagePC852: table = 0x05; break;
-        case CodePagePC437: table = 0x01; break;
-        default: return {};
+        case CodePagePC852:
+            table = 0x05;
+            break;
+        case CodePagePC437:
+            table = 0x01;
+            break;
+        default:
+            return {};
         }
         return Bytes({0x1B, 0x1D, 0x74, table, 0x1B, 0x4D, 0x0D, 0x0A});
     }
     case BrandSamsung:
         // ESC @, ESC SP 1, ESC ! 1.
         return Bytes({0x1B, 0x40, 0x1B, 0x20, 0x01, 0x1B, 0x21, 0x01, 0x0D, 0x0A});
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -105,16 +113,18 @@ QByteArray CutSequence(int brand, bool cutter) {
     if (!cutter)
         return {};
     switch (brand) {
-    case BrandStar: return Bytes({0x1B, 0x64, 0x30});  // ESC d "0"
-    case BrandSamsung: return Bytes({0x1D, 0x56, 0x01}); // GS V 1
-    default: return {};
+    case BrandStar:
+        return Bytes({0x1B, 0x64, 0x30}); // ESC d "0"
+    case BrandSamsung:
+        return Bytes({0x1D, 0x56, 0x01}); // GS V 1
+    default:
+        return {};
     }
 }
 
 QByteArray RawQueueJob(const TNyomtato& p, const QStringList& lines) {
     return InitSequence(p.marka, p.kodlapkonv) +
-           ConvertCodePage(LinesWithCrLf(lines), p.kodlapkonv) +
-           CutSequence(p.marka, p.cutter);
+           ConvertCodePage(LinesWithCrLf(lines), p.kodlapkonv) + CutSequence(p.marka, p.cutter);
 }
 
 QByteArray PortJob(const TNyomtato& p, const QStringList& lines) {

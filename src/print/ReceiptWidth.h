@@ -7,9 +7,9 @@ struct AppContext;
 // The receipt width settings that every plain-text layout shares, derived from
 // the paper width of printer 1.
 struct ReceiptWidthSettings {
-    int offset = -2;                      // width - 42
+    int offset = -2;                         // width - 42
     QString columnGap = QStringLiteral(" "); // max(0, width - 39) blanks
-    bool narrow = false;                  // a 24-character printer
+    bool narrow = false;                     // a 24-character printer
 };
 
 ReceiptWidthSettings ComputeReceiptWidth(int paperWidth);

@@ -2,8 +2,8 @@
 
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
-#include "print/PrinterOutput.h"
 #include "print/Printer.h"
+#include "print/PrinterOutput.h"
 #include "print/RawReceipt.h"
 
 namespace {
@@ -13,9 +13,15 @@ void PrintByKind(AppContext& app, const TNyomtato& p, const QStringList& text) {
     PrinterOutput& out = PrinterOutputOf(app);
     try {
         switch (p.nyomtipus) {
-        case KindRawQueue: out.sendRaw(p.nyomtato_nev, RawQueueJob(p, lines)); break;
-        case KindPort: out.writePort(p.nyomtato_nev, PortJob(p, lines)); break;
-        default: out.printGraphic(p.nyomtato_nev, p.betutipus, p.betumeret, lines); break;
+        case KindRawQueue:
+            out.sendRaw(p.nyomtato_nev, RawQueueJob(p, lines));
+            break;
+        case KindPort:
+            out.writePort(p.nyomtato_nev, PortJob(p, lines));
+            break;
+        default:
+            out.printGraphic(p.nyomtato_nev, p.betutipus, p.betumeret, lines);
+            break;
         }
     } catch (const PrintError& e) {
         app.ui.ErrorBox(QStringLiteral("Hiba nyomtatás közben:\r\n") + e.message());

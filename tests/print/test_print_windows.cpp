@@ -1,7 +1,7 @@
 #include "TestDataFolder.h"
 #include "print/PrinterCsv.h"
-#include "print/ui/PrintDialogs.h"
 #include "print/ui/PreviewTextView.h"
+#include "print/ui/PrintDialogs.h"
 #include "print/ui/Tfrm_NyomBeall.h"
 #include "print/ui/Tfrm_NyomtatKep.h"
 
@@ -63,8 +63,8 @@ TEST(PrintersWindow, ActionsEditTheListAndTheGridFollows) {
     QStringList titles;
     for (int c = 0; c < 9; ++c)
         titles << grid->model()->headerData(c, Qt::Horizontal).toString();
-    EXPECT_EQ(titles, QStringList({"sorszám", "nyomt.típusa", "nyomtató", "betűtípus",
-                                   "betűméret", "széles", "extra sor", "cutter", "márka"}));
+    EXPECT_EQ(titles, QStringList({"sorszám", "nyomt.típusa", "nyomtató", "betűtípus", "betűméret",
+                                   "széles", "extra sor", "cutter", "márka"}));
     EXPECT_EQ(grid->columnWidth(1), qRound((grid->width() - 40) * 0.23));
     EXPECT_EQ(position->text(), "3: 1");
 

@@ -66,7 +66,8 @@ const char* const kFileText =
 
 TEST(PrinterCsv, WritesTheFormatByteForByte) {
     const QByteArray file = WritePrinterCsv({GraphicPrinter(), RawPrinter()});
-    EXPECT_EQ(QString::fromLatin1(file), QString::fromLatin1(ToWin1250(QString::fromUtf8(kFileText))));
+    EXPECT_EQ(QString::fromLatin1(file),
+              QString::fromLatin1(ToWin1250(QString::fromUtf8(kFileText))));
     // Windows-1250 on disk: "betűtípus" holds ű as the single byte FB.
     EXPECT_TRUE(file.contains("bet\xFBt\xEDpus"));
 }
@@ -117,16 +118,16 @@ TEST(PrinterCsv, ReadsAHandWrittenFile) {
 
 TEST(PrinterCsv, DefinitionBlockNamesTheColumnsByItsLabels) {
     // A file whose definitions give the fields other labels.
-    const QByteArray file = ToWin1250(QStringLiteral(
-        "\"@@FILE VERSION@@\",\"251\"\r\n"
-        "\"@@TABLEDEF START@@\"\r\n"
-        "\"nyomtato=Integer,0,\"\"No\"\",\"\"\"\",10,REQ,Data,\"\"\"\"\"\r\n"
-        "\"szeles=Integer,0,\"\"Width\"\",\"\"\"\",10,Data,\"\"\"\"\"\r\n"
-        "\"@@INDEXDEF START@@\"\r\n"
-        "\"@@INDEXDEF END@@\"\r\n"
-        "\"@@TABLEDEF END@@\"\r\n"
-        "\"no\",\"WIDTH\",\r\n"
-        "\"1\",\"33\",\r\n"));
+    const QByteArray file = ToWin1250(
+        QStringLiteral("\"@@FILE VERSION@@\",\"251\"\r\n"
+                       "\"@@TABLEDEF START@@\"\r\n"
+                       "\"nyomtato=Integer,0,\"\"No\"\",\"\"\"\",10,REQ,Data,\"\"\"\"\"\r\n"
+                       "\"szeles=Integer,0,\"\"Width\"\",\"\"\"\",10,Data,\"\"\"\"\"\r\n"
+                       "\"@@INDEXDEF START@@\"\r\n"
+                       "\"@@INDEXDEF END@@\"\r\n"
+                       "\"@@TABLEDEF END@@\"\r\n"
+                       "\"no\",\"WIDTH\",\r\n"
+                       "\"1\",\"33\",\r\n"));
     const QList<TNyomtato> list = ReadPrinterCsv(file);
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list[0].nyomtato, 1);

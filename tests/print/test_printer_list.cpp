@@ -37,11 +37,11 @@ protected:
 };
 
 TEST_F(NewPrinter, GraphicAsksPrinterFontWidthAndExtraLines) {
-    t.ui.choose(0);           // kind
-    t.ui.choose(1);           // installed printer "Konyha"
+    t.ui.choose(0); // kind
+    t.ui.choose(1); // installed printer "Konyha"
     t.ui.font("DejaVu Sans Mono", 12);
-    t.ui.number(39.6);        // width
-    t.ui.number(4);           // extra lines
+    t.ui.number(39.6); // width
+    t.ui.number(4);    // extra lines
     ASSERT_TRUE(list.addNew(t.app));
     EXPECT_TRUE(t.ui.allAnswered());
     ASSERT_EQ(t.ui.asked().size(), 5u);
@@ -96,8 +96,8 @@ TEST_F(NewPrinter, TextAndPortPrintersAskCodePageBrandWidthExtraLinesAndCutter) 
     for (const auto& a : t.ui.asked())
         captions << a.caption;
     EXPECT_EQ(captions.mid(0, 7),
-              QStringList({"Nyomtatás típusa", "Nyomtató választás", "Kódlap",
-                           "Nyomtató gyártmány", "Szélesség", "Extra sorok", "Vágóegység"}));
+              QStringList({"Nyomtatás típusa", "Nyomtató választás", "Kódlap", "Nyomtató gyártmány",
+                           "Szélesség", "Extra sorok", "Vágóegység"}));
     EXPECT_EQ(t.ui.asked()[6].prompt, "A nyomtató rendelkezik vágóegységgel?");
     EXPECT_EQ(t.ui.asked()[8].caption, "Port választás");
     EXPECT_EQ(t.ui.asked()[8].prompt, "LPT1,LPT2,LPT3,COM1,COM2,COM3,COM4,COM5,COM6,FILE");
@@ -218,7 +218,8 @@ TEST(PrinterListFile, DamagedFileIsKeptAsACopyAndOpensEmpty) {
     EXPECT_EQ(list.count(), 0);
     ASSERT_EQ(t.ui.texts(K::Error).size(), 1);
     const QString msg = t.ui.texts(K::Error)[0];
-    EXPECT_TRUE(msg.contains(QStringLiteral("hibás, 2. sor: lezáratlan idézőjel"))) << msg.toStdString();
+    EXPECT_TRUE(msg.contains(QStringLiteral("hibás, 2. sor: lezáratlan idézőjel")))
+        << msg.toStdString();
     EXPECT_TRUE(msg.contains(QStringLiteral("A nyomtatók listája üresen nyílik meg.")));
     EXPECT_TRUE(msg.contains(QStringLiteral("Nyomtato_hibas.csv")));
     QFile copy(QFileInfo(path).dir().filePath("Nyomtato_hibas.csv"));

@@ -5,7 +5,9 @@
 
 namespace {
 
-QByteArray Hex(const char* hex) { return QByteArray::fromHex(QByteArray(hex)); }
+QByteArray Hex(const char* hex) {
+    return QByteArray::fromHex(QByteArray(hex));
+}
 
 TNyomtato TextPrinter(int kind, int brand, int codePage, bool cutter, int extrasor = 1) {
     TNyomtato p;
@@ -43,6 +45,8 @@ struct JobCase {
     QByteArray expected;
 };
 
+void PrintTo(const JobCase& c, std::ostream* os) { *os << c.name; }
+
 class JobBytes : public ::testing::TestWithParam<JobCase> {};
 
 TEST_P(JobBytes, AreExact) {
@@ -58,8 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         JobCase{"StarWin1250CutQueue", 1, BrandStar, CodePageWin1250, true,
                 kStarInit1250 + kText1250 + kStarCut},
-        JobCase{"StarPC850NoCutQueue", 1, BrandStar, CodePagePC850, false,
-                kStarInit85x + kText850},
+        JobCase{"StarPC850NoCutQueue", 1, BrandStar, CodePagePC850, false, kStarInit85x + kText850},
         JobCase{"StarPC852CutPort", 2, BrandStar, CodePagePC852, true,
                 kStarInit85x + kCrLf + kText852 + kStarCut + kCrLf},
         JobCase{"StarPC437CutQueue", 1, BrandStar, CodePagePC437, true,

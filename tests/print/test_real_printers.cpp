@@ -20,7 +20,8 @@ QString Tool(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(p.readAllStandardError()));
+        return QStringLiteral("<%1 failed: %2>")
+            .arg(program, QString::fromUtf8(p.readAllStandardError()));
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -38,7 +39,8 @@ TEST(GraphicPrint, PdfHoldsTheLinesInTheChosenFontAndBreaksThePageAtLine76) {
     }
     EXPECT_TRUE(Tool("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+2\\n")))
         << Tool("pdfinfo", {pdf}).toStdString();
-    EXPECT_TRUE(Tool("pdffonts", {pdf}).contains("DejaVuSansMono")) << Tool("pdffonts", {pdf}).toStdString();
+    EXPECT_TRUE(Tool("pdffonts", {pdf}).contains("DejaVuSansMono"))
+        << Tool("pdffonts", {pdf}).toStdString();
 
     const QString page1 = Tool("pdftotext", {"-layout", "-f", "1", "-l", "1", pdf, "-"});
     const QString page2 = Tool("pdftotext", {"-layout", "-f", "2", "-l", "2", pdf, "-"});

@@ -40,9 +40,7 @@ TNyomtato Printer(int number, int kind, const QString& name, int width = 42) {
 
 class TextOutput : public ::testing::Test {
 protected:
-    void define(const QList<TNyomtato>& list) {
-        WritePrinterFile(PrinterListFile(t.app), list);
-    }
+    void define(const QList<TNyomtato>& list) { WritePrinterFile(PrinterListFile(t.app), list); }
     TestDataFolder t;
     const QStringList lines{QStringLiteral("Fizetendő"), QStringLiteral("1 200")};
 };
@@ -234,10 +232,9 @@ TEST_F(ListFrame, WideHeaderCentresThreeOwnerLinesInTheReceiptWidth) {
     QStringList list;
     AddListHeader(t.app, list, QStringLiteral("Belépési napló"));
     auto blanks = [](int n) { return QString(n, ' '); };
-    EXPECT_EQ(list, QStringList({"", blanks(16) + "Kisvendéglő",
-                                 blanks(10) + "1234 Bárhol, Fő utca 1.",
-                                 blanks(15) + "06-1-234-5678", "", blanks(14) + "Belépési napló",
-                                 ""}));
+    EXPECT_EQ(list,
+              QStringList({"", blanks(16) + "Kisvendéglő", blanks(10) + "1234 Bárhol, Fő utca 1.",
+                           blanks(15) + "06-1-234-5678", "", blanks(14) + "Belépési napló", ""}));
     setWidth(40);
     list.clear();
     AddListHeader(t.app, list, QStringLiteral("Lista"));
@@ -249,7 +246,8 @@ TEST_F(ListFrame, FooterHasTheMomentTheVersionAndTheMaker) {
     QStringList list;
     AddListFooter(t.app, list);
     EXPECT_EQ(list, QStringList({"", "2011.01.05 18:05:00",
-                                 "Zelmo.One 17.0.0.503" + QString(8, ' ') + "www.example.hu", "", "", "", ""}));
+                                 "Zelmo.One 17.0.0.503" + QString(8, ' ') + "www.example.hu", "",
+                                 "", "", ""}));
     setWidth(24);
     list.clear();
     AddListFooter(t.app, list);

@@ -19,7 +19,8 @@ private:
 
 } // namespace
 
-PreviewTextView::PreviewTextView(QWidget* parent) : QPlainTextEdit(parent), gutter_(new Gutter(this)) {
+PreviewTextView::PreviewTextView(QWidget* parent)
+    : QPlainTextEdit(parent), gutter_(new Gutter(this)) {
     setReadOnly(true);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont f(QStringLiteral("Courier New"));

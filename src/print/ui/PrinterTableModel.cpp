@@ -3,7 +3,7 @@
 #include <QColor>
 
 const double kPrinterColumnShares[PrinterTableModel::kColumns] = {0.07, 0.23, 0.18, 0.11, 0.08,
-                                                                   0.08, 0.08, 0.07, 0.10};
+                                                                  0.08, 0.08, 0.07, 0.10};
 
 int PrinterTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : list_.count();
@@ -27,17 +27,25 @@ QVariant PrinterTableModel::data(const QModelIndex& index, int role) const {
         return {};
     const TNyomtato& p = list_.at(index.row());
     switch (index.column()) {
-    case 0: return p.nyomtato;
-    case 1: return p.nyomtipus_nev;
-    case 2: return p.nyomtato_nev;
-    case 3: return p.betutipus;
-    case 4: return p.hasBetumeret ? QVariant(p.betumeret) : QVariant();
-    case 5: return p.szeles;
-    case 6: return p.extrasor;
+    case 0:
+        return p.nyomtato;
+    case 1:
+        return p.nyomtipus_nev;
+    case 2:
+        return p.nyomtato_nev;
+    case 3:
+        return p.betutipus;
+    case 4:
+        return p.hasBetumeret ? QVariant(p.betumeret) : QVariant();
+    case 5:
+        return p.szeles;
+    case 6:
+        return p.extrasor;
     case 7:
         return p.hasCutter ? QVariant(p.cutter ? QStringLiteral("igen") : QStringLiteral("nem"))
                            : QVariant();
-    case 8: return p.marka_nev;
+    case 8:
+        return p.marka_nev;
     }
     return {};
 }
@@ -45,9 +53,9 @@ QVariant PrinterTableModel::data(const QModelIndex& index, int role) const {
 QVariant PrinterTableModel::headerData(int section, Qt::Orientation o, int role) const {
     if (o != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, o, role);
-    static const char* const titles[kColumns] = {"sorszám", "nyomt.típusa", "nyomtató",
-                                                 "betűtípus", "betűméret", "széles",
-                                                 "extra sor", "cutter", "márka"};
+    static const char* const titles[kColumns] = {"sorszám",   "nyomt.típusa", "nyomtató",
+                                                 "betűtípus", "betűméret",    "széles",
+                                                 "extra sor", "cutter",       "márka"};
     return section >= 0 && section < kColumns ? QString::fromUtf8(titles[section]) : QVariant();
 }
 

@@ -72,7 +72,9 @@ Tfrm_NyomtatKep::Tfrm_NyomtatKep(const AppContext* app, const QStringList& lines
     v->addLayout(bottom);
 }
 
-int Tfrm_NyomtatKep::printerNo() const { return printers_->checkedId() > 0 ? printers_->checkedId() : 1; }
+int Tfrm_NyomtatKep::printerNo() const {
+    return printers_->checkedId() > 0 ? printers_->checkedId() : 1;
+}
 
 void Tfrm_NyomtatKep::showEvent(QShowEvent* e) {
     if (!placed_) {
