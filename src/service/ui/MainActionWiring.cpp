@@ -35,4 +35,5 @@ void WireMainActions(Tfrm_Main& w) {
             w.notifyDayChanged();
     });
     w.setActionHandler(QStringLiteral("aRegiAdatTorles"), [&app] { DeleteOldData(app); });
+    w.setActionHandler(QStringLiteral("aNyomNyitottMuszak"), [&app] { PrintOpenShifts(app); });
 }
