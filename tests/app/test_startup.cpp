@@ -82,8 +82,8 @@ TEST(StartupPaths, OldSettingsFileIsRenamedAndTheProgramFolderWins) {
         const QString program = root.filePath(QStringLiteral("prog"));
         const QString common = root.filePath(QStringLiteral("common"));
         QDir().mkpath(program);
-        auto place = [](const QString& folder, const QString& spec) {
-            const QStringList parts = spec.split(QLatin1Char('='));
+        auto place = [](const QString& folder, const QString& entry) {
+            const QStringList parts = entry.split(QLatin1Char('='));
             Touch(QDir(folder).filePath(parts[0]), parts.value(1, QStringLiteral("x")).toUtf8());
         };
         for (const QString& f : c.programFiles)
