@@ -6,6 +6,8 @@
 #include "service/ui/MainActionWiring.h"
 #include "service/ui/MainWindow.h"
 #include "service/ui/PosStartup.h"
+#include "service/ui/TablePanel.h"
+#include "service/ui/TablePanelWiring.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -29,10 +31,13 @@ int main(int argc, char* argv[]) {
     Tfrm_Main window(app);
     dialogs.setOwner(&window);
     WireMainActions(window);
+    TablePanel* board = InstallTablePanel(window);
     window.setSettingsWriter([](AppContext& a) { SaveWorkstationSettings(a); });
     QObject::connect(&window, &Tfrm_Main::closed, &qapp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    if (window.start(PosStartupServices(window)))
+    if (window.start(PosStartupServices(window))) {
+        OpenTablePanel(*board);
         window.show();
+    }
     return qapp.exec();
 }

@@ -155,7 +155,7 @@ void Tfrm_Main::updateActionStates() {
     const QStringList& dayGroup = DayGroupActions();
     for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) {
         const bool off = switchedOff_.contains(it.key());
-        const bool dayLocked = app_.state.DayClosed && dayGroup.contains(it.key());
+        const bool dayLocked = !app_.state.DayActionsEnabled() && dayGroup.contains(it.key());
         it.value()->setVisible(!off);
         it.value()->setEnabled(!off && !dayLocked && handlers_.contains(it.key()));
     }
