@@ -1,9 +1,43 @@
+#include "app/SettingsFile.h"
+#include "app/StartupPaths.h"
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/ui/QtDialogs.h"
+#include "service/ui/MainActionWiring.h"
+#include "service/ui/MainWindow.h"
+#include "service/ui/PosStartup.h"
+#include "service/ui/TablePanel.h"
+#include "service/ui/TablePanelWiring.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QLocale>
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Zelmo.One"));
-    label.show();
-    return app.exec();
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zelmo.One"));
+    QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    // A focused edit field turns sky blue in every window.
+    qapp.setStyleSheet(QStringLiteral(
+        "QLineEdit:focus, QAbstractSpinBox:focus, QComboBox:focus:editable, "
+        "QPlainTextEdit:focus, QTextEdit:focus { background-color: rgb(166,202,240); }"));
+
+    Database db;
+    QtDialogs dialogs;
+    AppContext app(db, dialogs);
+    dialogs.setContext(&app);
+    app.paths = LocateSettings(ProgramFolder(QCoreApplication::applicationDirPath()),
+                               CommonAppDataFolder(), UserAppDataFolder());
+
+    Tfrm_Main window(app);
+    dialogs.setOwner(&window);
+    WireMainActions(window);
+    TablePanel* board = InstallTablePanel(window);
+    window.setSettingsWriter([](AppContext& a) { SaveWorkstationSettings(a); });
+    QObject::connect(&window, &Tfrm_Main::closed, &qapp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    if (window.start(PosStartupServices(window))) {
+        OpenTablePanel(*board);
+        window.show();
+    }
+    return qapp.exec();
 }

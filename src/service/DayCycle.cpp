@@ -7,6 +7,8 @@
 #include "core/Format.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
+#include "print/ListFrame.h"
+#include "print/TextOutput.h"
 
 #include <QSqlQuery>
 
@@ -137,6 +139,22 @@ QStringList OpenShiftLines(Database& db) {
                    QString::number(q.value(1).toInt()) + QStringLiteral(". műszak");
     }
     return out;
+}
+
+void PrintOpenShifts(AppContext& app) {
+    if (!CheckRight(app, Right::Print))
+        return;
+    QStringList list;
+    try {
+        const QStringList body = OpenShiftLines(app.db);
+        AddListHeader(app, list, QStringLiteral("Le nem zárt műszakok"));
+        list += body;
+        AddListFooter(app, list);
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(e.message());
+        return;
+    }
+    PrintText(app, list, 1, false);
 }
 
 QDate OldDataProposal(const QDate& today) {

@@ -1,5 +1,7 @@
 #include "TestDataFolder.h"
 #include "core/SqlHelpers.h"
+#include "print/Printer.h"
+#include "print/PrinterCsv.h"
 #include "service/DayCycle.h"
 
 #include <QSqlQuery>
@@ -169,5 +171,32 @@ TEST_F(DayFixture, OldDataDeletion) {
 
     f.app.jog.rendszergazda = false;
     EXPECT_FALSE(DeleteOldData(f.app));
+    EXPECT_EQ(f.ui.texts(K::Error), QStringList{QStringLiteral("Nincs jogosultság a művelethez.")});
+}
+
+TEST_F(DayFixture, OpenShiftsListGoesToPrinterOne) {
+    addShift(f.db, QDate(2011, 1, 4), 2, "N");
+    addShift(f.db, QDate(2011, 1, 3), 1, "I");
+    EXPECT_EQ(OpenShiftLines(f.db), QStringList{QStringLiteral("2011.01.04: 2. műszak")});
+
+    TNyomtato pult;
+    pult.nyomtato = 1;
+    pult.nyomtato_nev = QStringLiteral("Pult");
+    pult.nyomtipus = KindGraphic;
+    pult.betutipus = QStringLiteral("DejaVu Sans Mono");
+    pult.betumeret = 9;
+    pult.szeles = 42;
+    pult.hasCutter = false;
+    SetDisplayNames(pult);
+    WritePrinterFile(PrinterListFile(f.app), {pult});
+    f.app.jog.nyomtathat = true;
+    PrintOpenShifts(f.app);
+    ASSERT_EQ(f.printer.jobs().size(), 1u);
+    EXPECT_EQ(f.printer.jobs()[0].name, QStringLiteral("Pult"));
+    EXPECT_TRUE(f.printer.jobs()[0].lines.contains(QStringLiteral("2011.01.04: 2. műszak")));
+    EXPECT_TRUE(f.printer.jobs()[0].lines.join('|').contains(QStringLiteral("Le nem zárt műszakok")));
+
+    f.app.jog.nyomtathat = false;
+    PrintOpenShifts(f.app);
     EXPECT_EQ(f.ui.texts(K::Error), QStringList{QStringLiteral("Nincs jogosultság a művelethez.")});
 }

@@ -96,8 +96,8 @@ TEST(TablePanel, BoardOrderViewAndNavigation) {
     panel.refresh();
     EXPECT_EQ(panel.orderView()->model()->rowCount(), 1);
 
-    if (!qEnvironmentVariableIsEmpty("ZO_SCREENSHOT_DIR")) {
+    if (!qEnvironmentVariableIsEmpty("ZO_SHOT_DIR")) {
         panel.selectTable(3);
-        panel.grab().save(qEnvironmentVariable("ZO_SCREENSHOT_DIR") + QStringLiteral("/board.png"));
+        panel.grab().save(qEnvironmentVariable("ZO_SHOT_DIR") + QStringLiteral("/board.png"));
     }
 }

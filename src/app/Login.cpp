@@ -1,0 +1,78 @@
+#include "app/Login.h"
+
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/Dialogs.h"
+#include "core/Secrets.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString kInvalidLogin = QStringLiteral("Érvénytelen felhasználó, vagy jelszó");
+
+bool IsYes(const QVariant& v) {
+    return v.toString() == QLatin1String("I");
+}
+
+} // namespace
+
+std::optional<TJog> CheckCredentials(Database& db, const QString& code, const QString& password) {
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT felhasznalo, jelszo, rendszergazda, torzsszerkeszt, "
+                               "napzar, nyomtathat, kasszanez FROM felhasznalo "
+                               "WHERE felhasznalo = ?;"),
+                {code});
+    while (q.next()) {
+        // The store compares text exactly, but a NOCASE column would not: check again.
+        if (q.value(0).toString() != code || !VerifySecret(q.value(1).toString(), password))
+            continue;
+        TJog jog;
+        jog.felhasznalo = q.value(0).toString();
+        jog.rendszergazda = IsYes(q.value(2));
+        jog.torzsszerkeszt = IsYes(q.value(3));
+        jog.napzar = IsYes(q.value(4));
+        jog.nyomtathat = IsYes(q.value(5));
+        jog.kasszanez = IsYes(q.value(6));
+        return jog;
+    }
+    return std::nullopt;
+}
+
+bool LoginAttempt(AppContext& app, const QString& code, const QString& password) {
+    const std::optional<TJog> jog = CheckCredentials(app.db, code, password);
+    const QDateTime now = app.clock.now();
+    // A single statement outside any unit of work: it is on disk when exec returns.
+    app.db.exec(QStringLiteral("INSERT INTO naplo (datum, felhasznalo, sikeres, ido) "
+                               "VALUES (?, ?, ?, ?);"),
+                {now.date(), code, jog ? QStringLiteral("I") : QStringLiteral("N"), now.time()});
+    if (!jog) {
+        app.ui.ErrorBox(kInvalidLogin);
+        return false;
+    }
+    app.jog = *jog;
+    return true;
+}
+
+bool ChangePassword(AppContext& app, const QString& code, const QString& password) {
+    if (!CheckCredentials(app.db, code, password)) {
+        app.ui.ErrorBox(kInvalidLogin);
+        return false;
+    }
+    QString first;
+    if (!app.ui.AskText(QStringLiteral("Jelszó megadása"), QStringLiteral("Add meg az új jelszót"),
+                        first, QLatin1Char('*'), true))
+        return false;
+    QString second;
+    if (!app.ui.AskText(QStringLiteral("Megerősítés"), QStringLiteral("Add újra az új jelszót"),
+                        second, QLatin1Char('*'), true))
+        return false;
+    if (first != second) {
+        app.ui.ErrorBox(QStringLiteral("A megadott jelszavak nem egyezőek"));
+        return false;
+    }
+    app.db.exec(QStringLiteral("UPDATE felhasznalo SET jelszo = ? WHERE felhasznalo = ?;"),
+                {HashSecret(first), code});
+    app.ui.InfoBox(QStringLiteral("Jelszó változtatás kész."));
+    return true;
+}

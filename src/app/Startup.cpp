@@ -1,0 +1,160 @@
+#include "app/Startup.h"
+
+#include "app/DbSettings.h"
+#include "app/OwnerData.h"
+#include "app/SettingsFile.h"
+#include "app/StartupPaths.h"
+#include "app/Users.h"
+#include "core/AppContext.h"
+#include "core/DataFolder.h"
+#include "core/Database.h"
+#include "core/Dialogs.h"
+#include "core/SqlHelpers.h"
+#include "core/UnitOfWork.h"
+#include "print/ReceiptWidth.h"
+#include "service/DayCycle.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+QString MainCaption(const QString& owner) {
+    return QStringLiteral("Zelmo.One 17.0.0.503: [") + owner + QStringLiteral("]");
+}
+
+void UpgradeColumns(Database& db) {
+    struct Upgrade {
+        const char* table;
+        const char* column;
+        const char* alter;
+        const char* fill;
+    };
+    static const Upgrade upgrades[] = {
+        {"felhasznalo", "kasszanez", "ALTER TABLE felhasznalo ADD kasszanez CHAR(1);",
+         "UPDATE felhasznalo SET kasszanez = 'N';"},
+        {"cikkszam", "afakulcs", "ALTER TABLE cikkszam ADD afakulcs FLOAT;",
+         "UPDATE cikkszam SET afakulcs = 27;"},
+        {"beallit", "defafakulcs", "ALTER TABLE beallit ADD defafakulcs FLOAT;",
+         "UPDATE beallit SET defafakulcs = 27;"},
+    };
+    for (const Upgrade& u : upgrades) {
+        if (db.hasColumn(QString::fromLatin1(u.table), QString::fromLatin1(u.column)))
+            continue;
+        UnitOfWork uow(db);
+        ExecSql(db, QString::fromLatin1(u.alter));
+        ExecSql(db, QString::fromLatin1(u.fill));
+        uow.commit();
+    }
+}
+
+void LoadOwner(AppContext& app) {
+    ApplyOwner(app.beall, ReadOwner(app.db));
+}
+
+bool AskAndCreateFirstAdministrator(AppContext& app, const StartupServices& services) {
+    if (!services.askFirstAdmin)
+        return false;
+    FirstAdminInput input;
+    for (;;) {
+        if (!services.askFirstAdmin(app, input))
+            return false;
+        if (CreateFirstAdministrator(app, input.code, input.name, input.password, input.repeated))
+            return true;
+        input.password.clear();
+        input.repeated.clear();
+    }
+}
+
+namespace {
+
+bool DataFolderMissing(const QString& folder) {
+    return folder.trimmed().isEmpty() || !QFileInfo(folder).isDir();
+}
+
+bool IsDefaultDataFolder(const AppContext& app) {
+    return QDir::cleanPath(app.beall.utvonal) ==
+           QDir::cleanPath(DefaultDataFolder(app.paths.settingsFolder));
+}
+
+void OpenDatabase(AppContext& app) {
+    if (app.db.isOpen())
+        app.db.close();
+    try {
+        // A new installation: the default data folder gets a new database.
+        // Any other folder must already hold one.
+        if (IsDefaultDataFolder(app) && !DataFolderHasDatabase(app.beall.utvonal))
+            CreateDataFolder(app.beall.utvonal);
+        OpenDataFolder(app.db, app.beall.utvonal);
+    } catch (const DbError&) {
+        app.ui.ErrorBox(QStringLiteral("Adatbázis megnyitása sikertelen"));
+        app.state.StartFailed = true;
+    }
+}
+
+void RunSteps(AppContext& app, const StartupServices& s) {
+    MainState& st = app.state;
+    UpgradeColumns(app.db);
+
+    if (!UsersExist(app.db) && !AskAndCreateFirstAdministrator(app, s)) {
+        st.StartFailed = true;
+        return;
+    }
+    if (!s.login || !s.login(app)) {
+        st.StartFailed = true;
+        return;
+    }
+
+    LoadOwner(app);
+
+    if (app.beall.VanValuta) {
+        double rate = app.beall.Szorzo;
+        if (app.ui.AskNumber(QStringLiteral("Euro szorzó megadás"),
+                             QStringLiteral("Add meg a mai árfolyamot"), rate))
+            app.beall.Szorzo = rate;
+    }
+
+    QDate day = app.clock.today();
+    int shift = 1;
+    if (!app.ui.AskDayAndShift(day, shift)) {
+        st.StartFailed = true;
+        return;
+    }
+    OpenDayShift(app, shift, day);
+
+    LoadDbSettings(app);
+
+    ApplyReceiptWidth(app);
+}
+
+} // namespace
+
+bool RunStartup(AppContext& app, const StartupServices& s) {
+    MainState& st = app.state;
+    st.StartFailed = false;
+
+    RenameAndRelocateSettings(app.paths);
+
+    if (s.loadSettings)
+        s.loadSettings(app);
+    if (DataFolderMissing(app.beall.utvonal) && !IsDefaultDataFolder(app)) {
+        app.ui.ErrorBox(
+            QStringLiteral("Nem létező adatbázis mappa, alapértelmezés visszaállítva."));
+        app.beall.utvonal = DefaultDataFolder(app.paths.settingsFolder);
+        if (s.writeDataFolder)
+            s.writeDataFolder(app);
+    }
+
+    st.LastBillNo = -1;
+
+    OpenDatabase(app);
+    if (st.StartFailed)
+        return false;
+
+    try {
+        RunSteps(app, s);
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(e.message());
+        st.StartFailed = true;
+    }
+    return !st.StartFailed;
+}

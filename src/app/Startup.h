@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+struct AppContext;
+class Database;
+
+// The window caption of the running program.
+QString MainCaption(const QString& owner);
+
+// The first administrator typed into the first-start dialog.
+struct FirstAdminInput {
+    QString code;
+    QString name;
+    QString password;
+    QString repeated;
+};
+
+// What start-up needs from the windows and from the other parts of the
+// program. Each is optional: an unset step is skipped.
+struct StartupServices {
+    // Reads the settings file into TBeall (beall.utvonal is the data folder).
+    std::function<void(AppContext&)> loadSettings;
+    // Writes beall.utvonal under "Utvonal" in "Alapertek" at once.
+    std::function<void(AppContext&)> writeDataFolder;
+    // Shows the first-administrator dialog; false when cancelled.
+    std::function<bool(AppContext&, FirstAdminInput&)> askFirstAdmin;
+    // Shows the login window; true when a user logged in.
+    std::function<bool(AppContext&)> login;
+};
+
+// Adds the three columns that older databases lack, each with its fill
+// value; a column already there is left alone, so running it again changes nothing.
+void UpgradeColumns(Database& db);
+
+// Reads the first tulajdonos row into the owner fields of TBeall.
+void LoadOwner(AppContext& app);
+
+// The start-up sequence up to showing the main window. The paths of the
+// context must be located (LocateSettings). Sets state.StartFailed and
+// returns false when the program has to close; in that case nothing is
+// written to the settings file (only a missing data folder is written back,
+// at once, before the database opens).
+bool RunStartup(AppContext& app, const StartupServices& services);
+
+// Asks for the first administrator until one is stored or the dialog is
+// cancelled; true when stored.
+bool AskAndCreateFirstAdministrator(AppContext& app, const StartupServices& services);

@@ -1,0 +1,184 @@
+#include "service/MainActions.h"
+
+#include "core/AppContext.h"
+
+namespace {
+
+MainActionDef A(const char* name, const QString& caption, const char* shortcut = "",
+                std::optional<Right> right = std::nullopt, const QString& hint = QString()) {
+    return {QString::fromLatin1(name), caption, QString::fromLatin1(shortcut),
+            hint.isEmpty() ? caption : hint, right};
+}
+
+constexpr auto MD = Right::MasterData;
+constexpr auto AD = Right::Admin;
+constexpr auto PR = Right::Print;
+
+} // namespace
+
+const std::vector<MainActionDef>& MainActionDefs() {
+    static const std::vector<MainActionDef> defs = {
+        // Főmenü
+        A("aMozgas", QStringLiteral("Mozgás a képernyőn"), "F2"),
+        A("aUjNap", QStringLiteral("Új nap létrehozás"), "Ctrl+F7"),
+        A("aNapLezar", QStringLiteral("Nap zárása"), "Ctrl+F8", Right::DayClose),
+        A("aBevet", QStringLiteral("Bevételezések"), "F7"),
+        A("aBezar", QStringLiteral("Bezár")),
+        // Nézet
+        A("aBetuNovel", QStringLiteral("Betűméret növelése"), "F11"),
+        A("aBetuCsokkent", QStringLiteral("Betűméret csökkentése"), "F12"),
+        // Asztal
+        A("aAsztalSzabad", QStringLiteral("Fizet,szabad"), "F4"),
+        A("aHitelre", QStringLiteral("Hitelre"), "Shift+F4"),
+        A("aSzobara", QStringLiteral("Szobára"), "Ctrl+F4"),
+        A("aAtul", QStringLiteral("Vendég átül"), "F6"),
+        A("aMegbont", QStringLiteral("Megbont"), "Shift+F6"),
+        A("aTobrin", QStringLiteral("Tobrin"), "F8"),
+        // Rendelés
+        A("aRendelUj", QStringLiteral("Új rendelés"), "Ins"),
+        A("aRendelTorol", QStringLiteral("Töröl"), "Ctrl+Del"),
+        A("aKedvezmeny", QStringLiteral("Kedvezmény"), "F9"),
+        A("aSzervizdij", QStringLiteral("Szervizdíj most"), "Ctrl+F9"),
+        A("aUjraNyom", QStringLiteral("Utolsó lista újranyomtatás")),
+        // Törzsadatok
+        A("aTorzsAsztal", QStringLiteral("Asztalok"), "", MD),
+        A("aSzoba", QStringLiteral("Szobák")),
+        A("aTorzsPincer", QStringLiteral("Pincérek"), "", MD),
+        A("aTorzsMert", QStringLiteral("Mértékegységek"), "", MD),
+        A("aTorzsKat", QStringLiteral("Kategóriák"), "", MD),
+        A("aTorzsStorno", QStringLiteral("Sztornó okok")),
+        A("aTorzsGyujto", QStringLiteral("Raktári készletek (gyűjtők)"), "", MD),
+        A("aKeszletModosit", QStringLiteral("Készletek módosítása"), "", AD),
+        A("aTorzsArlista", QStringLiteral("Árlista"), "", MD),
+        // Kassza
+        A("aCassa", QStringLiteral("Kassza"), "", Right::CashView),
+        A("aTorzsUgyfel", QStringLiteral("Ügyfelek (adósságok)")),
+        A("aHitelTorlesztes", QStringLiteral("Hitel törlesztések"), "", PR),
+        // Nyomtatások
+        A("aNyomKeszlet", QStringLiteral("Pillanatnyi készletek"), "", PR),
+        A("aNyomMinKeszlet", QStringLiteral("Minimumkészlet alatti készletek"), "", PR),
+        A("aNyomFogyas", QStringLiteral("Alapanyagok számított fogyása")),
+        A("aNyomBekerules", QStringLiteral("Bekerülés számítás"), "", PR),
+        A("aNyomPillPincer", QStringLiteral("Pillanatnyi forgalom pincérek szerint"), "", PR),
+        A("aNyomPillKat", QStringLiteral("Pillanatnyi forgalom kategóriánként"), "", PR),
+        A("aNyomPillKatReszl", QStringLiteral("Pillanatnyi forgalom kategóriánként (részletes)"),
+          "", PR),
+        A("aNyomAsztalMost", QStringLiteral("Forgalom asztalonként")),
+        A("aNyomForgPincer", QStringLiteral("Forgalom pincérek szerint (blokk)"), "", PR),
+        A("aNyomForgPincerReszl", QStringLiteral("Forgalom pincérek szerint, részletes"), "", PR),
+        A("aNyomForgCikk", QStringLiteral("Forgalom cikkenként"), "", PR),
+        A("aNyomAsztalNap", QStringLiteral("Forgalom asztalonként")),
+        A("aNyomForgPincerIdo", QStringLiteral("Forgalom pincérek szerint időszakra"), "", PR),
+        A("aNyomForgCikkIdo", QStringLiteral("Forgalom cikkenként időszakra"), "", PR),
+        A("aNyomKatIdoszak", QStringLiteral("Forgalom cikk kategóriánként időszakra"), "", PR),
+        A("aKedvOssz1", QStringLiteral("Kedvezmények összesítése most"), "", PR),
+        A("aKedvOssz2", QStringLiteral("Kedvezmények összesítése dátumra"), "", PR),
+        A("aSzervizdijMost", QStringLiteral("Szervízdíjak összesítése most"), "", PR),
+        A("aSzervizdijIdoszak", QStringLiteral("Szervízdíjak összesítése időszakra"), "", PR),
+        A("aNyomNyitottMuszak", QStringLiteral("Le nem zárt műszakok"), "", PR),
+        A("aNyomStorno", QStringLiteral("Stornózott sorok"), "", PR),
+        A("aChMegoszlas", QStringLiteral("Árbevétel megoszlása kategóriánként"), "", PR),
+        A("aForgArc", QStringLiteral("Forgalom archívum"), "", PR),
+        // Rendszer
+        A("aNyelv", QStringLiteral("Nyelv beállítása")),
+        A("aFelhasznalok", QStringLiteral("Felhasználók"), "", AD),
+        A("aBelepesiNaplo", QStringLiteral("Belépési napló"), "", AD),
+        A("aSzabadLekerdezes", QStringLiteral("Szabad lekérdezés"), "", AD),
+        A("aRegiAdatTorles", QStringLiteral("Régi adatok törlése"), "", AD),
+        A("aMentes", QStringLiteral("Adatbázis biztonsági mentése")),
+        A("aNyomBeall", QStringLiteral("Nyomtatók beállítása")),
+        A("aBeallitas", QStringLiteral("Beállítások"), "", AD),
+        // Súgó
+        A("aSugo", QStringLiteral("Súgó"), "F1"),
+        A("aDokumentacio", QStringLiteral("Program dokumentáció")),
+        A("aLevel", QStringLiteral("Levélküldés Morviknak")),
+        A("aHonlap", QStringLiteral("Morvik honlapja")),
+        A("aUjdonsag", QStringLiteral("Újdonságok az Interneten")),
+        A("aNevjegy", QStringLiteral("Névjegy"), "Alt+F1"),
+        // Tool bars only
+        A("aFrissit", QStringLiteral("Frissítés"), "F5", std::nullopt,
+          QStringLiteral("Frissítés (hálózatban)")),
+        A("aBejelentkezes", QStringLiteral("Bejelentkezés")),
+        A("aCsakEbbol", QStringLiteral("Csak ebből")),
+    };
+    return defs;
+}
+
+const MainActionDef* FindMainAction(const QString& name) {
+    for (const MainActionDef& d : MainActionDefs()) {
+        if (d.name == name)
+            return &d;
+    }
+    return nullptr;
+}
+
+const std::vector<MainMenuEntry>& MainMenuEntries() {
+    static const std::vector<MainMenuEntry> entries = [] {
+        std::vector<MainMenuEntry> e;
+        auto add = [&e](const QString& menu, const QString& sub, const QStringList& actions) {
+            for (const QString& a : actions)
+                e.push_back({menu, sub, a == QLatin1String("-") ? QString() : a});
+        };
+        const QString none;
+        add(QStringLiteral("Főmenü"), none,
+            {"aMozgas", "aUjNap", "aNapLezar", "-", "aBevet", "-", "aBezar"});
+        add(QStringLiteral("Nézet"), none, {"aBetuNovel", "aBetuCsokkent"});
+        add(QStringLiteral("Asztal"), none,
+            {"aAsztalSzabad", "aHitelre", "aSzobara", "-", "aAtul", "aMegbont", "-", "aTobrin"});
+        add(QStringLiteral("Rendelés"), none,
+            {"aRendelUj", "aRendelTorol", "-", "aKedvezmeny", "aSzervizdij", "-", "aUjraNyom"});
+        add(QStringLiteral("Törzsadatok"), none,
+            {"aTorzsAsztal", "aSzoba", "aTorzsPincer", "aTorzsMert", "aTorzsKat", "-",
+             "aTorzsStorno", "-", "aTorzsGyujto", "aKeszletModosit", "aTorzsArlista"});
+        add(QStringLiteral("Kassza"), none, {"aCassa", "aTorzsUgyfel", "-", "aHitelTorlesztes"});
+        const QString nyom = QStringLiteral("Nyomtatások");
+        add(nyom, QStringLiteral("Cikkek, készletek, bekerülés kimutatásai"),
+            {"aNyomKeszlet", "aNyomMinKeszlet", "-", "aNyomFogyas", "aNyomBekerules"});
+        add(nyom, QStringLiteral("Aktuális nap kimutatásai"),
+            {"aNyomPillPincer", "aNyomPillKat", "aNyomPillKatReszl", "aNyomAsztalMost"});
+        add(nyom, QStringLiteral("Tetszőleges nap kimutatásai"),
+            {"aNyomForgPincer", "aNyomForgPincerReszl", "aNyomForgCikk", "aNyomAsztalNap"});
+        add(nyom, QStringLiteral("Időszakos kimutatások"),
+            {"aNyomForgPincerIdo", "aNyomForgCikkIdo", "aNyomKatIdoszak"});
+        add(nyom, QStringLiteral("Kedvezmény, szervízdíj"),
+            {"aKedvOssz1", "aKedvOssz2", "-", "aSzervizdijMost", "aSzervizdijIdoszak"});
+        add(nyom, none,
+            {"-", "aNyomNyitottMuszak", "aNyomStorno", "-", "aChMegoszlas", "-", "aForgArc"});
+        add(QStringLiteral("Rendszer"), none,
+            {"aNyelv", "-", "aFelhasznalok", "aBelepesiNaplo", "-", "aSzabadLekerdezes", "-",
+             "aRegiAdatTorles", "aMentes", "-", "aNyomBeall", "aBeallitas"});
+        add(QStringLiteral("Súgó"), none,
+            {"aSugo", "aDokumentacio", "-", "aLevel", "aHonlap", "aUjdonsag", "-", "aNevjegy"});
+        return e;
+    }();
+    return entries;
+}
+
+const QStringList& UpperToolBarActions() {
+    static const QStringList list = {
+        "aFrissit",      "aSzoba", "aMozgas",      "aUjNap",         "aNapLezar",
+        "aBevet",        "-",      "aTorzsUgyfel", "aBejelentkezes", "aBetuNovel",
+        "aBetuCsokkent", "aSugo",  "aHonlap",      "aUjdonsag",      "aBezar"};
+    return list;
+}
+
+const QStringList& LowerToolBarActions() {
+    static const QStringList list = {"aRendelUj",     "aRendelTorol", "aKedvezmeny", "aCsakEbbol",
+                                     "aAsztalSzabad", "aHitelre",     "aSzobara",    "aAtul",
+                                     "aMegbont",      "aTobrin"};
+    return list;
+}
+
+bool CheckActionRight(AppContext& app, const QString& actionName) {
+    const MainActionDef* def = FindMainAction(actionName);
+    if (!def || !def->right)
+        return true;
+    return CheckRight(app, *def->right);
+}
+
+const QStringList& DayGroupActions() {
+    static const QStringList list = {"aAsztalSzabad", "aHitelre",   "aRendelUj",  "aRendelTorol",
+                                     "aNapLezar",     "aTobrin",    "aAtul",      "aMegbont",
+                                     "aKedvezmeny",   "aCsakEbbol", "aSzervizdij"};
+    return list;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/Rights.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+// Every action of the main window: its object name, caption, shortcut (in
+// the portable text form of QKeySequence), hint and the right it needs.
+struct MainActionDef {
+    QString name;
+    QString caption;
+    QString shortcut;
+    QString hint;
+    std::optional<Right> right;
+};
+
+// One entry of the main menu. An empty action with an empty submenu title is
+// a separator; entries with a submenu title belong to that submenu of the menu.
+struct MainMenuEntry {
+    QString menu;
+    QString submenu;
+    QString action; // empty: separator
+};
+
+const std::vector<MainActionDef>& MainActionDefs();
+const MainActionDef* FindMainAction(const QString& name);
+// The main menu in order: menu titles, submenus and entries.
+const std::vector<MainMenuEntry>& MainMenuEntries();
+// Action names of the upper and lower tool bars; "-" is a separator.
+const QStringList& UpperToolBarActions();
+const QStringList& LowerToolBarActions();
+
+// The rights check of a main window action: true when it may run.
+bool CheckActionRight(struct AppContext& app, const QString& actionName);
+
+// The actions of the business day group: disabled while the day is closed.
+const QStringList& DayGroupActions();

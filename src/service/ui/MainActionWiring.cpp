@@ -1,0 +1,39 @@
+#include "service/ui/MainActionWiring.h"
+
+#include "app/LoginLogReport.h"
+#include "app/ui/AboutDialog.h"
+#include "app/ui/Tfrm_Beallit.h"
+#include "app/ui/UsersWindow.h"
+#include "core/AppContext.h"
+#include "print/ui/Tfrm_NyomBeall.h"
+#include "service/DayCycle.h"
+#include "service/ui/MainWindow.h"
+
+void WireMainActions(Tfrm_Main& w) {
+    AppContext& app = w.app();
+    w.setActionHandler(QStringLiteral("aBezar"), [&w] { w.close(); });
+    w.setActionHandler(QStringLiteral("aBejelentkezes"), [&w] { w.relogin(); });
+    w.setActionHandler(QStringLiteral("aBetuNovel"), [&w] { w.changeFontSize(+1); });
+    w.setActionHandler(QStringLiteral("aBetuCsokkent"), [&w] { w.changeFontSize(-1); });
+    w.setActionHandler(QStringLiteral("aFelhasznalok"), [&app, &w] { OpenUsersWindow(app, &w); });
+    w.setActionHandler(QStringLiteral("aNevjegy"),
+                       [&app, &w] { ShowAbout(&w, app.beall.BetuMeret); });
+    w.setActionHandler(QStringLiteral("aBelepesiNaplo"), [&app] { LoginLogReport(app); });
+    w.setActionHandler(QStringLiteral("aBeallitas"), [&app, &w] {
+        OpenSettingsWindow(app, &w);
+        w.applySettingsToActions();
+    });
+    w.setActionHandler(QStringLiteral("aNyomBeall"), [&app, &w] { RunPrinterSettings(app, &w); });
+
+    // Day and shift cycle.
+    w.setActionHandler(QStringLiteral("aUjNap"), [&app, &w] {
+        if (NewDay(app))
+            w.notifyDayChanged();
+    });
+    w.setActionHandler(QStringLiteral("aNapLezar"), [&app, &w] {
+        if (CloseDay(app))
+            w.notifyDayChanged();
+    });
+    w.setActionHandler(QStringLiteral("aRegiAdatTorles"), [&app] { DeleteOldData(app); });
+    w.setActionHandler(QStringLiteral("aNyomNyitottMuszak"), [&app] { PrintOpenShifts(app); });
+}

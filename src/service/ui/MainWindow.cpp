@@ -1,0 +1,304 @@
+#include "service/ui/MainWindow.h"
+
+#include "app/DbSettings.h"
+#include "app/Startup.h"
+#include "app/ui/SplashWindow.h"
+#include "app/ui/WindowPlace.h"
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/Dialogs.h"
+#include "service/MainActions.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolTip>
+
+namespace {
+
+const QString kSection = QStringLiteral("frm_Main");
+constexpr int kDesignWidth = 1039;
+constexpr int kDesignHeight = 676;
+constexpr int kCloseDelayMs = 333;
+
+} // namespace
+
+Tfrm_Main::Tfrm_Main(AppContext& app, QWidget* parent) : QMainWindow(parent), app_(app) {
+    setObjectName(kSection);
+    setWindowTitle(QStringLiteral("Zelmo.One 17.0.0.503"));
+    resize(kDesignWidth, kDesignHeight);
+
+    QPalette tips = QToolTip::palette();
+    tips.setColor(QPalette::ToolTipBase, QColor(255, 218, 181));
+    tips.setColor(QPalette::ToolTipText, Qt::black);
+    QToolTip::setPalette(tips);
+
+    buildActions();
+    buildMenus();
+    buildToolBars();
+    buildStatusBar();
+    setCentralArea(nullptr);
+    updateActionStates();
+
+    clock_ = new QTimer(this);
+    clock_->setInterval(1000);
+    connect(clock_, &QTimer::timeout, this, &Tfrm_Main::tick);
+    clock_->start();
+    tick();
+}
+
+Tfrm_Main::~Tfrm_Main() = default;
+
+void Tfrm_Main::buildActions() {
+    for (const MainActionDef& d : MainActionDefs()) {
+        auto* a = new QAction(d.caption, this);
+        a->setObjectName(d.name);
+        if (!d.shortcut.isEmpty())
+            a->setShortcut(QKeySequence(d.shortcut, QKeySequence::PortableText));
+        a->setStatusTip(d.hint);
+        a->setToolTip(d.hint);
+        const QString name = d.name;
+        connect(a, &QAction::triggered, this, [this, name] { runAction(name); });
+        addAction(a); // shortcuts work while the menus are closed
+        actions_.insert(d.name, a);
+    }
+}
+
+void Tfrm_Main::buildMenus() {
+    QHash<QString, QMenu*> menus;
+    QHash<QString, QMenu*> submenus;
+    for (const MainMenuEntry& e : MainMenuEntries()) {
+        QMenu*& menu = menus[e.menu];
+        if (!menu)
+            menu = menuBar()->addMenu(e.menu);
+        QMenu* target = menu;
+        if (!e.submenu.isEmpty()) {
+            QMenu*& sub = submenus[e.menu + QLatin1Char('/') + e.submenu];
+            if (!sub)
+                sub = menu->addMenu(e.submenu);
+            target = sub;
+        }
+        if (e.action.isEmpty())
+            target->addSeparator();
+        else
+            target->addAction(actions_.value(e.action));
+    }
+}
+
+void Tfrm_Main::buildToolBars() {
+    auto fill = [this](QToolBar* bar, const QStringList& names) {
+        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        bar->setMovable(false);
+        QAction* separator = nullptr;
+        for (const QString& n : names) {
+            if (n == QLatin1String("-")) {
+                separator = bar->addSeparator();
+                continue;
+            }
+            bar->addAction(actions_.value(n));
+            if (n == QLatin1String("aTorzsUgyfel"))
+                customersSeparator_ = separator;
+        }
+    };
+    QToolBar* upper = addToolBar(QStringLiteral("Eszköztár"));
+    upper->setObjectName(QStringLiteral("tbFelso"));
+    fill(upper, UpperToolBarActions());
+    addToolBarBreak();
+    QToolBar* lower = addToolBar(QStringLiteral("Asztal műveletek"));
+    lower->setObjectName(QStringLiteral("tbAlso"));
+    fill(lower, LowerToolBarActions());
+}
+
+void Tfrm_Main::buildStatusBar() {
+    static const int widths[4] = {250, 100, 100, 50};
+    QStatusBar* bar = statusBar();
+    for (int i = 0; i < 4; ++i) {
+        auto* l = new QLabel(bar);
+        l->setObjectName(QStringLiteral("sbPanel%1").arg(i + 1));
+        l->setFixedWidth(widths[i]);
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        bar->addWidget(l);
+        panels_[i] = l;
+    }
+}
+
+QAction* Tfrm_Main::action(const QString& name) const {
+    return actions_.value(name);
+}
+
+void Tfrm_Main::setActionHandler(const QString& name, std::function<void()> handler) {
+    if (!actions_.contains(name))
+        return;
+    handlers_.insert(name, std::move(handler));
+    updateActionStates();
+}
+
+void Tfrm_Main::runAction(const QString& name) {
+    const auto it = handlers_.constFind(name);
+    if (it == handlers_.constEnd() || !CheckActionRight(app_, name))
+        return;
+    try {
+        (*it)();
+    } catch (const DbError& e) {
+        app_.ui.ErrorBox(e.message());
+    }
+}
+
+void Tfrm_Main::updateActionStates() {
+    const QStringList& dayGroup = DayGroupActions();
+    for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) {
+        const bool off = switchedOff_.contains(it.key());
+        const bool dayLocked = !app_.state.DayActionsEnabled() && dayGroup.contains(it.key());
+        it.value()->setVisible(!off);
+        it.value()->setEnabled(!off && !dayLocked && handlers_.contains(it.key()));
+    }
+    if (customersSeparator_)
+        customersSeparator_->setVisible(!switchedOff_.contains(QStringLiteral("aTorzsUgyfel")));
+}
+
+void Tfrm_Main::setCentralArea(QWidget* area) {
+    if (!area) {
+        area = new QWidget;
+        area->setObjectName(QStringLiteral("centralArea"));
+    }
+    setCentralWidget(area);
+}
+
+QWidget* Tfrm_Main::centralArea() const {
+    return centralWidget();
+}
+
+void Tfrm_Main::setSettingsWriter(std::function<void(AppContext&)> writer) {
+    settingsWriter_ = std::move(writer);
+}
+
+bool Tfrm_Main::start(const StartupServices& services) {
+    login_ = services.login;
+    const bool ok = RunStartup(app_, services);
+    if (!ok) {
+        QTimer::singleShot(kCloseDelayMs, this, &QWidget::close);
+        return false;
+    }
+    applySettingsToActions();
+    setWindowTitle(MainCaption(app_.beall.Tulajdonos));
+    showUser();
+    return true;
+}
+
+void Tfrm_Main::applySettingsToActions() {
+    const DbSettingsActions available = ActionsFor(app_.beall);
+    const std::pair<const char*, bool> rules[] = {
+        // Without customer debts there is no settling on credit.
+        {"aHitelre", app_.beall.VanAdossag},
+        {"aTorzsUgyfel", app_.beall.VanAdossag},
+        // Discounts and the service charge need their items in the settings.
+        {"aKedvezmeny", available.discount},
+        {"aCsakEbbol", available.discount},
+        {"aSzervizdij", available.serviceCharge},
+    };
+    for (const auto& [name, on] : rules) {
+        if (on)
+            switchedOff_.remove(QString::fromLatin1(name));
+        else
+            switchedOff_.insert(QString::fromLatin1(name));
+    }
+    updateActionStates();
+}
+
+void Tfrm_Main::relogin() {
+    if (login_)
+        login_(app_);
+    showUser();
+    emit userChanged();
+}
+
+void Tfrm_Main::notifyDayChanged() {
+    updateActionStates();
+    emit dayChanged();
+}
+
+void Tfrm_Main::showUser() {
+    panels_[2]->setText(app_.jog.felhasznalo);
+}
+
+void Tfrm_Main::changeFontSize(int delta) {
+    int& size = app_.beall.BetuMeret;
+    if (delta > 0 && size < 10)
+        ++size;
+    else if (delta < 0 && size > 8)
+        --size;
+    applyFont();
+}
+
+void Tfrm_Main::applyFont() {
+    QFont f = font();
+    f.setPointSize(app_.beall.BetuMeret);
+    setFont(f);
+}
+
+QLabel* Tfrm_Main::statusPanel(int index) const {
+    return index >= 0 && index < 4 ? panels_[index] : nullptr;
+}
+
+void Tfrm_Main::tick() {
+    const QString text = app_.clock.time().toString(QStringLiteral("HH:mm:ss"));
+    panels_[1]->setText(text);
+    emit clockTicked(text);
+}
+
+bool Tfrm_Main::event(QEvent* e) {
+    if (e->type() == QEvent::StatusTip) {
+        panels_[0]->setText(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+void Tfrm_Main::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (shownOnce_ || app_.state.StartFailed)
+        return;
+    shownOnce_ = true;
+    move(0, 0);
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect area = s ? s->availableGeometry() : QRect(0, 0, kDesignWidth, kDesignHeight);
+    if (app_.beall.TeljesKep) {
+        resize(area.right() + 1, area.bottom() + 1);
+    } else {
+        resize(kDesignWidth, kDesignHeight);
+        RestoreWindowRect(this, app_.paths.settingsFile, kSection);
+    }
+    applyFont();
+    // The dialogs of the start-up had the focus; the keyboard goes on here.
+    raise();
+    activateWindow();
+    ShowSplash();
+}
+
+void Tfrm_Main::closeEvent(QCloseEvent* e) {
+    e->accept();
+    if (shutDown_)
+        return;
+    shutDown_ = true;
+    clock_->stop();
+    if (!app_.state.StartFailed) {
+        if (settingsWriter_)
+            settingsWriter_(app_);
+        if (!app_.beall.TeljesKep)
+            StoreWindowRect(this, app_.paths.settingsFile, kSection);
+    }
+    try {
+        if (app_.db.isOpen())
+            app_.db.close();
+    } catch (...) {
+        // The program ends; an error while closing changes nothing.
+    }
+    emit closed();
+}

@@ -1,0 +1,167 @@
+#include "TestDataFolder.h"
+#include "app/Login.h"
+#include "app/Users.h"
+#include "core/Secrets.h"
+#include "core/SqlHelpers.h"
+#include "service/MainActions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using K = ScriptedDialogs::Kind;
+
+void AddUser(TestDataFolder& f, const QString& code, const QString& password,
+             const QString& flags /* rendszergazda torzs napzar nyomtat kassza, '.' = NULL */) {
+    QVariantList v{code, code, HashSecret(password)};
+    for (QChar c : flags)
+        v << (c == QLatin1Char('.') ? QVariant() : QVariant(QString(c)));
+    f.db.exec(QStringLiteral("INSERT INTO felhasznalo (felhasznalo, felhasznalo_nev, jelszo, "
+                             "rendszergazda, torzsszerkeszt, napzar, nyomtathat, kasszanez) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?);"),
+              v);
+}
+
+QStringList LogRows(TestDataFolder& f) {
+    QStringList rows;
+    QSqlQuery q = f.db.exec(
+        QStringLiteral("SELECT felhasznalo, sikeres, datum, ido FROM naplo ORDER BY az;"));
+    while (q.next())
+        rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                            q.value(3).toString()}
+                    .join(QLatin1Char('|'));
+    return rows;
+}
+
+} // namespace
+
+TEST(Login, EveryOkIsLoggedAndOnlyTheExactCodeAndPasswordMatch) {
+    TestDataFolder f;
+    AddUser(f, QStringLiteral("Anna"), QStringLiteral("Titok1"), QStringLiteral("NIINI"));
+
+    EXPECT_FALSE(LoginAttempt(f.app, QStringLiteral("anna"), QStringLiteral("Titok1")));
+    EXPECT_FALSE(LoginAttempt(f.app, QStringLiteral("Anna"), QStringLiteral("titok1")));
+    EXPECT_FALSE(LoginAttempt(f.app, QStringLiteral("Senki"), QStringLiteral("x")));
+    EXPECT_TRUE(f.app.jog.felhasznalo.isEmpty()) << "a failed login leaves the rights alone";
+    EXPECT_TRUE(LoginAttempt(f.app, QStringLiteral("Anna"), QStringLiteral("Titok1")));
+
+    EXPECT_EQ(f.ui.texts(K::Error),
+              QStringList(3, QStringLiteral("Érvénytelen felhasználó, vagy jelszó")));
+    EXPECT_EQ(LogRows(f),
+              (QStringList{"anna|N|2011-01-05|18:05:00", "Anna|N|2011-01-05|18:05:00",
+                           "Senki|N|2011-01-05|18:05:00", "Anna|I|2011-01-05|18:05:00"}));
+    EXPECT_EQ(f.app.jog.felhasznalo, QStringLiteral("Anna"));
+    EXPECT_FALSE(f.app.jog.rendszergazda);
+    EXPECT_TRUE(f.app.jog.torzsszerkeszt);
+    EXPECT_TRUE(f.app.jog.napzar);
+    EXPECT_FALSE(f.app.jog.nyomtathat);
+    EXPECT_TRUE(f.app.jog.kasszanez);
+}
+
+TEST(Login, ChangePasswordNeedsTheOldOneAndTwoEqualNewOnes) {
+    TestDataFolder f;
+    AddUser(f, QStringLiteral("bela"), QStringLiteral("regi"), QStringLiteral("NNNNN"));
+
+    // Wrong old password: the error and nothing asked.
+    EXPECT_FALSE(ChangePassword(f.app, QStringLiteral("bela"), QStringLiteral("Regi")));
+    // Second prompt cancelled, then two different answers.
+    f.ui.text(QStringLiteral("uj"));
+    f.ui.cancel(K::Text);
+    EXPECT_FALSE(ChangePassword(f.app, QStringLiteral("bela"), QStringLiteral("regi")));
+    f.ui.text(QStringLiteral("Uj"));
+    f.ui.text(QStringLiteral("uj"));
+    EXPECT_FALSE(ChangePassword(f.app, QStringLiteral("bela"), QStringLiteral("regi")));
+    f.ui.text(QStringLiteral("Uj"));
+    f.ui.text(QStringLiteral("Uj"));
+    EXPECT_TRUE(ChangePassword(f.app, QStringLiteral("bela"), QStringLiteral("regi")));
+
+    EXPECT_EQ(f.ui.texts(K::Error), (QStringList{"Érvénytelen felhasználó, vagy jelszó",
+                                                 "A megadott jelszavak nem egyezőek"}));
+    EXPECT_EQ(f.ui.texts(K::Info), QStringList{"Jelszó változtatás kész."});
+    ASSERT_GE(f.ui.asked().size(), 2u);
+    EXPECT_EQ(f.ui.asked()[0].caption, QStringLiteral("Jelszó megadása"));
+    EXPECT_EQ(f.ui.asked()[0].prompt, QStringLiteral("Add meg az új jelszót"));
+    EXPECT_EQ(f.ui.asked()[1].caption, QStringLiteral("Megerősítés"));
+    EXPECT_EQ(f.ui.asked()[1].prompt, QStringLiteral("Add újra az új jelszót"));
+    EXPECT_TRUE(LogRows(f).isEmpty()) << "changing the password writes no log row";
+    EXPECT_TRUE(CheckCredentials(f.db, QStringLiteral("bela"), QStringLiteral("Uj")).has_value());
+    EXPECT_FALSE(
+        CheckCredentials(f.db, QStringLiteral("bela"), QStringLiteral("regi")).has_value());
+    EXPECT_TRUE(f.app.jog.felhasznalo.isEmpty());
+}
+
+TEST(Rights, GuardedMainActionsFollowTheRightsTable) {
+    struct Case {
+        const char* flags; // rendszergazda torzs napzar nyomtat kassza
+        const char* action;
+        const char* refusal; // nullptr: allowed
+    };
+    const char* noRight = "Nincs jogosultság a művelethez.";
+    const Case cases[] = {
+        {"I....", "aTorzsArlista", noRight}, {"I....", "aNapLezar", "Nincs hozzá jogosultság"},
+        {"I....", "aFelhasznalok", nullptr}, {"I....", "aCassa", nullptr},
+        {"I....", "aNyomKeszlet", noRight},  {"NNNN.", "aCassa", noRight},
+        {"NNNNN", "aCassa", noRight},        {"NNNNI", "aCassa", nullptr},
+        {"NINNN", "aTorzsArlista", nullptr}, {"NINNN", "aKeszletModosit", noRight},
+        {"NNINN", "aNapLezar", nullptr},     {"NNNIN", "aForgArc", nullptr},
+        {"NNNNN", "aBeallitas", noRight},    {"NNNNN", "aNyomBeall", nullptr},
+        {"NNNNN", "aBevet", nullptr},
+    };
+    for (const Case& c : cases) {
+        TestDataFolder f;
+        AddUser(f, QStringLiteral("u"), QStringLiteral("p"), QString::fromLatin1(c.flags));
+        ASSERT_TRUE(LoginAttempt(f.app, QStringLiteral("u"), QStringLiteral("p")));
+        const bool allowed = CheckActionRight(f.app, QString::fromLatin1(c.action));
+        SCOPED_TRACE(std::string(c.flags) + " " + c.action);
+        EXPECT_EQ(allowed, c.refusal == nullptr);
+        EXPECT_EQ(f.ui.texts(K::Error),
+                  c.refusal ? QStringList{QString::fromUtf8(c.refusal)} : QStringList{});
+    }
+}
+
+TEST(Users, EditorChecksAndPasswordKeeping) {
+    TestDataFolder f;
+    UserRow u;
+    u.code = QStringLiteral("kati");
+    u.name = QStringLiteral("Kovács Kati");
+    u.napzar = true;
+
+    EXPECT_FALSE(SaveUser(f.app, QString(), u, QString(), QString()))
+        << "new user needs a password";
+    EXPECT_FALSE(SaveUser(f.app, QString(), u, QStringLiteral("a"), QStringLiteral("b")));
+    EXPECT_TRUE(SaveUser(f.app, QString(), u, QStringLiteral("jelszo"), QStringLiteral("jelszo")));
+    UserRow other = u;
+    other.code = QStringLiteral("zoli");
+    EXPECT_TRUE(SaveUser(f.app, QString(), other, QStringLiteral("z"), QStringLiteral("z")));
+    // A second "kati", and renaming "zoli" to "kati": refused.
+    EXPECT_FALSE(SaveUser(f.app, QString(), u, QStringLiteral("x"), QStringLiteral("x")));
+    EXPECT_FALSE(SaveUser(f.app, QStringLiteral("zoli"), u, QString(), QString()));
+    // Existing user, both fields empty: the password stays; one field filled: refused.
+    u.name = QStringLiteral("Kiss Kati");
+    u.kasszanez = true;
+    EXPECT_FALSE(SaveUser(f.app, QStringLiteral("kati"), u, QStringLiteral("uj"), QString()));
+    EXPECT_TRUE(SaveUser(f.app, QStringLiteral("kati"), u, QString(), QString()));
+
+    EXPECT_EQ(f.ui.texts(K::Error),
+              (QStringList{"Hiányos adat megadás", "Hibás jelszó megadás", "Hiányos adat megadás",
+                           "Hiányos adat megadás", "Hibás jelszó megadás"}));
+    const std::vector<UserRow> rows = LoadUsers(f.db);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].name, QStringLiteral("Kiss Kati"));
+    EXPECT_TRUE(rows[0].kasszanez);
+    EXPECT_TRUE(rows[0].napzar);
+    EXPECT_FALSE(rows[0].rendszergazda);
+    EXPECT_TRUE(CheckCredentials(f.db, QStringLiteral("kati"), QStringLiteral("jelszo")));
+    EXPECT_EQ(
+        SqlInt(f.db,
+               QStringLiteral("SELECT COUNT(*) FROM felhasznalo WHERE jelszo LIKE '%jelszo%';"),
+               -1),
+        0);
+
+    f.ui.confirm(false);
+    EXPECT_FALSE(DeleteUser(f.app, QStringLiteral("kati")));
+    f.ui.confirm(true);
+    EXPECT_TRUE(DeleteUser(f.app, QStringLiteral("kati")));
+    EXPECT_EQ(LoadUsers(f.db).size(), 1u);
+    EXPECT_EQ(f.ui.asked().back().prompt, QStringLiteral("Valóban töröljem a sort?"));
+}

@@ -1,0 +1,276 @@
+#include "TestDataFolder.h"
+#include "app/Login.h"
+#include "app/Startup.h"
+#include "app/StartupPaths.h"
+#include "app/Users.h"
+#include "core/DataFolder.h"
+#include "core/SqlHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using K = ScriptedDialogs::Kind;
+
+const char* const kNoPrinters =
+    "Nincsenek nyomtatók beállítva: válassza a rendszer menü/Nyomtatók beállítása pontját!";
+
+void Touch(const QString& path, const QByteArray& content = "x") {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QByteArray Read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Start-up services over a test folder: the login succeeds with the scripted
+// code and password; the settings "file" is a data folder value kept here.
+struct FakeServices {
+    QString settingsDataFolder;
+    int writes = 0;
+    int logins = 0;
+    QString loginCode = QStringLiteral("admin");
+    QString loginPassword = QStringLiteral("titok");
+    bool cancelLogin = false;
+
+    StartupServices make() {
+        StartupServices s;
+        s.loadSettings = [this](AppContext& app) { app.beall.utvonal = settingsDataFolder; };
+        s.writeDataFolder = [this](AppContext& app) {
+            settingsDataFolder = app.beall.utvonal;
+            ++writes;
+        };
+        s.login = [this](AppContext& app) {
+            ++logins;
+            return !cancelLogin && LoginAttempt(app, loginCode, loginPassword);
+        };
+        s.askFirstAdmin = [](AppContext&, FirstAdminInput& in) {
+            in = {QStringLiteral("admin"), QStringLiteral("Gazda"), QStringLiteral("titok"),
+                  QStringLiteral("titok")};
+            return true;
+        };
+        return s;
+    }
+};
+
+} // namespace
+
+TEST(StartupPaths, OldSettingsFileIsRenamedAndTheProgramFolderWins) {
+    struct Case {
+        const char* name;
+        QStringList programFiles;
+        QStringList commonFiles; // in <common>/ZelmoOne
+        bool settingsInProgram;
+        QByteArray settingsContent; // content of the settings file afterwards
+    };
+    const Case cases[] = {
+        {"old name in the program folder", {"Zelmo.One.ini"}, {}, true, "x"},
+        {"both in the program folder", {"Zelmo.One.ini=old", "ZelmoOne.ini=new"}, {}, true, "new"},
+        {"old name in the settings folder", {}, {"Zelmo.One.ini"}, false, "x"},
+        {"none anywhere", {}, {}, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        const QString program = root.filePath(QStringLiteral("prog"));
+        const QString common = root.filePath(QStringLiteral("common"));
+        QDir().mkpath(program);
+        auto place = [](const QString& folder, const QString& entry) {
+            const QStringList parts = entry.split(QLatin1Char('='));
+            Touch(QDir(folder).filePath(parts[0]), parts.value(1, QStringLiteral("x")).toUtf8());
+        };
+        for (const QString& f : c.programFiles)
+            place(program, f);
+        for (const QString& f : c.commonFiles)
+            place(QDir(common).filePath(QStringLiteral("ZelmoOne")), f);
+
+        AppPaths paths = LocateSettings(program, common, root.filePath(QStringLiteral("user")));
+        RenameAndRelocateSettings(paths);
+
+        const QString expectFolder =
+            c.settingsInProgram ? program : QDir(common).filePath(QStringLiteral("ZelmoOne"));
+        EXPECT_EQ(paths.settingsFolder, expectFolder);
+        EXPECT_EQ(paths.settingsFile, QDir(expectFolder).filePath(QStringLiteral("ZelmoOne.ini")));
+        EXPECT_EQ(Read(paths.settingsFile), c.settingsContent);
+        if (QByteArray(c.name) == "both in the program folder") {
+            EXPECT_EQ(Read(QDir(program).filePath(QStringLiteral("Zelmo.One.ini"))), "old");
+        }
+    }
+}
+
+TEST(StartupPaths, UnwritableCommonFolderFallsBackToTheUserFolder) {
+    QTemporaryDir root;
+    const QString common = root.filePath(QStringLiteral("common"));
+    Touch(common); // a file, so no folder can be made under it
+    const AppPaths paths = LocateSettings(root.filePath(QStringLiteral("prog")), common,
+                                          root.filePath(QStringLiteral("user")));
+    EXPECT_EQ(paths.settingsFolder, root.filePath(QStringLiteral("user/ZelmoOne")));
+
+    qputenv(kCommonDirVariable, "/some/where");
+    EXPECT_EQ(CommonAppDataFolder(), QStringLiteral("/some/where"));
+    qunsetenv(kCommonDirVariable);
+    EXPECT_EQ(CommonAppDataFolder(), QStringLiteral("/var/lib"));
+}
+
+TEST(Startup, FirstStartAsksForTheAdministratorThenLogsInAndRecordsTheDay) {
+    TestDataFolder f;
+    FakeServices fake;
+    fake.settingsDataFolder = f.dataFolder();
+    ExecSql(f.db, QStringLiteral("UPDATE tulajdonos SET tulajdonos = 'Kis Kocsma', irsz = '1234', "
+                                 "varos = 'Falu', cim = 'Fő u. 1.', telefon = NULL;"));
+    f.app.beall.VanValuta = true;
+    f.app.beall.Szorzo = 250;
+    f.ui.number(301.5);
+    f.ui.dayAndShift(QDate(2011, 1, 4), 2);
+
+    StartupServices s = fake.make();
+    s.loadSettings = [&](AppContext& app) {
+        app.beall.utvonal = fake.settingsDataFolder;
+        app.beall.VanValuta = true;
+    };
+    ASSERT_TRUE(RunStartup(f.app, s));
+
+    EXPECT_FALSE(f.app.state.StartFailed);
+    EXPECT_EQ(f.app.state.LastBillNo, -1);
+    EXPECT_EQ(f.app.state.BusinessDate, QDate(2011, 1, 4));
+    EXPECT_EQ(f.app.state.CurrentShift, 2);
+    EXPECT_DOUBLE_EQ(f.app.beall.Szorzo, 301.5);
+    EXPECT_EQ(f.app.jog.felhasznalo, QStringLiteral("admin"));
+    EXPECT_TRUE(f.app.jog.rendszergazda && f.app.jog.torzsszerkeszt && f.app.jog.napzar &&
+                f.app.jog.nyomtathat && f.app.jog.kasszanez);
+    EXPECT_EQ(MainCaption(f.app.beall.Tulajdonos),
+              QStringLiteral("Zelmo.One 17.0.0.503: [Kis Kocsma]"));
+    EXPECT_EQ(f.app.beall.TulCim, QStringLiteral("1234 Falu, Fő u. 1."));
+    EXPECT_EQ(f.app.beall.TulVaros, QStringLiteral("1234 Falu"));
+    EXPECT_EQ(f.app.beall.TulTel, QString());
+    EXPECT_EQ(f.ui.asked()[0].caption, QStringLiteral("Euro szorzó megadás"));
+    EXPECT_EQ(f.ui.asked()[0].prompt, QStringLiteral("Add meg a mai árfolyamot"));
+    EXPECT_EQ(f.ui.texts(K::Error), QStringList{kNoPrinters}) << "only the missing printer 1";
+    EXPECT_TRUE(f.ui.allAnswered());
+    EXPECT_EQ(fake.writes, 0);
+    EXPECT_EQ(SqlStr(f.db,
+                     QStringLiteral(
+                         "SELECT lezarva FROM naplezar WHERE nap = '2011-01-04' AND muszak = 2;"),
+                     {}),
+              "N");
+}
+
+TEST(Startup, MissingDataFolderIsResetAndWrittenBackAtOnce) {
+    TestDataFolder f;
+    // The default data folder (settings folder + "Data") is the fixture's own.
+    FakeServices fake;
+    fake.settingsDataFolder = QDir(f.folder()).filePath(QStringLiteral("nincs/ilyen"));
+    fake.cancelLogin = true;
+    EXPECT_FALSE(RunStartup(f.app, fake.make())) << "the login was cancelled";
+    EXPECT_EQ(f.ui.texts(K::Error),
+              QStringList{"Nem létező adatbázis mappa, alapértelmezés visszaállítva."});
+    EXPECT_EQ(fake.writes, 1);
+    EXPECT_EQ(fake.settingsDataFolder, f.dataFolder());
+    EXPECT_EQ(fake.logins, 1);
+    EXPECT_TRUE(f.app.state.StartFailed);
+}
+
+TEST(Startup, NewInstallationGetsItsDefaultDataFolderAndFirstAdministrator) {
+    TestDataFolder f;
+    f.db.close();
+    QTemporaryDir fresh;
+    f.app.paths.settingsFolder = fresh.path();
+    const QString data = QDir(fresh.path()).filePath(QStringLiteral("Data"));
+    FakeServices fake;
+    fake.settingsDataFolder = data; // the default, not there yet
+    f.ui.dayAndShift(QDate(2011, 1, 5), 1);
+    EXPECT_TRUE(RunStartup(f.app, fake.make()));
+    EXPECT_TRUE(DataFolderHasDatabase(data));
+    EXPECT_EQ(f.app.jog.felhasznalo, QStringLiteral("admin"));
+    EXPECT_EQ(f.ui.texts(K::Error), QStringList{kNoPrinters}) << "no missing-folder message";
+    EXPECT_EQ(fake.writes, 0);
+}
+
+TEST(Startup, FailedOpenStopsBeforeTheLoginAndWritesNothing) {
+    TestDataFolder f;
+    FakeServices fake;
+    const QString empty = QDir(f.folder()).filePath(QStringLiteral("ures"));
+    QDir().mkpath(empty);
+    fake.settingsDataFolder = empty;
+    EXPECT_FALSE(RunStartup(f.app, fake.make()));
+    EXPECT_TRUE(f.app.state.StartFailed);
+    EXPECT_EQ(f.ui.texts(K::Error), QStringList{"Adatbázis megnyitása sikertelen"});
+    EXPECT_EQ(fake.writes, 0);
+    EXPECT_EQ(fake.logins, 0);
+    EXPECT_FALSE(DataFolderHasDatabase(empty)) << "no database is created in its place";
+}
+
+TEST(Startup, CancelledDayDialogFailsTheStart) {
+    TestDataFolder f;
+    FakeServices fake;
+    fake.settingsDataFolder = f.dataFolder();
+    f.ui.cancel(K::DayAndShift);
+    EXPECT_FALSE(RunStartup(f.app, fake.make()));
+    EXPECT_TRUE(f.app.state.StartFailed);
+    EXPECT_FALSE(f.app.state.BusinessDate.isValid());
+}
+
+TEST(Startup, ColumnUpgradesAddTheColumnsOnceWithTheirFillValues) {
+    TestDataFolder f;
+    ExecSql(f.db, QStringLiteral("INSERT INTO felhasznalo (felhasznalo) VALUES ('a');"));
+    ExecSql(f.db, QStringLiteral("INSERT INTO cikkszam (cikkazon, cikkszam) VALUES (1, 'X');"));
+    ExecSql(f.db, QStringLiteral("ALTER TABLE felhasznalo DROP COLUMN kasszanez;"));
+    ExecSql(f.db, QStringLiteral("ALTER TABLE cikkszam DROP COLUMN afakulcs;"));
+    ExecSql(f.db, QStringLiteral("ALTER TABLE beallit DROP COLUMN defafakulcs;"));
+
+    UpgradeColumns(f.db);
+    EXPECT_EQ(SqlStr(f.db, QStringLiteral("SELECT kasszanez FROM felhasznalo;"), {}), "N");
+    EXPECT_EQ(SqlFloat(f.db, QStringLiteral("SELECT afakulcs FROM cikkszam;"), 0), 27.0);
+    EXPECT_EQ(SqlFloat(f.db, QStringLiteral("SELECT defafakulcs FROM beallit;"), 0), 27.0);
+
+    ExecSql(f.db, QStringLiteral("UPDATE felhasznalo SET kasszanez = 'I';"));
+    ExecSql(f.db, QStringLiteral("UPDATE cikkszam SET afakulcs = 5;"));
+    ExecSql(f.db, QStringLiteral("UPDATE beallit SET defafakulcs = 18;"));
+    UpgradeColumns(f.db);
+    EXPECT_EQ(SqlStr(f.db, QStringLiteral("SELECT kasszanez FROM felhasznalo;"), {}), "I");
+    EXPECT_EQ(SqlFloat(f.db, QStringLiteral("SELECT afakulcs FROM cikkszam;"), 0), 5.0);
+    EXPECT_EQ(SqlFloat(f.db, QStringLiteral("SELECT defafakulcs FROM beallit;"), 0), 18.0);
+}
+
+TEST(Startup, FirstAdministratorDialogRepeatsUntilValidAndCancelFails) {
+    TestDataFolder f;
+    std::vector<FirstAdminInput> answers = {
+        {"boss", "Főnök", "a", "b"},
+        {"boss", "Főnök", "", ""},
+        {"boss", "Főnök", "jo", "jo"},
+    };
+    size_t asked = 0;
+    StartupServices s;
+    s.askFirstAdmin = [&](AppContext&, FirstAdminInput& in) {
+        EXPECT_TRUE(in.password.isEmpty()) << "the passwords are not shown again";
+        in = answers[asked++];
+        return true;
+    };
+    EXPECT_TRUE(AskAndCreateFirstAdministrator(f.app, s));
+    EXPECT_EQ(asked, 3u);
+    EXPECT_EQ(f.ui.texts(K::Error), (QStringList{"Hibás jelszó megadás", "Hiányos adat megadás"}));
+    EXPECT_TRUE(CheckCredentials(f.db, QStringLiteral("boss"), QStringLiteral("jo")));
+
+    TestDataFolder g;
+    s.askFirstAdmin = [](AppContext&, FirstAdminInput&) { return false; };
+    EXPECT_FALSE(AskAndCreateFirstAdministrator(g.app, s));
+    EXPECT_FALSE(UsersExist(g.db));
+}
+
+TEST(Startup, MissingPrinterOneIsReportedAndStartContinues) {
+    TestDataFolder f;
+    FakeServices fake;
+    fake.settingsDataFolder = f.dataFolder();
+    f.ui.dayAndShift(QDate(2011, 1, 5), 1);
+    f.app.beall.ReceiptWidthOffset = 7;
+    EXPECT_TRUE(RunStartup(f.app, fake.make()));
+    EXPECT_EQ(f.ui.texts(K::Error), QStringList{kNoPrinters});
+    EXPECT_EQ(f.app.beall.ReceiptWidthOffset, -2);
+}
