@@ -2,8 +2,9 @@
 #include "TestDataFolder.h"
 #include "core/SqlHelpers.h"
 #include "masterdata/ui/ListWindow.h"
-#include "masterdata/ui/MasterDataMenu.h"
 #include "masterdata/ui/MasterLists.h"
+#include "service/ui/MainActionWiring.h"
+#include "service/ui/MainWindow.h"
 
 #include <QAction>
 #include <QFile>
@@ -183,25 +184,6 @@ TEST(ListWindow, TablesListHidesDeletedTablesAndRefusesTablesInUse) {
         QStringList{QStringLiteral("Ezen az asztalon van fogyasztás, csak zárás után törölhető.")});
 }
 
-TEST(ListWindow, MenuEntriesCheckTheRightExceptStornoReasons) {
-    TestDataFolder f;
-    for (const QString& name : MasterDataActionNames()) {
-        const bool storno = name == QStringLiteral("aTorzsStorno");
-        QString caption;
-        if (storno) {
-            OnNextModal([&](QWidget* w) {
-                caption = w->windowTitle();
-                qobject_cast<QDialog*>(w)->reject();
-            });
-        }
-        EXPECT_EQ(RunMasterDataAction(f.app, name), storno) << name.toStdString();
-        if (storno) {
-            EXPECT_EQ(caption, QStringLiteral("Sztornó okok"));
-        }
-    }
-    EXPECT_EQ(f.ui.texts(Kind::Error).size(), 6u);
-}
-
 TEST(ListWindow, KeepsItsPlaceInTheSettingsFile) {
     TestDataFolder f;
     addUnits(f.db);
@@ -220,4 +202,32 @@ TEST(ListWindow, KeepsItsPlaceInTheSettingsFile) {
     QFile ini(f.app.paths.settingsFile);
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_TRUE(ini.readAll().contains("[frm_TorzsMe]"));
+}
+
+TEST(ListWindow, MainMenuOpensTheListsInBrowseMode) {
+    TestDataFolder f;
+    Tfrm_Main w(f.app);
+    WireMainActions(w);
+    w.runAction(QStringLiteral("aTorzsMert"));
+    EXPECT_EQ(f.ui.texts(Kind::Error),
+              QStringList{QStringLiteral("Nincs jogosultság a művelethez.")});
+
+    f.app.jog.torzsszerkeszt = true;
+    const std::pair<const char*, const char*> entries[] = {
+        {"aTorzsAsztal", "Asztalok"},         {"aTorzsPincer", "Pincérek"},
+        {"aTorzsMert", "Mértékegységek"},     {"aTorzsKat", "Kategóriák"},
+        {"aTorzsStorno", "Sztornó okok"},     {"aTorzsArlista", "Árlista"},
+        {"aTorzsGyujto", "Raktári készletek"}};
+    for (const auto& [action, caption] : entries) {
+        QString shown;
+        bool selecting = true;
+        OnNextModal([&](QWidget* list) {
+            shown = list->windowTitle();
+            selecting = qobject_cast<TListWindow*>(list)->selectMode();
+            qobject_cast<QDialog*>(list)->reject();
+        });
+        w.runAction(QString::fromLatin1(action));
+        EXPECT_EQ(shown, QString::fromUtf8(caption)) << action;
+        EXPECT_FALSE(selecting) << action;
+    }
 }

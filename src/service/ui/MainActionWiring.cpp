@@ -5,9 +5,12 @@
 #include "app/ui/Tfrm_Beallit.h"
 #include "app/ui/UsersWindow.h"
 #include "core/AppContext.h"
+#include "masterdata/ui/ItemLists.h"
+#include "masterdata/ui/MasterLists.h"
 #include "print/ui/Tfrm_NyomBeall.h"
 #include "service/DayCycle.h"
 #include "service/ui/MainWindow.h"
+#include "stock/ui/CollectorLists.h"
 
 void WireMainActions(Tfrm_Main& w) {
     AppContext& app = w.app();
@@ -20,7 +23,7 @@ void WireMainActions(Tfrm_Main& w) {
                        [&app, &w] { ShowAbout(&w, app.beall.BetuMeret); });
     w.setActionHandler(QStringLiteral("aBelepesiNaplo"), [&app] { LoginLogReport(app); });
     w.setActionHandler(QStringLiteral("aBeallitas"), [&app, &w] {
-        OpenSettingsWindow(app, &w);
+        OpenSettingsWindow(app, &w, PriceListPicker(app));
         w.applySettingsToActions();
     });
     w.setActionHandler(QStringLiteral("aNyomBeall"), [&app, &w] { RunPrinterSettings(app, &w); });
@@ -36,4 +39,22 @@ void WireMainActions(Tfrm_Main& w) {
     });
     w.setActionHandler(QStringLiteral("aRegiAdatTorles"), [&app] { DeleteOldData(app); });
     w.setActionHandler(QStringLiteral("aNyomNyitottMuszak"), [&app] { PrintOpenShifts(app); });
+
+    // Master data and stock collectors, in browse mode.
+    w.setActionHandler(QStringLiteral("aTorzsAsztal"), [&app, &w] {
+        OpenTableList(app, -1, false, &w);
+        w.runAction(QStringLiteral("aFrissit"));
+    });
+    w.setActionHandler(QStringLiteral("aTorzsPincer"),
+                       [&app, &w] { OpenWaiterList(app, -1, false, &w); });
+    w.setActionHandler(QStringLiteral("aTorzsMert"),
+                       [&app, &w] { OpenUnitList(app, -1, false, &w); });
+    w.setActionHandler(QStringLiteral("aTorzsKat"),
+                       [&app, &w] { OpenCategoryList(app, -1, false, &w); });
+    w.setActionHandler(QStringLiteral("aTorzsStorno"),
+                       [&app, &w] { OpenStornoReasonList(app, -1, false, &w); });
+    w.setActionHandler(QStringLiteral("aTorzsArlista"),
+                       [&app, &w] { OpenItemList(app, -1, false, &w); });
+    w.setActionHandler(QStringLiteral("aTorzsGyujto"),
+                       [&app, &w] { OpenCollectorList(app, -1, false, &w); });
 }
