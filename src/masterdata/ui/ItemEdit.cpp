@@ -124,9 +124,16 @@ public:
                 group->addButton(rb, i);
                 bl->addWidget(rb);
             }
-            bl->addStretch(1);
             const QString field = lit("port%1").arg(n + 1);
             const int stored = row.value(field).toString().toInt();
+            // A choice beyond the printers defined here (another workstation's
+            // list, or a printer removed since) is shown and kept as it is.
+            if (stored >= choices.size()) {
+                auto* rb = new QRadioButton(lit("%1. (nincs megadva)").arg(stored), box);
+                group->addButton(rb, stored);
+                bl->addWidget(rb);
+            }
+            bl->addStretch(1);
             if (QAbstractButton* b = group->button(stored))
                 b->setChecked(true);
             ports_[n] = group;
@@ -160,7 +167,6 @@ protected:
         v[lit("vankedv")] = flag(discount_);
         v[lit("kellar")] = flag(askPrice_);
         for (int n = 0; n < 4; ++n) {
-            // A choice whose printer is gone keeps the stored number.
             const int id = ports_[n]->checkedId();
             if (id >= 0)
                 v[lit("port%1").arg(n + 1)] = QString::number(id);
