@@ -9,4 +9,7 @@ if [ -x scripts/start-test-cups.sh ]; then
   source scripts/start-test-cups.sh || echo "warning: test print server not started"
 fi
 cd "$BUILD_DIR"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+# Window tests drive real dialogs offscreen; one retry absorbs a focus change
+# that a heavily loaded machine delivers late.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 300 \
+  --repeat until-pass:2

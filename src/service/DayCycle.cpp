@@ -18,6 +18,17 @@ QString dottedDate(const QDate& d) {
     return FormatDate(d, QStringLiteral("yyyy.mm.dd"));
 }
 
+// Any table of the day still has an unpaid, not deleted line: the day cannot close.
+bool refuseUnpaidLines(AppContext& app) {
+    if (SqlInt(app.db,
+               QStringLiteral("SELECT COUNT(fizetve) FROM rendelma WHERE (fizetve='N') AND "
+                              "(torolve='N');"),
+               0) == 0)
+        return false;
+    app.ui.ErrorBox(QStringLiteral("Van még kifizetetlen rendelés. Zárás sikertelen."));
+    return true;
+}
+
 } // namespace
 
 bool FindOpenShift(Database& db, QDate& date, int& shift) {
@@ -91,26 +102,16 @@ bool CloseDay(AppContext& app) {
     if (!CheckRight(app, Right::DayClose))
         return false;
     try {
-        if (SqlInt(app.db,
-                   QStringLiteral("SELECT COUNT(fizetve) FROM rendelma WHERE (fizetve='N') AND "
-                                  "(torolve='N');"),
-                   0) > 0) {
-            app.ui.ErrorBox(QStringLiteral("Van még kifizetetlen rendelés. Zárás sikertelen."));
+        if (refuseUnpaidLines(app))
             return false;
-        }
         if (!app.ui.ConfirmBox(QStringLiteral("Valóban lezárjam a napot?"),
                                QStringLiteral("Megerősítés")))
             return false;
         // One unit: a failure half-way leaves the day exactly as it was.
         UnitOfWork uow(app.db);
         // A line settled on another workstation meanwhile is checked again inside the lock.
-        if (SqlInt(app.db,
-                   QStringLiteral("SELECT COUNT(fizetve) FROM rendelma WHERE (fizetve='N') AND "
-                                  "(torolve='N');"),
-                   0) > 0) {
-            app.ui.ErrorBox(QStringLiteral("Van még kifizetetlen rendelés. Zárás sikertelen."));
+        if (refuseUnpaidLines(app))
             return false;
-        }
         ExecSql(app.db, QStringLiteral("UPDATE naplezar SET lezarva='I';"));
         ExecSql(app.db,
                 QStringLiteral(
