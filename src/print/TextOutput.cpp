@@ -24,7 +24,12 @@ void PrintByKind(AppContext& app, const TNyomtato& p, const QStringList& text) {
             break;
         }
     } catch (const PrintError& e) {
-        app.ui.ErrorBox(QStringLiteral("Hiba nyomtatás közben:\r\n") + e.message());
+        // The text printers name the failure as a printing error; a graphic
+        // print shows the printer's own message, as any other error would be.
+        if (p.nyomtipus == KindRawQueue || p.nyomtipus == KindPort)
+            app.ui.ErrorBox(QStringLiteral("Hiba nyomtatás közben:\r\n") + e.message());
+        else
+            app.ui.ErrorBox(e.message());
     }
 }
 
