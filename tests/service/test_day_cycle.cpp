@@ -194,7 +194,8 @@ TEST_F(DayFixture, OpenShiftsListGoesToPrinterOne) {
     ASSERT_EQ(f.printer.jobs().size(), 1u);
     EXPECT_EQ(f.printer.jobs()[0].name, QStringLiteral("Pult"));
     EXPECT_TRUE(f.printer.jobs()[0].lines.contains(QStringLiteral("2011.01.04: 2. műszak")));
-    EXPECT_TRUE(f.printer.jobs()[0].lines.join('|').contains(QStringLiteral("Le nem zárt műszakok")));
+    EXPECT_TRUE(
+        f.printer.jobs()[0].lines.join('|').contains(QStringLiteral("Le nem zárt műszakok")));
 
     f.app.jog.nyomtathat = false;
     PrintOpenShifts(f.app);
