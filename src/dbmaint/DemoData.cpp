@@ -441,21 +441,24 @@ const Item kItems[] = {
     {"SZERVIZ", "Szervizdíj", Db, 0, 27, "EGYEB", "F", "0", "I", "N", "N", {}},
 };
 
+// Fills a table whose key column bears its name and whose one other column
+// is <table>_nev, keys counted from 1.
+template <size_t N>
+void insertNames(Database& db, const char* table, const char* const (&names)[N]) {
+    const QString sql = u("INSERT INTO %1 (%1, %1_nev) VALUES (?, ?);").arg(u(table));
+    int key = 0;
+    for (const char* name : names)
+        db.exec(sql, {++key, u(name)});
+}
+
 } // namespace
 
 void FillDemoData(Database& db) {
     UnitOfWork uow(db);
+    insertNames(db, "mert", kUnits);
+    insertNames(db, "kategoria", kCategories);
+    insertNames(db, "storno", kStornoReasons);
     int key = 0;
-    for (const char* unit : kUnits)
-        db.exec(u("INSERT INTO mert (mert, mert_nev) VALUES (?, ?);"), {++key, u(unit)});
-    key = 0;
-    for (const char* c : kCategories)
-        db.exec(u("INSERT INTO kategoria (kategoria, kategoria_nev) VALUES (?, ?);"),
-                {++key, u(c)});
-    key = 0;
-    for (const char* s : kStornoReasons)
-        db.exec(u("INSERT INTO storno (storno, storno_nev) VALUES (?, ?);"), {++key, u(s)});
-    key = 0;
     for (const Waiter& w : kWaiters)
         db.exec(u("INSERT INTO pincer (pincer, pincer_nev, pin) VALUES (?, ?, ?);"),
                 {++key, u(w.name), HashPin(u(w.pin))});

@@ -149,36 +149,21 @@ void PrinterList::removeCurrent(AppContext& app) {
 }
 
 void PrinterList::moveUp() {
-    if (current_ < 0)
-        return;
-    const int n = rows_[current_].nyomtato;
-    if (n <= 1)
-        return;
-    TNyomtato p = rows_[current_];
-    p.nyomtato = kSwapNumber;
-    save(current_, p);
-    int row = find(n - 1);
-    if (row >= 0) {
-        p = rows_[row];
-        p.nyomtato = n;
-        save(row, p);
-    }
-    row = find(kSwapNumber);
-    p = rows_[row];
-    p.nyomtato = n - 1;
-    save(row, p);
+    if (current_ >= 0 && rows_[current_].nyomtato > 1)
+        swapCurrentWith(rows_[current_].nyomtato - 1);
 }
 
 void PrinterList::moveDown() {
-    if (current_ < 0)
-        return;
+    if (current_ >= 0 && rows_[current_].nyomtato < count())
+        swapCurrentWith(rows_[current_].nyomtato + 1);
+}
+
+void PrinterList::swapCurrentWith(int number) {
     const int n = rows_[current_].nyomtato;
-    if (n >= count())
-        return;
     TNyomtato p = rows_[current_];
     p.nyomtato = kSwapNumber;
     save(current_, p);
-    int row = find(n + 1);
+    int row = find(number);
     if (row >= 0) {
         p = rows_[row];
         p.nyomtato = n;
@@ -186,7 +171,7 @@ void PrinterList::moveDown() {
     }
     row = find(kSwapNumber);
     p = rows_[row];
-    p.nyomtato = n + 1;
+    p.nyomtato = number;
     save(row, p);
 }
 

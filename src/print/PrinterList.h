@@ -42,6 +42,9 @@ private:
     // re-sorts by number and makes it current.
     void save(int row, TNyomtato p);
     int find(int number) const;
+    // Gives the current printer the number and the printer that had it the
+    // current one's number, through the swap number.
+    void swapCurrentWith(int number);
 
     QList<TNyomtato> rows_;
     int current_ = -1;

@@ -1,3 +1,4 @@
+#include "ModalDriver.h"
 #include "TestDataFolder.h"
 #include "app/DbSettings.h"
 #include "app/OwnerData.h"
@@ -17,25 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void onModal(std::function<void(QWidget*)> step) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            step(w);
-        }
-    });
-    timer->start();
-}
-
-template <class T> T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
 
 // The OK button of the given tab.
 QPushButton* okOn(QWidget* w, int tab) {
@@ -70,7 +52,7 @@ TEST_F(SettingsWindowTest, OkOnAnyTabStoresEverythingAndHashesATypedPassword) {
     ExecSql(f.db, QStringLiteral("UPDATE beallit SET kedvsor=5;"));
     LoadDbSettings(f.app);
     const QString serviceHash = f.app.beall.szervizjelszo;
-    onModal([&](QWidget* w) {
+    OnNextModal([&](QWidget* w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Beállítások"));
         EXPECT_EQ(child<QLineEdit>(w, "edKedvSor")->text(), QStringLiteral("Kedvezmény"));
         EXPECT_EQ(child<QLineEdit>(w, "edSzervSor")->text(), QStringLiteral("<nincs megadva>"));
@@ -120,7 +102,7 @@ TEST_F(SettingsWindowTest, CancelChangesNothingButStillReloadsAndWarns) {
     const TBeall before = f.app.beall;
     // Another workstation sets the discount item meanwhile.
     ExecSql(f.db, QStringLiteral("UPDATE beallit SET kedvsor=5;"));
-    onModal([&](QWidget* w) {
+    OnNextModal([&](QWidget* w) {
         child<QLineEdit>(w, "edUdvozlet1")->setText(QStringLiteral("Nem marad meg"));
         child<QLineEdit>(w, "edStornoJelszo")->setText(QStringLiteral("titok"));
         QTest::keyClick(w, Qt::Key_Escape);
@@ -143,7 +125,7 @@ TEST_F(SettingsWindowTest, Screenshot) {
     f.app.beall.UdvozletSzoveg = QStringLiteral("Köszönjük, hogy nálunk fogyasztott!");
     f.app.beall.UdvozletSzoveg2 = QStringLiteral("Várjuk vissza!");
     f.app.beall.muszakdb = 2;
-    onModal([&](QWidget* w) {
+    OnNextModal([&](QWidget* w) {
         auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabs"));
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);

@@ -1,3 +1,4 @@
+#include "ModalDriver.h"
 #include "TestDataFolder.h"
 #include "app/IniFile.h"
 #include "core/InputRules.h"
@@ -24,36 +25,6 @@ public:
     QStringList errors;
 };
 
-// Runs step on the modal dialog as soon as it is shown.
-void onModal(std::function<void(QWidget*)> step) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            step(w);
-        }
-    });
-    timer->start();
-}
-
-template <class T> T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
-
-// Types text key by key (QTest::keyClicks takes ASCII only).
-void typeText(QWidget* w, const QString& text) {
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
-
 void typeInto(QLineEdit* e, const QString& text) {
     e->clear();
     typeText(e, text);
@@ -69,7 +40,7 @@ struct DialogTest : ::testing::Test {
 
 TEST_F(DialogTest, AskNumberRefusesEmptyAndTooLargeAndReadsBlanksAway) {
     double v = 7;
-    onModal([&](QWidget* w) {
+    OnNextModal([&](QWidget* w) {
         auto* e = child<QLineEdit>(w, "edErtek");
         EXPECT_EQ(e->text(), QStringLiteral("7"));
         typeInto(e, QString());
@@ -93,7 +64,7 @@ TEST_F(DialogTest, AskNumberRefusesEmptyAndTooLargeAndReadsBlanksAway) {
 
 TEST_F(DialogTest, NumberCheckFollowsTheWorkstationDecimalComma) {
     double v = 0;
-    onModal([&](QWidget* w) {
+    OnNextModal([&](QWidget* w) {
         auto* e = child<QLineEdit>(w, "edErtek");
         typeInto(e, QStringLiteral("x2.5")); // letters never reach the field
         EXPECT_EQ(e->text(), QStringLiteral("2.5"));
@@ -108,7 +79,7 @@ TEST_F(DialogTest, NumberCheckFollowsTheWorkstationDecimalComma) {
     // The quantity dialog refuses the point as well, and Esc keeps the value.
     double q = 3;
     QString remark = QStringLiteral("régi");
-    onModal([&](QWidget* w) {
+    OnNextModal([&](QWidget* w) {
         auto* e = child<QLineEdit>(w, "edMennyiseg");
         typeInto(e, QStringLiteral("1.5"));
         EXPECT_EQ(e->text(), QStringLiteral("15"));
@@ -123,7 +94,7 @@ TEST_F(DialogTest, NumberCheckFollowsTheWorkstationDecimalComma) {
 TEST_F(DialogTest, AmountAndTextMovesOnWithEnterAndChecksTheNumber) {
     double v = 0;
     QString text;
-    onModal([&](QWidget* w) {
+    OnNextModal([&](QWidget* w) {
         auto* n = child<QLineEdit>(w, "edErtek");
         auto* t = child<QLineEdit>(w, "edSzoveg");
         typeInto(n, QStringLiteral("1.5"));
@@ -145,7 +116,7 @@ TEST_F(DialogTest, AmountAndTextMovesOnWithEnterAndChecksTheNumber) {
 
 TEST_F(DialogTest, PinEntryIsCleanedAndMasked) {
     QString pin;
-    onModal([&](QWidget* w) {
+    OnNextModal([&](QWidget* w) {
         auto* e = child<QLineEdit>(w, "edSzoveg");
         EXPECT_EQ(e->echoMode(), QLineEdit::Password);
         typeText(e, QStringLiteral("öt'"));
@@ -160,7 +131,7 @@ TEST_F(DialogTest, PinEntryIsCleanedAndMasked) {
 
     // A password is taken exactly as typed.
     QString pw = QStringLiteral("régi");
-    onModal([&](QWidget* w) {
+    OnNextModal([&](QWidget* w) {
         auto* e = child<QLineEdit>(w, "edSzoveg");
         typeInto(e, QStringLiteral("Jó'szó"));
         QTest::keyClick(e, Qt::Key_Return);
@@ -172,7 +143,7 @@ TEST_F(DialogTest, PinEntryIsCleanedAndMasked) {
 
 TEST_F(DialogTest, ChooseFromListSkipsEmptyFieldsAndKeepsTwenty) {
     QString chosen = QStringLiteral("változatlan");
-    onModal([&](QWidget* w) {
+    OnNextModal([&](QWidget* w) {
         const auto radios = w->findChildren<QRadioButton*>();
         ASSERT_EQ(radios.size(), 3);
         EXPECT_EQ(radios[1]->text(), QStringLiteral("PC850"));
@@ -188,7 +159,7 @@ TEST_F(DialogTest, ChooseFromListSkipsEmptyFieldsAndKeepsTwenty) {
     QStringList many;
     for (int i = 1; i <= 25; ++i)
         many << QStringLiteral("T%1").arg(i);
-    onModal([&](QWidget* w) {
+    OnNextModal([&](QWidget* w) {
         const auto radios = w->findChildren<QRadioButton*>();
         EXPECT_EQ(radios.size(), 20);
         EXPECT_EQ(radios.last()->text(), QStringLiteral("T20"));
@@ -209,7 +180,7 @@ TEST_F(DialogTest, DayAndShiftWithShiftZeroAndAboveTheCount) {
     for (const Case& c : cases) {
         QDate day(2011, 1, 5);
         int shift = c.given;
-        onModal([&](QWidget* w) {
+        OnNextModal([&](QWidget* w) {
             EXPECT_EQ(w->windowTitle(), QStringLiteral("Dátum, műszak megadása"));
             const auto radios = w->findChildren<QRadioButton*>();
             ASSERT_EQ(radios.size(), 3);
@@ -231,7 +202,7 @@ TEST_F(DialogTest, DayAndShiftWithShiftZeroAndAboveTheCount) {
 
 TEST_F(DialogTest, PeriodLastMonthInJanuaryAndCtrlEnterConfirms) {
     QDate from(2011, 1, 5), to(2011, 1, 5);
-    onModal([&](QWidget* w) {
+    OnNextModal([&](QWidget* w) {
         auto* fromEdit = child<QDateEdit>(w, "dtTol");
         QTest::keyClick(fromEdit, Qt::Key_Return); // Enter only moves on
         EXPECT_TRUE(w->isVisible());
@@ -242,7 +213,7 @@ TEST_F(DialogTest, PeriodLastMonthInJanuaryAndCtrlEnterConfirms) {
     EXPECT_EQ(from, QDate(2010, 12, 1));
     EXPECT_EQ(to, QDate(2010, 12, 31));
 
-    onModal([&](QWidget* w) {
+    OnNextModal([&](QWidget* w) {
         child<QPushButton>(w, "btnEzAHet")->click();
         QTest::keyClick(w, Qt::Key_Escape);
     });

@@ -1,4 +1,4 @@
-#include "ModalHelper.h"
+#include "ModalDriver.h"
 #include "TestDataFolder.h"
 #include "core/SqlHelpers.h"
 #include "masterdata/ui/ItemLists.h"

@@ -1,9 +1,10 @@
-#include "ModalHelper.h"
+#include "ModalDriver.h"
 #include "TestDataFolder.h"
 #include "core/SqlHelpers.h"
 #include "masterdata/ui/MasterLists.h"
 #include "masterdata/ui/TablePlacement.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "ModalDriver.h"
 #include "TestDataFolder.h"
 #include "print/PrinterCsv.h"
 #include "print/ui/PreviewTextView.h"
@@ -19,20 +20,6 @@ using K = ScriptedDialogs::Kind;
 
 namespace {
 
-// Runs step on the modal window as soon as it is shown.
-void onModal(std::function<void(QWidget*)> step) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            step(w);
-        }
-    });
-    timer->start();
-}
-
 TNyomtato Named(int number, const QString& name) {
     TNyomtato p;
     p.nyomtato = number;
@@ -42,12 +29,6 @@ TNyomtato Named(int number, const QString& name) {
     p.hasBetumeret = false;
     SetDisplayNames(p);
     return p;
-}
-
-QAction* Action(QWidget* w, const char* name) {
-    QAction* a = w->findChild<QAction*>(QString::fromLatin1(name));
-    EXPECT_NE(a, nullptr) << name;
-    return a;
 }
 
 TEST(PrintersWindow, ActionsEditTheListAndTheGridFollows) {
@@ -68,18 +49,18 @@ TEST(PrintersWindow, ActionsEditTheListAndTheGridFollows) {
     EXPECT_EQ(grid->columnWidth(1), qRound((grid->width() - 40) * 0.23));
     EXPECT_EQ(position->text(), "3: 1");
 
-    EXPECT_EQ(Action(&w, "aUj")->shortcut(), QKeySequence(Qt::Key_Insert));
-    EXPECT_EQ(Action(&w, "aTorol")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    EXPECT_EQ(Action(&w, "aFeljebb")->text(), "Feljebb");
+    EXPECT_EQ(child<QAction>(&w, "aUj")->shortcut(), QKeySequence(Qt::Key_Insert));
+    EXPECT_EQ(child<QAction>(&w, "aTorol")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    EXPECT_EQ(child<QAction>(&w, "aFeljebb")->text(), "Feljebb");
 
-    Action(&w, "aLejjebb")->trigger();
+    child<QAction>(&w, "aLejjebb")->trigger();
     EXPECT_EQ(w.list().at(1).nyomtato_nev, "a");
     EXPECT_EQ(grid->currentIndex().row(), 1);
     EXPECT_EQ(position->text(), "3: 2");
     EXPECT_EQ(grid->model()->index(1, 2).data().toString(), "a");
 
     t.ui.confirm(true);
-    Action(&w, "aTorol")->trigger();
+    child<QAction>(&w, "aTorol")->trigger();
     EXPECT_EQ(w.list().count(), 2);
     EXPECT_EQ(grid->model()->rowCount(), 2);
     EXPECT_EQ(grid->model()->index(1, 0).data().toInt(), 2);
@@ -93,7 +74,7 @@ TEST(PrintersWindow, ActionsEditTheListAndTheGridFollows) {
     t.ui.number(24);
     t.ui.number(2);
     t.ui.confirm(true);
-    Action(&w, "aUj")->trigger();
+    child<QAction>(&w, "aUj")->trigger();
     EXPECT_TRUE(t.ui.allAnswered());
     EXPECT_EQ(grid->model()->rowCount(), 3);
     EXPECT_EQ(grid->currentIndex().row(), 2);
@@ -105,11 +86,11 @@ TEST(PrintersWindow, ActionsEditTheListAndTheGridFollows) {
 TEST(PrintersWindow, ClosingWithEscWritesTheFileAndWarnsAboutTheRestart) {
     TestDataFolder t;
     WritePrinterFile(PrinterListFile(t.app), {Named(1, "a"), Named(2, "b")});
-    onModal([](QWidget* w) {
+    OnNextModal([](QWidget* w) {
         auto* grid = w->findChild<QTableView*>("grid");
         grid->setCurrentIndex(grid->model()->index(1, 0));
-        Action(w, "aFeljebb")->trigger();
-        Action(w, "aBezar")->trigger();
+        child<QAction>(w, "aFeljebb")->trigger();
+        child<QAction>(w, "aBezar")->trigger();
     });
     RunPrinterSettings(t.app, nullptr);
     const QList<TNyomtato> written = ReadPrinterFile(PrinterListFile(t.app));
@@ -133,14 +114,14 @@ TEST(PreviewWindow, OffersPrinters1To4AndPrintsOnTheChosenOne) {
     EXPECT_EQ(w.findChild<QRadioButton*>("rbNyomtato4")->text(), "4. nyomtató");
 
     int printer = 1;
-    onModal([](QWidget* d) {
+    OnNextModal([](QWidget* d) {
         d->findChild<QRadioButton*>("rbNyomtato3")->click();
         d->findChild<QPushButton*>("btnNyomtat")->click();
     });
     EXPECT_TRUE(ShowTextPreviewWindow(nullptr, nullptr, lines, printer, 42, true));
     EXPECT_EQ(printer, 3);
 
-    onModal([](QWidget* d) {
+    OnNextModal([](QWidget* d) {
         EXPECT_FALSE(d->findChild<QPushButton*>("btnNyomtat")->isVisible());
         d->findChild<QPushButton*>("btnBezar")->click();
     });

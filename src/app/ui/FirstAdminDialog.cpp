@@ -2,13 +2,13 @@
 
 #include "app/Startup.h"
 #include "app/ui/EnterNavigation.h"
+#include "app/ui/OkCancelBox.h"
 #include "core/Schema.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 Tfrm_ElsoRendszergazda::Tfrm_ElsoRendszergazda(QWidget* parent) : QDialog(parent) {
@@ -41,13 +41,7 @@ Tfrm_ElsoRendszergazda::Tfrm_ElsoRendszergazda(QWidget* parent) : QDialog(parent
     form->addRow(QStringLiteral("Jelszó"), password_);
     form->addRow(QStringLiteral("Jelszó még egyszer"), repeated_);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    auto* cancel = new QPushButton(QStringLiteral("Mégsem"), this);
-    cancel->setObjectName(QStringLiteral("btnMegsem"));
-    auto* box = new QDialogButtonBox(this);
-    box->addButton(ok, QDialogButtonBox::AcceptRole);
-    box->addButton(cancel, QDialogButtonBox::RejectRole);
+    QDialogButtonBox* box = NewOkCancelBox(this);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

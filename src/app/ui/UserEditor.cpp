@@ -1,6 +1,7 @@
 #include "app/ui/UserEditor.h"
 
 #include "app/ui/EnterNavigation.h"
+#include "app/ui/OkCancelBox.h"
 #include "app/ui/WindowPlace.h"
 #include "core/AppContext.h"
 #include "core/DbError.h"
@@ -12,7 +13,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -72,15 +72,9 @@ Tfrm_FelhasznaloSzerkeszt::Tfrm_FelhasznaloSzerkeszt(AppContext& app, const QStr
     form->addRow(QStringLiteral("Jelszó"), password_);
     form->addRow(QStringLiteral("Jelszó még egyszer"), repeated_);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    auto* cancel = new QPushButton(QStringLiteral("Mégsem"), this);
-    cancel->setObjectName(QStringLiteral("btnMegsem"));
-    auto* box = new QDialogButtonBox(this);
-    box->addButton(ok, QDialogButtonBox::AcceptRole);
-    box->addButton(cancel, QDialogButtonBox::RejectRole);
-    connect(ok, &QPushButton::clicked, this, &Tfrm_FelhasznaloSzerkeszt::onOk);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    QDialogButtonBox* box = NewOkCancelBox(this);
+    connect(box, &QDialogButtonBox::accepted, this, &Tfrm_FelhasznaloSzerkeszt::onOk);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     for (const QKeySequence& k :
          {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
         auto* sc = new QShortcut(k, this);

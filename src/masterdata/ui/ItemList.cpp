@@ -85,41 +85,15 @@ protected:
             locateText(text);
     }
 
-    void newRow() override {
-        if (!CheckRight(app(), Right::MasterData))
-            return;
-        const int key = EditItem(app(), -1, this);
-        if (key >= 0) {
-            reload();
-            locateKey(key);
-        }
+    int editRecord(const QVariantMap&, bool insert, int key) override {
+        return EditItem(app(), insert ? -1 : key, this);
     }
 
-    void editRow() override {
-        if (!CheckRight(app(), Right::MasterData))
-            return;
-        const int current = currentKey();
-        if (current < 0)
-            return;
-        const int key = EditItem(app(), current, this);
-        if (key >= 0) {
-            reload();
-            locateKey(key);
-        }
-    }
-
-    void deleteRow() override {
-        if (!CheckRight(app(), Right::MasterData))
-            return;
-        const int key = currentKey();
-        if (key < 0)
-            return;
-        const int row = currentRow();
+    bool deleteRecord(int key) override {
         if (!app().ui.ConfirmBox(lit("Valóban töröljem a sort?"), lit("Megerősítés")))
-            return;
-        guarded([&] { SoftDeleteItem(app().db, key); });
-        reload();
-        setCurrentRow(row);
+            return false;
+        SoftDeleteItem(app().db, key);
+        return true;
     }
 
     void currentRowChanged() override {

@@ -304,7 +304,7 @@ void TListWindow::deleteRow() {
         return;
     const int row = currentRow();
     try {
-        if (!DeleteRowPhysically(app_, config_.table, config_.keyField, key))
+        if (!deleteRecord(key))
             return;
     } catch (const DbError& e) {
         app_.ui.ErrorBox(e.message());
@@ -316,6 +316,10 @@ void TListWindow::deleteRow() {
 
 int TListWindow::editRecord(const QVariantMap&, bool, int) {
     return -1;
+}
+
+bool TListWindow::deleteRecord(int key) {
+    return DeleteRowPhysically(app_, config_.table, config_.keyField, key);
 }
 
 void TListWindow::locateText(const QString& text) {

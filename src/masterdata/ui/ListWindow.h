@@ -84,6 +84,9 @@ protected:
     // Shows the edit window of the list for the values; returns the saved
     // key or -1 when cancelled.
     virtual int editRecord(const QVariantMap& values, bool insert, int key);
+    // Asks and deletes the row with the key; false when nothing was deleted.
+    // The base version deletes the row of the table for good.
+    virtual bool deleteRecord(int key);
 
     virtual void searchTextChanged(const QString& text);
     virtual void titleClicked(int column);

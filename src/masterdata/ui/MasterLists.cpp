@@ -1,8 +1,6 @@
 #include "masterdata/ui/MasterLists.h"
 
-#include "app/Rights.h"
 #include "core/AppContext.h"
-#include "core/DbError.h"
 #include "core/Dialogs.h"
 #include "core/SqlHelpers.h"
 #include "masterdata/MasterFlows.h"
@@ -273,23 +271,7 @@ protected:
     int editRecord(const QVariantMap& row, bool insert, int key) override {
         return runEdit<Tfrm_TorzsAsztal_Szerkeszt>(app(), this, row, insert, key);
     }
-    void deleteRow() override {
-        if (!CheckRight(app(), Right::MasterData))
-            return;
-        const int key = currentKey();
-        if (key < 0)
-            return;
-        const int row = currentRow();
-        try {
-            if (!DeleteGuestTable(app(), key))
-                return;
-        } catch (const DbError& e) {
-            app().ui.ErrorBox(e.message());
-            return;
-        }
-        reload();
-        setCurrentRow(row);
-    }
+    bool deleteRecord(int key) override { return DeleteGuestTable(app(), key); }
 };
 
 int OpenUnitList(AppContext& app, int key, bool selectMode, QWidget* parent) {

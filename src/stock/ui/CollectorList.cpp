@@ -1,7 +1,5 @@
-#include "app/Rights.h"
 #include "core/AppContext.h"
 #include "core/Database.h"
-#include "core/DbError.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
 #include "core/SqlHelpers.h"
@@ -185,23 +183,11 @@ protected:
         return w.run();
     }
 
-    void deleteRow() override {
-        if (!CheckRight(app(), Right::MasterData))
-            return;
-        const int key = currentKey();
-        if (key < 0)
-            return;
-        const int row = currentRow();
+    bool deleteRecord(int key) override {
         if (!app().ui.ConfirmBox(lit("Valóban töröljem a sort?"), lit("Megerősítés")))
-            return;
-        try {
-            SoftDeleteCollector(app().db, key);
-        } catch (const DbError& e) {
-            app().ui.ErrorBox(e.message());
-            return;
-        }
-        reload();
-        setCurrentRow(row);
+            return false;
+        SoftDeleteCollector(app().db, key);
+        return true;
     }
 
     void resizeColumns() override {

@@ -1,13 +1,11 @@
-#pragma once
+#include "ModalDriver.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
 
-// Runs act on the next modal window that shows up (other than the one given),
-// from the event loop of the modal window that is running then.
-inline void OnNextModal(std::function<void(QWidget*)> act, QWidget* other = nullptr) {
+void OnNextModal(std::function<void(QWidget*)> act, QWidget* other) {
     auto* timer = new QTimer;
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, act, other] {
@@ -21,4 +19,13 @@ inline void OnNextModal(std::function<void(QWidget*)> act, QWidget* other = null
         act(w);
     });
     timer->start();
+}
+
+void typeText(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
 }
