@@ -59,6 +59,7 @@ TEST(LoginDialog, EnterMovesOnAndCancelWritesNoLogRow) {
         QTest::keyClick(dlg.codeEdit(), Qt::Key_Return);
         EXPECT_TRUE(dlg.passwordEdit()->hasFocus()) << "Enter moves to the password";
         QTest::keyClicks(dlg.passwordEdit(), QStringLiteral("titok"));
+        EXPECT_EQ(dlg.passwordEdit()->displayText(), QStringLiteral("*****"));
         QTest::keyClick(dlg.passwordEdit(), Qt::Key_Return);
         auto* ok = dlg.findChild<QPushButton*>(QStringLiteral("btnOK"));
         EXPECT_TRUE(ok->hasFocus()) << "then to the OK button";

@@ -6,6 +6,7 @@
 #include "core/AppContext.h"
 #include "core/DbError.h"
 #include "core/Dialogs.h"
+#include "core/ui/InputDialog.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -31,7 +32,7 @@ Tfrm_Login::Tfrm_Login(AppContext& app, QWidget* parent) : QDialog(parent), app_
     code_->setMaxLength(20);
     password_ = new QLineEdit(this);
     password_->setObjectName(QStringLiteral("edJelszo"));
-    password_->setEchoMode(QLineEdit::Password);
+    SetMaskCharacter(password_, QLatin1Char('*'));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Felhasználó"), code_);

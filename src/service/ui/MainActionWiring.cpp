@@ -25,6 +25,8 @@ void WireMainActions(Tfrm_Main& w) {
     w.setActionHandler(QStringLiteral("aBeallitas"), [&app, &w] {
         OpenSettingsWindow(app, &w, PriceListPicker(app));
         w.applySettingsToActions();
+        // The shared settings were read again: so is the day state.
+        w.notifyDayChanged();
     });
     w.setActionHandler(QStringLiteral("aNyomBeall"), [&app, &w] { RunPrinterSettings(app, &w); });
 
