@@ -35,7 +35,10 @@ int main(int argc, char* argv[]) {
     window.setSettingsWriter([](AppContext& a) { SaveWorkstationSettings(a); });
     QObject::connect(&window, &Tfrm_Main::closed, &qapp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    if (window.start(PosStartupServices(window))) {
+    dialogs.holdPlaces();
+    const bool started = window.start(PosStartupServices(window));
+    dialogs.releasePlaces(started);
+    if (started) {
         OpenTablePanel(*board);
         window.show();
     }

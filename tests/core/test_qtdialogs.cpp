@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDateEdit>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -238,4 +240,28 @@ TEST(InputRules, PeriodButtons) {
     EXPECT_EQ(ThisMonth(QDate(2012, 2, 10)), (DatePeriod{QDate(2012, 2, 1), QDate(2012, 2, 29)}));
     EXPECT_EQ(LastMonth(jan5), (DatePeriod{QDate(2010, 12, 1), QDate(2010, 12, 31)}));
     EXPECT_EQ(ThisYear(jan5), (DatePeriod{QDate(2011, 1, 1), QDate(2011, 12, 31)}));
+}
+
+TEST_F(DialogTest, PlacesHeldDuringStartUpAreWrittenOnlyAfterASuccessfulStart) {
+    const QString file = f.app.paths.settingsFile;
+    auto cancelNextDialog = [] {
+        OnNextModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    };
+    QDate d(2011, 1, 5);
+
+    ui.holdPlaces();
+    cancelNextDialog();
+    EXPECT_FALSE(ui.AskDate(d));
+    ui.releasePlaces(false); // the start failed
+    EXPECT_FALSE(QFileInfo::exists(file));
+
+    ui.holdPlaces();
+    cancelNextDialog();
+    EXPECT_FALSE(ui.AskDate(d));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    ui.releasePlaces(true);
+    ASSERT_TRUE(QFileInfo::exists(file));
+    QFile ini(file);
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("[frm_Datumbe]"));
 }

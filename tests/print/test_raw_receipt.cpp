@@ -45,7 +45,9 @@ struct JobCase {
     QByteArray expected;
 };
 
-void PrintTo(const JobCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const JobCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class JobBytes : public ::testing::TestWithParam<JobCase> {};
 

@@ -1,4 +1,5 @@
 #include "app/ui/FirstAdminDialog.h"
+#include "core/ui/InputDialog.h"
 
 #include "app/Startup.h"
 #include "app/ui/EnterNavigation.h"
@@ -30,10 +31,10 @@ Tfrm_ElsoRendszergazda::Tfrm_ElsoRendszergazda(QWidget* parent) : QDialog(parent
     name_->setMaxLength(ColumnWidth(table, QStringLiteral("felhasznalo_nev")));
     password_ = new QLineEdit(this);
     password_->setObjectName(QStringLiteral("edJelszo"));
-    password_->setEchoMode(QLineEdit::Password);
+    SetMaskCharacter(password_, QLatin1Char('*'));
     repeated_ = new QLineEdit(this);
     repeated_->setObjectName(QStringLiteral("edJelszo2"));
-    repeated_->setEchoMode(QLineEdit::Password);
+    SetMaskCharacter(repeated_, QLatin1Char('*'));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Belépőkód"), code_);

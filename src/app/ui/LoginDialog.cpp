@@ -1,4 +1,5 @@
 #include "app/ui/LoginDialog.h"
+#include "core/ui/QtDialogs.h"
 
 #include "app/Login.h"
 #include "app/ui/EnterNavigation.h"
@@ -68,8 +69,13 @@ void Tfrm_Login::showEvent(QShowEvent* e) {
 
 void Tfrm_Login::done(int r) {
     // A cancelled login ends the start without touching the settings file.
-    if (r == QDialog::Accepted)
-        StoreWindowPos(this, app_.paths.settingsFile, kSection);
+    // At start-up the dialogs hold their places until the start has succeeded.
+    if (r == QDialog::Accepted) {
+        if (auto* qt = dynamic_cast<QtDialogs*>(&app_.ui))
+            qt->storePlace(kSection, pos());
+        else
+            StoreWindowPos(this, app_.paths.settingsFile, kSection);
+    }
     QDialog::done(r);
 }
 

@@ -1,4 +1,5 @@
 #include "app/ui/UserEditor.h"
+#include "core/ui/InputDialog.h"
 
 #include "app/ui/EnterNavigation.h"
 #include "app/ui/OkCancelBox.h"
@@ -52,10 +53,10 @@ Tfrm_FelhasznaloSzerkeszt::Tfrm_FelhasznaloSzerkeszt(AppContext& app, const QStr
     // empty, and left empty they keep the password of an existing user.
     password_ = new QLineEdit(this);
     password_->setObjectName(QStringLiteral("edJelszo"));
-    password_->setEchoMode(QLineEdit::Password);
+    SetMaskCharacter(password_, QLatin1Char('*'));
     repeated_ = new QLineEdit(this);
     repeated_->setObjectName(QStringLiteral("edJelszo2"));
-    repeated_->setEchoMode(QLineEdit::Password);
+    SetMaskCharacter(repeated_, QLatin1Char('*'));
     if (!originalCode.isEmpty()) {
         password_->setPlaceholderText(QStringLiteral("üresen hagyva nem változik"));
         repeated_->setPlaceholderText(password_->placeholderText());

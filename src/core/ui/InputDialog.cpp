@@ -101,8 +101,7 @@ void InputDialog::showEvent(QShowEvent* e) {
 }
 
 void InputDialog::done(int r) {
-    if (const AppContext* app = ui_.context(); app && !app->paths.settingsFile.isEmpty())
-        StoreWindowPos(this, app->paths.settingsFile, objectName());
+    ui_.storePlace(objectName(), pos());
     QDialog::done(r);
 }
 

@@ -1,5 +1,7 @@
 #include "core/ui/QtDialogs.h"
 
+#include "app/WindowPlaces.h"
+
 #include "core/AppContext.h"
 #include "core/ui/Tfrm_Datumbe.h"
 #include "core/ui/Tfrm_Idoszak.h"
@@ -143,4 +145,23 @@ bool QtDialogs::ChooseFont(QString& family, int& pointSize) {
 bool QtDialogs::ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
                                 bool canPrint) {
     return ShowTextPreviewWindow(parentWindow(), app_, lines, printerNo, rightEdge, canPrint);
+}
+
+void QtDialogs::storePlace(const QString& section, const QPoint& pos) {
+    if (holding_) {
+        heldPlaces_.emplace_back(section, pos);
+        return;
+    }
+    if (app_ && !app_->paths.settingsFile.isEmpty())
+        SaveWindowPos(app_->paths.settingsFile, section, pos.x(), pos.y());
+}
+
+void QtDialogs::releasePlaces(bool write) {
+    holding_ = false;
+    std::vector<std::pair<QString, QPoint>> held;
+    held.swap(heldPlaces_);
+    if (write) {
+        for (const auto& [section, pos] : held)
+            storePlace(section, pos);
+    }
 }

@@ -2,7 +2,10 @@
 
 #include "core/Dialogs.h"
 
+#include <QPoint>
 #include <QPointer>
+#include <utility>
+#include <vector>
 
 class QWidget;
 struct AppContext;
@@ -21,6 +24,14 @@ public:
     // The window the dialogs open over: the active modal window, else the
     // active window, else the owner.
     QWidget* parentWindow() const;
+
+    // While start-up runs the dialogs keep their places in memory: a start
+    // that fails must leave the settings file untouched. Released with
+    // write = true after a successful start, the places are written then.
+    void holdPlaces() { holding_ = true; }
+    void releasePlaces(bool write);
+    // Stores a dialog's place now, or keeps it while places are held.
+    void storePlace(const QString& section, const QPoint& pos);
 
     using Dialogs::ChooseFromList;
     void ErrorBox(const QString& text) override;
@@ -47,4 +58,6 @@ public:
 private:
     QPointer<QWidget> owner_;
     const AppContext* app_ = nullptr;
+    bool holding_ = false;
+    std::vector<std::pair<QString, QPoint>> heldPlaces_;
 };

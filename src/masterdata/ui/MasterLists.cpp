@@ -1,4 +1,5 @@
 #include "masterdata/ui/MasterLists.h"
+#include "core/ui/InputDialog.h"
 
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
@@ -96,7 +97,7 @@ public:
         name_->setText(row.value(lit("pincer_nev")).toString());
         pin_ = addText(lit("PIN kód"), lit("pin"), true);
         pin_->setMaxLength(10);
-        pin_->setEchoMode(QLineEdit::Password);
+        SetMaskCharacter(pin_, QLatin1Char('*'));
         // The stored PIN is a hash and is never shown: an empty field keeps it.
         if (!insert)
             pin_->setPlaceholderText(lit("(változatlan)"));
