@@ -10,7 +10,6 @@ public:
     QTime time() const { return now().time(); }
 
     void setFixed(const QDateTime& moment) { fixed_ = moment; }
-    void release() { fixed_ = QDateTime(); }
 
 private:
     QDateTime fixed_;

@@ -54,10 +54,6 @@ QString SqlDateLit(const QDate& d) {
     return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
 }
 
-QString SqlTimeLit(const QTime& t) {
-    return QLatin1Char('\'') + t.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('\'');
-}
-
 QString SqlFloatLit(double v) {
     return QString::number(v, 'g', 15);
 }

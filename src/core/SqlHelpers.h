@@ -28,8 +28,6 @@ QString RecPosText(int recordCount, int currentRecord);
 // SQL text helpers.
 // The date as the engine's ISO literal: 31 December 2010 gives '2010-12-31'.
 QString SqlDateLit(const QDate& d);
-// The time as the engine's literal: '18:05:00'.
-QString SqlTimeLit(const QTime& t);
 // Shortest decimal form with "." as separator.
 QString SqlFloatLit(double v);
 // Query texts are written one clause per line: WHERE on one line, ORDER BY last.

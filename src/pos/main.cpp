@@ -2,6 +2,7 @@
 #include "app/StartupPaths.h"
 #include "core/AppContext.h"
 #include "core/Database.h"
+#include "core/ui/FocusColour.h"
 #include "core/ui/QtDialogs.h"
 #include "service/ui/MainActionWiring.h"
 #include "service/ui/MainWindow.h"
@@ -17,9 +18,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Zelmo.One"));
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
     // A focused edit field turns sky blue in every window.
-    qapp.setStyleSheet(QStringLiteral(
-        "QLineEdit:focus, QAbstractSpinBox:focus, QComboBox:focus:editable, "
-        "QPlainTextEdit:focus, QTextEdit:focus { background-color: rgb(166,202,240); }"));
+    qapp.setStyleSheet(FocusStyleSheet());
 
     Database db;
     QtDialogs dialogs;

@@ -56,7 +56,6 @@ bool IsBoardSearchChar(QChar c);
 inline const QColor kSelectedRowColor(0, 128, 192);
 inline const QColor kOccupiedColor(255, 128, 128);
 inline const QColor kPayAtOnceColor(150, 200, 237);
-inline const QColor kSortHighlightColor(255, 255, 185);
 // Background of a board row; an invalid colour means the window colour.
 QColor BoardRowColor(const BoardTable& t, bool selected);
 int BoardColumnWidth(int boardPanelWidth);

@@ -49,7 +49,7 @@ TEST(TablePanel, BoardOrderViewAndNavigation) {
     TablePanel panel(f.app);
     panel.resize(1024, 640);
     panel.show();
-    panel.reloadBoard();
+    panel.refresh();
     panel.fillTableNames();
     panel.setClockText(QStringLiteral("18:25:00"));
     panel.activateWindow();

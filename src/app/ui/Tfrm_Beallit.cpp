@@ -1,4 +1,5 @@
 #include "app/ui/Tfrm_Beallit.h"
+#include "core/ui/FocusColour.h"
 
 #include "app/DbSettings.h"
 #include "app/Rights.h"
@@ -71,8 +72,7 @@ Tfrm_Beallit::Tfrm_Beallit(AppContext& app, QWidget* parent, ItemChooser chooser
     setObjectName(kSection);
     setWindowTitle(QStringLiteral("Beállítások"));
     setModal(true);
-    setStyleSheet(QStringLiteral("QLineEdit:focus, QComboBox:focus { background-color: "
-                                 "rgb(166,202,240); }"));
+    setStyleSheet(FocusStyleSheet());
     if (app_.beall.BetuMeret > 0) {
         QFont f = font();
         f.setPointSize(app_.beall.BetuMeret);

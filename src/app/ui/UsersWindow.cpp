@@ -1,4 +1,5 @@
 #include "app/ui/UsersWindow.h"
+#include "core/ui/GridLook.h"
 
 #include "app/ui/UserEditor.h"
 #include "app/ui/WindowPlace.h"
@@ -21,7 +22,6 @@
 namespace {
 
 const QString kSection = QStringLiteral("frm_Felhasznalo");
-const QColor kSortColour(255, 255, 185);
 // Width left to the four flag columns; the first two share the rest.
 constexpr int kFlagColumnsWidth = 348;
 
@@ -99,7 +99,7 @@ QVariant UsersModel::data(const QModelIndex& index, int role) const {
         return {};
     case Qt::BackgroundRole:
         if (c == int(sort_))
-            return kSortColour;
+            return SortColumnColour();
         if (c == 0)
             return QApplication::palette().button();
         return {};

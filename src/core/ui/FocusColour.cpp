@@ -33,3 +33,9 @@ private:
 void InstallFocusColour(QWidget* field) {
     field->installEventFilter(new FocusColourFilter(field));
 }
+
+QString FocusStyleSheet() {
+    return QStringLiteral("QLineEdit:focus, QAbstractSpinBox:focus, QComboBox:focus, "
+                          "QPlainTextEdit:focus, QTextEdit:focus { background-color: %1; }")
+        .arg(FocusColour().name());
+}

@@ -1,4 +1,5 @@
 #include "core/ui/InputDialog.h"
+#include "core/ui/FocusColour.h"
 
 #include "app/ui/WindowPlace.h"
 #include "core/AppContext.h"
@@ -59,8 +60,7 @@ InputDialog::InputDialog(QtDialogs& ui, const QString& section, const QString& c
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setStyleSheet(QStringLiteral("QLineEdit:focus, QDateEdit:focus, QSpinBox:focus, "
-                                 "QDoubleSpinBox:focus { background-color: rgb(166,202,240); }"));
+    setStyleSheet(FocusStyleSheet());
     if (const AppContext* app = ui.context(); app && app->beall.BetuMeret > 0) {
         QFont f = font();
         f.setPointSize(app->beall.BetuMeret);

@@ -1,4 +1,5 @@
 #include "print/ui/PrinterTableModel.h"
+#include "core/ui/GridLook.h"
 
 #include <QColor>
 
@@ -17,7 +18,7 @@ QVariant PrinterTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= list_.count())
         return {};
     if (role == Qt::BackgroundRole && index.column() == 0)
-        return QColor(255, 255, 185);
+        return SortColumnColour();
     if (role == Qt::TextAlignmentRole) {
         const int c = index.column();
         const bool number = c == 0 || c == 4 || c == 5 || c == 6;

@@ -1,4 +1,5 @@
 #include "service/ui/BoardDelegates.h"
+#include "core/ui/GridLook.h"
 
 #include "core/Format.h"
 #include "service/Board.h"
@@ -20,7 +21,7 @@ QFont gridFont(int pixelSize, bool bold) {
 void fillBackground(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index,
                     const QColor& c) {
     const QColor base =
-        index.column() == 0 ? kSortHighlightColor : opt.palette.color(QPalette::Base);
+        index.column() == 0 ? SortColumnColour() : opt.palette.color(QPalette::Base);
     p->fillRect(opt.rect, c.isValid() ? c : base);
     p->setPen(QColor(210, 210, 210));
     p->drawLine(opt.rect.bottomLeft(), opt.rect.bottomRight());

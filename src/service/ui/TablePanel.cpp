@@ -186,7 +186,7 @@ void TablePanel::fillTableNames() {
     nameBox_->setEditText(QString());
 }
 
-void TablePanel::reloadBoard() {
+void TablePanel::refresh() {
     const BoardTable* cur = currentTable();
     const int keep = cur ? cur->asztal : 0;
     try {
@@ -198,10 +198,6 @@ void TablePanel::reloadBoard() {
         board_->setCurrentIndex(boardModel_->index(0, 0));
     applyColumnWidths();
     onBoardRowChanged();
-}
-
-void TablePanel::refresh() {
-    reloadBoard();
 }
 
 bool TablePanel::selectTable(int asztal) {

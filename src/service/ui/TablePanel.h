@@ -24,8 +24,6 @@ public:
     // Re-reads the board and the order view (other workstations' changes
     // appear), keeping the current table.
     void refresh();
-    // Re-reads the board only, e.g. after the tables list closed.
-    void reloadBoard();
     // Fills the table-name box (once, at start).
     void fillTableNames();
     void refreshDayState();

@@ -58,7 +58,7 @@ TablePanel* InstallTablePanel(Tfrm_Main& w) {
 }
 
 void OpenTablePanel(TablePanel& panel) {
-    panel.reloadBoard();
+    panel.refresh();
     panel.fillTableNames();
     panel.refreshDayState();
     panel.focusTableNameBox();
