@@ -101,7 +101,7 @@ void InputDialog::showEvent(QShowEvent* e) {
 }
 
 void InputDialog::done(int r) {
-    ui_.storePlace(objectName(), pos());
+    ui_.storePlace(objectName(), FramePlace(this));
     QDialog::done(r);
 }
 
