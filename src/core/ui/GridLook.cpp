@@ -84,7 +84,8 @@ void FitColumnsByShares(QTableView* view, const QList<double>& shares, int room)
     for (int c = 0; c < n; ++c) {
         const QString title =
             view->model() ? view->model()->headerData(c, Qt::Horizontal).toString() : QString();
-        need[c] = fm.horizontalAdvance(title) + 14;
+        need[c] = qMax(fm.horizontalAdvance(title) + 14,
+                       static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(c));
         width[c] = qMax(need[c], qRound(room * shares[c]));
         total += width[c];
     }

@@ -48,5 +48,5 @@ int MarkedSortColumn(const QTableView* view);
 GridDelegate* GridDelegateOf(QTableView* view);
 
 // Gives column c of the view shares[c] of room pixels, but never less than its
-// title needs; what the wider titles take is taken from the other columns.
+// title and its shown cells need; what those take is taken from the others.
 void FitColumnsByShares(QTableView* view, const QList<double>& shares, int room);

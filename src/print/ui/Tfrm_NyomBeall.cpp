@@ -96,6 +96,7 @@ Tfrm_NyomBeall::Tfrm_NyomBeall(AppContext& app, PrinterList list, QWidget* paren
 
 void Tfrm_NyomBeall::afterChange() {
     model_->reload();
+    fitColumns();
     syncCursor();
 }
 
