@@ -99,7 +99,19 @@ int MakeSmallPortion(AppContext& app, int cikkazon) {
     return key;
 }
 
+bool RecipeHasCollector(Database& db, int cikkazon, int gyujto) {
+    return SqlInt(db,
+                  QStringLiteral("SELECT COUNT(*) FROM cikkgyujto WHERE cikkazon=? AND gyujto=?;"),
+                  0, {cikkazon, gyujto}) > 0;
+}
+
+QString RecipeDuplicateText() {
+    return QStringLiteral("Ez az alapanyag már szerepel a cikk receptúrájában.");
+}
+
 void AddRecipeRow(Database& db, int cikkazon, int gyujto, double quantity) {
+    if (RecipeHasCollector(db, cikkazon, gyujto))
+        throw DbError(RecipeDuplicateText());
     ExecSql(db, QStringLiteral("INSERT INTO cikkgyujto (cikkazon,gyujto,db) VALUES (?,?,?);"),
             {cikkazon, gyujto, quantity});
 }

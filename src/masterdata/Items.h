@@ -37,6 +37,10 @@ int MakeSmallPortion(AppContext& app, int cikkazon);
 
 // Recipe rows. Adding a collector already in the recipe fails with the
 // engine's message (DbError).
+// A collector is in an item's recipe at most once: a second line is refused
+// (DbError with RecipeDuplicateText) before it reaches the database.
+bool RecipeHasCollector(Database& db, int cikkazon, int gyujto);
+QString RecipeDuplicateText();
 void AddRecipeRow(Database& db, int cikkazon, int gyujto, double quantity);
 void RemoveRecipeRow(Database& db, int cikkazon, int gyujto);
 

@@ -5,9 +5,17 @@
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
 
+#include <QHash>
+
 namespace {
 
-QVariant readNumber(const ColumnDef& c, const QVariant& v) {
+// How a message names a field: by the caption the user sees, else by the column.
+QString fieldName(const ColumnDef& c, const FieldCaptions& captions) {
+    const QString caption = captions.value(c.name);
+    return caption.isEmpty() ? c.name : QStringLiteral("„%1”").arg(caption);
+}
+
+QVariant readNumber(const ColumnDef& c, const QVariant& v, const FieldCaptions& captions) {
     if (v.isNull())
         return QVariant();
     if (v.typeId() != QMetaType::QString)
@@ -26,19 +34,20 @@ QVariant readNumber(const ColumnDef& c, const QVariant& v) {
         if (ok)
             return n;
     }
-    throw DbError(QStringLiteral("A(z) %1 mező értéke nem szám: %2").arg(c.name, v.toString()));
+    throw DbError(QStringLiteral("A(z) %1 mező értéke nem szám: %2")
+                      .arg(fieldName(c, captions), v.toString()));
 }
 
-QVariant checked(const ColumnDef& c, const QVariant& v) {
+QVariant checked(const ColumnDef& c, const QVariant& v, const FieldCaptions& captions) {
     switch (c.type) {
     case ColType::Int:
     case ColType::AutoInc:
     case ColType::Float:
-        return readNumber(c, v);
+        return readNumber(c, v, captions);
     case ColType::Char:
         if (!v.isNull() && v.toString().size() > c.width)
             throw DbError(QStringLiteral("A(z) %1 mező legfeljebb %2 karakter lehet.")
-                              .arg(c.name)
+                              .arg(fieldName(c, captions))
                               .arg(c.width));
         return v;
     default:
@@ -46,13 +55,46 @@ QVariant checked(const ColumnDef& c, const QVariant& v) {
     }
 }
 
+// The columns a row cannot do without: the names and codes of the code
+// tables, the items and the stock collectors.
+QStringList requiredColumns(const QString& table) {
+    static const QHash<QString, QStringList> required = {
+        {QStringLiteral("asztal"), {QStringLiteral("asztal_nev")}},
+        {QStringLiteral("kategoria"), {QStringLiteral("kategoria_nev")}},
+        {QStringLiteral("mert"), {QStringLiteral("mert_nev")}},
+        {QStringLiteral("pincer"), {QStringLiteral("pincer_nev")}},
+        {QStringLiteral("storno"), {QStringLiteral("storno_nev")}},
+        {QStringLiteral("gyujto"), {QStringLiteral("gyujto_kod"), QStringLiteral("gyujto_nev")}},
+        {QStringLiteral("cikkszam"), {QStringLiteral("cikkszam"), QStringLiteral("cikkszam_nev")}},
+    };
+    return required.value(table);
+}
+
 } // namespace
 
+void CheckRequiredFields(const QString& table, const QVariantMap& values, bool insert,
+                         const FieldCaptions& captions) {
+    const TableDef* t = FindTable(table);
+    if (!t)
+        return;
+    for (const QString& column : requiredColumns(table)) {
+        // An edit that leaves a column out keeps what is stored.
+        if (!insert && !values.contains(column))
+            continue;
+        if (!values.value(column).toString().trimmed().isEmpty())
+            continue;
+        const ColumnDef* c = t->column(column);
+        throw DbError(QStringLiteral("A(z) %1 mező nem lehet üres.")
+                          .arg(c ? fieldName(*c, captions) : column));
+    }
+}
+
 int PostRow(Database& db, const QString& table, const QString& keyColumn, QVariantMap values,
-            bool insert, bool assignKey, int originalKey) {
+            bool insert, bool assignKey, int originalKey, const FieldCaptions& captions) {
     const TableDef* t = FindTable(table);
     if (!t || !t->column(keyColumn))
         throw DbError(QStringLiteral("Ismeretlen tábla: %1").arg(table));
+    CheckRequiredFields(table, values, insert, captions);
     UnitOfWork uow(db);
     if (insert && assignKey)
         values[keyColumn] = NextId(db, keyColumn, table);
@@ -63,7 +105,7 @@ int PostRow(Database& db, const QString& table, const QString& keyColumn, QVaria
         if (!c)
             throw DbError(QStringLiteral("Ismeretlen mező: %1").arg(it.key()));
         names << c->name;
-        params << checked(*c, it.value());
+        params << checked(*c, it.value(), captions);
     }
     if (insert) {
         QStringList marks;

@@ -1,9 +1,19 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariantMap>
 
 class Database;
+
+// Column name -> the caption of its field, as the user sees it ("Megnevezés").
+using FieldCaptions = QHash<QString, QString>;
+
+// Refuses (DbError, Hungarian) a row whose name or code is empty: the name of
+// every code table, the code and name of items and stock collectors. Messages
+// name the field by its caption when captions has one.
+void CheckRequiredFields(const QString& table, const QVariantMap& values, bool insert,
+                         const FieldCaptions& captions = {});
 
 // Writes the row an edit window worked on, in one unit of work.
 //
@@ -14,9 +24,10 @@ class Database;
 // unit of work, otherwise the key in values is used (and a taken key fails).
 // Edit: the row whose key equals originalKey is updated.
 // Returns the row's key. Throws DbError with the engine's message, or with a
-// Hungarian message for a value that does not fit its column.
+// Hungarian message for an empty name or code (CheckRequiredFields) or a value
+// that does not fit its column, naming the field by its caption.
 int PostRow(Database& db, const QString& table, const QString& keyColumn, QVariantMap values,
-            bool insert, bool assignKey, int originalKey = -1);
+            bool insert, bool assignKey, int originalKey = -1, const FieldCaptions& captions = {});
 
 // The message of a failed post in an edit window.
 QString PostErrorText(const QString& engineMessage);

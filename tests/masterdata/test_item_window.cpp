@@ -97,6 +97,49 @@ TEST(PriceListWindow, SearchFiltersSmallPortionAndRecipeRows) {
     EXPECT_TRUE(f.ui.allAnswered());
 }
 
+// The recipe follows the current item: a search that finds nothing leaves no
+// item, so no recipe and no cost. A collector already in the recipe is
+// refused in Hungarian before the quantity is asked.
+TEST(PriceListWindow, RecipeFollowsTheCurrentItemAndRefusesADuplicateLine) {
+    TestDataFolder f;
+    f.app.jog.torzsszerkeszt = true;
+    addData(f.db);
+    OnNextModal([&](QWidget* w) {
+        auto* list = qobject_cast<TListWindow*>(w);
+        auto* recipe = w->findChild<QTableView*>(QStringLiteral("gridRecept"));
+        auto* count = w->findChild<QLabel*>(QStringLiteral("lbTetel"));
+        auto* cost = w->findChild<QLabel*>(QStringLiteral("lbBekerules"));
+        ASSERT_TRUE(list->locateKey(1));
+        EXPECT_EQ(recipe->model()->rowCount(), 1);
+
+        list->searchBox()->setText(QStringLiteral("nincs ilyen"));
+        EXPECT_EQ(list->rows()->rowCount(), 0);
+        EXPECT_EQ(recipe->model()->rowCount(), 0);
+        EXPECT_EQ(count->text(), QString());
+        EXPECT_EQ(cost->text(), QString());
+
+        list->searchBox()->clear();
+        ASSERT_TRUE(list->locateKey(1));
+        EXPECT_EQ(recipe->model()->rowCount(), 1);
+        EXPECT_EQ(cost->text(), QStringLiteral("400,00"));
+
+        OnNextModal(
+            [&](QWidget* collectors) {
+                auto* picker = qobject_cast<TListWindow*>(collectors);
+                ASSERT_TRUE(picker->locateKey(1));
+                QTest::keyClick(picker->grid(), Qt::Key_Return);
+            },
+            w);
+        list->action(QStringLiteral("aUj2"))->trigger();
+        EXPECT_EQ(recipe->model()->rowCount(), 1);
+        list->reject();
+    });
+    OpenItemList(f.app, -1, false);
+    EXPECT_EQ(f.ui.texts(Kind::Error),
+              QStringList{QStringLiteral("Ez az alapanyag már szerepel a cikk receptúrájában.")});
+    EXPECT_TRUE(f.ui.allAnswered());
+}
+
 TEST(PriceListWindow, SelectModeHidesEditingAndReturnsTheItem) {
     TestDataFolder f;
     addData(f.db);

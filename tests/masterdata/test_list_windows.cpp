@@ -135,6 +135,52 @@ TEST(ListWindow, CancelAfterNewRowLeavesNoRowAndOkPostsIt) {
     }
 }
 
+// Insert opens the edit window with the first field focused; OK with the name
+// left empty is refused in Hungarian, naming the field by its caption, and
+// the window stays open.
+TEST(ListWindow, NewRowFocusesTheFirstFieldAndRefusesAnEmptyName) {
+    struct Case {
+        int (*open)(AppContext&, int, bool, QWidget*);
+        const char* field;
+        const char* caption;
+        const char* table;
+    };
+    const Case cases[] = {
+        {OpenUnitList, "ed_mert_nev", "Mértékegység", "mert"},
+        {OpenCategoryList, "ed_kategoria_nev", "kategória", "kategoria"},
+        {OpenStornoReasonList, "ed_storno_nev", "sztornó ok", "storno"},
+        {OpenWaiterList, "ed_pincer_nev", "pincér", "pincer"},
+        {OpenTableList, "ed_asztal_nev", "asztal", "asztal"},
+    };
+    for (const Case& c : cases) {
+        TestDataFolder f;
+        f.app.jog.torzsszerkeszt = true;
+        OnNextModal([&](QWidget* w) {
+            TListWindow* list = asList(w);
+            OnNextModal(
+                [&](QWidget* edit) {
+                    QWidget* focused = edit->focusWidget();
+                    ASSERT_TRUE(focused) << c.table;
+                    EXPECT_EQ(focused->objectName(), QString::fromLatin1(c.field)) << c.table;
+                    edit->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+                    EXPECT_TRUE(edit->isVisible()) << c.table;
+                    edit->findChild<QPushButton*>(QStringLiteral("btnMegsem"))->click();
+                },
+                list);
+            list->action(QStringLiteral("aUj"))->trigger();
+            list->reject();
+        });
+        c.open(f.app, -1, false, nullptr);
+        EXPECT_EQ(f.ui.texts(Kind::Error),
+                  QStringList{QStringLiteral("Hiányos, vagy hibás adatmegadás\r\nA(z) „%1” mező "
+                                             "nem lehet üres.")
+                                  .arg(QString::fromUtf8(c.caption))})
+            << c.table;
+        EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM %1;").arg(c.table), -1), 0)
+            << c.table;
+    }
+}
+
 TEST(ListWindow, NewEditAndDeleteNeedTheRight) {
     TestDataFolder f;
     addUnits(f.db);

@@ -45,6 +45,39 @@ TEST(MasterKeys, PostErrorsCarryTheEngineMessage) {
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM asztal;"), -1), 0);
 }
 
+TEST(MasterKeys, EmptyNamesAndCodesAreRefusedNamingTheFieldByItsCaption) {
+    TestDataFolder f;
+    const QString gyujto = QStringLiteral("gyujto");
+    const FieldCaptions captions{{QStringLiteral("gyujto_kod"), QStringLiteral("alapanyag kód")},
+                                 {QStringLiteral("minkeszlet"), QStringLiteral("minimum készlet")}};
+    auto message = [&](const QVariantMap& v, bool insert, const FieldCaptions& c) {
+        try {
+            PostRow(f.db, gyujto, gyujto, v, insert, insert, 1, c);
+        } catch (const DbError& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    const QString name = QStringLiteral("gyujto_nev");
+    const QString code = QStringLiteral("gyujto_kod");
+    EXPECT_EQ(message({{code, QString()}, {name, QStringLiteral("Liszt")}}, true, captions),
+              QStringLiteral("A(z) „alapanyag kód” mező nem lehet üres."));
+    EXPECT_EQ(message({{code, QStringLiteral("LI")}, {name, QStringLiteral("  ")}}, true, {}),
+              QStringLiteral("A(z) gyujto_nev mező nem lehet üres."));
+    EXPECT_EQ(message({{code, QStringLiteral("LI")}}, true, {}),
+              QStringLiteral("A(z) gyujto_nev mező nem lehet üres."));
+    EXPECT_EQ(message({{code, QStringLiteral("LI")},
+                       {name, QStringLiteral("Liszt")},
+                       {QStringLiteral("minkeszlet"), QStringLiteral("sok")}},
+                      true, captions),
+              QStringLiteral("A(z) „minimum készlet” mező értéke nem szám: sok"));
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM gyujto;"), -1), 0);
+    EXPECT_EQ(message({{code, QStringLiteral("LI")}, {name, QStringLiteral("Liszt")}}, true, {}),
+              QString());
+    // An edit that leaves the name out keeps the stored one.
+    EXPECT_EQ(message({{code, QStringLiteral("LISZT")}}, false, {}), QString());
+}
+
 TEST(TablesDelete, RefusedWhileTheDayHasLinesEvenPaidOnes) {
     TestDataFolder f;
     ExecSql(f.db, QStringLiteral("INSERT INTO asztal (asztal, asztal_nev, torolve) "

@@ -69,6 +69,7 @@ void TEditWindow::setTarget(const QString& table, const QString& keyField, bool 
 
 int TEditWindow::run() {
     RestoreEditPos(app_, this, windowName_.mid(1));
+    focusFirstField();
     savedKey_ = -1;
     return exec() == QDialog::Accepted ? savedKey_ : -1;
 }
@@ -90,6 +91,7 @@ QLineEdit* TEditWindow::addText(const QString& label, const QString& column, boo
     }
     InstallFocusColour(e);
     addRow(label, e);
+    captions_.insert(column, label);
     return e;
 }
 
@@ -118,7 +120,8 @@ void TEditWindow::setFlag(QCheckBox* box, const QVariant& v) {
 
 bool TEditWindow::post() {
     try {
-        savedKey_ = PostRow(app_.db, table_, keyField_, values(), insert_, insert_, key_);
+        savedKey_ =
+            PostRow(app_.db, table_, keyField_, values(), insert_, insert_, key_, captions_);
         return true;
     } catch (const DbError& e) {
         app_.ui.ErrorBox(postErrorText(e.message()));
@@ -148,6 +151,45 @@ void TEditWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+namespace {
+
+// The first widget of a form cell that takes typing: the cell's widget, a
+// part of it, or a widget of the cell's layout (a text with a picker button).
+QWidget* typingWidgetOf(QLayoutItem* item) {
+    if (!item)
+        return nullptr;
+    QList<QWidget*> candidates;
+    if (QWidget* w = item->widget())
+        candidates << w << w->findChildren<QWidget*>();
+    else if (QLayout* l = item->layout())
+        for (int i = 0; i < l->count(); ++i)
+            if (QWidget* w = l->itemAt(i)->widget())
+                candidates << w;
+    for (QWidget* w : candidates) {
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !(edit && edit->isReadOnly()))
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TEditWindow::focusFirstField() {
+    // Typing goes into the window's first field, never elsewhere.
+    for (int r = 0; r < form_->rowCount(); ++r) {
+        QWidget* w = typingWidgetOf(form_->itemAt(r, QFormLayout::FieldRole));
+        if (!w)
+            w = typingWidgetOf(form_->itemAt(r, QFormLayout::SpanningRole));
+        if (w) {
+            w->setFocus();
+            if (auto* edit = qobject_cast<QLineEdit*>(w))
+                edit->selectAll();
+            return;
+        }
+    }
 }
 
 void TEditWindow::done(int result) {

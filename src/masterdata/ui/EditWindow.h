@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QVariantMap>
 
 struct AppContext;
@@ -36,6 +37,8 @@ public:
     QCheckBox* addCheck(const QString& caption);
     void addRow(const QString& label, QWidget* field);
     void addRow(QWidget* field);
+    // Gives the focus to the first field that takes typing; run() calls it.
+    void focusFirstField();
     QFormLayout* form() const { return form_; }
 
     // "I" or "N" of a check box, and the other way round.
@@ -65,6 +68,7 @@ private:
     bool insert_ = false;
     int key_ = -1;
     int savedKey_ = -1;
+    QHash<QString, QString> captions_; // column -> caption of its field
     QFormLayout* form_;
     QPushButton* ok_;
     QPushButton* cancel_;

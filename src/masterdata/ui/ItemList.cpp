@@ -250,6 +250,11 @@ private:
         recipe_->load(q);
         if (recipe_->rowCount() > 0)
             recipeGrid_->setCurrentIndex(recipe_->index(0, 0));
+        if (key < 0) { // no item: nothing to show
+            count_->clear();
+            cost_->clear();
+            return;
+        }
         const RecipeTotals t = ItemRecipeTotals(app().db, key);
         count_->setText(QString::number(t.count));
         cost_->setText(t.cost.isNull() ? QString()
@@ -263,6 +268,10 @@ private:
         const int collector = OpenCollectorList(app(), -1, true, this);
         if (collector < 0)
             return;
+        if (RecipeHasCollector(app().db, item, collector)) {
+            app().ui.ErrorBox(RecipeDuplicateText());
+            return;
+        }
         double quantity = 0;
         if (!app().ui.AskNumber(lit("Mennyiség megadás"), lit("Add meg a mennyiséget"), quantity))
             return;

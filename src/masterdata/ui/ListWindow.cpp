@@ -195,6 +195,9 @@ void TListWindow::reload() {
     model_->load(q);
     if (!locateKey(key))
         setCurrentRow(0);
+    // A reset model (an empty result above all) moves the current row without
+    // a signal: what follows the current row follows it here.
+    currentRowChanged();
     updateStatus();
 }
 
