@@ -55,14 +55,12 @@ bool AskAndCreateFirstAdministrator(AppContext& app, const StartupServices& serv
     if (!services.askFirstAdmin)
         return false;
     FirstAdminInput input;
-    for (;;) {
-        if (!services.askFirstAdmin(app, input))
-            return false;
-        if (CreateFirstAdministrator(app, input.code, input.name, input.password, input.repeated))
-            return true;
-        input.password.clear();
-        input.repeated.clear();
-    }
+    bool created = false;
+    const StartupServices::FirstAdminCreate create = [&](const FirstAdminInput& in) {
+        created = CreateFirstAdministrator(app, in.code, in.name, in.password, in.repeated);
+        return created;
+    };
+    return services.askFirstAdmin(app, input, create) && created;
 }
 
 namespace {

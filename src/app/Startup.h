@@ -25,8 +25,12 @@ struct StartupServices {
     std::function<void(AppContext&)> loadSettings;
     // Writes beall.utvonal under "Utvonal" in "Alapertek" at once.
     std::function<void(AppContext&)> writeDataFolder;
-    // Shows the first-administrator dialog; false when cancelled.
-    std::function<bool(AppContext&, FirstAdminInput&)> askFirstAdmin;
+    // Shows the first-administrator dialog; false when cancelled. The dialog
+    // hands what was typed to create, which shows its own refusal and is true
+    // once the administrator exists; until then the dialog stays open with
+    // the typed fields.
+    using FirstAdminCreate = std::function<bool(const FirstAdminInput&)>;
+    std::function<bool(AppContext&, FirstAdminInput&, const FirstAdminCreate&)> askFirstAdmin;
     // Shows the login window; true when a user logged in.
     std::function<bool(AppContext&)> login;
 };

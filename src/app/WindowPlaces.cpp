@@ -3,6 +3,8 @@
 #include "app/IniFile.h"
 #include "core/AppContext.h"
 
+#include <climits>
+
 namespace {
 const QString kLeft = QStringLiteral("Left");
 const QString kTop = QStringLiteral("Top");
@@ -13,6 +15,12 @@ const QString kHeight = QStringLiteral("Height");
 QPoint LoadWindowPos(const QString& settingsFile, const QString& section) {
     const IniFile ini(settingsFile);
     return {ini.readInt(section, kLeft, 10), ini.readInt(section, kTop, 10)};
+}
+
+bool HasWindowPlace(const QString& settingsFile, const QString& section) {
+    const IniFile ini(settingsFile);
+    return ini.readInt(section, kLeft, INT_MIN) != INT_MIN &&
+           ini.readInt(section, kTop, INT_MIN) != INT_MIN;
 }
 
 QRect ClampToWorkArea(QRect r, int right, int bottom) {

@@ -11,6 +11,8 @@ struct AppContext;
 // resizable windows, "Width" and "Height". A missing place reads as 10, 10.
 
 QPoint LoadWindowPos(const QString& settingsFile, const QString& section);
+// True when the section holds a stored place ("Left" and "Top").
+bool HasWindowPlace(const QString& settingsFile, const QString& section);
 // The stored rectangle (width and height default to the design size), clamped
 // to the work area.
 QRect LoadWindowRect(const QString& settingsFile, const QString& section, int width, int height,

@@ -21,6 +21,12 @@ public:
     // Yes/No question; true for Yes.
     virtual bool ConfirmBox(const QString& text,
                             const QString& caption = QStringLiteral("Megerősítés")) = 0;
+    // The same for an action that cannot be undone: "Nem" is the default
+    // button, so a stray Enter does nothing.
+    virtual bool ConfirmBoxDefaultNo(const QString& text,
+                                     const QString& caption = QStringLiteral("Megerősítés")) {
+        return ConfirmBox(text, caption);
+    }
 
     virtual bool AskNumber(const QString& caption, const QString& prompt, double& value) = 0;
     // mask: a non-null character shows every typed character as itself ("*").

@@ -6,6 +6,10 @@
 #include "core/Secrets.h"
 #include "core/UnitOfWork.h"
 #include "dbmaint/DemoData.h"
+#include "print/PrinterCsv.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -13,7 +17,9 @@ const char* const kUsage =
     "Használat:\n"
     "  dbmaint --create MAPPA        új adatmappa létrehozása a teljes adatszerkezettel\n"
     "  dbmaint --create MAPPA --demo ugyanez bemutató adatokkal (asztalok, pincérek,\n"
-    "                                árlista, receptek, raktári készletek)\n"
+    "                                árlista, receptek, raktári készletek), az admin\n"
+    "                                belépéssel (jelszó: admin); ha a MAPPA neve Data,\n"
+    "                                a szülőmappába bemutató Nyomtato.csv kerül\n"
     "  dbmaint --add-admin MAPPA KÓD rendszergazda felvétele vagy jelszavának visszaállítása;\n"
     "                                a jelszót a szabványos bemenetről olvassa\n"
     "  dbmaint --help                ez a leírás\n";
@@ -63,11 +69,29 @@ int RunDbmaintCommandLine(const QStringList& args, QTextStream& in, QTextStream&
                 return 0;
             }
             if (demo) {
-                Database db;
-                OpenDataFolder(db, folder);
-                FillDemoData(db);
+                {
+                    Database db;
+                    OpenDataFolder(db, folder);
+                    FillDemoData(db);
+                }
+                AddAdministrator(folder, QString::fromLatin1(kDemoAdmin),
+                                 QString::fromLatin1(kDemoAdmin));
             }
             out << QStringLiteral("Az adatbázis elkészült: %1\n").arg(DatabaseFile(folder));
+            if (demo) {
+                out << QStringLiteral("Bemutató belépés: %1, jelszó: %1\n")
+                           .arg(QString::fromLatin1(kDemoAdmin));
+                // The default layout keeps the data in the "Data" folder of the
+                // settings folder; the demo printer list goes next to it.
+                const QDir data(folder);
+                const QString printers = QDir(QFileInfo(data.absolutePath()).path())
+                                             .filePath(QStringLiteral("Nyomtato.csv"));
+                if (data.dirName() == QLatin1String("Data") && !QFileInfo::exists(printers)) {
+                    WritePrinterFile(printers, DemoPrinters());
+                    out << QStringLiteral("Nyomtatók: %1\n")
+                               .arg(QDir::toNativeSeparators(printers));
+                }
+            }
             return 0;
         }
         if (cmd == QLatin1String("--add-admin")) {
@@ -95,6 +119,9 @@ int RunDbmaintCommandLine(const QStringList& args, QTextStream& in, QTextStream&
         err << QStringLiteral("Ismeretlen parancs: %1\n").arg(cmd) << QString::fromUtf8(kUsage);
         return 2;
     } catch (const DbError& e) {
+        err << QStringLiteral("Hiba: %1\n").arg(e.message());
+        return 1;
+    } catch (const PrinterFileError& e) {
         err << QStringLiteral("Hiba: %1\n").arg(e.message());
         return 1;
     }

@@ -506,3 +506,23 @@ void FillDemoData(Database& db) {
              u("Váci utca 1.")});
     uow.commit();
 }
+
+QList<TNyomtato> DemoPrinters() {
+    QList<TNyomtato> list;
+    for (int n : {1, 2}) {
+        TNyomtato p;
+        p.nyomtato = n;
+        p.nyomtato_nev = QStringLiteral("FILE");
+        p.nyomtipus = KindPort;
+        p.kodlapkonv = CodePageWin1250;
+        p.hasBetumeret = false;
+        p.betumeret = 0;
+        p.szeles = 42;
+        p.extrasor = 0;
+        p.marka = BrandOther;
+        p.cutter = false;
+        SetDisplayNames(p);
+        list << p;
+    }
+    return list;
+}

@@ -9,6 +9,8 @@
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
 
+#include <QHash>
+
 QVariantMap NewGuestTableValues() {
     const QString n = QStringLiteral("N");
     return {{QStringLiteral("foglalt"), n},     {QStringLiteral("pincer"), 0},
@@ -36,12 +38,45 @@ bool DeleteGuestTable(AppContext& app, int asztal) {
     return true;
 }
 
+QString RowUsageText(Database& db, const QString& table, int key) {
+    // Rows of other tables that point at a row of a code table, by column.
+    struct Use {
+        const char* table;
+        const char* column;
+        const char* what;
+    };
+    static const QHash<QString, QList<Use>> uses = {
+        {QStringLiteral("mert"),
+         {{"cikkszam", "mert", "cikk"}, {"gyujto", "mert", "raktári gyűjtő"}}},
+    };
+    QStringList parts;
+    for (const Use& u : uses.value(table)) {
+        const int n = SqlInt(db,
+                             QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?;")
+                                 .arg(QLatin1String(u.table), QLatin1String(u.column)),
+                             0, {key});
+        if (n > 0)
+            parts << QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(u.what));
+    }
+    return parts.join(QStringLiteral(" és "));
+}
+
 bool DeleteRowPhysically(AppContext& app, const QString& table, const QString& keyColumn, int key) {
     RequireIdentifier(table);
     RequireIdentifier(keyColumn);
-    if (!app.ui.ConfirmBox(QStringLiteral("Valóban töröljem a sort?"),
-                           QStringLiteral("Megerősítés")))
+    const QString usage = RowUsageText(app.db, table, key);
+    if (!usage.isEmpty()) {
+        // Still in use: say so, and make "Nem" the safe answer.
+        if (!app.ui.ConfirmBoxDefaultNo(
+                QStringLiteral("Ezt a sort %1 használja; törlés után ezeknél üres marad.\r\n"
+                               "Valóban töröljem a sort?")
+                    .arg(usage),
+                QStringLiteral("Megerősítés")))
+            return false;
+    } else if (!app.ui.ConfirmBox(QStringLiteral("Valóban töröljem a sort?"),
+                                  QStringLiteral("Megerősítés"))) {
         return false;
+    }
     ExecSql(app.db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?;").arg(table, keyColumn), {key});
     return true;
 }

@@ -21,7 +21,11 @@ bool DeleteGuestTable(AppContext& app, int asztal);
 
 // "Sor törlése" of the units, categories, waiters and storno reasons lists:
 // when confirmed, the row is deleted. Nothing checks rows that refer to it.
+// A row still used elsewhere (a unit of items or stock collectors) is deleted
+// only after a warning that says by what.
 bool DeleteRowPhysically(AppContext& app, const QString& table, const QString& keyColumn, int key);
+// "12 cikk és 3 raktári gyűjtő": what uses the row; empty when nothing does.
+QString RowUsageText(Database& db, const QString& table, int key);
 
 // A waiter's row as the edit window posts it: name as typed, the PIN cleaned
 // like order entry cleans it (CleanPin, so that it can be typed there) and stored only

@@ -155,12 +155,25 @@ void PrintOpenShifts(AppContext& app) {
         app.ui.ErrorBox(e.message());
         return;
     }
-    PrintText(app, list, 1, false);
+    PrintText(app, list, 1, true);
 }
 
 QDate OldDataProposal(const QDate& today) {
     // QDate::addMonths clamps to the length of the month: 31 May gives the last of February.
     return today.addMonths(-3);
+}
+
+QDate OldDataFirstKeptDay(AppContext& app) {
+    QDate first = app.clock.today();
+    if (app.state.BusinessDate.isValid() && app.state.BusinessDate < first)
+        first = app.state.BusinessDate;
+    QSqlQuery q = app.db.exec(QStringLiteral("SELECT MIN(nap) FROM naplezar WHERE lezarva='N';"));
+    if (q.next() && !q.value(0).isNull()) {
+        const QDate open = q.value(0).toDate();
+        if (open.isValid() && open < first)
+            first = open;
+    }
+    return first;
 }
 
 bool DeleteOldData(AppContext& app) {
@@ -169,25 +182,57 @@ bool DeleteOldData(AppContext& app) {
     QDate limit = OldDataProposal(app.clock.today());
     if (!app.ui.AskDate(limit))
         return false;
-    if (!app.ui.ConfirmBox(QStringLiteral("Valóban töröljem a régi adatokat?\r\nA művelet végleges "
-                                          "törlést eredményez!"),
-                           QStringLiteral("Megerősítés")))
+    // The open day and everything after it are the working data, never history.
+    const QDate kept = OldDataFirstKeptDay(app);
+    if (limit >= kept) {
+        app.ui.ErrorBox(QStringLiteral("A régi adatok csak a nyitott nap (%1) előtti napig "
+                                       "törölhetők. Válasszon korábbi dátumot!")
+                            .arg(dottedDate(kept)));
         return false;
+    }
+    if (!app.ui.ConfirmBoxDefaultNo(QStringLiteral("Valóban töröljem a régi adatokat?\r\nA "
+                                                   "művelet végleges törlést eredményez!"),
+                                    QStringLiteral("Megerősítés")))
+        return false;
+    struct Step {
+        const char* label;
+        const char* count;
+        const char* remove;
+        bool byMovement;
+    };
+    static const Step steps[] = {
+        {"eladott tétel", "SELECT COUNT(*) FROM rendeles WHERE datum<=?;",
+         "DELETE FROM rendeles WHERE datum<=?;", false},
+        {"raktármozgás", "SELECT COUNT(*) FROM mozgas WHERE mozgas<=?;",
+         "DELETE FROM mozgas WHERE mozgas<=?;", true},
+        {"raktármozgás sor", "SELECT COUNT(*) FROM mozgas_sorok WHERE mozgas<=?;",
+         "DELETE FROM mozgas_sorok WHERE mozgas<=?;", true},
+        {"nap és műszak", "SELECT COUNT(*) FROM naplezar WHERE nap<=?;",
+         "DELETE FROM naplezar WHERE nap<=?;", false},
+        {"kassza tétel", "SELECT COUNT(*) FROM cassa WHERE datum<=?;",
+         "DELETE FROM cassa WHERE datum<=?;", false},
+        {"szobafoglalás", "SELECT COUNT(*) FROM szobafoglal WHERE datum<=?;",
+         "DELETE FROM szobafoglal WHERE datum<=?;", false},
+        {"szoba számla tétel", "SELECT COUNT(*) FROM szobarendel WHERE datum<=?;",
+         "DELETE FROM szobarendel WHERE datum<=?;", false},
+    };
+    QStringList done;
     try {
         UnitOfWork uow(app.db);
         const int n = SqlInt(
             app.db, QStringLiteral("SELECT MAX(mozgas) FROM mozgas WHERE datum<=?;"), 0, {limit});
-        ExecSql(app.db, QStringLiteral("DELETE FROM rendeles WHERE datum<=?;"), {limit});
-        ExecSql(app.db, QStringLiteral("DELETE FROM mozgas WHERE mozgas<=?;"), {n});
-        ExecSql(app.db, QStringLiteral("DELETE FROM mozgas_sorok WHERE mozgas<=?;"), {n});
-        ExecSql(app.db, QStringLiteral("DELETE FROM naplezar WHERE nap<=?;"), {limit});
-        ExecSql(app.db, QStringLiteral("DELETE FROM cassa WHERE datum<=?;"), {limit});
-        ExecSql(app.db, QStringLiteral("DELETE FROM szobafoglal WHERE datum<=?;"), {limit});
-        ExecSql(app.db, QStringLiteral("DELETE FROM szobarendel WHERE datum<=?;"), {limit});
+        for (const Step& st : steps) {
+            const QVariantList params{st.byMovement ? QVariant(n) : QVariant(limit)};
+            const int count = SqlInt(app.db, QString::fromUtf8(st.count), 0, params);
+            ExecSql(app.db, QString::fromUtf8(st.remove), params);
+            done << QStringLiteral("%1: %2").arg(QString::fromUtf8(st.label)).arg(count);
+        }
         uow.commit();
     } catch (const DbError& e) {
         app.ui.ErrorBox(e.message());
         return false;
     }
+    app.ui.InfoBox(QStringLiteral("A régi adatok törölve %1 napig.\r\n").arg(dottedDate(limit)) +
+                   done.join(QStringLiteral("\r\n")));
     return true;
 }

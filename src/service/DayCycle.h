@@ -32,6 +32,10 @@ bool CloseDay(AppContext& app);
 QStringList OpenShiftLines(Database& db);
 void PrintOpenShifts(AppContext& app);
 
-// "Régi adatok törlése".
+// "Régi adatok törlése": asks a limit date and deletes the history up to it.
+// A limit on or after the first day still in use (the open day, the shown
+// business day, today) is refused; the confirmation defaults to "Nem"; the
+// user is told how many rows of each kind went.
 QDate OldDataProposal(const QDate& today);
+QDate OldDataFirstKeptDay(AppContext& app);
 bool DeleteOldData(AppContext& app);

@@ -2,6 +2,8 @@
 
 #include "core/AppContext.h"
 
+#include <QHash>
+
 namespace {
 
 MainActionDef A(const char* name, const QString& caption, const char* shortcut = "",
@@ -167,6 +169,36 @@ const QStringList& LowerToolBarActions() {
                                      "aAsztalSzabad", "aHitelre",     "aSzobara",    "aAtul",
                                      "aMegbont",      "aTobrin"};
     return list;
+}
+
+ToolButtonLook ToolButtonLookOf(const QString& actionName) {
+    static const QHash<QString, ToolButtonLook> looks = {
+        {"aFrissit", {QStringLiteral("Frissítés"), "view-refresh"}},
+        {"aSzoba", {QStringLiteral("Szobák"), "view-calendar-day"}},
+        {"aMozgas", {QStringLiteral("Mozgás"), "transform-move"}},
+        {"aUjNap", {QStringLiteral("Új nap"), "appointment-new"}},
+        {"aNapLezar", {QStringLiteral("Nap zárása"), "object-locked"}},
+        {"aBevet", {QStringLiteral("Bevételezés"), "document-import"}},
+        {"aTorzsUgyfel", {QStringLiteral("Ügyfelek"), "system-users"}},
+        {"aBejelentkezes", {QStringLiteral("Belépés"), "system-switch-user"}},
+        {"aBetuNovel", {QStringLiteral("Betű +"), "format-font-size-more"}},
+        {"aBetuCsokkent", {QStringLiteral("Betű −"), "format-font-size-less"}},
+        {"aSugo", {QStringLiteral("Súgó"), "help-contents"}},
+        {"aHonlap", {QStringLiteral("Honlap"), "internet-web-browser"}},
+        {"aUjdonsag", {QStringLiteral("Újdonságok"), "get-hot-new-stuff"}},
+        {"aBezar", {QStringLiteral("Bezár"), "application-exit"}},
+        {"aRendelUj", {QStringLiteral("Új rendelés"), "list-add"}},
+        {"aRendelTorol", {QStringLiteral("Töröl"), "edit-delete"}},
+        {"aKedvezmeny", {QStringLiteral("Kedvezmény"), "tag"}},
+        {"aCsakEbbol", {QStringLiteral("Csak ebből"), "edit-select"}},
+        {"aAsztalSzabad", {QStringLiteral("Fizet,szabad"), "wallet-open"}},
+        {"aHitelre", {QStringLiteral("Hitelre"), "view-bank"}},
+        {"aSzobara", {QStringLiteral("Szobára"), "go-home"}},
+        {"aAtul", {QStringLiteral("Vendég átül"), "exchange-positions"}},
+        {"aMegbont", {QStringLiteral("Megbont"), "split"}},
+        {"aTobrin", {QStringLiteral("Tobrin"), "document-print"}},
+    };
+    return looks.value(actionName);
 }
 
 bool CheckActionRight(AppContext& app, const QString& actionName) {

@@ -33,6 +33,16 @@ const std::vector<MainMenuEntry>& MainMenuEntries();
 const QStringList& UpperToolBarActions();
 const QStringList& LowerToolBarActions();
 
+// How a tool-bar button shows an action on a touch screen: a short caption
+// under an icon of the icon theme (by its standard name). The menu and the
+// hint keep the full caption.
+struct ToolButtonLook {
+    QString caption;
+    QString icon;
+};
+// The look of a tool-bar action; an unknown name gives an empty look.
+ToolButtonLook ToolButtonLookOf(const QString& actionName);
+
 // The rights check of a main window action: true when it may run.
 bool CheckActionRight(struct AppContext& app, const QString& actionName);
 

@@ -51,10 +51,11 @@ struct FakeServices {
             ++logins;
             return !cancelLogin && LoginAttempt(app, loginCode, loginPassword);
         };
-        s.askFirstAdmin = [](AppContext&, FirstAdminInput& in) {
+        s.askFirstAdmin = [](AppContext&, FirstAdminInput& in,
+                             const StartupServices::FirstAdminCreate& create) {
             in = {QStringLiteral("admin"), QStringLiteral("Gazda"), QStringLiteral("titok"),
                   QStringLiteral("titok")};
-            return true;
+            return create(in);
         };
         return s;
     }
@@ -239,7 +240,7 @@ TEST(Startup, ColumnUpgradesAddTheColumnsOnceWithTheirFillValues) {
     EXPECT_EQ(SqlFloat(f.db, QStringLiteral("SELECT defafakulcs FROM beallit;"), 0), 18.0);
 }
 
-TEST(Startup, FirstAdministratorDialogRepeatsUntilValidAndCancelFails) {
+TEST(Startup, FirstAdministratorDialogStaysUntilValidAndCancelFails) {
     TestDataFolder f;
     std::vector<FirstAdminInput> answers = {
         {"boss", "Főnök", "a", "b"},
@@ -248,10 +249,16 @@ TEST(Startup, FirstAdministratorDialogRepeatsUntilValidAndCancelFails) {
     };
     size_t asked = 0;
     StartupServices s;
-    s.askFirstAdmin = [&](AppContext&, FirstAdminInput& in) {
-        EXPECT_TRUE(in.password.isEmpty()) << "the passwords are not shown again";
-        in = answers[asked++];
-        return true;
+    // The dialog stays open: each "OK" goes to create until it succeeds.
+    s.askFirstAdmin = [&](AppContext&, FirstAdminInput& in,
+                          const StartupServices::FirstAdminCreate& create) {
+        for (const FirstAdminInput& a : answers) {
+            ++asked;
+            in = a;
+            if (create(in))
+                return true;
+        }
+        return false;
     };
     EXPECT_TRUE(AskAndCreateFirstAdministrator(f.app, s));
     EXPECT_EQ(asked, 3u);
@@ -259,7 +266,9 @@ TEST(Startup, FirstAdministratorDialogRepeatsUntilValidAndCancelFails) {
     EXPECT_TRUE(CheckCredentials(f.db, QStringLiteral("boss"), QStringLiteral("jo")));
 
     TestDataFolder g;
-    s.askFirstAdmin = [](AppContext&, FirstAdminInput&) { return false; };
+    s.askFirstAdmin = [](AppContext&, FirstAdminInput&, const StartupServices::FirstAdminCreate&) {
+        return false;
+    };
     EXPECT_FALSE(AskAndCreateFirstAdministrator(g.app, s));
     EXPECT_FALSE(UsersExist(g.db));
 }

@@ -9,10 +9,12 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -264,4 +266,35 @@ TEST_F(DialogTest, PlacesHeldDuringStartUpAreWrittenOnlyAfterASuccessfulStart) {
     QFile ini(file);
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_TRUE(ini.readAll().contains("[frm_Datumbe]"));
+}
+
+TEST_F(DialogTest, EnterInAnIrreversibleConfirmationAnswersNo) {
+    auto pressEnter = [] { OnNextModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }); };
+    pressEnter();
+    EXPECT_FALSE(ui.ConfirmBoxDefaultNo(QStringLiteral("Valóban?")));
+    pressEnter();
+    EXPECT_TRUE(ui.ConfirmBox(QStringLiteral("Valóban?")));
+}
+
+TEST_F(DialogTest, DialogWithoutAPlaceIsCentredAndItsPlaceStaysOverTenOpenings) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect first;
+    QList<QPoint> stored;
+    for (int i = 0; i < 10; ++i) {
+        OnNextModal([&](QWidget* w) {
+            if (i == 0)
+                first = w->frameGeometry();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        QDate d(2011, 1, 5);
+        EXPECT_FALSE(ui.AskDate(d));
+        const IniFile ini(f.app.paths.settingsFile);
+        stored << QPoint(ini.readInt("frm_Datumbe", "Left", -1),
+                         ini.readInt("frm_Datumbe", "Top", -1));
+    }
+    EXPECT_LE(qAbs(first.center().x() - area.center().x()), 1);
+    EXPECT_LE(qAbs(first.center().y() - area.center().y()), 1);
+    EXPECT_EQ(stored.first(), first.topLeft());
+    for (const QPoint& p : stored)
+        EXPECT_EQ(p, stored.first());
 }

@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
+#include "print/PrinterCsv.h"
 #include "stock/Consumption.h"
 
 #include <QDir>
@@ -30,6 +31,20 @@ TEST(DemoData, CreateWithDemoGivesAUsableRestaurant) {
 
     Database db;
     OpenDataFolder(db, data);
+    // The README's demo login works: admin / admin, with every right.
+    const QString hash = SqlStr(db,
+                                QStringLiteral("SELECT jelszo FROM felhasznalo WHERE "
+                                               "felhasznalo = 'admin' AND rendszergazda = 'I';"),
+                                QString());
+    EXPECT_TRUE(VerifySecret(hash, QStringLiteral("admin")));
+    // A printer list next to the data folder: receipts go to the FILE port.
+    const QList<TNyomtato> printers =
+        ReadPrinterFile(QDir(dir.path()).filePath(QStringLiteral("Nyomtato.csv")));
+    ASSERT_EQ(printers.size(), 2);
+    EXPECT_EQ(printers[0].nyomtato, 1);
+    EXPECT_EQ(printers[0].nyomtipus, int(KindPort));
+    EXPECT_EQ(printers[0].nyomtato_nev, QStringLiteral("FILE"));
+    EXPECT_EQ(printers[0].szeles, 42);
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM asztal WHERE torolve = 'N';"), 12);
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM asztal WHERE kiszallitas = 'I';"), 1);
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM asztal WHERE mostfizet = 'I';"), 1);

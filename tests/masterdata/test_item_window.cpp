@@ -111,11 +111,12 @@ TEST(PriceListWindow, SelectModeHidesEditingAndReturnsTheItem) {
 }
 
 // The printout holds the rows of the list as searched, for a 40-character
-// printer when no printer 1 is defined; the cost list holds every item.
+// printer when no printer 1 is defined; the cost list holds every item. Both
+// open in the preview, whatever the reports' preview setting says.
 TEST(PriceListWindow, PrintsTheSearchedListAndTheCostList) {
     TestDataFolder f;
     addData(f.db);
-    f.app.beall.elobbnyomkep = true;
+    f.app.beall.elobbnyomkep = false;
     f.ui.preview(false);
     f.ui.preview(false);
     OnNextModal([&](QWidget* w) {

@@ -78,6 +78,24 @@ TEST(PhysicalDelete, RemovesTheRowOnlyWhenConfirmed) {
     EXPECT_EQ(f.ui.asked().front().caption, QStringLiteral("Megerősítés"));
 }
 
+TEST(PhysicalDelete, AUnitInUseIsDeletedOnlyAfterAWarningThatSaysByWhat) {
+    TestDataFolder f;
+    ExecSql(f.db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (1, 'db'), (2, 'l');"));
+    ExecSql(f.db, QStringLiteral("INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, mert) "
+                                 "VALUES (1, 'A', 'a', 1), (2, 'B', 'b', 1);"));
+    ExecSql(f.db, QStringLiteral("INSERT INTO gyujto (gyujto, gyujto_kod, gyujto_nev, mert) "
+                                 "VALUES (1, 'G', 'g', 1);"));
+    EXPECT_EQ(RowUsageText(f.db, QStringLiteral("mert"), 1),
+              QStringLiteral("2 cikk és 1 raktári gyűjtő"));
+    EXPECT_EQ(RowUsageText(f.db, QStringLiteral("mert"), 2), QString());
+
+    f.ui.confirm(false);
+    EXPECT_FALSE(DeleteRowPhysically(f.app, QStringLiteral("mert"), QStringLiteral("mert"), 1));
+    EXPECT_TRUE(f.ui.asked().back().prompt.startsWith(
+        QStringLiteral("Ezt a sort 2 cikk és 1 raktári gyűjtő használja")));
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM mert;"), -1), 2);
+}
+
 TEST(WaiterPin, StoredAsHashOfTheCleanedPinAndKeptWhenLeftEmpty) {
     // Cleaned as order entry cleans what the waiter types.
     EXPECT_TRUE(VerifySecret(WaiterValues(QStringLiteral("Ödön"), QStringLiteral("öt1"), true)

@@ -8,10 +8,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QHeaderView>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -40,13 +44,19 @@ TEST(PrintersWindow, ActionsEditTheListAndTheGridFollows) {
     auto* position = w.findChild<QLabel*>("position");
     ASSERT_TRUE(grid && position);
     EXPECT_EQ(w.windowTitle(), "Nyomtatók");
-    ASSERT_EQ(grid->model()->columnCount(), 9);
+    ASSERT_EQ(grid->model()->columnCount(), 10);
     QStringList titles;
-    for (int c = 0; c < 9; ++c)
+    const QFontMetrics fm(grid->horizontalHeader()->font());
+    int total = 0;
+    for (int c = 0; c < 10; ++c) {
         titles << grid->model()->headerData(c, Qt::Horizontal).toString();
+        // No title is clipped, and the columns share the grid's width.
+        EXPECT_GE(grid->columnWidth(c), fm.horizontalAdvance(titles.last()) + 8) << c;
+        total += grid->columnWidth(c);
+    }
     EXPECT_EQ(titles, QStringList({"sorszám", "nyomt.típusa", "nyomtató", "betűtípus", "betűméret",
-                                   "széles", "extra sor", "cutter", "márka"}));
-    EXPECT_EQ(grid->columnWidth(1), qRound((grid->width() - 40) * 0.23));
+                                   "széles", "extra sor", "cutter", "márka", "kódlap"}));
+    EXPECT_LE(total, grid->width() - 40);
     EXPECT_EQ(position->text(), "3: 1");
 
     EXPECT_EQ(child<QAction>(&w, "aUj")->shortcut(), QKeySequence(Qt::Key_Insert));
@@ -128,6 +138,24 @@ TEST(PreviewWindow, OffersPrinters1To4AndPrintsOnTheChosenOne) {
     printer = 1;
     EXPECT_FALSE(ShowTextPreviewWindow(nullptr, nullptr, lines, printer, 42, false));
     EXPECT_EQ(printer, 1);
+}
+
+TEST(PreviewWindow, WithoutAPrinterStillOpensAndSavesAPdf) {
+    const QStringList lines{QStringLiteral("Árlista"), QStringLiteral("SOR   Csapolt sör   990,0")};
+    Tfrm_NyomtatKep w(nullptr, lines, 1, 42, false);
+    w.show();
+    EXPECT_FALSE(w.findChild<QPushButton*>("btnNyomtat")->isVisible());
+    EXPECT_TRUE(w.findChild<QPushButton*>("btnPdf")->isVisible());
+    QTemporaryDir dir;
+    const QString pdf = QDir(dir.path()).filePath(QStringLiteral("lista.pdf"));
+    ASSERT_TRUE(w.savePdf(pdf));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("Árlista"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Csapolt sör"))) << out.toStdString();
+    EXPECT_FALSE(w.savePdf(QDir(dir.path()).filePath(QStringLiteral("nincs/lista.pdf"))));
 }
 
 } // namespace

@@ -174,6 +174,38 @@ TEST_F(DayFixture, OldDataDeletion) {
     EXPECT_EQ(f.ui.texts(K::Error), QStringList{QStringLiteral("Nincs jogosultság a művelethez.")});
 }
 
+TEST_F(DayFixture, OldDataLimitOnOrAfterTheOpenDayIsRefused) {
+    f.app.jog.rendszergazda = true;
+    addShift(f.db, QDate(2011, 1, 3), 2, "N");
+    addLine(f.db, 1, "I", "N");
+    ExecSql(f.db, QStringLiteral("INSERT INTO rendeles (datum, cikkazon, db, ar) VALUES "
+                                 "('2011-01-02', 1, 1, 100), ('2010-12-30', 1, 1, 100);"));
+    for (const QDate& limit : {QDate(2011, 1, 3), QDate(2011, 1, 5), QDate(2011, 2, 1)}) {
+        f.ui.clear();
+        f.ui.date(limit);
+        EXPECT_FALSE(DeleteOldData(f.app));
+        EXPECT_EQ(f.ui.texts(K::Error),
+                  QStringList{QStringLiteral("A régi adatok csak a nyitott nap (2011.01.03) előtti "
+                                             "napig törölhetők. Válasszon korábbi dátumot!")});
+        EXPECT_TRUE(f.ui.allAnswered());
+    }
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM naplezar;"), -1), 1);
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM rendeles;"), -1), 2);
+
+    // The day before the open one may go; the user is told what went.
+    f.ui.clear();
+    f.ui.date(QDate(2011, 1, 2));
+    f.ui.confirm(true);
+    ASSERT_TRUE(DeleteOldData(f.app));
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM rendeles;"), -1), 0);
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM naplezar;"), -1), 1);
+    const QStringList info = f.ui.texts(K::Info);
+    ASSERT_EQ(info.size(), 1);
+    EXPECT_TRUE(info[0].startsWith(QStringLiteral("A régi adatok törölve 2011.01.02 napig.")));
+    EXPECT_TRUE(info[0].contains(QStringLiteral("eladott tétel: 2"))) << info[0].toStdString();
+    EXPECT_TRUE(info[0].contains(QStringLiteral("nap és műszak: 0"))) << info[0].toStdString();
+}
+
 TEST_F(DayFixture, OpenShiftsListGoesToPrinterOne) {
     addShift(f.db, QDate(2011, 1, 4), 2, "N");
     addShift(f.db, QDate(2011, 1, 3), 1, "I");
@@ -190,7 +222,12 @@ TEST_F(DayFixture, OpenShiftsListGoesToPrinterOne) {
     SetDisplayNames(pult);
     WritePrinterFile(PrinterListFile(f.app), {pult});
     f.app.jog.nyomtathat = true;
+    // The list opens in the preview first; the user prints it from there.
+    f.ui.preview(true);
     PrintOpenShifts(f.app);
+    ASSERT_EQ(f.ui.previews().size(), 1u);
+    EXPECT_TRUE(f.ui.previews()[0].canPrint);
+    EXPECT_EQ(f.ui.previews()[0].printerNo, 1);
     ASSERT_EQ(f.printer.jobs().size(), 1u);
     EXPECT_EQ(f.printer.jobs()[0].name, QStringLiteral("Pult"));
     EXPECT_TRUE(f.printer.jobs()[0].lines.contains(QStringLiteral("2011.01.04: 2. műszak")));

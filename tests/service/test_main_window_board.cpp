@@ -8,7 +8,12 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTableView>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,4 +70,49 @@ TEST(MainWindowBoard, PanelFollowsTheDayAndCarriesThePopupMenus) {
               QStringList({"Új rendelés", "Töröl", "-", "Leülnek", "Fizet,szabad",
                            "Fizet, asztal még nem szabad", "-", "Kedvezmény", "Csak ebből",
                            "Szervizdíj most"}));
+}
+
+TEST(MainWindowBoard, FillsATillScreenWithEveryToolButtonReachableAndFollowsTheFontSize) {
+    TestDataFolder f;
+    f.app.beall.TeljesKep = true;
+    f.app.beall.BetuMeret = 9;
+    Tfrm_Main w(f.app);
+    WireMainActions(w);
+    TablePanel* panel = InstallTablePanel(w);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QRect area = w.screen()->availableGeometry();
+    ASSERT_EQ(area.size(), QSize(1024, 768));
+    EXPECT_TRUE(area.contains(w.frameGeometry()))
+        << w.frameGeometry().width() << "x" << w.frameGeometry().height();
+    QStatusBar* status = w.statusBar();
+    ASSERT_TRUE(status->isVisible());
+    EXPECT_TRUE(area.contains(QRect(status->mapToGlobal(QPoint(0, 0)), status->size())));
+
+    const QList<QToolBar*> bars = w.findChildren<QToolBar*>();
+    ASSERT_EQ(bars.size(), 2);
+    for (QToolBar* bar : bars) {
+        auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        EXPECT_TRUE(!more || !more->isVisible()) << bar->objectName().toStdString();
+        for (QAction* a : bar->actions()) {
+            if (a->isSeparator() || !a->isVisible())
+                continue;
+            QWidget* b = bar->widgetForAction(a);
+            ASSERT_TRUE(b) << a->objectName().toStdString();
+            EXPECT_TRUE(b->isVisible()) << a->objectName().toStdString();
+            EXPECT_TRUE(bar->rect().contains(b->geometry())) << a->objectName().toStdString();
+            EXPECT_GE(b->height(), 40) << a->objectName().toStdString();
+            EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+        }
+    }
+
+    // F11 and F12 change the board at once, within 8..10.
+    const int normal = panel->board()->font().pixelSize();
+    w.runAction(QStringLiteral("aBetuNovel"));
+    EXPECT_EQ(f.app.beall.BetuMeret, 10);
+    EXPECT_GT(panel->board()->font().pixelSize(), normal);
+    w.runAction(QStringLiteral("aBetuCsokkent"));
+    w.runAction(QStringLiteral("aBetuCsokkent"));
+    EXPECT_EQ(f.app.beall.BetuMeret, 8);
+    EXPECT_LT(panel->board()->font().pixelSize(), normal);
 }

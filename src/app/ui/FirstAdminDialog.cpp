@@ -43,7 +43,10 @@ Tfrm_ElsoRendszergazda::Tfrm_ElsoRendszergazda(QWidget* parent) : QDialog(parent
     form->addRow(QStringLiteral("Jelszó még egyszer"), repeated_);
 
     QDialogButtonBox* box = NewOkCancelBox(this);
-    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(box, &QDialogButtonBox::accepted, this, [this] {
+        if (!create_ || create_(input()))
+            accept();
+    });
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
@@ -66,9 +69,11 @@ FirstAdminInput Tfrm_ElsoRendszergazda::input() const {
     return {code_->text(), name_->text(), password_->text(), repeated_->text()};
 }
 
-bool AskFirstAdminDialog(FirstAdminInput& in, QWidget* parent) {
+bool AskFirstAdminDialog(FirstAdminInput& in, QWidget* parent,
+                         const std::function<bool(const FirstAdminInput&)>& create) {
     Tfrm_ElsoRendszergazda dlg(parent);
     dlg.setInput(in);
+    dlg.setCreate(create);
     if (dlg.exec() != QDialog::Accepted)
         return false;
     in = dlg.input();

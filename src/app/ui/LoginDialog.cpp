@@ -72,7 +72,7 @@ void Tfrm_Login::done(int r) {
     // At start-up the dialogs hold their places until the start has succeeded.
     if (r == QDialog::Accepted) {
         if (auto* qt = dynamic_cast<QtDialogs*>(&app_.ui))
-            qt->storePlace(kSection, pos());
+            qt->storePlace(kSection, FramePlace(this));
         else
             StoreWindowPos(this, app_.paths.settingsFile, kSection);
     }

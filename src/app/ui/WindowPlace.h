@@ -1,13 +1,22 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 
 class QWidget;
 
 // Puts a window at its stored place and stores it again; the section is the
-// window's name ("frm_Beallit" ...). Both restore forms keep the window inside
-// the screen's work area; resizable windows use the Rect forms.
+// window's name ("frm_Beallit" ...). Both restore forms keep the window, frame
+// included, inside the screen's work area and centre a window that has no
+// stored place; resizable windows use the Rect forms. Left and Top are the
+// frame's corner, Width and Height the inside.
 void RestoreWindowPos(QWidget* w, const QString& settingsFile, const QString& section);
 void RestoreWindowRect(QWidget* w, const QString& settingsFile, const QString& section);
+// The place to store for a window: where its frame was put, unless it has
+// been moved since; then where its frame is.
+QPoint FramePlace(const QWidget* w);
 void StoreWindowPos(const QWidget* w, const QString& settingsFile, const QString& section);
 void StoreWindowRect(const QWidget* w, const QString& settingsFile, const QString& section);
+// Gives the window the whole work area (the screen without its panels),
+// frame included.
+void FillWorkArea(QWidget* w);

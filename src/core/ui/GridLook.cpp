@@ -1,5 +1,6 @@
 #include "core/ui/GridLook.h"
 
+#include <QHeaderView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTableView>
@@ -73,4 +74,29 @@ void MarkSortColumn(QTableView* view, int column) {
 int MarkedSortColumn(const QTableView* view) {
     const QVariant v = view->property(kSortProperty);
     return v.isValid() ? v.toInt() : -1;
+}
+
+void FitColumnsByShares(QTableView* view, const QList<double>& shares, int room) {
+    const int n = int(shares.size());
+    const QFontMetrics fm(view->horizontalHeader()->font());
+    QList<int> need(n), width(n);
+    int total = 0;
+    for (int c = 0; c < n; ++c) {
+        const QString title =
+            view->model() ? view->model()->headerData(c, Qt::Horizontal).toString() : QString();
+        need[c] = qMax(fm.horizontalAdvance(title) + 14,
+                       static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(c));
+        width[c] = qMax(need[c], qRound(room * shares[c]));
+        total += width[c];
+    }
+    // Take the excess from the columns that have more than their titles need.
+    int slack = 0;
+    for (int c = 0; c < n; ++c)
+        slack += width[c] - need[c];
+    const int excess = total - room;
+    for (int c = 0; c < n; ++c) {
+        if (excess > 0 && slack > 0)
+            width[c] -= qMin(width[c] - need[c], (width[c] - need[c]) * excess / slack + 1);
+        view->setColumnWidth(c, width[c]);
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QSet>
 #include <QStyledItemDelegate>
 
@@ -45,3 +46,7 @@ void MarkSortColumn(QTableView* view, int column);
 int MarkedSortColumn(const QTableView* view);
 // The view's GridDelegate (installed when missing).
 GridDelegate* GridDelegateOf(QTableView* view);
+
+// Gives column c of the view shares[c] of room pixels, but never less than its
+// title and its shown cells need; what those take is taken from the others.
+void FitColumnsByShares(QTableView* view, const QList<double>& shares, int room);

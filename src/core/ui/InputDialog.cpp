@@ -11,6 +11,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace {
 
@@ -91,8 +92,13 @@ QWidget* InputDialog::makeButtons(bool okIsDefault) {
 void InputDialog::showEvent(QShowEvent* e) {
     if (!placed_) {
         placed_ = true;
-        if (layout())
-            layout()->setSizeConstraint(QLayout::SetFixedSize);
+        if (QLayout* l = layout()) {
+            // Wide enough for the caption, so that the title bar does not cut it;
+            // the title's buttons take about as much again as a short word.
+            l->addItem(new QSpacerItem(fontMetrics().horizontalAdvance(windowTitle()) + 120, 0,
+                                       QSizePolicy::Minimum, QSizePolicy::Minimum));
+            l->setSizeConstraint(QLayout::SetFixedSize);
+        }
         adjustSize();
         if (const AppContext* app = ui_.context(); app && !app->paths.settingsFile.isEmpty())
             RestoreWindowPos(this, app->paths.settingsFile, objectName());
@@ -101,7 +107,7 @@ void InputDialog::showEvent(QShowEvent* e) {
 }
 
 void InputDialog::done(int r) {
-    ui_.storePlace(objectName(), pos());
+    ui_.storePlace(objectName(), FramePlace(this));
     QDialog::done(r);
 }
 

@@ -30,7 +30,7 @@ namespace {
 // A message box over the current window; the window that was active before
 // gets the focus back afterwards.
 int showBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
-            bool yesNo) {
+            bool yesNo, bool defaultNo = false) {
     QWidget* before = QApplication::activeWindow();
     QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent);
     if (yesNo) {
@@ -38,6 +38,8 @@ int showBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, con
         QPushButton* no = box.addButton(QStringLiteral("Nem"), QMessageBox::NoRole);
         no->setObjectName(QStringLiteral("btnNem"));
         box.setEscapeButton(no);
+        if (defaultNo)
+            box.setDefaultButton(no);
     } else {
         box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     }
@@ -66,6 +68,10 @@ void QtDialogs::InfoBox(const QString& text) {
 
 bool QtDialogs::ConfirmBox(const QString& text, const QString& caption) {
     return showBox(parentWindow(), QMessageBox::Question, caption, text, true) == 1;
+}
+
+bool QtDialogs::ConfirmBoxDefaultNo(const QString& text, const QString& caption) {
+    return showBox(parentWindow(), QMessageBox::Question, caption, text, true, true) == 1;
 }
 
 bool QtDialogs::AskNumber(const QString& caption, const QString& prompt, double& value) {

@@ -39,6 +39,8 @@ public:
     void InfoBox(const QString& text) override;
     bool ConfirmBox(const QString& text,
                     const QString& caption = QStringLiteral("Megerősítés")) override;
+    bool ConfirmBoxDefaultNo(const QString& text,
+                             const QString& caption = QStringLiteral("Megerősítés")) override;
     bool AskNumber(const QString& caption, const QString& prompt, double& value) override;
     bool AskText(const QString& caption, const QString& prompt, QString& text, QChar mask = QChar(),
                  bool keepCase = true) override;

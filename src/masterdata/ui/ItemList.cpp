@@ -328,7 +328,7 @@ private:
         AddListHeader(app(), lines, title);
         lines += body;
         AddListFooter(app(), lines);
-        PrintText(app(), lines, 1, app().beall.elobbnyomkep);
+        PrintText(app(), lines, 1, true); // lists open in the preview first
     }
 
     void printPriceList() {

@@ -3,8 +3,8 @@
 
 #include <QColor>
 
-const double kPrinterColumnShares[PrinterTableModel::kColumns] = {0.07, 0.23, 0.18, 0.11, 0.08,
-                                                                  0.08, 0.08, 0.07, 0.10};
+const double kPrinterColumnShares[PrinterTableModel::kColumns] = {0.07, 0.20, 0.17, 0.10, 0.08,
+                                                                  0.07, 0.07, 0.06, 0.09, 0.09};
 
 int PrinterTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : list_.count();
@@ -47,6 +47,8 @@ QVariant PrinterTableModel::data(const QModelIndex& index, int role) const {
                            : QVariant();
     case 8:
         return p.marka_nev;
+    case 9:
+        return p.kodlapkonv_nev;
     }
     return {};
 }
@@ -54,9 +56,9 @@ QVariant PrinterTableModel::data(const QModelIndex& index, int role) const {
 QVariant PrinterTableModel::headerData(int section, Qt::Orientation o, int role) const {
     if (o != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, o, role);
-    static const char* const titles[kColumns] = {"sorszám",   "nyomt.típusa", "nyomtató",
-                                                 "betűtípus", "betűméret",    "széles",
-                                                 "extra sor", "cutter",       "márka"};
+    static const char* const titles[kColumns] = {
+        "sorszám", "nyomt.típusa", "nyomtató", "betűtípus", "betűméret",
+        "széles",  "extra sor",    "cutter",   "márka",     "kódlap"};
     return section >= 0 && section < kColumns ? QString::fromUtf8(titles[section]) : QVariant();
 }
 

@@ -5,14 +5,14 @@
 #include <QAbstractTableModel>
 
 // The printers window's grid over a PrinterList: number, kind, name, font,
-// size, width, extra lines, cutter, brand.
+// size, width, extra lines, cutter, brand, code page.
 class PrinterTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit PrinterTableModel(PrinterList& list, QObject* parent = nullptr)
         : QAbstractTableModel(parent), list_(list) {}
 
-    static constexpr int kColumns = 9;
+    static constexpr int kColumns = 10;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -26,5 +26,6 @@ private:
     PrinterList& list_;
 };
 
-// The share of the grid width (less 40 pixels) that each column gets.
+// The share of the grid width (less 40 pixels) that each column gets; a
+// column never gets less than its title needs.
 extern const double kPrinterColumnShares[PrinterTableModel::kColumns];

@@ -4,6 +4,7 @@
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
 #include "core/SqlHelpers.h"
+#include "core/ui/GridLook.h"
 #include "print/ui/PrinterTableModel.h"
 
 #include <QAction>
@@ -22,7 +23,7 @@ Tfrm_NyomBeall::Tfrm_NyomBeall(AppContext& app, PrinterList list, QWidget* paren
     : QDialog(parent), app_(app), list_(std::move(list)) {
     setObjectName(kSection);
     setWindowTitle(QStringLiteral("Nyomtatók"));
-    resize(760, 320);
+    resize(900, 320);
     if (app_.beall.BetuMeret > 0) {
         QFont f = font();
         f.setPointSize(app_.beall.BetuMeret);
@@ -95,6 +96,7 @@ Tfrm_NyomBeall::Tfrm_NyomBeall(AppContext& app, PrinterList list, QWidget* paren
 
 void Tfrm_NyomBeall::afterChange() {
     model_->reload();
+    fitColumns();
     syncCursor();
 }
 
@@ -109,9 +111,9 @@ void Tfrm_NyomBeall::showPosition() {
 }
 
 void Tfrm_NyomBeall::fitColumns() {
-    const int room = grid_->width() - 40;
-    for (int c = 0; c < PrinterTableModel::kColumns; ++c)
-        grid_->setColumnWidth(c, qRound(room * kPrinterColumnShares[c]));
+    FitColumnsByShares(
+        grid_, QList<double>(std::begin(kPrinterColumnShares), std::end(kPrinterColumnShares)),
+        grid_->width() - 40);
 }
 
 void Tfrm_NyomBeall::resizeEvent(QResizeEvent* e) {

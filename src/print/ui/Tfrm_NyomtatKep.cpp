@@ -2,15 +2,20 @@
 
 #include "app/ui/WindowPlace.h"
 #include "core/AppContext.h"
+#include "core/Dialogs.h"
+#include "print/TextPdf.h"
 #include "print/ui/PreviewTextView.h"
 
 #include <QButtonGroup>
+#include <QDir>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -20,7 +25,7 @@ const QString kSection = QStringLiteral("frm_NyomtatKep");
 
 Tfrm_NyomtatKep::Tfrm_NyomtatKep(const AppContext* app, const QStringList& lines, int printerNo,
                                  int rightEdge, bool canPrint, QWidget* parent)
-    : QDialog(parent), app_(app) {
+    : QDialog(parent), app_(app), lines_(lines) {
     setObjectName(kSection);
     setWindowTitle(QStringLiteral("Blokknyomtatás"));
     resize(460, 560);
@@ -56,6 +61,10 @@ Tfrm_NyomtatKep::Tfrm_NyomtatKep(const AppContext* app, const QStringList& lines
     print_->setDefault(canPrint);
     auto* close = new QPushButton(QStringLiteral("Bezár"), this);
     close->setObjectName(QStringLiteral("btnBezar"));
+    auto* pdf = new QPushButton(QStringLiteral("PDF mentése"), this);
+    pdf->setObjectName(QStringLiteral("btnPdf"));
+    pdf->setAutoDefault(false);
+    connect(pdf, &QPushButton::clicked, this, &Tfrm_NyomtatKep::askAndSavePdf);
     connect(print_, &QPushButton::clicked, this, &QDialog::accept);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -64,12 +73,31 @@ Tfrm_NyomtatKep::Tfrm_NyomtatKep(const AppContext* app, const QStringList& lines
     bottom->addWidget(group, 1);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(print_);
+    buttons->addWidget(pdf);
     buttons->addWidget(close);
     bottom->addLayout(buttons);
 
     auto* v = new QVBoxLayout(this);
     v->addWidget(text_, 1);
     v->addLayout(bottom);
+}
+
+void Tfrm_NyomtatKep::askAndSavePdf() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("PDF mentése"), QDir(folder).filePath(QStringLiteral("lista.pdf")),
+        QStringLiteral("PDF fájl (*.pdf)"));
+    if (!path.isEmpty())
+        savePdf(path);
+}
+
+bool Tfrm_NyomtatKep::savePdf(const QString& path) {
+    if (WriteTextPdf(path, lines_))
+        return true;
+    if (app_)
+        app_->ui.ErrorBox(QStringLiteral("A PDF fájl nem írható:\r\n") +
+                          QDir::toNativeSeparators(path));
+    return false;
 }
 
 int Tfrm_NyomtatKep::printerNo() const {

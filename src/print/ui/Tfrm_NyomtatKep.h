@@ -9,7 +9,8 @@ class QPushButton;
 struct AppContext;
 
 // "Blokknyomtatás": a text list before printing, with the choice of printer
-// 1 to 4. "Nyomtat" closes with OK, "Bezár" (or Esc) with cancel.
+// 1 to 4. "Nyomtat" closes with OK, "Bezár" (or Esc) with cancel. "PDF
+// mentése" saves the list as a PDF file and works without any printer.
 class Tfrm_NyomtatKep : public QDialog {
     Q_OBJECT
 public:
@@ -20,12 +21,17 @@ public:
     int printerNo() const;
 
     void done(int r) override;
+    // Writes the list to a PDF file; a failure is reported to the user.
+    bool savePdf(const QString& path);
 
 protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void askAndSavePdf();
+
     const AppContext* app_;
+    QStringList lines_;
     PreviewTextView* text_;
     QButtonGroup* printers_;
     QPushButton* print_;

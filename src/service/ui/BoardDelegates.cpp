@@ -27,6 +27,26 @@ void fillBackground(QPainter* p, const QStyleOptionViewItem& opt, const QModelIn
     p->drawLine(opt.rect.bottomLeft(), opt.rect.bottomRight());
 }
 
+// The grids' sizes are given for the view font of 27 pixels; a larger or
+// smaller font size setting scales them all.
+double scaleOf(const QStyleOptionViewItem& opt) {
+    return opt.font.pixelSize() > 0 ? opt.font.pixelSize() / 27.0 : 1.0;
+}
+
+// Draws one line of text in the largest size up to pixelSize (and not below
+// two thirds of it) that fits the width; what still does not fit is elided.
+void drawFitted(QPainter* p, const QRect& r, QFont f, int pixelSize, const QString& text) {
+    const int smallest = qMax(8, pixelSize * 2 / 3);
+    for (int size = pixelSize; size >= smallest; --size) {
+        f.setPixelSize(size);
+        if (QFontMetrics(f).horizontalAdvance(text) <= r.width() || size == smallest)
+            break;
+    }
+    p->setFont(f);
+    p->drawText(r, Qt::AlignLeft | Qt::AlignTop,
+                QFontMetrics(f).elidedText(text, Qt::ElideRight, r.width()));
+}
+
 QColor textColorOn(const QColor& background, const QStyleOptionViewItem& opt) {
     return background == kSelectedRowColor ? QColor(Qt::white) : opt.palette.color(QPalette::Text);
 }
@@ -43,15 +63,15 @@ void BoardDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt,
     if (t && t->asztal != 0) {
         p->setPen(textColorOn(bg, opt));
         const QRect r = opt.rect;
+        const double k = scaleOf(opt);
+        auto px = [k](int v) { return qRound(v * k); };
         if (index.column() == 0) {
-            p->setFont(gridFont(17, true));
-            p->drawText(QRect(r.left() + 4, r.top() + 2, r.width() - 6, 20),
-                        Qt::AlignLeft | Qt::AlignTop, t->nev);
-            p->setFont(gridFont(14, false));
-            p->drawText(QRect(r.left() + 4, r.top() + 22, r.width() - 6, 20),
-                        Qt::AlignLeft | Qt::AlignTop, t->pincerNev);
+            drawFitted(p, QRect(r.left() + 4, r.top() + px(2), r.width() - 6, px(20)),
+                       gridFont(px(17), true), px(17), t->nev);
+            drawFitted(p, QRect(r.left() + 4, r.top() + px(22), r.width() - 6, px(20)),
+                       gridFont(px(14), false), px(14), t->pincerNev);
         } else {
-            p->setFont(gridFont(13, false));
+            p->setFont(gridFont(px(13), false));
             p->drawText(r.adjusted(4, 2, -4, -2),
                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
                         index.data().toString());
@@ -70,18 +90,19 @@ void OrderDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt,
     if (l) {
         p->setPen(textColorOn(bg, opt));
         const QRect r = opt.rect;
+        const double k = scaleOf(opt);
+        auto px = [k](int v) { return qRound(v * k); };
         if (index.column() == 0) {
-            p->setFont(gridFont(17, false));
             QString name = l->cikkNev;
             if (!l->megjegyzes.isEmpty())
                 name += QStringLiteral("  (") + l->megjegyzes + QLatin1Char(')');
-            p->drawText(QRect(r.left() + 2, r.top() + 2, r.width() - 4, 20),
-                        Qt::AlignLeft | Qt::AlignTop, name);
-            p->setFont(gridFont(14, false));
-            p->drawText(QRect(r.left() + 2, r.top() + 22, r.width() - 4, 20),
+            drawFitted(p, QRect(r.left() + 2, r.top() + px(2), r.width() - 4, px(20)),
+                       gridFont(px(17), false), px(17), name);
+            p->setFont(gridFont(px(14), false));
+            p->drawText(QRect(r.left() + 2, r.top() + px(22), r.width() - 4, px(20)),
                         Qt::AlignLeft | Qt::AlignTop, l->sor2);
         } else {
-            p->setFont(gridFont(15, true));
+            p->setFont(gridFont(px(15), true));
             p->drawText(r.adjusted(2, 0, -6, 0), Qt::AlignRight | Qt::AlignVCenter,
                         FormatNumber(l->osszar, QStringLiteral("### ### ##0")));
         }

@@ -7,14 +7,14 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/ui/ThemeIcon.h"
 #include "service/MainActions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
-#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -27,6 +27,9 @@ const QString kSection = QStringLiteral("frm_Main");
 constexpr int kDesignWidth = 1039;
 constexpr int kDesignHeight = 676;
 constexpr int kCloseDelayMs = 333;
+constexpr int kToolIconSize = 24;
+constexpr int kToolButtonMinWidth = 48;
+constexpr int kToolButtonMinHeight = 44;
 
 } // namespace
 
@@ -93,16 +96,31 @@ void Tfrm_Main::buildMenus() {
 }
 
 void Tfrm_Main::buildToolBars() {
-    auto fill = [this](QToolBar* bar, const QStringList& names) {
-        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Touch buttons: an icon over a short caption, at least a finger high.
+    // The bars keep the program's base font, so that a larger BetuMeret does
+    // not push buttons off a 1024 pixel wide screen.
+    QFont barFont = QApplication::font();
+    barFont.setPointSize(barFont.pointSize() > 0 ? barFont.pointSize() : 9);
+    auto fill = [this, &barFont](QToolBar* bar, const QStringList& names) {
+        bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        bar->setIconSize(QSize(kToolIconSize, kToolIconSize));
         bar->setMovable(false);
+        bar->setFont(barFont);
         QAction* separator = nullptr;
         for (const QString& n : names) {
             if (n == QLatin1String("-")) {
                 separator = bar->addSeparator();
                 continue;
             }
-            bar->addAction(actions_.value(n));
+            QAction* a = actions_.value(n);
+            const ToolButtonLook look = ToolButtonLookOf(n);
+            if (!look.caption.isEmpty())
+                a->setIconText(look.caption);
+            if (!look.icon.isEmpty())
+                a->setIcon(ThemeIcon(look.icon));
+            bar->addAction(a);
+            if (QWidget* b = bar->widgetForAction(a))
+                b->setMinimumSize(kToolButtonMinWidth, kToolButtonMinHeight);
             if (n == QLatin1String("aTorzsUgyfel"))
                 customersSeparator_ = separator;
         }
@@ -267,10 +285,9 @@ void Tfrm_Main::showEvent(QShowEvent* e) {
         return;
     shownOnce_ = true;
     move(0, 0);
-    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect area = s ? s->availableGeometry() : QRect(0, 0, kDesignWidth, kDesignHeight);
     if (app_.beall.TeljesKep) {
-        resize(area.right() + 1, area.bottom() + 1);
+        // The whole work area, frame and title bar included: the status bar stays on the screen.
+        FillWorkArea(this);
     } else {
         resize(kDesignWidth, kDesignHeight);
         RestoreWindowRect(this, app_.paths.settingsFile, kSection);

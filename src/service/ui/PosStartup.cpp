@@ -22,8 +22,9 @@ StartupServices PosStartupServices(Tfrm_Main& w) {
         ini.writeString(kSection, kDataKey, app.beall.utvonal);
         ini.save();
     };
-    s.askFirstAdmin = [&w](AppContext&, FirstAdminInput& in) {
-        return AskFirstAdminDialog(in, &w);
+    s.askFirstAdmin = [&w](AppContext&, FirstAdminInput& in,
+                           const StartupServices::FirstAdminCreate& create) {
+        return AskFirstAdminDialog(in, &w, create);
     };
     s.login = [&w](AppContext& app) { return ShowLoginDialog(app, &w); };
     return s;

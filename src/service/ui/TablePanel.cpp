@@ -327,6 +327,31 @@ void TablePanel::resizeEvent(QResizeEvent* event) {
     applyColumnWidths();
 }
 
+void TablePanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        applyFontScale();
+}
+
+void TablePanel::applyFontScale() {
+    // The sizes below are those of the default font size setting, 9.
+    const int points = font().pointSize();
+    const double k = points > 0 ? points / 9.0 : 1.0;
+    auto scaled = [k](QWidget* w, int pixels) {
+        QFont f = w->font();
+        f.setPixelSize(qRound(pixels * k));
+        w->setFont(f);
+    };
+    for (QTableView* grid : {board_, orders_}) {
+        scaled(grid, 27);
+        grid->verticalHeader()->setDefaultSectionSize(qRound(kBoardRowHeight * k));
+    }
+    scaled(nameBox_, 18);
+    scaled(total_, 30);
+    for (QLabel* l : {dayState_, dayShift_, clock_})
+        scaled(l, 15);
+}
+
 void TablePanel::applyColumnWidths() {
     const int bw = BoardColumnWidth(boardPanel_->width());
     board_->setColumnWidth(0, bw);

@@ -48,8 +48,12 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The font size setting reaches the panel as the main window's font: the
+    // grids, the table-name box, the title strip and the total follow it.
+    void changeEvent(QEvent* event) override;
 
 private:
+    void applyFontScale();
     void onBoardRowChanged();
     void reloadOrders();
     void updateTotal();
