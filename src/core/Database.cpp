@@ -3,6 +3,7 @@
 #include <QAtomicInt>
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -196,6 +197,39 @@ bool Database::hasColumn(const QString& table, const QString& column) {
             return columns(t).contains(column, Qt::CaseInsensitive);
     }
     return false;
+}
+
+void Database::snapshotTo(const QString& file) {
+    if (!isOpen())
+        throw DbError(QStringLiteral("Az adatbázis nincs megnyitva."));
+    QVariant handle = connection().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("Az adatbázis nem másolható."));
+    sqlite3* source = *static_cast<sqlite3**>(handle.data());
+    sqlite3* target = nullptr;
+    const QByteArray path = QFile::encodeName(file);
+    int rc = sqlite3_open_v2(path.constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    QString error;
+    if (rc == SQLITE_OK) {
+        // Copied in one step: the copy holds the state of one moment, and a
+        // writer on another workstation waits (busy timeout) instead of
+        // restarting the copy.
+        sqlite3_backup* b = sqlite3_backup_init(target, "main", source, "main");
+        if (!b) {
+            error = QString::fromUtf8(sqlite3_errmsg(target));
+        } else {
+            rc = sqlite3_backup_step(b, -1);
+            if (rc != SQLITE_DONE)
+                error = QString::fromUtf8(sqlite3_errstr(rc));
+            sqlite3_backup_finish(b);
+        }
+    } else {
+        error = QString::fromUtf8(target ? sqlite3_errmsg(target) : sqlite3_errstr(rc));
+    }
+    sqlite3_close(target);
+    if (!error.isEmpty())
+        throw DbError(error);
 }
 
 void Database::beginUnit() {

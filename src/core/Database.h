@@ -42,6 +42,10 @@ public:
     bool hasTable(const QString& table);
     bool hasColumn(const QString& table, const QString& column);
 
+    // Writes a consistent copy of the whole database to a new file while other
+    // connections may go on writing (the backup of the data folder). Throws DbError.
+    void snapshotTo(const QString& file);
+
     // Unit-of-work support, used by UnitOfWork only.
     void beginUnit();
     void commitUnit();

@@ -1,5 +1,6 @@
 #include "app/SettingsFile.h"
 #include "app/StartupPaths.h"
+#include "app/ui/WindowTexts.h"
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/ui/FocusColour.h"
@@ -28,6 +29,8 @@ int main(int argc, char* argv[]) {
                                CommonAppDataFolder(), UserAppDataFolder());
 
     Tfrm_Main window(app);
+    // "kiir" as the first parameter writes the texts of every window shown into lang.ini.
+    InstallLanguageTexts(app, CaptionExportRequested(qapp.arguments()), &window);
     dialogs.setOwner(&window);
     WireMainActions(window);
     TablePanel* board = InstallTablePanel(window);

@@ -61,6 +61,12 @@ public:
         buildRecipePanel();
     }
 
+    // Enables "Import" with the item import of the tools.
+    void setImport(std::function<void(QWidget*)> importItems) {
+        import_ = std::move(importItems);
+        action(lit("aImport"))->setEnabled(!selectMode());
+    }
+
 protected:
     QString selectSql() const override { return PriceListQuery(searchText(), sortField()).sql; }
     QVariantList selectParams() const override {
@@ -73,6 +79,7 @@ protected:
             a->setEnabled(!selectMode());
             a->setVisible(!selectMode());
         }
+        action(lit("aImport"))->setEnabled(import_ && !selectMode());
         newButton_->setVisible(!selectMode());
     }
 
@@ -165,7 +172,13 @@ private:
         QAction* import = addAction(lit("aImport"), lit("Import"), QKeySequence(),
                                     st->standardIcon(QStyle::SP_ArrowDown));
         import->setEnabled(false);
-        import->setToolTip(lit("Cikktörzs import (később)"));
+        import->setToolTip(lit("Cikktörzs import"));
+        connect(import, &QAction::triggered, this, [this] {
+            if (!import_)
+                return;
+            import_(this);
+            reload();
+        });
     }
 
     void buildRecipePanel() {
@@ -342,6 +355,7 @@ private:
         printLines(lit("Bekerülés"), body);
     }
 
+    std::function<void(QWidget*)> import_;
     QTableView* recipeGrid_ = nullptr;
     RowsModel* recipe_ = nullptr;
     QLabel* count_ = nullptr;
@@ -349,8 +363,11 @@ private:
     QToolButton* newButton_ = nullptr;
 };
 
-int OpenItemList(AppContext& app, int key, bool selectMode, QWidget* parent) {
+int OpenItemList(AppContext& app, int key, bool selectMode, QWidget* parent,
+                 std::function<void(QWidget* parent)> importItems) {
     Tfrm_TorzsCikkszam w(app, parent);
+    if (importItems)
+        w.setImport(std::move(importItems));
     return w.open(key, selectMode);
 }
 

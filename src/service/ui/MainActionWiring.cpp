@@ -4,6 +4,7 @@
 #include "app/ui/AboutDialog.h"
 #include "app/ui/Tfrm_Beallit.h"
 #include "app/ui/UsersWindow.h"
+#include "app/ui/WindowTexts.h"
 #include "core/AppContext.h"
 #include "masterdata/ui/ItemLists.h"
 #include "masterdata/ui/MasterLists.h"
@@ -11,6 +12,12 @@
 #include "service/DayCycle.h"
 #include "service/ui/MainWindow.h"
 #include "stock/ui/CollectorLists.h"
+#include "tools/Help.h"
+#include "tools/ui/ImportWindow.h"
+#include "tools/ui/SqlWindow.h"
+#include "tools/ui/ToolActions.h"
+
+#include <QDir>
 
 void WireMainActions(Tfrm_Main& w) {
     AppContext& app = w.app();
@@ -55,8 +62,36 @@ void WireMainActions(Tfrm_Main& w) {
                        [&app, &w] { OpenCategoryList(app, -1, false, &w); });
     w.setActionHandler(QStringLiteral("aTorzsStorno"),
                        [&app, &w] { OpenStornoReasonList(app, -1, false, &w); });
-    w.setActionHandler(QStringLiteral("aTorzsArlista"),
-                       [&app, &w] { OpenItemList(app, -1, false, &w); });
+    w.setActionHandler(QStringLiteral("aTorzsArlista"), [&app, &w] {
+        OpenItemList(app, -1, false, &w, [&app](QWidget* parent) { OpenItemImport(app, parent); });
+    });
     w.setActionHandler(QStringLiteral("aTorzsGyujto"),
                        [&app, &w] { OpenCollectorList(app, -1, false, &w); });
+
+    w.setActionHandler(QStringLiteral("aNyelv"), [&app, &w] {
+        QString name;
+        if (!ChooseLanguage(app, &w, name))
+            return;
+        app.beall.Lang = QDir(LanguageFolder(app.paths.settingsFolder)).filePath(name);
+        if (auto* texts = w.findChild<LanguageTexts*>())
+            texts->refresh(&w);
+    });
+
+    // Tools and help.
+    w.setActionHandler(QStringLiteral("aSzabadLekerdezes"), [&app, &w] {
+        OpenSqlWindow(app, &w);
+        // The statements may have changed tables and orders.
+        w.runAction(QStringLiteral("aFrissit"));
+    });
+    w.setActionHandler(QStringLiteral("aMentes"), [&app, &w] {
+        if (RunBackup(app, &w))
+            w.close();
+    });
+    const std::pair<const char*, HelpTarget> help[] = {{"aSugo", HelpTarget::Index},
+                                                       {"aDokumentacio", HelpTarget::Documentation},
+                                                       {"aLevel", HelpTarget::Mail},
+                                                       {"aHonlap", HelpTarget::HomePage},
+                                                       {"aUjdonsag", HelpTarget::News}};
+    for (const auto& [name, target] : help)
+        w.setActionHandler(QLatin1String(name), [&app, t = target] { OpenHelpTarget(app, t); });
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/LanguageFiles.h"
+
+#include <QObject>
+
+class QWidget;
+struct AppContext;
+
+// The texts of a window under the keys of the language files: the caption,
+// the named actions (".Caption" and ".Hint"), labels, buttons, tick boxes,
+// group boxes and tab pages (".Caption"), the buttons of radio groups
+// (".Item0" ...) and the column titles of grids ("[0].Caption.Item0" ...),
+// in the order of the window's children. Only named objects have keys.
+CaptionEntries WindowCaptions(QWidget* window);
+// Puts the texts on the window; ".Hint" keys are left alone (they hold
+// captions too).
+void ApplyCaptions(QWidget* window, const CaptionEntries& entries);
+
+// Watches every window of the program as it is shown: with the caption export
+// on ("kiir") its texts go into "lang.ini", and the chosen language file
+// (TBeall::Lang) puts its non-empty texts on it.
+class LanguageTexts : public QObject {
+    Q_OBJECT
+public:
+    LanguageTexts(const AppContext& app, bool exportCaptions, QObject* parent = nullptr);
+
+    // Exports (when asked) and applies the language file to one window now.
+    void refresh(QWidget* window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    const AppContext& app_;
+    bool export_;
+};
+
+// Installs the watcher on the application; it lives as a child of owner.
+LanguageTexts* InstallLanguageTexts(const AppContext& app, bool exportCaptions, QObject* owner);
+
+// "Nyelv beállítása" (frm_Lang): lists the language files; with none shows
+// "Nincsenek nyelvi file-ok." and returns false. True with the chosen name.
+bool ChooseLanguage(AppContext& app, QWidget* parent, QString& chosen);

@@ -1,0 +1,155 @@
+#include "ModalDriver.h"
+#include "TestDataFolder.h"
+#include "app/IniFile.h"
+#include "app/ui/WindowTexts.h"
+#include "core/Win1250.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using Kind = ScriptedDialogs::Kind;
+
+namespace {
+
+// A small window with one text of every kind the language files hold.
+struct SampleWindow : QDialog {
+    SampleWindow() {
+        setObjectName("frm_Minta");
+        setWindowTitle("Minta ablak");
+        auto* l = new QVBoxLayout(this);
+        auto* a = new QAction("Mentés", this);
+        a->setObjectName("aMentes");
+        addAction(a);
+        label = new QLabel("Név", this);
+        label->setObjectName("Label1");
+        l->addWidget(label);
+        auto* box = new QGroupBox("Fizetés", this);
+        box->setObjectName("rgFizetes");
+        auto* bl = new QVBoxLayout(box);
+        for (const char* t : {"Készpénz", "Kártya"}) {
+            auto* r = new QRadioButton(QString::fromUtf8(t), box);
+            r->setObjectName(QString("rb") + t);
+            bl->addWidget(r);
+        }
+        l->addWidget(box);
+        button = new QPushButton("Bezár", this);
+        button->setObjectName("btBezar");
+        l->addWidget(button);
+        auto* grid = new QTableView(this);
+        grid->setObjectName("DBGrid1");
+        auto* model = new QStandardItemModel(0, 1, grid);
+        model->setHorizontalHeaderLabels({"Összeg"});
+        grid->setModel(model);
+        l->addWidget(grid);
+        auto* unnamed = new QLabel("névtelen", this);
+        l->addWidget(unnamed);
+    }
+    QLabel* label;
+    QPushButton* button;
+};
+
+QString FileText(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? FromWin1250(f.readAll()) : QString();
+}
+
+} // namespace
+
+TEST(LanguageFiles, KiirIsTheExactFirstParameter) {
+    EXPECT_TRUE(CaptionExportRequested({"pos", "kiir"}));
+    EXPECT_TRUE(CaptionExportRequested({"pos", "kiir", "x"}));
+    EXPECT_FALSE(CaptionExportRequested({"pos", "KIIR"}));
+    EXPECT_FALSE(CaptionExportRequested({"pos", "x", "kiir"}));
+    EXPECT_FALSE(CaptionExportRequested({"pos"}));
+}
+
+TEST(LanguageFiles, ExportKeepsEditedValuesAndTheChosenFileIsApplied) {
+    TestDataFolder f;
+    const QString langIni = QDir(f.folder()).filePath("lang.ini");
+    {
+        LanguageTexts texts(f.app, false);
+        qApp->installEventFilter(&texts);
+        SampleWindow w;
+        w.show();
+        EXPECT_FALSE(QFile::exists(langIni)); // no "kiir": no template
+    }
+    LanguageTexts texts(f.app, true);
+    qApp->installEventFilter(&texts);
+    {
+        SampleWindow w;
+        w.show();
+    }
+    EXPECT_EQ(FileText(langIni), "[frm_Minta]\r\nCaption=Minta ablak\r\naMentes.Caption=Mentés\r\n"
+                                 "aMentes.Hint=Mentés\r\nLabel1.Caption=Név\r\n"
+                                 "rgFizetes.Caption=Fizetés\r\nrgFizetes.Item0=Készpénz\r\n"
+                                 "rgFizetes.Item1=Kártya\r\nbtBezar.Caption=Bezár\r\n"
+                                 "DBGrid1[0].Caption.Item0=Összeg\r\n");
+    IniFile ini(langIni);
+    ini.writeString("frm_Minta", "Label1.Caption", "Name");
+    ini.writeString("frm_Minta", "btBezar.Caption", "");
+    ASSERT_TRUE(ini.save());
+    {
+        SampleWindow w;
+        w.show();
+    }
+    const IniFile again(langIni);
+    EXPECT_EQ(again.readString("frm_Minta", "Label1.Caption", ""), "Name");
+    EXPECT_EQ(again.readString("frm_Minta", "btBezar.Caption", ""), "Bezár");
+
+    // A chosen language file replaces the texts it fills; hints stay alone.
+    QDir().mkpath(QDir(f.folder()).filePath("Lang"));
+    const QString de = QDir(f.folder()).filePath("Lang/deutsch.ini");
+    IniFile german(de);
+    german.writeString("frm_Minta", "Caption", "Beispiel");
+    german.writeString("frm_Minta", "aMentes.Caption", "Speichern");
+    german.writeString("frm_Minta", "aMentes.Hint", "Egal");
+    german.writeString("frm_Minta", "rgFizetes.Item1", "Karte");
+    german.writeString("frm_Minta", "DBGrid1[0].Caption.Item0", "Betrag");
+    german.writeString("frm_Minta", "Label1.Caption", "");
+    ASSERT_TRUE(german.save());
+    f.app.beall.Lang = de;
+    SampleWindow w;
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "Beispiel");
+    EXPECT_EQ(w.findChild<QAction*>("aMentes")->text(), "Speichern");
+    EXPECT_EQ(w.findChild<QRadioButton*>("rbKártya")->text(), "Karte");
+    EXPECT_EQ(w.label->text(), "Név");
+    EXPECT_EQ(w.findChild<QTableView*>()->model()->headerData(0, Qt::Horizontal).toString(),
+              "Betrag");
+}
+
+TEST(LanguageFiles, ChooseLanguageListsTheFilesOrSaysThereAreNone) {
+    TestDataFolder f;
+    QString chosen = "régi";
+    EXPECT_FALSE(ChooseLanguage(f.app, nullptr, chosen));
+    EXPECT_EQ(f.ui.texts(Kind::Error), QStringList{"Nincsenek nyelvi file-ok."});
+    EXPECT_EQ(chosen, "régi");
+
+    QDir().mkpath(QDir(f.folder()).filePath("Lang"));
+    for (const char* n : {"english.ini", "deutsch.ini", "readme.txt"}) {
+        QFile file(QDir(f.folder()).filePath(QString("Lang/") + n));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QStringList listed;
+    OnNextModal([&listed](QWidget* d) {
+        auto* list = child<QListWidget>(d, "lbNyelvek");
+        for (int i = 0; i < list->count(); ++i)
+            listed << list->item(i)->text();
+        list->setCurrentRow(1);
+        child<QPushButton>(d, "btOK")->click();
+    });
+    EXPECT_TRUE(ChooseLanguage(f.app, nullptr, chosen));
+    EXPECT_EQ(listed, (QStringList{"deutsch.ini", "english.ini"}));
+    EXPECT_EQ(chosen, "english.ini");
+}
