@@ -33,18 +33,26 @@ double scaleOf(const QStyleOptionViewItem& opt) {
     return opt.font.pixelSize() > 0 ? opt.font.pixelSize() / 27.0 : 1.0;
 }
 
-// Draws one line of text in the largest size up to pixelSize (and not below
-// two thirds of it) that fits the width; what still does not fit is elided.
-void drawFitted(QPainter* p, const QRect& r, QFont f, int pixelSize, const QString& text) {
+// Draws text in the largest size up to pixelSize (and not below two thirds of
+// it) that fits the rectangle, on one line or, with wrap, on as many as the
+// rectangle holds; what still does not fit is elided.
+void drawFitted(QPainter* p, const QRect& r, QFont f, int pixelSize, const QString& text,
+                bool wrap = false) {
     const int smallest = qMax(8, pixelSize * 2 / 3);
+    const int flags = Qt::AlignLeft | Qt::AlignTop | (wrap ? Qt::TextWordWrap : 0);
     for (int size = pixelSize; size >= smallest; --size) {
         f.setPixelSize(size);
-        if (QFontMetrics(f).horizontalAdvance(text) <= r.width() || size == smallest)
+        const QRect need = QFontMetrics(f).boundingRect(r, flags, text);
+        if ((need.width() <= r.width() && need.height() <= r.height()) || size == smallest)
             break;
     }
     p->setFont(f);
-    p->drawText(r, Qt::AlignLeft | Qt::AlignTop,
-                QFontMetrics(f).elidedText(text, Qt::ElideRight, r.width()));
+    const QFontMetrics fm(f);
+    if (wrap && fm.boundingRect(r, flags, text).height() <= r.height())
+        p->drawText(r, flags, text);
+    else
+        p->drawText(r, Qt::AlignLeft | Qt::AlignTop,
+                    fm.elidedText(text, Qt::ElideRight, r.width()));
 }
 
 QColor textColorOn(const QColor& background, const QStyleOptionViewItem& opt) {
@@ -66,8 +74,11 @@ void BoardDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt,
         const double k = scaleOf(opt);
         auto px = [k](int v) { return qRound(v * k); };
         if (index.column() == 0) {
-            drawFitted(p, QRect(r.left() + 4, r.top() + px(2), r.width() - 6, px(20)),
-                       gridFont(px(17), true), px(17), t->nev);
+            // A free table has no waiter line: a long name may take both lines.
+            const bool twoLines = t->pincerNev.isEmpty();
+            drawFitted(p,
+                       QRect(r.left() + 4, r.top() + px(2), r.width() - 6, px(twoLines ? 40 : 20)),
+                       gridFont(px(17), true), px(17), t->nev, twoLines);
             drawFitted(p, QRect(r.left() + 4, r.top() + px(22), r.width() - 6, px(20)),
                        gridFont(px(14), false), px(14), t->pincerNev);
         } else {
