@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Sourced by scripts/test.sh: makes sure a local CUPS scheduler runs and holds
-# the raw queue zo_test_raw that sends its jobs to socket://127.0.0.1:PORT,
+# a raw queue zo_test_raw_PORT that sends its jobs to socket://127.0.0.1:PORT,
 # then exports ZO_TEST_RAW_QUEUE and ZO_TEST_RAW_PORT for the printer tests.
 # The test itself listens on PORT and compares the bytes that arrive.
 # Starts nothing long-lived but cupsd. Returns non-zero (and exports nothing)
 # when the scheduler or the queue cannot be set up; the tests then skip.
 
 zo_cups_setup() {
-    local queue=zo_test_raw port
+    local queue port
 
     if ! command -v cupsd >/dev/null || ! command -v lpadmin >/dev/null; then
         echo "start-test-cups: cups is not installed" >&2
@@ -34,6 +34,8 @@ zo_cups_setup() {
     # A free local port for this run.
     port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])') ||
         return 1
+    # One queue per run, so that two test runs on one machine never share it.
+    queue="zo_test_raw_$port"
 
     # CUPS 2.4 treats a queue without a model as raw; "-m raw" still works but is
     # deprecated, so it is only the fallback.
