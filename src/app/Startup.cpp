@@ -9,10 +9,10 @@
 #include "core/DataFolder.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/Schema.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
 #include "print/ReceiptWidth.h"
-#include "service/DayCycle.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,31 +20,6 @@
 
 QString MainCaption(const QString& owner) {
     return QStringLiteral("Zelmo.One 17.0.0.503: [") + owner + QStringLiteral("]");
-}
-
-void UpgradeColumns(Database& db) {
-    struct Upgrade {
-        const char* table;
-        const char* column;
-        const char* alter;
-        const char* fill;
-    };
-    static const Upgrade upgrades[] = {
-        {"felhasznalo", "kasszanez", "ALTER TABLE felhasznalo ADD kasszanez CHAR(1);",
-         "UPDATE felhasznalo SET kasszanez = 'N';"},
-        {"cikkszam", "afakulcs", "ALTER TABLE cikkszam ADD afakulcs FLOAT;",
-         "UPDATE cikkszam SET afakulcs = 27;"},
-        {"beallit", "defafakulcs", "ALTER TABLE beallit ADD defafakulcs FLOAT;",
-         "UPDATE beallit SET defafakulcs = 27;"},
-    };
-    for (const Upgrade& u : upgrades) {
-        if (db.hasColumn(QString::fromLatin1(u.table), QString::fromLatin1(u.column)))
-            continue;
-        UnitOfWork uow(db);
-        ExecSql(db, QString::fromLatin1(u.alter));
-        ExecSql(db, QString::fromLatin1(u.fill));
-        uow.commit();
-    }
 }
 
 void LoadOwner(AppContext& app) {
@@ -91,7 +66,7 @@ void OpenDatabase(AppContext& app) {
 
 void RunSteps(AppContext& app, const StartupServices& s) {
     MainState& st = app.state;
-    UpgradeColumns(app.db);
+    UpgradeSchema(app.db);
 
     if (!UsersExist(app.db) && !AskAndCreateFirstAdministrator(app, s)) {
         st.StartFailed = true;
@@ -117,7 +92,8 @@ void RunSteps(AppContext& app, const StartupServices& s) {
         st.StartFailed = true;
         return;
     }
-    OpenDayShift(app, shift, day);
+    if (s.openDay)
+        s.openDay(app, shift, day);
 
     LoadDbSettings(app);
 

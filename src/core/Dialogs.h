@@ -10,6 +10,18 @@
 //
 // The Ask* functions return true when confirmed and write their in/out
 // arguments only then.
+// The lists a flow or a window picks a row from: the list windows in select
+// mode ("Elfogad").
+enum class PickList { Table, Waiter, Unit, Category, StornoReason, Collector, PriceListItem };
+
+// What a picker returns: the chosen key, or -1 when the list was closed
+// without a choice, and the values of the chosen row that some callers need.
+struct Picked {
+    int key = -1;
+    QString name;     // tables: the table's name
+    double price = 0; // collectors: the purchase price (0 when empty)
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -63,7 +75,22 @@ public:
     // "Nyomtat" button is hidden. True when the user chose "Nyomtat".
     virtual bool ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
                                  bool canPrint) = 0;
+
+    // Opens the list positioned on the row with the key (the first row when
+    // none matches) for the user to choose a row.
+    virtual Picked Pick(PickList list, int key) = 0;
+    // The same by list; each returns the chosen key or -1.
+    int PickTable(int key, QString* name = nullptr);
+    int PickWaiter(int key) { return Pick(PickList::Waiter, key).key; }
+    int PickUnit(int key) { return Pick(PickList::Unit, key).key; }
+    int PickCategory(int key) { return Pick(PickList::Category, key).key; }
+    int PickStornoReason(int key) { return Pick(PickList::StornoReason, key).key; }
+    int PickCollector(int key, double* price = nullptr);
+    int PickPriceListItem(int key) { return Pick(PickList::PriceListItem, key).key; }
 };
+
+// The name of a list for messages and test scripts ("Table", "Waiter" ...).
+const char* PickListName(PickList list);
 
 // Fields 1 to 20 of a comma-separated list, empty fields skipped, not trimmed.
 QStringList SplitChoiceList(const QString& commaItems);

@@ -33,6 +33,8 @@ const char* KindName(ScriptedDialogs::Kind kind) {
         return "ChooseFont";
     case K::Preview:
         return "ShowTextPreview";
+    case K::Pick:
+        return "Pick";
     }
     return "?";
 }
@@ -69,6 +71,12 @@ void ScriptedDialogs::font(const QString& family, int pointSize) {
 }
 void ScriptedDialogs::preview(bool print, int printerNo) {
     answers_.push_back({Kind::Preview, print, printerNo, {}});
+}
+void ScriptedDialogs::pick(PickList list, int key, const QString& name, double price) {
+    Answer a(Kind::Pick, key >= 0, key, name);
+    a.c = price;
+    a.list = list;
+    answers_.push_back(a);
 }
 void ScriptedDialogs::cancel(Kind kind) {
     answers_.push_back({kind, false, {}, {}});
@@ -212,4 +220,22 @@ bool ScriptedDialogs::ShowTextPreview(const QStringList& lines, int& printerNo, 
     if (a.a.toInt() > 0)
         printerNo = a.a.toInt();
     return true;
+}
+
+Picked ScriptedDialogs::Pick(PickList list, int key) {
+    const QString name = QString::fromLatin1(PickListName(list));
+    Answer a = take(Kind::Pick, name, QString::number(key));
+    if (a.list && *a.list != list) {
+        const std::string msg = std::string("expected a pick from ") + PickListName(*a.list) +
+                                " but the flow opened " + PickListName(list);
+        ADD_FAILURE() << msg;
+        throw ScriptError(msg);
+    }
+    Picked p;
+    if (!a.ok)
+        return p;
+    p.key = a.a.toInt();
+    p.name = a.b.toString();
+    p.price = a.c.toDouble();
+    return p;
 }

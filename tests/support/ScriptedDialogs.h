@@ -4,6 +4,7 @@
 
 #include <QVariant>
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -27,7 +28,8 @@ public:
         Period,
         Date,
         Font,
-        Preview
+        Preview,
+        Pick
     };
 
     struct Message {
@@ -61,6 +63,9 @@ public:
     // The preview window closes with "Nyomtat" (print) on the printer chosen
     // (0 keeps the printer it opened with), or with "Bezár".
     void preview(bool print, int printerNo = 0);
+    // The next picker must open this list; it returns the key (-1: closed
+    // without a choice) with the name and price of the chosen row.
+    void pick(PickList list, int key, const QString& name = {}, double price = 0);
     // The next question of this kind is cancelled.
     void cancel(Kind kind);
 
@@ -98,13 +103,18 @@ public:
     bool ChooseFont(QString& family, int& pointSize) override;
     bool ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
                          bool canPrint) override;
+    Picked Pick(PickList list, int key) override;
 
 private:
     struct Answer {
+        Answer(Kind k, bool accepted, QVariant first = {}, QVariant second = {})
+            : kind(k), ok(accepted), a(std::move(first)), b(std::move(second)) {}
         Kind kind;
         bool ok = true;
         QVariant a;
         QVariant b;
+        QVariant c;
+        std::optional<PickList> list;
     };
     Answer take(Kind kind, const QString& caption, const QString& prompt);
 

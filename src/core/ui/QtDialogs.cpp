@@ -1,6 +1,6 @@
 #include "core/ui/QtDialogs.h"
 
-#include "app/WindowPlaces.h"
+#include "core/WindowPlaces.h"
 
 #include "core/AppContext.h"
 #include "core/ui/Tfrm_Datumbe.h"
@@ -11,9 +11,9 @@
 #include "core/ui/Tfrm_InpSzamSzoveg.h"
 #include "core/ui/Tfrm_Muszak.h"
 #include "core/ui/Tfrm_Radio.h"
-#include "print/ui/PrintDialogs.h"
 
 #include <QApplication>
+#include <QFontDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -145,12 +145,17 @@ bool QtDialogs::AskDate(QDate& date, const QString& caption) {
 }
 
 bool QtDialogs::ChooseFont(QString& family, int& pointSize) {
-    return ChooseFontDialog(parentWindow(), family, pointSize);
-}
-
-bool QtDialogs::ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
-                                bool canPrint) {
-    return ShowTextPreviewWindow(parentWindow(), app_, lines, printerNo, rightEdge, canPrint);
+    QFont initial(family);
+    if (pointSize > 0)
+        initial.setPointSize(pointSize);
+    bool ok = false;
+    const QFont chosen =
+        QFontDialog::getFont(&ok, initial, parentWindow(), QStringLiteral("Betűtípus"));
+    if (!ok)
+        return false;
+    family = chosen.family();
+    pointSize = chosen.pointSize() > 0 ? chosen.pointSize() : pointSize;
+    return true;
 }
 
 void QtDialogs::storePlace(const QString& section, const QPoint& pos) {

@@ -10,7 +10,8 @@
 class QWidget;
 struct AppContext;
 
-// The real modal dialogs and message boxes. The owner window (normally the
+// The real modal dialogs and message boxes that need no window of a subsystem;
+// the program's PosDialogs adds the preview and the pickers. The owner window (normally the
 // main window) is the parent when no other window is active. With a context
 // attached the dialogs take the font size, number of shifts and "today" from
 // it and keep their places in its settings file.
@@ -19,8 +20,8 @@ public:
     explicit QtDialogs(QWidget* owner = nullptr) : owner_(owner) {}
 
     void setOwner(QWidget* owner) { owner_ = owner; }
-    void setContext(const AppContext* app) { app_ = app; }
-    const AppContext* context() const { return app_; }
+    void setContext(AppContext* app) { app_ = app; }
+    AppContext* context() const { return app_; }
     // The window the dialogs open over: the active modal window, else the
     // active window, else the owner.
     QWidget* parentWindow() const;
@@ -54,12 +55,10 @@ public:
                    const QString& caption = QStringLiteral("Időszak megadása")) override;
     bool AskDate(QDate& date, const QString& caption = QStringLiteral("Dátum megadása")) override;
     bool ChooseFont(QString& family, int& pointSize) override;
-    bool ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
-                         bool canPrint) override;
 
 private:
     QPointer<QWidget> owner_;
-    const AppContext* app_ = nullptr;
+    AppContext* app_ = nullptr;
     bool holding_ = false;
     std::vector<std::pair<QString, QPoint>> heldPlaces_;
 };

@@ -30,7 +30,7 @@ void WireMainActions(Tfrm_Main& w) {
                        [&app, &w] { ShowAbout(&w, app.beall.BetuMeret); });
     w.setActionHandler(QStringLiteral("aBelepesiNaplo"), [&app] { LoginLogReport(app); });
     w.setActionHandler(QStringLiteral("aBeallitas"), [&app, &w] {
-        OpenSettingsWindow(app, &w, PriceListPicker(app));
+        OpenSettingsWindow(app, &w);
         w.applySettingsToActions();
         // The shared settings were read again: so is the day state.
         w.notifyDayChanged();

@@ -2,11 +2,11 @@
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
+#include "core/ListSource.h"
 #include "core/SqlHelpers.h"
+#include "core/ui/EditWindow.h"
 #include "core/ui/FocusColour.h"
-#include "masterdata/ui/EditWindow.h"
-#include "masterdata/ui/ListWindow.h"
-#include "masterdata/ui/MasterLists.h"
+#include "core/ui/ListWindow.h"
 #include "stock/Collectors.h"
 #include "stock/ui/CollectorLists.h"
 
@@ -65,7 +65,7 @@ public:
         showNames();
 
         connect(categoryButton_, &QToolButton::clicked, this, [this] {
-            const int chosen = OpenCategoryList(this->app(), keyOf(category_), true, this);
+            const int chosen = this->app().ui.PickCategory(keyOf(category_));
             if (chosen >= 0) {
                 category_ = chosen;
                 showNames();
@@ -73,7 +73,7 @@ public:
             unitButton_->setFocus();
         });
         connect(unitButton_, &QToolButton::clicked, this, [this] {
-            const int chosen = OpenUnitList(this->app(), keyOf(unit_), true, this);
+            const int chosen = this->app().ui.PickUnit(keyOf(unit_));
             if (chosen >= 0) {
                 unit_ = chosen;
                 showNames();
@@ -119,11 +119,10 @@ private:
     }
 
     void showNames() {
-        categoryName_->setText(
-            SqlStr(app().db, lit("SELECT kategoria_nev FROM kategoria WHERE kategoria = ?;"),
-                   QString(), {keyOf(category_)}));
-        unitName_->setText(SqlStr(app().db, lit("SELECT mert_nev FROM mert WHERE mert = ?;"),
-                                  QString(), {keyOf(unit_)}));
+        categoryName_->setText(LookupName(app().db, lit("kategoria"), lit("kategoria_nev"),
+                                          lit("kategoria"), keyOf(category_)));
+        unitName_->setText(
+            LookupName(app().db, lit("mert"), lit("mert_nev"), lit("mert"), keyOf(unit_)));
     }
 
     QVariantMap row_;

@@ -1,23 +1,14 @@
-#include "print/CupsPrinterOutput.h"
+#include "print/RawJobs.h"
 
-#include "core/AppContext.h"
+#include "print/PrinterOutput.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFont>
-#include <QFontMetrics>
-#include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <cups/cups.h>
 
 namespace {
-
-constexpr int kLinesPerPage = 75;
-constexpr int kTopMargin = 30;
-constexpr int kLeftMargin = 2;
 
 QString CupsMessage() {
     return QString::fromUtf8(cupsLastErrorString());
@@ -25,59 +16,7 @@ QString CupsMessage() {
 
 } // namespace
 
-PrinterOutput& PrinterOutputOf(AppContext& app) {
-    if (app.printer)
-        return *app.printer;
-    static CupsPrinterOutput system;
-    return system;
-}
-
-QStringList CupsPrinterOutput::installedPrinters() {
-    return QPrinterInfo::availablePrinterNames();
-}
-
-void PaintTextLines(QPrinter& printer, const QString& fontName, int pointSize,
-                    const QStringList& lines) {
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw PrintError(QStringLiteral("A(z) „%1” nyomtató nem indítható.")
-                             .arg(printer.printerName().isEmpty() ? printer.outputFileName()
-                                                                  : printer.printerName()));
-    QFont font = painter.font();
-    if (!fontName.isEmpty())
-        font.setFamily(fontName);
-    if (pointSize > 0)
-        font.setPointSize(pointSize);
-    painter.setFont(font);
-    painter.setBackgroundMode(Qt::TransparentMode);
-    const QFontMetrics metrics(painter.font(), painter.device());
-    int k = 0;
-    for (int j = 0; j < lines.size(); ++j) {
-        if (j > 0 && j % kLinesPerPage == 0) {
-            printer.newPage();
-            k = 0;
-        }
-        const int top = metrics.height() * k + kTopMargin;
-        painter.drawText(kLeftMargin, top + metrics.ascent(), lines[j]);
-        ++k;
-    }
-    if (!painter.end())
-        throw PrintError(QStringLiteral("A nyomtatás nem fejeződött be."));
-}
-
-void CupsPrinterOutput::printGraphic(const QString& printerName, const QString& fontName,
-                                     int pointSize, const QStringList& lines) {
-    QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
-    if (printerName.isEmpty() || info.isNull())
-        info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        throw PrintError(QStringLiteral("Nincs telepített nyomtató."));
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(QString::fromLatin1(kPrintJobTitle));
-    PaintTextLines(printer, fontName, pointSize, lines);
-}
-
-void CupsPrinterOutput::sendRaw(const QString& queueName, const QByteArray& data) {
+void SendRawJob(const QString& queueName, const QByteArray& data) {
     const QByteArray queue = queueName.toUtf8();
     const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), kPrintJobTitle, 0, nullptr);
     if (job <= 0)
@@ -119,7 +58,7 @@ QString PortDevicePath(const QString& portName) {
     return portName;
 }
 
-void CupsPrinterOutput::writePort(const QString& portName, const QByteArray& data) {
+void WritePortData(const QString& portName, const QByteArray& data) {
     const QString path = PortDevicePath(portName);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "print/PrinterOutput.h"
+
+class QPagedPaintDevice;
+
+// The real printers: graphic jobs through QPrinter on the CUPS destination,
+// raw jobs through libcups, port output to the device files.
+class SystemPrinterOutput : public PrinterOutput {
+public:
+    QStringList installedPrinters() override;
+    void printGraphic(const QString& printerName, const QString& fontName, int pointSize,
+                      const QStringList& lines) override;
+    void sendRaw(const QString& queueName, const QByteArray& data) override;
+    void writePort(const QString& portName, const QByteArray& data) override;
+};
+
+// Draws the lines on a printer that is set up (or a PDF writer) in the font:
+// 75 lines a page, line k of a page at y = line height * k + 30, x = 2, in
+// device units. Throws PrintError naming deviceName when the device cannot be
+// started.
+void PaintTextLines(QPagedPaintDevice& device, const QString& deviceName, const QString& fontName,
+                    int pointSize, const QStringList& lines);
