@@ -86,6 +86,8 @@ public:
     int PickCategory(int key) { return Pick(PickList::Category, key).key; }
     int PickStornoReason(int key) { return Pick(PickList::StornoReason, key).key; }
     int PickCollector(int key, double* price = nullptr);
+    // On a choice price receives the collector's purchase price (0 when empty).
+    int PickCollectorPriced(int key, double& price) { return PickCollector(key, &price); }
     int PickPriceListItem(int key) { return Pick(PickList::PriceListItem, key).key; }
 };
 

@@ -19,6 +19,13 @@ struct ListQuery {
 struct ListRows {
     QStringList fields;
     QVector<QVector<QVariant>> rows;
+
+    int size() const { return int(rows.size()); }
+    // A field of a row by its name (any letter case); null when there is none.
+    QVariant value(int row, const QString& field) const {
+        const int i = int(fields.indexOf(field.toLower()));
+        return i < 0 || row < 0 || row >= size() ? QVariant() : rows[row][i];
+    }
 };
 
 // Every row of a table ("WHERE torolve='N'" when soft-deleted rows are

@@ -20,12 +20,24 @@ bool IsEnter(const QKeyEvent* key) {
 void FocusNextField(QWidget* w) {
     if (!w)
         return;
-    QWidget* next = w->nextInFocusChain();
-    while (next && next != w &&
-           (!(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled() || !next->isVisible()))
-        next = next->nextInFocusChain();
-    if (next && next != w)
-        next->setFocus(Qt::TabFocusReason);
+    // A field's inner editor (of a date edit, an editable combo box) hands the
+    // focus back to the field: it is part of the field, not the next one.
+    const auto effective = [](QWidget* x) {
+        while (x->focusProxy())
+            x = x->focusProxy();
+        return x;
+    };
+    QWidget* const from = effective(w);
+    for (QWidget* next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain()) {
+        QWidget* target = effective(next);
+        if (target == from || from->isAncestorOf(target) || target->window() != from->window())
+            continue;
+        if (!(target->focusPolicy() & Qt::TabFocus) || !target->isEnabled() ||
+            !target->isVisible())
+            continue;
+        target->setFocus(Qt::TabFocusReason);
+        return;
+    }
 }
 
 bool HandleEnterKey(QKeyEvent* key, const std::function<void()>& confirm) {

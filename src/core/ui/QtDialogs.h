@@ -4,6 +4,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <functional>
 #include <utility>
 #include <vector>
 
