@@ -33,6 +33,8 @@ const char* KindName(ScriptedDialogs::Kind kind) {
         return "ChooseFont";
     case K::Preview:
         return "ShowTextPreview";
+    case K::Pick:
+        return "Pick";
     }
     return "?";
 }
@@ -212,4 +214,21 @@ bool ScriptedDialogs::ShowTextPreview(const QStringList& lines, int& printerNo, 
     if (a.a.toInt() > 0)
         printerNo = a.a.toInt();
     return true;
+}
+
+void ScriptedDialogs::pick(int key, double price) {
+    answers_.push_back({Kind::Pick, key >= 0, key, price});
+}
+
+int ScriptedDialogs::PickCollector(int key) {
+    Answer a = take(Kind::Pick, QStringLiteral("PickCollector"), QString::number(key));
+    return a.ok ? a.a.toInt() : -1;
+}
+
+int ScriptedDialogs::PickCollectorPriced(int key, double& price) {
+    Answer a = take(Kind::Pick, QStringLiteral("PickCollectorPriced"), QString::number(key));
+    if (!a.ok)
+        return -1;
+    price = a.b.toDouble();
+    return a.a.toInt();
 }

@@ -27,7 +27,8 @@ public:
         Period,
         Date,
         Font,
-        Preview
+        Preview,
+        Pick
     };
 
     struct Message {
@@ -61,6 +62,9 @@ public:
     // The preview window closes with "Nyomtat" (print) on the printer chosen
     // (0 keeps the printer it opened with), or with "Bezár".
     void preview(bool print, int printerNo = 0);
+    // A list window in select mode returns the key (-1: cancelled); a priced
+    // picker also gives the price.
+    void pick(int key, double price = 0);
     // The next question of this kind is cancelled.
     void cancel(Kind kind);
 
@@ -98,6 +102,9 @@ public:
     bool ChooseFont(QString& family, int& pointSize) override;
     bool ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
                          bool canPrint) override;
+    // The caption is the picker's name, the prompt the key it opened on.
+    int PickCollector(int key) override;
+    int PickCollectorPriced(int key, double& price) override;
 
 private:
     struct Answer {

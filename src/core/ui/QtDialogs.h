@@ -4,6 +4,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,11 @@ public:
     // Stores a dialog's place now, or keeps it while places are held.
     void storePlace(const QString& section, const QPoint& pos);
 
+    // The list windows sit above this layer; the program hands in the one that
+    // picks a collector (price is null when the caller does not need it).
+    using CollectorPicker = std::function<int(int key, double* price, QWidget* parent)>;
+    void setCollectorPicker(CollectorPicker picker) { collectorPicker_ = std::move(picker); }
+
     using Dialogs::ChooseFromList;
     void ErrorBox(const QString& text) override;
     void WarningBox(const QString& text) override;
@@ -56,10 +62,13 @@ public:
     bool ChooseFont(QString& family, int& pointSize) override;
     bool ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
                          bool canPrint) override;
+    int PickCollector(int key) override;
+    int PickCollectorPriced(int key, double& price) override;
 
 private:
     QPointer<QWidget> owner_;
     const AppContext* app_ = nullptr;
     bool holding_ = false;
     std::vector<std::pair<QString, QPoint>> heldPlaces_;
+    CollectorPicker collectorPicker_;
 };

@@ -12,6 +12,7 @@
 #include "service/DayCycle.h"
 #include "service/ui/MainWindow.h"
 #include "stock/ui/CollectorLists.h"
+#include "stock/ui/StockWindows.h"
 #include "tools/Help.h"
 #include "tools/ui/ImportWindow.h"
 #include "tools/ui/SqlWindow.h"
@@ -67,6 +68,10 @@ void WireMainActions(Tfrm_Main& w) {
     });
     w.setActionHandler(QStringLiteral("aTorzsGyujto"),
                        [&app, &w] { OpenCollectorList(app, -1, false, &w); });
+
+    // Stock movements and the stock count.
+    w.setActionHandler(QStringLiteral("aBevet"), [&app, &w] { OpenStockMovements(app, &w); });
+    w.setActionHandler(QStringLiteral("aKeszletModosit"), [&app, &w] { OpenStockCount(app, &w); });
 
     w.setActionHandler(QStringLiteral("aNyelv"), [&app, &w] {
         QString name;
