@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <array>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -337,4 +339,84 @@ TEST(StockWindows, CountFromTheCollectorsWindowRefreshesIt) {
     s.start();
     OpenCollectorList(r.app, -1, false);
     EXPECT_TRUE(s.done());
+}
+
+// ZO_SHOT_DIR=folder writes pictures of the stock windows there: the
+// movements in their colours, the header window and the count.
+TEST(StockWindows, Screenshot) {
+    const QByteArray dir = qgetenv("ZO_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "ZO_SHOT_DIR not set";
+    const auto shot = [&](QWidget* w, const char* name) {
+        QTest::qWait(150);
+        w->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(lit(name)));
+    };
+    TestDataFolder f;
+    ExecSql(f.db, lit("INSERT INTO mert (mert, mert_nev) VALUES (1, 'kg'), (2, 'liter'), "
+                      "(3, 'db');"));
+    const char* names[] = {"Finomliszt BL-55", "Kristálycukor", "Étolaj napraforgó", "Tej 2,8%",
+                           "Tojás M",          "Sertéskaraj",   "Burgonya",          "Vöröshagyma"};
+    for (int i = 0; i < 8; ++i) {
+        addCollector(f.db, i + 1,
+                     qPrintable(QStringLiteral("A%1").arg(i + 1, 3, 10, QLatin1Char('0'))),
+                     names[i], 10 + i * 3.5, 120 + i * 85);
+        ExecSql(f.db, lit("UPDATE gyujto SET mert = ? WHERE gyujto = ?;"), {i % 3 + 1, i + 1});
+    }
+    const auto receipt = [&](const char* supplier, std::vector<std::array<double, 3>> lines) {
+        const int key = CreateReceipt(f.app, QDate(2011, 1, 3), lit(supplier));
+        for (const auto& l : lines) {
+            f.ui.pick(int(l[0]), 0);
+            f.ui.number(l[1]);
+            f.ui.number(l[2]);
+            AddMovementLine(f.app, key);
+        }
+        return key;
+    };
+    PostMovement(f.app,
+                 receipt("Metro Kereskedelmi Kft.", {{1, 25, 189}, {2, 10, 329}, {3, 6, 899}}));
+    const int cancelled = receipt("Pék és Társa Bt.", {{5, 30, 59}});
+    PostMovement(f.app, cancelled);
+    f.ui.confirm(true);
+    CancelMovement(f.app, cancelled);
+    const int w = CreateWriteOff(f.app);
+    f.ui.pick(4, 0);
+    f.ui.number(2);
+    f.ui.number(289);
+    AddMovementLine(f.app, w);
+    PostMovement(f.app, w);
+    receipt("Zöldséges Kft.", {{7, 50, 129}, {8, 20, 249}, {6, 12.5, 1890}});
+    RealDialogs r(f);
+
+    ModalScript s;
+    s.on(lit("Bevételezések"), [&](QWidget* win) {
+        shot(win, "bevet.png");
+        key(Qt::Key_F4);
+    });
+    s.on(lit("Bevét szerkesztése"), [&](QWidget* win) {
+        shot(win, "bevet_szerkeszt.png");
+        key(Qt::Key_Escape);
+    });
+    s.on(lit("Bevételezések"), [&](QWidget*) { key(Qt::Key_N, Qt::ControlModifier); });
+    s.on(lit("Bevét szerkesztése"), [&](QWidget* win) {
+        shot(win, "bevet_uj.png");
+        key(Qt::Key_Escape);
+    });
+    s.on(lit("Bevételezések"), [&](QWidget* win) {
+        grid(win, "gridMozgas")->setCurrentIndex(grid(win, "gridMozgas")->model()->index(0, 0));
+        shot(win, "bevet_konyvelt.png");
+        key(Qt::Key_Escape);
+    });
+    s.start();
+    OpenStockMovements(r.app);
+
+    ModalScript c;
+    c.on(lit("Készletek módosítása"), [&](QWidget* win) {
+        type(lit("22,5"));
+        key(Qt::Key_Return);
+        settle();
+        shot(win, "keszlet.png");
+        key(Qt::Key_Escape);
+    });
+    c.start();
+    OpenStockCount(r.app);
 }
