@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -114,8 +115,10 @@ void settle() {
         QApplication::processEvents();
 }
 
+// Typed key by key, each to the field that has the focus then.
 void type(const QString& text) {
-    typeText(QApplication::focusWidget(), text);
+    for (QChar c : text)
+        typeText(QApplication::focusWidget(), QString(c));
 }
 
 void addCollector(Database& db, int key, const char* code, const char* name, double stock,
@@ -180,7 +183,7 @@ TEST(StockWindows, ReceiptTypedByKeyboardAndPosted) {
         const char* quantity;
         const char* proposed;
         const char* price;
-    } lines[] = {{"li", "2", "250", "300"}, {"cu", "1", "400", "450"}, {"s", "4", "80", "10"}};
+    } lines[] = {{"lis", "2", "250", "300"}, {"cu", "1", "400", "450"}, {"s", "4", "80", "10"}};
     s.on(lit("Bevételezések"), [](QWidget* w) {
         EXPECT_EQ(grid(w, "gridMozgas")->model()->rowCount(), 1);
         key(Qt::Key_Insert);
@@ -220,6 +223,17 @@ TEST(StockWindows, ReceiptTypedByKeyboardAndPosted) {
         EXPECT_FALSE(child<QAction>(w, "aSorUj")->isEnabled());
         EXPECT_EQ(grid(w, "gridMozgas")->model()->index(0, 0).data(Qt::ForegroundRole),
                   QVariant(QColor(Qt::blue)));
+        // A new write-off is listed at once, unposted, and cannot be printed yet.
+        key(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        QTableView* m = grid(w, "gridMozgas");
+        ASSERT_EQ(m->model()->rowCount(), 2);
+        EXPECT_EQ(m->currentIndex().row(), 1);
+        EXPECT_EQ(cell(m, 1, 0), lit("S"));
+        EXPECT_EQ(cell(m, 1, 1), lit("00001"));
+        EXPECT_EQ(cell(m, 1, 3), QString());
+        EXPECT_EQ(m->model()->index(1, 0).data(Qt::ForegroundRole), QVariant(QColor(Qt::gray)));
+        EXPECT_FALSE(child<QAction>(w, "aNyomtat")->isVisible());
+        EXPECT_TRUE(child<QAction>(w, "aSorUj")->isEnabled());
         key(Qt::Key_Escape);
     });
     s.start();
@@ -399,6 +413,22 @@ TEST(StockWindows, Screenshot) {
     s.on(lit("Bevételezések"), [&](QWidget*) { key(Qt::Key_N, Qt::ControlModifier); });
     s.on(lit("Bevét szerkesztése"), [&](QWidget* win) {
         shot(win, "bevet_uj.png");
+        key(Qt::Key_Escape);
+    });
+    // The whole screen while a line is typed in.
+    const auto screen = [&](const char* name) {
+        QTest::qWait(150);
+        QProcess::execute(lit("import"), {lit("-window"), lit("root"),
+                                          QDir(QString::fromLocal8Bit(dir)).filePath(lit(name))});
+    };
+    s.on(lit("Bevételezések"), [&](QWidget*) { key(Qt::Key_Insert); });
+    s.on(lit("Raktári készletek"), [&](QWidget*) {
+        type(lit("a00"));
+        screen("bevet_valaszt.png");
+        key(Qt::Key_Return);
+    });
+    s.on(lit("Mennyiség"), [&](QWidget*) {
+        screen("bevet_mennyiseg.png");
         key(Qt::Key_Escape);
     });
     s.on(lit("Bevételezések"), [&](QWidget* win) {
