@@ -1,5 +1,7 @@
 #include "ScriptedDialogs.h"
 
+#include "core/BandReport.h"
+
 #include <gtest/gtest.h>
 
 const char* KindName(ScriptedDialogs::Kind kind) {
@@ -33,6 +35,14 @@ const char* KindName(ScriptedDialogs::Kind kind) {
         return "ChooseFont";
     case K::Preview:
         return "ShowTextPreview";
+    case K::ReportPreview:
+        return "ShowReportPreview";
+    case K::PickWaiter:
+        return "PickWaiter";
+    case K::PickStornoReason:
+        return "PickStornoReason";
+    case K::PickItem:
+        return "PickItem";
     }
     return "?";
 }
@@ -70,6 +80,18 @@ void ScriptedDialogs::font(const QString& family, int pointSize) {
 void ScriptedDialogs::preview(bool print, int printerNo) {
     answers_.push_back({Kind::Preview, print, printerNo, {}});
 }
+void ScriptedDialogs::reportPreview(bool print, const QString& printerName) {
+    answers_.push_back({Kind::ReportPreview, print, printerName, {}});
+}
+void ScriptedDialogs::pickWaiter(int key) {
+    answers_.push_back({Kind::PickWaiter, true, key, {}});
+}
+void ScriptedDialogs::pickStornoReason(int key) {
+    answers_.push_back({Kind::PickStornoReason, true, key, {}});
+}
+void ScriptedDialogs::pickItem(int key, double price, bool askPrice) {
+    answers_.push_back({Kind::PickItem, true, key, QVariantList{price, askPrice}});
+}
 void ScriptedDialogs::cancel(Kind kind) {
     answers_.push_back({kind, false, {}, {}});
 }
@@ -87,6 +109,7 @@ void ScriptedDialogs::clear() {
     messages_.clear();
     asked_.clear();
     previews_.clear();
+    reportPreviews_.clear();
 }
 
 ScriptedDialogs::Answer ScriptedDialogs::take(Kind kind, const QString& caption,
@@ -212,4 +235,33 @@ bool ScriptedDialogs::ShowTextPreview(const QStringList& lines, int& printerNo, 
     if (a.a.toInt() > 0)
         printerNo = a.a.toInt();
     return true;
+}
+
+bool ScriptedDialogs::ShowReportPreview(const RenderedReport& report, QString& printerName) {
+    reportPreviews_.push_back({report.name, report.texts(), printerName});
+    Answer a = take(Kind::ReportPreview, report.name, printerName);
+    if (a.ok && !a.a.toString().isEmpty())
+        printerName = a.a.toString();
+    return a.ok;
+}
+
+// The prompt of a picker records the key it opened on.
+int ScriptedDialogs::PickWaiter(int key) {
+    Answer a = take(Kind::PickWaiter, QStringLiteral("Pincérek"), QString::number(key));
+    return a.ok ? a.a.toInt() : -1;
+}
+
+int ScriptedDialogs::PickStornoReason(int key) {
+    Answer a = take(Kind::PickStornoReason, QStringLiteral("Sztornó okok"), QString::number(key));
+    return a.ok ? a.a.toInt() : -1;
+}
+
+int ScriptedDialogs::PickItem(double& price, bool& askPrice) {
+    Answer a = take(Kind::PickItem, QStringLiteral("Tétel választás"), {});
+    if (!a.ok)
+        return -1;
+    const QVariantList v = a.b.toList();
+    price = v.value(0).toDouble();
+    askPrice = v.value(1).toBool();
+    return a.a.toInt();
 }
