@@ -55,6 +55,14 @@ public:
     virtual bool AskDate(QDate& date,
                          const QString& caption = QStringLiteral("Dátum megadása")) = 0;
 
+    // The list windows in select mode: each opens on the row with the key and
+    // returns the chosen key, or -1 when cancelled.
+    // "Raktári készletek": a live stock collector.
+    virtual int PickCollector(int key) = 0;
+    // The same; on success price receives the collector's purchase price (0
+    // when it has none).
+    virtual int PickCollectorPriced(int key, double& price) = 0;
+
     // The system font dialog, starting at family and pointSize; on confirm
     // they receive the chosen font.
     virtual bool ChooseFont(QString& family, int& pointSize) = 0;

@@ -10,6 +10,7 @@
 #include "service/ui/PosStartup.h"
 #include "service/ui/TablePanel.h"
 #include "service/ui/TablePanelWiring.h"
+#include "stock/ui/CollectorLists.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -25,6 +26,7 @@ int main(int argc, char* argv[]) {
     QtDialogs dialogs;
     AppContext app(db, dialogs);
     dialogs.setContext(&app);
+    dialogs.setCollectorPicker(CollectorPickerFor(app));
     app.paths = LocateSettings(ProgramFolder(QCoreApplication::applicationDirPath()),
                                CommonAppDataFolder(), UserAppDataFolder());
 

@@ -78,14 +78,14 @@ TEST(OrderQuantity, RoundsHalvesToEven) {
 }
 
 TEST_F(OrderEntry, ThreeItemsInOneRunPrintOneTicketAfterTheLast) {
-    t.ui.pickItem(10, 1200);
+    t.ui.pick(10, 1200);
     t.ui.quantityAndRemark(2.5, QStringLiteral("csípős"));
-    t.ui.pickItem(11, 650);
+    t.ui.pick(11, 650);
     t.ui.quantityAndRemark(2.6, {});
-    t.ui.pickItem(12, 0, true);
+    t.ui.pick(12, 0, true);
     t.ui.quantityAndRemark(1, {});
     t.ui.number(990);
-    t.ui.cancel(K::PickItem);
+    t.ui.pick(-1);
     t.ui.preview(true);
     EXPECT_EQ(EnterOrder(t.app, 3), 3);
 
@@ -98,9 +98,9 @@ TEST_F(OrderEntry, ThreeItemsInOneRunPrintOneTicketAfterTheLast) {
     QStringList asked;
     for (const auto& a : t.ui.asked())
         asked << a.caption;
-    EXPECT_EQ(asked, QStringList({"Tétel választás", "Mennyiség megadás", "Tétel választás",
-                                  "Mennyiség megadás", "Tétel választás", "Mennyiség megadás",
-                                  "Ár megadás", "Tétel választás", "Blokknyomtatás"}));
+    EXPECT_EQ(asked, QStringList({"PickItem", "Mennyiség megadás", "PickItem", "Mennyiség megadás",
+                                  "PickItem", "Mennyiség megadás", "Ár megadás", "PickItem",
+                                  "Blokknyomtatás"}));
     ASSERT_EQ(t.ui.previews().size(), 1u);
     EXPECT_EQ(t.ui.previews()[0].lines.size(), 5 + 6 + 2);
     ASSERT_EQ(t.printer.jobs().size(), 1u);
@@ -111,21 +111,21 @@ TEST_F(OrderEntry, CancellingTheFirstPickerStillRunsTicketsAndThePayAtOnceStep) 
     int settled = 0;
     OrderEntrySteps steps;
     steps.settleInCash = [&settled](AppContext&, int asztal) { settled = asztal; };
-    t.ui.cancel(K::PickItem);
+    t.ui.pick(-1);
     EXPECT_EQ(EnterOrder(t.app, 4, steps), 0);
     EXPECT_EQ(settled, 4);
     EXPECT_EQ(occupied(4), "I");
     // A table that pays later is not settled.
-    t.ui.cancel(K::PickItem);
+    t.ui.pick(-1);
     EnterOrder(t.app, 3, steps);
     EXPECT_EQ(settled, 4);
 }
 
 TEST_F(OrderEntry, CancelledQuantityOrPriceRecordsNothingForThatItem) {
-    t.ui.pickItem(10, 1200);
+    t.ui.pick(10, 1200);
     t.ui.cancel(K::QuantityAndRemark);
     EnterOrder(t.app, 3);
-    t.ui.pickItem(12, 0, true);
+    t.ui.pick(12, 0, true);
     t.ui.quantityAndRemark(1, {});
     t.ui.cancel(K::Number);
     EnterOrder(t.app, 3);
@@ -135,25 +135,25 @@ TEST_F(OrderEntry, CancelledQuantityOrPriceRecordsNothingForThatItem) {
 
 TEST_F(OrderEntry, WaiterComesFromThePinTheListOrTheTable) {
     // Without asking: the table's waiter, 0 when it has none (table 3 above).
-    t.ui.pickItem(11, 650);
+    t.ui.pick(11, 650);
     t.ui.quantityAndRemark(1, {});
-    t.ui.cancel(K::PickItem);
+    t.ui.pick(-1);
     t.ui.preview(false);
     EnterOrder(t.app, 4);
 
     t.app.beall.PincerKerdez = true;
-    t.ui.pickWaiter(1);
-    t.ui.pickItem(11, 650);
+    t.ui.pick(1);
+    t.ui.pick(11, 650);
     t.ui.quantityAndRemark(1, {});
-    t.ui.cancel(K::PickItem);
+    t.ui.pick(-1);
     t.ui.preview(false);
     EnterOrder(t.app, 4);
 
     t.app.beall.PinPincer = true;
     t.ui.text(QStringLiteral("2580"));
-    t.ui.pickItem(11, 650);
+    t.ui.pick(11, 650);
     t.ui.quantityAndRemark(1, {});
-    t.ui.cancel(K::PickItem);
+    t.ui.pick(-1);
     t.ui.preview(false);
     EnterOrder(t.app, 4);
 
@@ -162,13 +162,13 @@ TEST_F(OrderEntry, WaiterComesFromThePinTheListOrTheTable) {
         waiters << l.section('|', 1, 1);
     EXPECT_EQ(waiters, QStringList({"2", "1", "2"}));
     // The list opened on the table's waiter.
-    EXPECT_EQ(t.ui.asked()[4].kind, K::PickWaiter);
+    EXPECT_EQ(t.ui.asked()[4].caption, "PickWaiter");
     EXPECT_EQ(t.ui.asked()[4].prompt, "2");
 }
 
 TEST_F(OrderEntry, WrongPinOrCancelledWaiterStopsBeforeAnything) {
     t.app.beall.PincerKerdez = true;
-    t.ui.cancel(K::PickWaiter);
+    t.ui.pick(-1);
     EXPECT_EQ(EnterOrder(t.app, 3), 0);
     t.app.beall.PinPincer = true;
     t.ui.text(QStringLiteral("9999"));
@@ -231,7 +231,7 @@ protected:
 TEST_F(Storno, RightPasswordAndReasonDeleteTheLineAndPrintNothing) {
     t.app.beall.stornojelszo = storedHash();
     t.ui.text(QStringLiteral("Titok"));
-    t.ui.pickStornoReason(5);
+    t.ui.pick(5);
     EXPECT_TRUE(DeleteOrderLine(t.app, 1));
     EXPECT_EQ(state(1), "I:5");
     EXPECT_EQ(state(2), "N:-1");
@@ -252,7 +252,7 @@ TEST_F(Storno, PasswordChecks) {
         t.app.beall.stornojelszo = QString::fromLatin1(c.stored) == "hash" ? storedHash() : "";
         t.ui.text(QString::fromLatin1(c.typed));
         if (c.accepted)
-            t.ui.cancel(K::PickStornoReason);
+            t.ui.pick(-1);
         EXPECT_FALSE(DeleteOrderLine(t.app, 1));
         EXPECT_EQ(t.ui.texts(K::Error),
                   c.accepted ? QStringList() : QStringList{"Nem megfelelő jelszó"})
@@ -269,7 +269,7 @@ TEST_F(Storno, ALineSettledOrDeletedMeanwhileIsNotTouched) {
                                  "WHERE rendelesazon = 2;"));
     for (int key : {1, 2}) {
         t.ui.text({});
-        t.ui.pickStornoReason(5);
+        t.ui.pick(5);
         EXPECT_FALSE(DeleteOrderLine(t.app, key));
     }
     EXPECT_EQ(state(1), "N:-1");

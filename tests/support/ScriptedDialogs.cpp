@@ -37,12 +37,8 @@ const char* KindName(ScriptedDialogs::Kind kind) {
         return "ShowTextPreview";
     case K::ReportPreview:
         return "ShowReportPreview";
-    case K::PickWaiter:
-        return "PickWaiter";
-    case K::PickStornoReason:
-        return "PickStornoReason";
-    case K::PickItem:
-        return "PickItem";
+    case K::Pick:
+        return "Pick";
     }
     return "?";
 }
@@ -82,15 +78,6 @@ void ScriptedDialogs::preview(bool print, int printerNo) {
 }
 void ScriptedDialogs::reportPreview(bool print, const QString& printerName) {
     answers_.push_back({Kind::ReportPreview, print, printerName, {}});
-}
-void ScriptedDialogs::pickWaiter(int key) {
-    answers_.push_back({Kind::PickWaiter, true, key, {}});
-}
-void ScriptedDialogs::pickStornoReason(int key) {
-    answers_.push_back({Kind::PickStornoReason, true, key, {}});
-}
-void ScriptedDialogs::pickItem(int key, double price, bool askPrice) {
-    answers_.push_back({Kind::PickItem, true, key, QVariantList{price, askPrice}});
 }
 void ScriptedDialogs::cancel(Kind kind) {
     answers_.push_back({kind, false, {}, {}});
@@ -245,19 +232,35 @@ bool ScriptedDialogs::ShowReportPreview(const RenderedReport& report, QString& p
     return a.ok;
 }
 
-// The prompt of a picker records the key it opened on.
+void ScriptedDialogs::pick(int key, double price, bool askPrice) {
+    answers_.push_back({Kind::Pick, key >= 0, key, QVariantList{price, askPrice}});
+}
+
+int ScriptedDialogs::PickCollector(int key) {
+    Answer a = take(Kind::Pick, QStringLiteral("PickCollector"), QString::number(key));
+    return a.ok ? a.a.toInt() : -1;
+}
+
+int ScriptedDialogs::PickCollectorPriced(int key, double& price) {
+    Answer a = take(Kind::Pick, QStringLiteral("PickCollectorPriced"), QString::number(key));
+    if (!a.ok)
+        return -1;
+    price = a.b.toList().value(0).toDouble();
+    return a.a.toInt();
+}
+
 int ScriptedDialogs::PickWaiter(int key) {
-    Answer a = take(Kind::PickWaiter, QStringLiteral("Pincérek"), QString::number(key));
+    Answer a = take(Kind::Pick, QStringLiteral("PickWaiter"), QString::number(key));
     return a.ok ? a.a.toInt() : -1;
 }
 
 int ScriptedDialogs::PickStornoReason(int key) {
-    Answer a = take(Kind::PickStornoReason, QStringLiteral("Sztornó okok"), QString::number(key));
+    Answer a = take(Kind::Pick, QStringLiteral("PickStornoReason"), QString::number(key));
     return a.ok ? a.a.toInt() : -1;
 }
 
 int ScriptedDialogs::PickItem(double& price, bool& askPrice) {
-    Answer a = take(Kind::PickItem, QStringLiteral("Tétel választás"), {});
+    Answer a = take(Kind::Pick, QStringLiteral("PickItem"), {});
     if (!a.ok)
         return -1;
     const QVariantList v = a.b.toList();

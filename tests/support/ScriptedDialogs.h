@@ -29,9 +29,7 @@ public:
         Font,
         Preview,
         ReportPreview,
-        PickWaiter,
-        PickStornoReason,
-        PickItem
+        Pick
     };
 
     struct Message {
@@ -68,10 +66,9 @@ public:
     // The report preview closes with "Nyomtat" on the printer chosen (empty
     // keeps the one it opened with), or with "Bezár".
     void reportPreview(bool print, const QString& printerName = {});
-    // Pickers: the key chosen (the item picker with the item's price and kellar).
-    void pickWaiter(int key);
-    void pickStornoReason(int key);
-    void pickItem(int key, double price = 0, bool askPrice = false);
+    // A list window in select mode returns the key (-1: cancelled); a priced
+    // picker also gives the price, the item picker whether the price is asked.
+    void pick(int key, double price = 0, bool askPrice = false);
     // The next question of this kind is cancelled.
     void cancel(Kind kind);
 
@@ -117,6 +114,9 @@ public:
     bool ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
                          bool canPrint) override;
     bool ShowReportPreview(const RenderedReport& report, QString& printerName) override;
+    // The caption is the picker's name, the prompt the key it opened on.
+    int PickCollector(int key) override;
+    int PickCollectorPriced(int key, double& price) override;
     int PickWaiter(int key) override;
     int PickStornoReason(int key) override;
     int PickItem(double& price, bool& askPrice) override;

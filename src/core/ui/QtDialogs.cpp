@@ -158,6 +158,18 @@ bool QtDialogs::ShowReportPreview(const RenderedReport& report, QString& printer
     return ShowReportPreviewWindow(parentWindow(), app_, report, printerName);
 }
 
+int QtDialogs::PickCollector(int key) {
+    return collectorPicker_ ? collectorPicker_(key, nullptr, parentWindow()) : -1;
+}
+
+int QtDialogs::PickCollectorPriced(int key, double& price) {
+    double chosen = 0;
+    const int picked = collectorPicker_ ? collectorPicker_(key, &chosen, parentWindow()) : -1;
+    if (picked >= 0)
+        price = chosen;
+    return picked;
+}
+
 void QtDialogs::storePlace(const QString& section, const QPoint& pos) {
     if (holding_) {
         heldPlaces_.emplace_back(section, pos);

@@ -42,6 +42,10 @@ public:
     // needs; it returns the chosen key or -1.
     using Picker = std::function<int(int key, QVariantMap& values)>;
     void setPicker(const QString& name, Picker picker) { pickers_.insert(name, std::move(picker)); }
+    // The list windows sit above this layer; the program hands in the one that
+    // picks a collector (price is null when the caller does not need it).
+    using CollectorPicker = std::function<int(int key, double* price, QWidget* parent)>;
+    void setCollectorPicker(CollectorPicker picker) { collectorPicker_ = std::move(picker); }
 
     using Dialogs::ChooseFromList;
     void ErrorBox(const QString& text) override;
@@ -70,6 +74,8 @@ public:
     int PickWaiter(int key) override;
     int PickStornoReason(int key) override;
     int PickItem(double& price, bool& askPrice) override;
+    int PickCollector(int key) override;
+    int PickCollectorPriced(int key, double& price) override;
 
 private:
     int pick(const QString& name, int key, QVariantMap& values);
@@ -79,4 +85,5 @@ private:
     const AppContext* app_ = nullptr;
     bool holding_ = false;
     std::vector<std::pair<QString, QPoint>> heldPlaces_;
+    CollectorPicker collectorPicker_;
 };

@@ -211,3 +211,11 @@ int OpenCollectorListPriced(AppContext& app, int key, bool selectMode, double& p
         price = w.currentField(lit("ar")).toDouble();
     return chosen;
 }
+
+QtDialogs::CollectorPicker CollectorPickerFor(AppContext& app) {
+    return [&app](int key, double* price, QWidget* parent) {
+        if (!price)
+            return OpenCollectorList(app, key, true, parent);
+        return OpenCollectorListPriced(app, key, true, *price, parent);
+    };
+}

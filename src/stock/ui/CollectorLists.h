@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/QtDialogs.h"
+
 struct AppContext;
 class QWidget;
 
@@ -10,3 +12,5 @@ int OpenCollectorList(AppContext& app, int key, bool selectMode, QWidget* parent
 // price (0 when empty).
 int OpenCollectorListPriced(AppContext& app, int key, bool selectMode, double& price,
                             QWidget* parent = nullptr);
+// The collector picker of the dialogs: the list above in select mode.
+QtDialogs::CollectorPicker CollectorPickerFor(AppContext& app);

@@ -1,0 +1,132 @@
+#include "stock/StockCount.h"
+
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/Dialogs.h"
+#include "core/Format.h"
+#include "core/SqlHelpers.h"
+#include "core/TextUtil.h"
+#include "core/UnitOfWork.h"
+#include "print/ListFrame.h"
+#include "print/TextOutput.h"
+
+namespace {
+
+QString orderBy(CountOrder order) {
+    switch (order) {
+    case CountOrder::Name:
+        return QStringLiteral("UPPER(gyujto.gyujto_nev), gyujto.gyujto");
+    case CountOrder::Book:
+        return QStringLiteral("CASE WHEN gyujto.db IS NULL THEN 0 ELSE 1 END, gyujto.db, "
+                              "gyujto.gyujto");
+    case CountOrder::Counted:
+        // Empty counts first on every engine.
+        return QStringLiteral("CASE WHEN gyujto.ujdb IS NULL THEN 0 ELSE 1 END, gyujto.ujdb, "
+                              "gyujto.gyujto");
+    case CountOrder::Code:
+        break;
+    }
+    return QStringLiteral("gyujto.gyujto_kod, gyujto.gyujto");
+}
+
+QString quantityText(double v) {
+    return FormatNumber(v, QStringLiteral("######0.00"));
+}
+
+} // namespace
+
+bool StartStockCount(AppContext& app) {
+    try {
+        UnitOfWork uow(app.db);
+        ExecSql(app.db, QStringLiteral("UPDATE gyujto SET ujdb = db WHERE torolve = 'N';"));
+        uow.commit();
+        return true;
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(QStringLiteral("A készletek nem olvashatók be.\r\n") + e.message());
+        return false;
+    }
+}
+
+std::vector<CountRow> ReadStockCount(Database& db, CountOrder order) {
+    std::vector<CountRow> rows;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT gyujto.gyujto, gyujto.gyujto_kod, "
+                                         "gyujto.gyujto_nev, mert.mert_nev, gyujto.db, "
+                                         "gyujto.ujdb FROM gyujto LEFT OUTER JOIN mert "
+                                         "ON (mert.mert = gyujto.mert) "
+                                         "WHERE gyujto.torolve = 'N' ORDER BY ") +
+                          orderBy(order) + QStringLiteral(";"));
+    while (q.next()) {
+        CountRow r;
+        r.gyujto = q.value(0).toInt();
+        r.code = q.value(1).toString();
+        r.name = q.value(2).toString();
+        r.unit = q.value(3).toString();
+        r.book = q.value(4).toDouble();
+        if (!q.value(5).isNull())
+            r.counted = q.value(5).toDouble();
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+bool StoreCountedStock(AppContext& app, int gyujto, std::optional<double> counted) {
+    try {
+        ExecSql(app.db, QStringLiteral("UPDATE gyujto SET ujdb = ? WHERE gyujto = ?;"),
+                {counted ? QVariant(*counted) : QVariant(QMetaType(QMetaType::Double)), gyujto});
+        return true;
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(QStringLiteral("A számolt készlet nem került tárolásra.\r\n") +
+                        e.message());
+        return false;
+    }
+}
+
+bool ApplyStockCount(AppContext& app, const std::vector<std::pair<int, double>>& counts) {
+    if (!app.ui.ConfirmBox(QStringLiteral("A frissítés nem visszavonható. Folytassam?"),
+                           QStringLiteral("Megerősítés")))
+        return false;
+    try {
+        UnitOfWork uow(app.db);
+        for (const auto& [gyujto, counted] : counts)
+            ExecSql(app.db,
+                    QStringLiteral("UPDATE gyujto SET db = ?, ujdb = ? "
+                                   "WHERE gyujto = ? AND torolve = 'N';"),
+                    {counted, counted, gyujto});
+        uow.commit();
+        return true;
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(QStringLiteral("A frissítés nem sikerült, a készletek nem változtak.\r\n") +
+                        e.message());
+        return false;
+    }
+}
+
+QStringList StockCountPrintLines(AppContext& app, const std::vector<CountRow>& rows) {
+    const bool narrow = app.beall.NarrowReceipt;
+    const int width = ReceiptWidth(app.beall);
+    QStringList list;
+    AddListHeader(app, list, QStringLiteral("Készletek módosítása"));
+    if (!narrow)
+        list << QStringLiteral("kód  név        ") + app.beall.ReceiptColumnGap +
+                    QStringLiteral("klt.most új klt  eltér");
+    const int numberWidth = narrow ? 8 : 7;
+    for (const CountRow& r : rows) {
+        // An empty count has no difference either.
+        const QString figures =
+            RightAlign(quantityText(r.book), numberWidth) +
+            RightAlign(r.counted ? quantityText(*r.counted) : QString(), numberWidth) +
+            RightAlign(r.counted ? quantityText(r.book - *r.counted) : QString(), numberWidth);
+        if (narrow) {
+            list << PadText(r.code, 5) + PadText(r.name, 19);
+            list << figures;
+        } else {
+            list << PadText(r.code, 5) + PadText(r.name, width - 27) + figures;
+        }
+    }
+    AddListFooter(app, list);
+    return list;
+}
+
+void PrintStockCount(AppContext& app, const std::vector<CountRow>& rows) {
+    PrintText(app, StockCountPrintLines(app, rows), 1, true);
+}

@@ -1,0 +1,434 @@
+#include "stock/StockMovements.h"
+
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/Dialogs.h"
+#include "core/Format.h"
+#include "core/Schema.h"
+#include "core/SqlHelpers.h"
+#include "core/TextUtil.h"
+#include "core/UnitOfWork.h"
+#include "print/ListFrame.h"
+#include "print/TextOutput.h"
+
+#include <vector>
+
+namespace {
+
+// Why a movement action did not happen; told to the user once the unit of
+// work is over, so that no message box holds the store locked.
+enum class Outcome { Done, Gone, LineGone, AlreadyPosted, NotPosted, AlreadyCancelled };
+
+QString outcomeText(Outcome o) {
+    switch (o) {
+    case Outcome::Gone:
+        return QStringLiteral("A mozgás már nem található, közben törölték.");
+    case Outcome::LineGone:
+        return QStringLiteral("A sor már nem található, közben törölték.");
+    case Outcome::AlreadyPosted:
+        return QStringLiteral("A mozgást közben egy másik munkaállomáson már lekönyvelték; "
+                              "a sorai már nem módosíthatók.");
+    case Outcome::NotPosted:
+        return QStringLiteral("A mozgás nincs lekönyvelve, ezért nem sztornózható.");
+    case Outcome::AlreadyCancelled:
+        return QStringLiteral("A mozgást közben egy másik munkaállomáson már sztornózták.");
+    case Outcome::Done:
+        break;
+    }
+    return {};
+}
+
+// Reports a refusal; true when the action was done.
+bool report(AppContext& app, Outcome o) {
+    if (o == Outcome::Done)
+        return true;
+    app.ui.WarningBox(outcomeText(o));
+    return false;
+}
+
+void reportFailure(AppContext& app, const QString& what, const DbError& e) {
+    app.ui.ErrorBox(what + QStringLiteral("\r\n") + e.message());
+}
+
+bool isYes(const QVariant& v) {
+    return v.toString() == QLatin1String("I");
+}
+
+// Locks the movement's row for a change of its lines and tells whether that
+// may go on: only an unposted movement's lines change. Posting updates the
+// same row, so it waits for this unit of work and sees its lines.
+Outcome lockUnposted(Database& db, int key) {
+    QSqlQuery q = db.exec(QStringLiteral("UPDATE mozgas SET konyvelve = konyvelve "
+                                         "WHERE mozgas = ? AND (konyvelve IS NULL OR "
+                                         "konyvelve <> 'I');"),
+                          {key});
+    if (q.numRowsAffected() > 0)
+        return Outcome::Done;
+    return ReadMovement(db, key).key < 0 ? Outcome::Gone : Outcome::AlreadyPosted;
+}
+
+void recomputeTotal(Database& db, int key) {
+    ExecSql(db,
+            QStringLiteral("UPDATE mozgas SET ar = COALESCE((SELECT SUM(db * ar) FROM "
+                           "mozgas_sorok WHERE mozgas = ?), 0) WHERE mozgas = ?;"),
+            {key, key});
+}
+
+// Moves the movement's quantities into the stock of its live collectors:
+// sign +1 adds, -1 takes off. Missing and soft-deleted collectors are skipped.
+void moveStock(Database& db, int key, int sign) {
+    ExecSql(db,
+            QStringLiteral("UPDATE gyujto SET db = COALESCE(db, 0) + ? * "
+                           "(SELECT COALESCE(SUM(s.db), 0) FROM mozgas_sorok s "
+                           "WHERE s.mozgas = ? AND s.gyujto = gyujto.gyujto) "
+                           "WHERE torolve = 'N' AND gyujto IN "
+                           "(SELECT s.gyujto FROM mozgas_sorok s WHERE s.mozgas = ?);"),
+            {sign, key, key});
+}
+
+// The purchase prices of a receipt: the last line of a collector wins.
+void setPurchasePrices(Database& db, int key) {
+    ExecSql(db,
+            QStringLiteral("UPDATE gyujto SET ar = (SELECT s.ar FROM mozgas_sorok s "
+                           "WHERE s.mozgas = ? AND s.gyujto = gyujto.gyujto "
+                           "ORDER BY s.sor DESC LIMIT 1) "
+                           "WHERE torolve = 'N' AND gyujto IN "
+                           "(SELECT s.gyujto FROM mozgas_sorok s WHERE s.mozgas = ?);"),
+            {key, key});
+}
+
+int signOf(const QString& type) {
+    return type == kReceiptType ? 1 : -1;
+}
+
+QString supplierText(const QString& supplier) {
+    return supplier.trimmed().left(ColumnWidth(QStringLiteral("mozgas"), QStringLiteral("ugyfel")));
+}
+
+int createMovement(AppContext& app, const QString& type, const QDate& date,
+                   const QString& supplier) {
+    Database& db = app.db;
+    try {
+        UnitOfWork uow(db);
+        const int key = NextId(db, QStringLiteral("mozgas"));
+        const int number = NextDocumentNumber(db, type);
+        ExecSql(db,
+                QStringLiteral("INSERT INTO mozgas (mozgas, prntip, mozgaz, datum, ugyfel, "
+                               "konyvelve, storno, ar) VALUES (?, ?, ?, ?, ?, 'N', 'N', 0);"),
+                {key, type, number, date, supplierText(supplier)});
+        uow.commit();
+        return key;
+    } catch (const DbError& e) {
+        reportFailure(app, QStringLiteral("Az új mozgás nem jött létre."), e);
+        return -1;
+    }
+}
+
+struct LineValues {
+    int gyujto = -1;
+    double quantity = 0;
+    double price = 0;
+};
+
+// The quantity and unit price of a line, proposed as given; false when
+// either question is cancelled.
+bool askQuantityAndPrice(AppContext& app, LineValues& v) {
+    return app.ui.AskNumber(QStringLiteral("Mennyiség"), QStringLiteral("Add meg a mennyiséget!"),
+                            v.quantity) &&
+           app.ui.AskNumber(QStringLiteral("Ár"), QStringLiteral("Add meg az árat"), v.price);
+}
+
+} // namespace
+
+QSqlQuery ReadMovements(Database& db) {
+    return db.exec(QStringLiteral("SELECT * FROM mozgas ORDER BY mozgas;"));
+}
+
+QSqlQuery ReadMovementLines(Database& db, int key) {
+    return db.exec(QStringLiteral("SELECT mozgas_sorok.mozgas, mozgas_sorok.sor, "
+                                  "mozgas_sorok.gyujto, mozgas_sorok.db, mozgas_sorok.ar, "
+                                  "gyujto.gyujto_nev, mozgas_sorok.db * mozgas_sorok.ar AS osszar "
+                                  "FROM mozgas_sorok LEFT OUTER JOIN gyujto "
+                                  "ON (gyujto.gyujto = mozgas_sorok.gyujto) "
+                                  "WHERE mozgas_sorok.mozgas = ? ORDER BY mozgas_sorok.sor;"),
+                   {key});
+}
+
+MovementHeader ReadMovement(Database& db, int key) {
+    MovementHeader h;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT mozgas, prntip, mozgaz, datum, ugyfel, "
+                                         "konyvelve, storno, ar FROM mozgas WHERE mozgas = ?;"),
+                          {key});
+    if (!q.next())
+        return h;
+    h.key = q.value(0).toInt();
+    h.type = q.value(1).toString();
+    h.number = q.value(2).toInt();
+    h.date = DateFromStore(q.value(3));
+    h.supplier = q.value(4).toString();
+    h.posted = isYes(q.value(5));
+    h.cancelled = isYes(q.value(6));
+    h.total = q.value(7).toDouble();
+    return h;
+}
+
+QStringList SupplierNames(Database& db) {
+    QStringList out;
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT ugyfel FROM mozgas GROUP BY ugyfel ORDER BY ugyfel;"));
+    while (q.next()) {
+        const QString s = q.value(0).toString();
+        if (!s.isEmpty())
+            out << s;
+    }
+    return out;
+}
+
+int NextDocumentNumber(Database& db, const QString& type) {
+    return SqlInt(db, QStringLiteral("SELECT MAX(mozgaz) AS maxazon FROM mozgas WHERE prntip = ?;"),
+                  0, {type}) +
+           1;
+}
+
+QString DocumentNumberText(int number) {
+    return PadNumber(number, 5);
+}
+
+int CreateReceipt(AppContext& app, const QDate& date, const QString& supplier) {
+    return createMovement(app, kReceiptType, date, supplier);
+}
+
+int CreateWriteOff(AppContext& app) {
+    return createMovement(app, kWriteOffType, app.clock.today(), QString());
+}
+
+bool UpdateMovementHeader(AppContext& app, int key, const QDate& date, const QString& supplier) {
+    try {
+        QSqlQuery q =
+            app.db.exec(QStringLiteral("UPDATE mozgas SET datum = ?, ugyfel = ? WHERE mozgas = ?;"),
+                        {date, supplierText(supplier), key});
+        return report(app, q.numRowsAffected() > 0 ? Outcome::Done : Outcome::Gone);
+    } catch (const DbError& e) {
+        reportFailure(app, QStringLiteral("A mozgás adatai nem módosultak."), e);
+        return false;
+    }
+}
+
+int AddMovementLine(AppContext& app, int key) {
+    LineValues v;
+    v.gyujto = app.ui.PickCollectorPriced(-1, v.price);
+    if (v.gyujto < 0)
+        return -1;
+    v.quantity = 1;
+    if (!askQuantityAndPrice(app, v))
+        return -1;
+    Database& db = app.db;
+    Outcome o = Outcome::Done;
+    int sor = -1;
+    try {
+        UnitOfWork uow(db);
+        o = lockUnposted(db, key);
+        if (o == Outcome::Done) {
+            sor = SqlInt(db, QStringLiteral("SELECT MAX(sor) FROM mozgas_sorok WHERE mozgas = ?;"),
+                         0, {key}) +
+                  1;
+            ExecSql(db,
+                    QStringLiteral("INSERT INTO mozgas_sorok (mozgas, sor, gyujto, db, ar) "
+                                   "VALUES (?, ?, ?, ?, ?);"),
+                    {key, sor, v.gyujto, v.quantity, v.price});
+            recomputeTotal(db, key);
+            uow.commit();
+        }
+    } catch (const DbError& e) {
+        reportFailure(app, QStringLiteral("Az új sor nem került a mozgásba."), e);
+        return -1;
+    }
+    return report(app, o) ? sor : -1;
+}
+
+bool AskAnotherLine(AppContext& app) {
+    return app.ui.ConfirmBox(QStringLiteral("Van még új sor?"), QStringLiteral("Kérdés"));
+}
+
+bool EditMovementLine(AppContext& app, int key, int sor) {
+    Database& db = app.db;
+    LineValues v;
+    try {
+        QSqlQuery q = db.exec(
+            QStringLiteral("SELECT gyujto, db, ar FROM mozgas_sorok WHERE mozgas = ? AND sor = ?;"),
+            {key, sor});
+        if (!q.next())
+            return report(app, Outcome::LineGone);
+        v = {q.value(0).toInt(), q.value(1).toDouble(), q.value(2).toDouble()};
+    } catch (const DbError& e) {
+        reportFailure(app, QStringLiteral("A sor nem olvasható."), e);
+        return false;
+    }
+    v.gyujto = app.ui.PickCollector(v.gyujto);
+    if (v.gyujto < 0 || !askQuantityAndPrice(app, v))
+        return false;
+    Outcome o = Outcome::Done;
+    try {
+        UnitOfWork uow(db);
+        o = lockUnposted(db, key);
+        if (o == Outcome::Done) {
+            QSqlQuery q = db.exec(QStringLiteral("UPDATE mozgas_sorok SET gyujto = ?, db = ?, "
+                                                 "ar = ? WHERE mozgas = ? AND sor = ?;"),
+                                  {v.gyujto, v.quantity, v.price, key, sor});
+            if (q.numRowsAffected() > 0) {
+                recomputeTotal(db, key);
+                uow.commit();
+            } else {
+                o = Outcome::LineGone;
+            }
+        }
+    } catch (const DbError& e) {
+        reportFailure(app, QStringLiteral("A sor nem módosult."), e);
+        return false;
+    }
+    return report(app, o);
+}
+
+bool DeleteMovementLine(AppContext& app, int key, int sor) {
+    Database& db = app.db;
+    Outcome o = Outcome::Done;
+    try {
+        UnitOfWork uow(db);
+        o = lockUnposted(db, key);
+        if (o == Outcome::Done) {
+            ExecSql(db, QStringLiteral("DELETE FROM mozgas_sorok WHERE mozgas = ? AND sor = ?;"),
+                    {key, sor});
+            // Upwards, so that every new number is free when it is given.
+            std::vector<int> numbers;
+            QSqlQuery q = db.exec(
+                QStringLiteral("SELECT sor FROM mozgas_sorok WHERE mozgas = ? ORDER BY sor;"),
+                {key});
+            while (q.next())
+                numbers.push_back(q.value(0).toInt());
+            q.finish();
+            for (int i = 0; i < int(numbers.size()); ++i) {
+                if (numbers[i] != i + 1)
+                    ExecSql(db,
+                            QStringLiteral("UPDATE mozgas_sorok SET sor = ? WHERE mozgas = ? AND "
+                                           "sor = ?;"),
+                            {i + 1, key, numbers[i]});
+            }
+            recomputeTotal(db, key);
+            uow.commit();
+        }
+    } catch (const DbError& e) {
+        reportFailure(app, QStringLiteral("A sor nem törlődött."), e);
+        return false;
+    }
+    return report(app, o);
+}
+
+bool PostMovement(AppContext& app, int key) {
+    Database& db = app.db;
+    Outcome o = Outcome::Done;
+    try {
+        UnitOfWork uow(db);
+        // The state is checked by the write itself: of two workstations posting
+        // the same movement only the first changes the row.
+        QSqlQuery q = db.exec(QStringLiteral("UPDATE mozgas SET konyvelve = 'I' WHERE mozgas = ? "
+                                             "AND (konyvelve IS NULL OR konyvelve <> 'I');"),
+                              {key});
+        if (q.numRowsAffected() > 0) {
+            const MovementHeader h = ReadMovement(db, key);
+            moveStock(db, key, signOf(h.type));
+            if (h.type == kReceiptType)
+                setPurchasePrices(db, key);
+            uow.commit();
+        } else {
+            o = ReadMovement(db, key).key < 0 ? Outcome::Gone : Outcome::AlreadyPosted;
+        }
+    } catch (const DbError& e) {
+        reportFailure(app, QStringLiteral("A könyvelés nem sikerült, a készletek nem változtak."),
+                      e);
+        return false;
+    }
+    if (o == Outcome::AlreadyPosted) {
+        app.ui.WarningBox(
+            QStringLiteral("A mozgást közben egy másik munkaállomáson már lekönyvelték."));
+        return false;
+    }
+    return report(app, o);
+}
+
+bool CancelMovement(AppContext& app, int key) {
+    if (!app.ui.ConfirmBox(QStringLiteral("Valóban sztornózzam a bevétet?"),
+                           QStringLiteral("Megerősítés")))
+        return false;
+    Database& db = app.db;
+    Outcome o = Outcome::Done;
+    try {
+        UnitOfWork uow(db);
+        QSqlQuery q = db.exec(QStringLiteral("UPDATE mozgas SET storno = 'I' WHERE mozgas = ? "
+                                             "AND konyvelve = 'I' AND (storno IS NULL OR "
+                                             "storno <> 'I');"),
+                              {key});
+        const MovementHeader h = ReadMovement(db, key);
+        if (q.numRowsAffected() > 0) {
+            moveStock(db, key, -signOf(h.type));
+            uow.commit();
+        } else {
+            o = h.key < 0   ? Outcome::Gone
+                : !h.posted ? Outcome::NotPosted
+                            : Outcome::AlreadyCancelled;
+        }
+    } catch (const DbError& e) {
+        reportFailure(app, QStringLiteral("A sztornó nem sikerült, a készletek nem változtak."), e);
+        return false;
+    }
+    return report(app, o);
+}
+
+QStringList MovementPrintLines(AppContext& app, int key) {
+    Database& db = app.db;
+    const MovementHeader h = ReadMovement(db, key);
+    const bool receipt = h.type == kReceiptType;
+    const bool narrow = app.beall.NarrowReceipt;
+    QStringList list;
+    AddListHeader(app, list, receipt ? QStringLiteral("Bevétjegy") : QStringLiteral("Selejtezés"));
+    list << QStringLiteral("bizonylat:  ") + DocumentNumberText(h.number) +
+                QStringLiteral("    dátum:  ") + FormatDate(h.date, QStringLiteral("yyyy.mm.dd"));
+    if (receipt)
+        list << QStringLiteral("ügyfél: ") + h.supplier;
+    list << QString();
+    double sum = 0;
+    QSqlQuery q = ReadMovementLines(db, key);
+    while (q.next()) {
+        const double quantity = q.value(QStringLiteral("db")).toDouble();
+        const double price = q.value(QStringLiteral("ar")).toDouble();
+        const double value = quantity * price;
+        sum += value;
+        const QString head = PadNumber(q.value(QStringLiteral("sor")).toInt(), 2) +
+                             QLatin1Char(' ') + PadText(q.value(QStringLiteral("gyujto_nev")), 18);
+        if (narrow) {
+            list << head;
+            list << RightAlign(FormatGeneral(quantity), 8) + RightAlign(FormatGeneral(price), 8) +
+                        RightAlign(FormatGeneral(value), 8);
+        } else {
+            list << head + RightAlign(FormatGeneral(quantity), 6) +
+                        RightAlign(FormatGeneral(price), 6) + RightAlign(FormatGeneral(value), 7);
+        }
+    }
+    list << QString();
+    list << QStringLiteral("Összesen:") +
+                RightAlign(FormatGeneral(sum), ReceiptWidth(app.beall) - 9);
+    AddListFooter(app, list);
+    return list;
+}
+
+void PrintMovement(AppContext& app, int key) {
+    QStringList lines;
+    try {
+        if (!ReadMovement(app.db, key).posted)
+            return;
+        lines = MovementPrintLines(app, key);
+    } catch (const DbError& e) {
+        reportFailure(app, QStringLiteral("A mozgás nem nyomtatható."), e);
+        return;
+    }
+    PrintText(app, lines, 1, true);
+}

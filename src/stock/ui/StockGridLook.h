@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/ui/GridLook.h"
+
+#include <QSet>
+
+// The stock windows' grids: on top of the list look, fixed columns painted
+// in the highlight colour (the movements' first columns) or in the button
+// face colour (the read-only columns of the count) unless sorted by.
+class StockGridDelegate : public GridDelegate {
+public:
+    explicit StockGridDelegate(QTableView* view) : GridDelegate(view), view_(view) {}
+
+    void setHighlightColumns(const QSet<int>& columns) { highlight_ = columns; }
+    void setButtonFaceColumns(const QSet<int>& columns) { buttonFace_ = columns; }
+
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    QTableView* view_;
+    QSet<int> highlight_;
+    QSet<int> buttonFace_;
+};
