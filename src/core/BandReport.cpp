@@ -57,8 +57,8 @@ QString ElementText(const ReportElement& e, const ReportScope& s) {
     case ReportElement::Count:
         return ValueText(s.count, e.format);
     case ReportElement::PrintTime:
-        return FormatDate(s.now, e.format.isEmpty() ? QStringLiteral("yyyy.mm.dd hh:nn:ss")
-                                                    : e.format);
+        return FormatDate(s.now,
+                          e.format.isEmpty() ? QStringLiteral("yyyy.mm.dd hh:nn:ss") : e.format);
     case ReportElement::Frame:
         break;
     }
@@ -153,7 +153,7 @@ RenderedReport RenderReport(const BandReport& report, const ReportRows& rows,
     const ReportBand* groupFooter = layout.find(ReportBand::GroupFooter);
     const ReportBand* detail = layout.find(ReportBand::Detail);
     const ReportBand* summary = layout.find(ReportBand::Summary);
-    const QString groupField = groupHeader ? groupHeader->groupField
+    const QString groupField = groupHeader   ? groupHeader->groupField
                                : groupFooter ? groupFooter->groupField
                                              : QString();
 

@@ -79,8 +79,8 @@ struct ReportBand {
 };
 
 struct ReportPageSetup {
-    double width = 75;  // millimetres
-    double length = 0;  // 0: continuous paper, the page ends where the content ends
+    double width = 75; // millimetres
+    double length = 0; // 0: continuous paper, the page ends where the content ends
     double marginLeft = 2;
     double marginTop = 2;
     double marginRight = 2;

@@ -14,7 +14,8 @@ QSqlQuery ItemPickerQuery(Database& db, const QString& search, const QString& so
     const QString sort =
         ItemPickerSortColumns().contains(sortColumn) ? sortColumn : ItemPickerSortColumns()[0];
     QStringList sql = {
-        QStringLiteral("SELECT cikkazon, cikkszam, cikkszam_nev, kategoria, ar, kellar FROM cikkszam"),
+        QStringLiteral(
+            "SELECT cikkazon, cikkszam, cikkszam_nev, kategoria, ar, kellar FROM cikkszam"),
         QStringLiteral("WHERE (torolve = 'N')")};
     QVariantList params;
     if (!search.isEmpty()) {

@@ -83,9 +83,9 @@ void CupsPrinterOutput::printGraphic(const QString& printerName, const QString& 
 void PaintReportOnPrinter(QPrinter& printer, const RenderedReport& report) {
     printer.setDocName(report.name);
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(QPageSize(report.pageSize, QPageSize::Millimeter,
-                                                report.name, QPageSize::ExactMatch),
-                                      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    printer.setPageLayout(QPageLayout(
+        QPageSize(report.pageSize, QPageSize::Millimeter, report.name, QPageSize::ExactMatch),
+        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPainter painter;
     if (!painter.begin(&printer))
         throw PrintError(QStringLiteral("A(z) „%1” nyomtató nem indítható.")

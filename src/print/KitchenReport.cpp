@@ -36,35 +36,34 @@ BandReport KitchenReportLayout(const AppContext& app, int printerNo, int asztal)
     ReportBand header;
     header.kind = ReportBand::PageHeader;
     header.height = 18.3;
-    header.elements = {
-        Text(ReportElement::Frame, {}, QRectF(0, 0.5, w, 17.3), {}),
-        Text(ReportElement::Label, app.beall.Tulajdonos, QRectF(1, 1.5, w - 2, 5.5), name,
-             Qt::AlignHCenter),
-        Text(ReportElement::Label, app.beall.TulCim, QRectF(1, 7.2, w - 2, 4.5), line,
-             Qt::AlignHCenter),
-        Text(ReportElement::Label, app.beall.TulTel, QRectF(1, 11.9, w - 2, 4.5), line,
-             Qt::AlignHCenter)};
+    header.elements = {Text(ReportElement::Frame, {}, QRectF(0, 0.5, w, 17.3), {}),
+                       Text(ReportElement::Label, app.beall.Tulajdonos, QRectF(1, 1.5, w - 2, 5.5),
+                            name, Qt::AlignHCenter),
+                       Text(ReportElement::Label, app.beall.TulCim, QRectF(1, 7.2, w - 2, 4.5),
+                            line, Qt::AlignHCenter),
+                       Text(ReportElement::Label, app.beall.TulTel, QRectF(1, 11.9, w - 2, 4.5),
+                            line, Qt::AlignHCenter)};
 
     ReportBand group;
     group.kind = ReportBand::GroupHeader;
     group.groupField = QStringLiteral("asztal_nev");
     group.height = 6.4;
-    group.elements = {Text(ReportElement::Field, QStringLiteral("asztal_nev"), QRectF(0, 0.5, w, 5.5),
+    group.elements = {Text(ReportElement::Field, QStringLiteral("asztal_nev"),
+                           QRectF(0, 0.5, w, 5.5),
                            {QStringLiteral("Arial"), narrow ? 9.0 : 11.0, true, false})};
 
     // The detail follows the ticket font size; a larger size makes the rows taller.
-    const double size = std::max(narrow ? app.beall.KonyhaBlokk60FontSize
-                                        : app.beall.KonyhaBlokkFontSize,
-                                 5);
+    const double size =
+        std::max(narrow ? app.beall.KonyhaBlokk60FontSize : app.beall.KonyhaBlokkFontSize, 5);
     const ReportFont detailFont{QStringLiteral("Tahoma"), size, false, false};
     const double rowHeight = std::max(4.6, size * kPointToMm * 1.45);
     ReportBand detail;
     detail.kind = ReportBand::Detail;
     detail.height = std::max(5.3, rowHeight + 0.7);
     const double quantityWidth = 12;
-    ReportElement quantity = Text(ReportElement::Field, QStringLiteral("db"),
-                                  QRectF(w - quantityWidth, 0.3, quantityWidth, rowHeight),
-                                  detailFont, Qt::AlignRight);
+    ReportElement quantity =
+        Text(ReportElement::Field, QStringLiteral("db"),
+             QRectF(w - quantityWidth, 0.3, quantityWidth, rowHeight), detailFont, Qt::AlignRight);
     if (!narrow)
         quantity.format = QStringLiteral("### ### ##0");
     detail.elements = {Text(ReportElement::Field, QStringLiteral("cikkszam_nev"),
@@ -72,7 +71,7 @@ BandReport KitchenReportLayout(const AppContext& app, int printerNo, int asztal)
                        quantity,
                        Text(ReportElement::Field, QStringLiteral("megjegyzes"),
                             QRectF(0, 0.3 + rowHeight, w, rowHeight), detailFont)};
-    const double withNote = std::max(9.5, 2 * rowHeight + 0.7);
+    const double withNote = std::max(9.5, 2 * rowHeight + 0.3);
     const double plain = detail.height;
     detail.heightFor = [withNote, plain](const ReportScope& s) {
         return s.field(QStringLiteral("megjegyzes")).toString().isEmpty() ? plain : withNote;

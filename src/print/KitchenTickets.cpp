@@ -20,7 +20,8 @@ constexpr int kMinTicketWidth = 24;
 
 const QString kLineColumns = QStringLiteral(
     "SELECT r.rendelesazon, c.cikkszam, c.cikkszam_nev, r.db, r.megjegyzes, r.knyom, c.port1, "
-    "c.port2, c.port3, c.port4 FROM rendelma r INNER JOIN cikkszam c ON (r.cikkazon = c.cikkazon) ");
+    "c.port2, c.port3, c.port4 FROM rendelma r INNER JOIN cikkszam c ON (r.cikkazon = "
+    "c.cikkazon) ");
 
 std::vector<KitchenLine> ReadLines(QSqlQuery& q) {
     std::vector<KitchenLine> out;
@@ -40,7 +41,8 @@ std::vector<KitchenLine> ReadLines(QSqlQuery& q) {
 }
 
 QString TableName(Database& db, int asztal) {
-    return VarStr(db.value(QStringLiteral("SELECT asztal_nev FROM asztal WHERE asztal = ?;"), {asztal}));
+    return VarStr(
+        db.value(QStringLiteral("SELECT asztal_nev FROM asztal WHERE asztal = ?;"), {asztal}));
 }
 
 QList<int> KeysOf(const std::vector<KitchenLine>& lines) {
@@ -111,11 +113,11 @@ bool KitchenLine::isForPrinter(int n) const {
 }
 
 std::vector<KitchenLine> LoadDueKitchenLines(Database& db, int asztal) {
-    QSqlQuery q = db.exec(kLineColumns +
-                              QStringLiteral("WHERE (r.nyomtatva = 'N') AND (r.torolve = 'N') AND "
-                                             "(r.fizetve = 'N') AND (r.asztal = ?) "
-                                             "ORDER BY r.rendelesazon;"),
-                          {asztal});
+    QSqlQuery q =
+        db.exec(kLineColumns + QStringLiteral("WHERE (r.nyomtatva = 'N') AND (r.torolve = 'N') AND "
+                                              "(r.fizetve = 'N') AND (r.asztal = ?) "
+                                              "ORDER BY r.rendelesazon;"),
+                {asztal});
     return ReadLines(q);
 }
 

@@ -17,8 +17,8 @@ struct KitchenLine {
     QString cikkNev;
     int db = 0;
     QString megjegyzes;
-    bool knyom = false;   // already through a text ticket run
-    QString ports[4];     // port1..port4: "1".."4", "0" for no printer
+    bool knyom = false; // already through a text ticket run
+    QString ports[4];   // port1..port4: "1".."4", "0" for no printer
     bool isForPrinter(int n) const;
 };
 

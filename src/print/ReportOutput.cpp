@@ -65,8 +65,8 @@ void AddReportFooter(BandReport& report, const AppContext& app) {
         Qt::AlignRight);
     add(ReportElement::Label, ReportVersionText(), QRectF(0, top + 3, width * 0.55, 3), small,
         Qt::AlignLeft);
-    add(ReportElement::Label, app.beall.MakerHostName, QRectF(width * 0.45, top + 3, width * 0.55, 3),
-        small, Qt::AlignRight);
+    add(ReportElement::Label, app.beall.MakerHostName,
+        QRectF(width * 0.45, top + 3, width * 0.55, 3), small, Qt::AlignRight);
     summary->height += kFooterHeight;
 }
 

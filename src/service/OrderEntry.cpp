@@ -23,8 +23,8 @@ struct TableInfo {
 };
 
 TableInfo ReadTable(Database& db, int asztal) {
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT pincer, mostfizet FROM asztal WHERE asztal = ?;"), {asztal});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT pincer, mostfizet FROM asztal WHERE asztal = ?;"), {asztal});
     TableInfo t;
     if (q.next()) {
         t.found = true;
@@ -98,8 +98,8 @@ int EnterOrder(AppContext& app, int asztal, const OrderEntrySteps& steps) {
         if (!app.ui.AskQuantityAndRemark(QStringLiteral("Mennyiség megadás"),
                                          QStringLiteral("Add meg a mennyiséget"), quantity, remark))
             break;
-        if (askPrice &&
-            !app.ui.AskNumber(QStringLiteral("Ár megadás"), QStringLiteral("Add meg az árat"), price))
+        if (askPrice && !app.ui.AskNumber(QStringLiteral("Ár megadás"),
+                                          QStringLiteral("Add meg az árat"), price))
             break;
         InsertLine(app, asztal, waiter, item, WholeQuantity(quantity), price, remark);
         ++entered;
@@ -138,8 +138,9 @@ bool DeleteOrderLine(AppContext& app, int rendelesazon) {
         uow.commit();
     }
     if (changed <= 0) {
-        app.ui.WarningBox(QStringLiteral("A tételt közben egy másik gépen kifizették vagy "
-                                         "törölték, ezért nem változott.\r\nFrissítse a rendelést."));
+        app.ui.WarningBox(
+            QStringLiteral("A tételt közben egy másik gépen kifizették vagy "
+                           "törölték, ezért nem változott.\r\nFrissítse a rendelést."));
         return false;
     }
     return true;

@@ -28,28 +28,36 @@ ReportElement El(ReportElement::Kind kind, const QString& text, const QRectF& re
     return e;
 }
 
+ReportBand Band(ReportBand::Kind kind, double height, std::vector<ReportElement> elements,
+                const QString& groupField = {}) {
+    ReportBand b;
+    b.kind = kind;
+    b.height = height;
+    b.elements = std::move(elements);
+    b.groupField = groupField;
+    return b;
+}
+
 // Stock by category: page header, group header on the category, detail,
 // group footer with the group's sum, summary with count and total.
 BandReport StockReport() {
     BandReport r;
     r.name = QStringLiteral("qrProba");
-    ReportBand header{ReportBand::PageHeader, 8, {El(ReportElement::Label, "Készlet", {0, 0, 71, 6})}};
-    ReportBand group{ReportBand::GroupHeader, 5, {El(ReportElement::Field, "kat", {0, 0, 71, 4})}};
-    group.groupField = QStringLiteral("kat");
-    ReportBand detail{ReportBand::Detail, 4,
-                      {El(ReportElement::Field, "nev", {0, 0, 40, 4}),
-                       El(ReportElement::Field, "ar", {40, 0, 31, 4}, "### ### ##0")}};
-    ReportBand footer{ReportBand::GroupFooter, 5,
-                      {El(ReportElement::Sum, "ar", {40, 0, 31, 4}, "### ### ##0")}};
-    footer.groupField = QStringLiteral("kat");
     ReportElement count = El(ReportElement::Calculated, {}, {0, 0, 71, 4});
     count.expression = [](const ReportScope& s) {
         return QStringLiteral("Összesen: %1 tétel").arg(s.count);
     };
-    ReportBand summary{ReportBand::Summary, 9,
-                       {count, El(ReportElement::Sum, "ar", {0, 4, 71, 4}, "### ### ##0"),
-                        El(ReportElement::Field, "arany", {50, 0, 21, 4}, "#0%")}};
-    r.bands = {header, group, detail, footer, summary};
+    r.bands = {
+        Band(ReportBand::PageHeader, 8, {El(ReportElement::Label, "Készlet", {0, 0, 71, 6})}),
+        Band(ReportBand::GroupHeader, 5, {El(ReportElement::Field, "kat", {0, 0, 71, 4})}, "kat"),
+        Band(ReportBand::Detail, 4,
+             {El(ReportElement::Field, "nev", {0, 0, 40, 4}),
+              El(ReportElement::Field, "ar", {40, 0, 31, 4}, "### ### ##0")}),
+        Band(ReportBand::GroupFooter, 5,
+             {El(ReportElement::Sum, "ar", {40, 0, 31, 4}, "### ### ##0")}, "kat"),
+        Band(ReportBand::Summary, 9,
+             {count, El(ReportElement::Sum, "ar", {0, 4, 71, 4}, "### ### ##0"),
+              El(ReportElement::Field, "arany", {50, 0, 21, 4}, "#0%")})};
     return r;
 }
 
@@ -95,7 +103,9 @@ TEST(BandReport, SwitchedOffBandsAndFixedPagesWithTheHeaderOnTheFirstOnly) {
     report.band(ReportBand::GroupFooter)->enabled = false;
     report.page.length = 40;
     const RenderedReport r = RenderReport(report, StockRows(6), kNow);
-    EXPECT_FALSE(r.texts().contains("7 500"));
+    // Header, 2 groups, 6 details of 2 fields, the summary's 3: no group sums.
+    EXPECT_EQ(r.texts().size(), 1 + 2 + 12 + 3);
+    EXPECT_TRUE(r.texts().contains("26 250"));
     ASSERT_EQ(r.pages.size(), 2u);
     EXPECT_DOUBLE_EQ(r.pageSize.height(), 40);
     // Page 2 starts at the top margin with the band that no longer fitted, no header.
@@ -138,8 +148,9 @@ PdfText ReadPdf(const QString& pdf) {
         out.width = pm.captured(1).toDouble();
         out.height = pm.captured(2).toDouble();
     }
-    static const QRegularExpression word(QStringLiteral(
-        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                       "yMax=\"([0-9.]+)\">([^<]*)</word>"));
     for (auto it = word.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
         out.words.push_back({m.captured(5).replace("&amp;", "&"), m.captured(1).toDouble(),
@@ -195,8 +206,9 @@ TEST_F(KitchenReport, Ticket80mmIsAsWideAsThePaperAndAsLongAsItsLines) {
     const PdfText p = pdf(r);
     EXPECT_NEAR(p.width, 75 * kPt, 0.5);
     EXPECT_NEAR(p.height, r.pageSize.height() * kPt, 0.5);
-    for (const char* w : {"Kék", "Kakas", "Budapest,", "Terasz", "Gulyásleves", "csípős", "Túrós",
-                          "2011.01.05", "18:05:00", "KonyhaPld01-07", "Zelmo.One", "www.example.hu"})
+    for (const char* w :
+         {"Kék", "Kakas", "Budapest,", "Terasz", "Gulyásleves", "csípős", "Túrós", "2011.01.05",
+          "18:05:00", "KonyhaPld01-07", "Zelmo.One", "www.example.hu"})
         EXPECT_NE(p.find(QString::fromUtf8(w)), nullptr) << w;
     EXPECT_EQ(p.find("Sör"), nullptr); // printer 2's line
     // The owner's name is centred, the quantity ends at the right margin, the
@@ -257,9 +269,9 @@ TEST(ReportDestination, InstalledPrinterDirectlyElseThePreview) {
         bool preview;
     };
     const Case cases[] = {
-        {"Pult", false, ReportKind::List, false},   {"Pult", true, ReportKind::List, true},
-        {"Pult", true, ReportKind::Ticket, false},  {"Nincs ilyen", false, ReportKind::Ticket, true},
-        {"", false, ReportKind::List, true},        {nullptr, false, ReportKind::Ticket, true},
+        {"Pult", false, ReportKind::List, false},  {"Pult", true, ReportKind::List, true},
+        {"Pult", true, ReportKind::Ticket, false}, {"Nincs ilyen", false, ReportKind::Ticket, true},
+        {"", false, ReportKind::List, true},       {nullptr, false, ReportKind::Ticket, true},
     };
     BandReport layout = StockReport();
     const RenderedReport report = RenderReport(layout, StockRows(1), kNow);
@@ -299,15 +311,17 @@ TEST_F(KitchenReport, ReportRunPrintsPerPrinterIncludingTextRunLinesAndMarksThem
     ExecSql(t.db, QStringLiteral("INSERT INTO asztal (asztal, asztal_nev, pincer, foglalt, "
                                  "kiszallitas, szoba, mostfizet, torolve) "
                                  "VALUES (7, 'Terasz', 0, 'I', 'N', 'N', 'N', 'N');"));
-    ExecSql(t.db, QStringLiteral("INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, ar, "
-                                 "torolve, port1, port2, port3, port4, kellar) VALUES "
-                                 "(10, 'GUL', 'Gulyásleves', 1200, 'N', '1', '3', '0', '0', 'N');"));
+    ExecSql(t.db,
+            QStringLiteral("INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, ar, "
+                           "torolve, port1, port2, port3, port4, kellar) VALUES "
+                           "(10, 'GUL', 'Gulyásleves', 1200, 'N', '1', '3', '0', '0', 'N');"));
     for (const char* knyom : {"N", "I"})
-        ExecSql(t.db, QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, pincer, "
-                                     "rendeles, cikkazon, db, ar, fizetve, nyomtatva, torolve, "
-                                     "storno, megjegyzes, knyom, rogzitve) VALUES ('2011-01-05', "
-                                     "1, 7, 1, 0, 10, 1, 1200, 'N', 'N', 'N', -1, '', ?, "
-                                     "'18:00:00');"),
+        ExecSql(t.db,
+                QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, pincer, "
+                               "rendeles, cikkazon, db, ar, fizetve, nyomtatva, torolve, "
+                               "storno, megjegyzes, knyom, rogzitve) VALUES ('2011-01-05', "
+                               "1, 7, 1, 0, 10, 1, 1200, 'N', 'N', 'N', -1, '', ?, "
+                               "'18:00:00');"),
                 {knyom});
     // Printer 1 is installed: printed directly. Printer 3 is not defined: the preview.
     WritePrinterFile(PrinterListFile(t.app), {NamedPrinter(1, "Konyha")});
@@ -319,8 +333,9 @@ TEST_F(KitchenReport, ReportRunPrintsPerPrinterIncludingTextRunLinesAndMarksThem
     EXPECT_EQ(t.printer.jobs()[0].lines.count("Gulyásleves"), 2);
     ASSERT_EQ(t.ui.reportPreviews().size(), 1u);
     EXPECT_EQ(t.ui.reportPreviews()[0].name, "KonyhaPld03-07");
-    EXPECT_EQ(SqlInt(t.db, QStringLiteral("SELECT COUNT(*) FROM rendelma WHERE nyomtatva = 'I' "
-                                          "AND knyom = 'I';"),
+    EXPECT_EQ(SqlInt(t.db,
+                     QStringLiteral("SELECT COUNT(*) FROM rendelma WHERE nyomtatva = 'I' "
+                                    "AND knyom = 'I';"),
                      0),
               2);
     EXPECT_TRUE(t.ui.allAnswered());

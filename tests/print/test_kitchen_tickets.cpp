@@ -41,8 +41,7 @@ protected:
                                "VALUES (?, ?, ?, 100, 'N', ?, ?, ?, ?, 'N');"),
                 {key, QString::number(key), QString::fromUtf8(name), p1, p2, p3, p4});
     }
-    int line(int item, int db, const QString& note = {}, const char* knyom = "N",
-             int asztal = 3) {
+    int line(int item, int db, const QString& note = {}, const char* knyom = "N", int asztal = 3) {
         ExecSql(t.db,
                 QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, pincer, rendeles, "
                                "cikkazon, db, ar, fizetve, nyomtatva, torolve, storno, megjegyzes, "
@@ -52,9 +51,9 @@ protected:
         return SqlInt(t.db, QStringLiteral("SELECT MAX(rendelesazon) FROM rendelma;"), 0);
     }
     QString printed(int key) {
-        return SqlStr(t.db,
-                      QStringLiteral("SELECT nyomtatva || knyom FROM rendelma WHERE rendelesazon = ?;"),
-                      {}, {key});
+        return SqlStr(
+            t.db, QStringLiteral("SELECT nyomtatva || knyom FROM rendelma WHERE rendelesazon = ?;"),
+            {}, {key});
     }
     void define(const QList<TNyomtato>& list) { WritePrinterFile(PrinterListFile(t.app), list); }
     TestDataFolder t;

@@ -13,15 +13,15 @@
 namespace {
 
 void seedItems(Database& db) {
-    ExecSql(db, QStringLiteral(
-                    "INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, kategoria, ar, "
-                    "torolve, kellar) VALUES "
-                    "(1, 'L01', 'Gulyásleves', 'LEV', 1450, 'N', 'N'), "
-                    "(2, 'F07', 'Bográcsgulyás', 'FO', 2890, 'N', 'N'), "
-                    "(3, 'I12', 'Csapolt sör 0,5', 'ITAL', 890, 'N', 'N'), "
-                    "(4, 'GUL9', 'Régi gulyás', 'FO', 1000, 'I', 'N'), "
-                    "(5, 'N01', 'Napi ajánlat', 'FO', NULL, 'N', 'I'), "
-                    "(6, 'S02', 'ŐSZI SALÁTA', 'SAL', 990, 'N', 'N');"));
+    ExecSql(db,
+            QStringLiteral("INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, kategoria, ar, "
+                           "torolve, kellar) VALUES "
+                           "(1, 'L01', 'Gulyásleves', 'LEV', 1450, 'N', 'N'), "
+                           "(2, 'F07', 'Bográcsgulyás', 'FO', 2890, 'N', 'N'), "
+                           "(3, 'I12', 'Csapolt sör 0,5', 'ITAL', 890, 'N', 'N'), "
+                           "(4, 'GUL9', 'Régi gulyás', 'FO', 1000, 'I', 'N'), "
+                           "(5, 'N01', 'Napi ajánlat', 'FO', NULL, 'N', 'I'), "
+                           "(6, 'S02', 'ŐSZI SALÁTA', 'SAL', 990, 'N', 'N');"));
 }
 
 QList<int> keys(QSqlQuery q) {
@@ -43,11 +43,11 @@ TEST(ItemPicker, SearchFindsLiveItemsByCodeOrNameInAnyCase) {
     };
     const Case cases[] = {
         {"", "cikkszam", {2, 3, 1, 5, 6}},
-        {"gul", "cikkszam", {2, 1}},          // names, not the deleted item
+        {"gul", "cikkszam", {2, 1}}, // names, not the deleted item
         {"gul", "cikkszam_nev", {2, 1}},
-        {"l0", "cikkszam", {1}},              // code
-        {"őszi sal", "cikkszam", {6}},        // accented letters in any case
-        {"x') OR ('1'='1", "cikkszam", {}},   // typed text is a value, never SQL
+        {"l0", "cikkszam", {1}},            // code
+        {"őszi sal", "cikkszam", {6}},      // accented letters in any case
+        {"x') OR ('1'='1", "cikkszam", {}}, // typed text is a value, never SQL
         {"", "ar", {5, 3, 6, 1, 2}},
         {"", "ar; DROP TABLE cikkszam", {2, 3, 1, 5, 6}}, // only known sort columns
     };

@@ -17,16 +17,18 @@ protected:
     void SetUp() override {
         t.app.state.BusinessDate = QDate(2011, 1, 4);
         t.app.state.CurrentShift = 2;
-        ExecSql(t.db, QStringLiteral("INSERT INTO pincer (pincer, pincer_nev, pin) VALUES "
-                                     "(1, 'Anna', ?), (2, 'Béla', ?);"),
+        ExecSql(t.db,
+                QStringLiteral("INSERT INTO pincer (pincer, pincer_nev, pin) VALUES "
+                               "(1, 'Anna', ?), (2, 'Béla', ?);"),
                 {HashPin("1111"), HashPin("2580")});
         table(3, "Terasz 2", QVariant(), "N");
         table(4, "Pult", 2, "I");
-        ExecSql(t.db, QStringLiteral("INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, ar, "
-                                     "torolve, port1, port2, port3, port4, kellar) VALUES "
-                                     "(10, 'GUL', 'Gulyásleves', 1200, 'N', '1', '0', '0', '0', 'N'), "
-                                     "(11, 'SOR', 'Sör', 650, 'N', '1', '0', '0', '0', 'N'), "
-                                     "(12, 'NAP', 'Napi ajánlat', 0, 'N', '1', '0', '0', '0', 'I');"));
+        ExecSql(t.db,
+                QStringLiteral("INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, ar, "
+                               "torolve, port1, port2, port3, port4, kellar) VALUES "
+                               "(10, 'GUL', 'Gulyásleves', 1200, 'N', '1', '0', '0', '0', 'N'), "
+                               "(11, 'SOR', 'Sör', 650, 'N', '1', '0', '0', '0', 'N'), "
+                               "(12, 'NAP', 'Napi ajánlat', 0, 'N', '1', '0', '0', '0', 'I');"));
         WritePrinterFile(PrinterListFile(t.app), {kitchenPrinter()});
     }
     static TNyomtato kitchenPrinter() {
@@ -41,9 +43,10 @@ protected:
         return p;
     }
     void table(int key, const char* name, const QVariant& waiter, const char* payNow) {
-        ExecSql(t.db, QStringLiteral("INSERT INTO asztal (asztal, asztal_nev, pincer, foglalt, "
-                                     "kiszallitas, szoba, mostfizet, torolve) "
-                                     "VALUES (?, ?, ?, 'N', 'N', 'N', ?, 'N');"),
+        ExecSql(t.db,
+                QStringLiteral("INSERT INTO asztal (asztal, asztal_nev, pincer, foglalt, "
+                               "kiszallitas, szoba, mostfizet, torolve) "
+                               "VALUES (?, ?, ?, 'N', 'N', 'N', ?, 'N');"),
                 {key, QString::fromUtf8(name), waiter, payNow});
     }
     // "asztal|pincer|cikkazon|db|ar|megjegyzes|datum|muszak|flags|storno|rogzitve" per line.
@@ -71,7 +74,7 @@ protected:
 } // namespace
 
 TEST(OrderQuantity, RoundsHalvesToEven) {
-    const std::pair<double, int> cases[] = {{2.6, 3}, {2.5, 2}, {3.5, 4}, {0.5, 0},
+    const std::pair<double, int> cases[] = {{2.6, 3}, {2.5, 2},   {3.5, 4}, {0.5, 0},
                                             {-2, -2}, {-2.5, -2}, {1, 1}};
     for (const auto& [typed, stored] : cases)
         EXPECT_EQ(WholeQuantity(typed), stored) << typed;
@@ -191,8 +194,9 @@ TEST_F(OrderEntry, LockedLinesOrAClosedDayRefuseSilently) {
 
 TEST(WaiterPin, FindsTheWaiterByTheCleanedPin) {
     TestDataFolder t;
-    ExecSql(t.db, QStringLiteral("INSERT INTO pincer (pincer, pincer_nev, pin) VALUES "
-                                 "(1, 'Anna', ?), (2, 'Béla', NULL), (3, 'Cili', ?);"),
+    ExecSql(t.db,
+            QStringLiteral("INSERT INTO pincer (pincer, pincer_nev, pin) VALUES "
+                           "(1, 'Anna', ?), (2, 'Béla', NULL), (3, 'Cili', ?);"),
             {HashPin("AB12"), HashPin("0707")});
     EXPECT_EQ(FindWaiterByPin(t.db, "ab12"), 1);
     EXPECT_EQ(FindWaiterByPin(t.db, "Ö7Ö7"), 3); // "Ö" is typed for the digit 0
@@ -206,13 +210,15 @@ class Storno : public OrderEntry {
 protected:
     void SetUp() override {
         OrderEntry::SetUp();
-        ExecSql(t.db, QStringLiteral("INSERT INTO storno (storno, storno_nev) VALUES (5, 'Visszaküldte');"));
+        ExecSql(t.db, QStringLiteral(
+                          "INSERT INTO storno (storno, storno_nev) VALUES (5, 'Visszaküldte');"));
         for (int i = 0; i < 2; ++i)
-            ExecSql(t.db, QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, pincer, "
-                                         "rendeles, cikkazon, db, ar, fizetve, nyomtatva, torolve, "
-                                         "storno, megjegyzes, knyom, rogzitve) VALUES ('2011-01-04', "
-                                         "2, 3, 1, 0, 10, 1, 1200, 'N', 'I', 'N', -1, '', 'I', "
-                                         "'18:00:00');"));
+            ExecSql(t.db,
+                    QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, pincer, "
+                                   "rendeles, cikkazon, db, ar, fizetve, nyomtatva, torolve, "
+                                   "storno, megjegyzes, knyom, rogzitve) VALUES ('2011-01-04', "
+                                   "2, 3, 1, 0, 10, 1, 1200, 'N', 'I', 'N', -1, '', 'I', "
+                                   "'18:00:00');"));
     }
     QString state(int key) {
         return SqlStr(t.db,
@@ -246,8 +252,8 @@ TEST_F(Storno, PasswordChecks) {
         bool accepted;
     };
     // "titok" differs in case only; an empty stored password accepts an empty entry only.
-    for (const Case c : {Case{"hash", "titok", false}, Case{"hash", "", false},
-                         Case{"", "", true}, Case{"", "x", false}}) {
+    for (const Case c : {Case{"hash", "titok", false}, Case{"hash", "", false}, Case{"", "", true},
+                         Case{"", "x", false}}) {
         t.ui.clear();
         t.app.beall.stornojelszo = QString::fromLatin1(c.stored) == "hash" ? storedHash() : "";
         t.ui.text(QString::fromLatin1(c.typed));

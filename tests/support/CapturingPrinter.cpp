@@ -12,17 +12,17 @@ void CapturingPrinter::check(const QString& name) const {
 void CapturingPrinter::printGraphic(const QString& printerName, const QString& fontName,
                                     int pointSize, const QStringList& lines) {
     check(printerName);
-    jobs_.push_back({0, printerName, fontName, pointSize, lines, {}});
+    jobs_.push_back({0, printerName, fontName, pointSize, lines, {}, {}});
 }
 
 void CapturingPrinter::sendRaw(const QString& queueName, const QByteArray& data) {
     check(queueName);
-    jobs_.push_back({1, queueName, {}, 0, {}, data});
+    jobs_.push_back({1, queueName, {}, 0, {}, data, {}});
 }
 
 void CapturingPrinter::writePort(const QString& portName, const QByteArray& data) {
     check(portName);
-    jobs_.push_back({2, portName, {}, 0, {}, data});
+    jobs_.push_back({2, portName, {}, 0, {}, data, {}});
 }
 
 void CapturingPrinter::printReport(const QString& printerName, const RenderedReport& report) {

@@ -14,8 +14,8 @@ public:
         QString name;
         QString fontName;
         int pointSize = 0;
-        QStringList lines; // graphic jobs
-        QByteArray data;   // raw and port jobs
+        QStringList lines;  // graphic jobs
+        QByteArray data;    // raw and port jobs
         QString reportName; // band reports: the report's name and texts in lines
     };
 

@@ -4,8 +4,8 @@
 
 #include <QHash>
 #include <QPoint>
-#include <QVariantMap>
 #include <QPointer>
+#include <QVariantMap>
 #include <functional>
 #include <utility>
 #include <vector>

@@ -68,8 +68,7 @@ ReportPreviewWindow::ReportPreviewWindow(const AppContext* app, const RenderedRe
     printers_ = new QComboBox(this);
     printers_->setObjectName(QStringLiteral("cbNyomtato"));
     printers_->addItems(QPrinterInfo::availablePrinterNames());
-    const QString preset =
-        printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : printerName;
+    const QString preset = printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : printerName;
     const int at = printers_->findText(preset);
     if (at >= 0)
         printers_->setCurrentIndex(at);
@@ -117,10 +116,10 @@ QString ReportPreviewWindow::printerName() const {
 
 void ReportPreviewWindow::askAndSavePdf() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("PDF mentése"),
-        QDir(folder).filePath(report_.name + QStringLiteral(".pdf")),
-        QStringLiteral("PDF fájl (*.pdf)"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("PDF mentése"),
+                                     QDir(folder).filePath(report_.name + QStringLiteral(".pdf")),
+                                     QStringLiteral("PDF fájl (*.pdf)"));
     if (!path.isEmpty())
         savePdf(path);
 }

@@ -59,7 +59,8 @@ void WireOrderActions(Tfrm_Main& w, TablePanel& panel) {
         p->refresh();
         p->focusTableNameBox();
     });
-    auto* reprint = new QAction(QStringLiteral("Utolsó konyhai blokk újranyomtatása"), p->orderView());
+    auto* reprint =
+        new QAction(QStringLiteral("Utolsó konyhai blokk újranyomtatása"), p->orderView());
     reprint->setObjectName(QStringLiteral("aKonyhaUjra"));
     QObject::connect(reprint, &QAction::triggered, p, [&app, p] {
         if (const BoardTable* table = p->currentTable())

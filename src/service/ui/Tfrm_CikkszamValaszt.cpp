@@ -129,15 +129,10 @@ void Tfrm_CikkszamValaszt::titleClicked(int column) {
     const QString field = model_->columns().at(size_t(column)).field;
     if (!ItemPickerSortColumns().contains(field))
         return;
-    const int key = cikkazon();
     sortColumn_ = field;
     reload();
-    const int row = model_->findRow(QStringLiteral("cikkazon"), key);
-    if (row >= 0)
-        grid_->setCurrentIndex(model_->index(row, column));
     MarkSortColumn(grid_, column);
     search_->setFocus();
-    updateStatus();
 }
 
 void Tfrm_CikkszamValaszt::updateStatus() {
