@@ -10,6 +10,8 @@
 #include "print/ListFrame.h"
 #include "print/TextOutput.h"
 
+#include <cmath>
+
 namespace {
 
 QString orderBy(CountOrder order) {
@@ -34,6 +36,21 @@ QString quantityText(double v) {
 }
 
 } // namespace
+
+bool ReadCountText(const QString& text, std::optional<double>& counted) {
+    QString t = RemoveBlanks(text);
+    if (t.isEmpty()) {
+        counted.reset();
+        return true;
+    }
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    counted = v;
+    return true;
+}
 
 bool StartStockCount(AppContext& app) {
     try {

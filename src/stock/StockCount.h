@@ -30,6 +30,9 @@ enum class CountOrder { Code, Name, Book, Counted };
 bool StartStockCount(AppContext& app);
 // The live collectors in the order. Throws DbError.
 std::vector<CountRow> ReadStockCount(Database& db, CountOrder order);
+// Reads a typed count: blanks ignored, "," or "." as the decimal separator;
+// empty text is a cleared count. False when the text is not a number.
+bool ReadCountText(const QString& text, std::optional<double>& counted);
 // Keeps a typed count (empty: cleared) in ujdb. False after an error shown.
 bool StoreCountedStock(AppContext& app, int gyujto, std::optional<double> counted);
 

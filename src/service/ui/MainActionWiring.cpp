@@ -14,6 +14,7 @@
 #include "service/ui/MainWindow.h"
 #include "service/ui/Tfrm_CikkszamValaszt.h"
 #include "stock/ui/CollectorLists.h"
+#include "stock/ui/StockWindows.h"
 #include "tools/Help.h"
 #include "tools/ui/ImportWindow.h"
 #include "tools/ui/SqlWindow.h"
@@ -85,6 +86,10 @@ void WireMainActions(Tfrm_Main& w) {
     });
     w.setActionHandler(QStringLiteral("aTorzsGyujto"),
                        [&app, &w] { OpenCollectorList(app, -1, false, &w); });
+
+    // Stock movements and the stock count.
+    w.setActionHandler(QStringLiteral("aBevet"), [&app, &w] { OpenStockMovements(app, &w); });
+    w.setActionHandler(QStringLiteral("aKeszletModosit"), [&app, &w] { OpenStockCount(app, &w); });
 
     w.setActionHandler(QStringLiteral("aNyelv"), [&app, &w] {
         QString name;

@@ -9,6 +9,7 @@
 #include "masterdata/ui/MasterLists.h"
 #include "stock/Collectors.h"
 #include "stock/ui/CollectorLists.h"
+#include "stock/ui/StockWindows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -171,8 +172,11 @@ public:
         print->setToolTip(lit("Pillanatnyi készletek (a kimutatásokkal érkezik)"));
         QAction* count = addAction(lit("aKeszletModosit"), lit("Klt módosít"), QKeySequence(),
                                    st->standardIcon(QStyle::SP_FileDialogListView));
-        count->setEnabled(false);
-        count->setToolTip(lit("Készletek közvetlen módosítása (a leltárral érkezik)"));
+        count->setToolTip(lit("Készletek módosítása"));
+        connect(count, &QAction::triggered, this, [this] {
+            if (OpenStockCount(this->app(), this))
+                reload();
+        });
     }
 
 protected:
