@@ -5,6 +5,8 @@
 #include "core/Clock.h"
 #include "service/MainState.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 
 class Database;
@@ -34,4 +36,6 @@ struct AppContext {
     // Where prints go; the program sets the real printers, tests a capture.
     // When null, text output uses the real printers.
     PrinterOutput* printer = nullptr;
+    // Per table, the order lines of its last kitchen ticket run (for a reprint).
+    QHash<int, QList<int>> lastKitchenRun;
 };

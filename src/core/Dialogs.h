@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+struct RenderedReport;
+
 // Every question a flow asks and every message it shows goes through this
 // interface. The windows implement it with real modal dialogs; the tests with
 // a script that answers from a queue and records every message.
@@ -71,6 +73,21 @@ public:
     // "Nyomtat" button is hidden. True when the user chose "Nyomtat".
     virtual bool ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
                                  bool canPrint) = 0;
+    // The preview of a band report, which can also save it as a PDF file.
+    // printerName is the printer chosen at first (empty: the default printer)
+    // and receives the one chosen in the window. True when the user chose
+    // "Nyomtat".
+    virtual bool ShowReportPreview(const RenderedReport& report, QString& printerName) = 0;
+
+    // Pickers: the list windows in select mode. Each opens on the row with the
+    // key (the first row when none matches) and returns the key of the chosen
+    // row, or -1 when cancelled.
+    virtual int PickWaiter(int key) = 0;
+    virtual int PickStornoReason(int key) = 0;
+    // The item picker "Tétel választás". On a choice price receives the item's
+    // list price (0 when empty) and askPrice whether its price is typed in at
+    // every order (kellar).
+    virtual int PickItem(double& price, bool& askPrice) = 0;
 };
 
 // Fields 1 to 20 of a comma-separated list, empty fields skipped, not trimmed.

@@ -1,12 +1,15 @@
 #include "print/CupsPrinterOutput.h"
 
 #include "core/AppContext.h"
+#include "core/BandReport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -75,6 +78,37 @@ void CupsPrinterOutput::printGraphic(const QString& printerName, const QString& 
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(QString::fromLatin1(kPrintJobTitle));
     PaintTextLines(printer, fontName, pointSize, lines);
+}
+
+void PaintReportOnPrinter(QPrinter& printer, const RenderedReport& report) {
+    printer.setDocName(report.name);
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(
+        QPageSize(report.pageSize, QPageSize::Millimeter, report.name, QPageSize::ExactMatch),
+        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw PrintError(QStringLiteral("A(z) „%1” nyomtató nem indítható.")
+                             .arg(printer.printerName().isEmpty() ? printer.outputFileName()
+                                                                  : printer.printerName()));
+    const double dotsPerMm = printer.resolution() / 25.4;
+    for (int i = 0; i < int(report.pages.size()); ++i) {
+        if (i > 0)
+            printer.newPage();
+        PaintReportPage(painter, report, i, dotsPerMm);
+    }
+    if (!painter.end())
+        throw PrintError(QStringLiteral("A nyomtatás nem fejeződött be."));
+}
+
+void CupsPrinterOutput::printReport(const QString& printerName, const RenderedReport& report) {
+    QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
+    if (printerName.isEmpty() || info.isNull())
+        info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        throw PrintError(QStringLiteral("Nincs telepített nyomtató."));
+    QPrinter printer(info, QPrinter::HighResolution);
+    PaintReportOnPrinter(printer, report);
 }
 
 void CupsPrinterOutput::sendRaw(const QString& queueName, const QByteArray& data) {

@@ -13,6 +13,7 @@ public:
                       const QStringList& lines) override;
     void sendRaw(const QString& queueName, const QByteArray& data) override;
     void writePort(const QString& portName, const QByteArray& data) override;
+    void printReport(const QString& printerName, const RenderedReport& report) override;
 };
 
 // The job title of every print.
@@ -28,3 +29,8 @@ QString PortDevicePath(const QString& portName);
 // device units. Throws PrintError when the printer cannot be started.
 void PaintTextLines(QPrinter& printer, const QString& fontName, int pointSize,
                     const QStringList& lines);
+
+// Prints the report on a printer that is set up (or a PDF printer): the page
+// size becomes the report's, without margins. Throws PrintError when the
+// printer cannot be started.
+void PaintReportOnPrinter(QPrinter& printer, const RenderedReport& report);

@@ -109,6 +109,12 @@ TEST_F(StockMovements, DocumentNumbersCountPerTypeAndKeysOverAll) {
     EXPECT_EQ(keys.size(), 3u);
     EXPECT_EQ(NextDocumentNumber(f.db, kWriteOffType), 2);
     EXPECT_EQ(SupplierNames(f.db), QStringList{lit("Nagyker Kft.")});
+
+    // The header stays editable, posted or not; the supplier is cut to its column.
+    ASSERT_TRUE(PostMovement(f.app, r1));
+    ASSERT_TRUE(UpdateMovementHeader(f.app, r1, QDate(2011, 1, 2), QString(60, QLatin1Char('x'))));
+    EXPECT_EQ(ReadMovement(f.db, r1).date, QDate(2011, 1, 2));
+    EXPECT_EQ(ReadMovement(f.db, r1).supplier, QString(50, QLatin1Char('x')));
 }
 
 TEST_F(StockMovements, ReceiptPostsQuantitiesAndLastPurchasePrices) {

@@ -1,5 +1,7 @@
 #include "ScriptedDialogs.h"
 
+#include "core/BandReport.h"
+
 #include <gtest/gtest.h>
 
 const char* KindName(ScriptedDialogs::Kind kind) {
@@ -33,6 +35,8 @@ const char* KindName(ScriptedDialogs::Kind kind) {
         return "ChooseFont";
     case K::Preview:
         return "ShowTextPreview";
+    case K::ReportPreview:
+        return "ShowReportPreview";
     case K::Pick:
         return "Pick";
     }
@@ -72,6 +76,9 @@ void ScriptedDialogs::font(const QString& family, int pointSize) {
 void ScriptedDialogs::preview(bool print, int printerNo) {
     answers_.push_back({Kind::Preview, print, printerNo, {}});
 }
+void ScriptedDialogs::reportPreview(bool print, const QString& printerName) {
+    answers_.push_back({Kind::ReportPreview, print, printerName, {}});
+}
 void ScriptedDialogs::cancel(Kind kind) {
     answers_.push_back({kind, false, {}, {}});
 }
@@ -89,6 +96,7 @@ void ScriptedDialogs::clear() {
     messages_.clear();
     asked_.clear();
     previews_.clear();
+    reportPreviews_.clear();
 }
 
 ScriptedDialogs::Answer ScriptedDialogs::take(Kind kind, const QString& caption,
@@ -216,8 +224,16 @@ bool ScriptedDialogs::ShowTextPreview(const QStringList& lines, int& printerNo, 
     return true;
 }
 
-void ScriptedDialogs::pick(int key, double price) {
-    answers_.push_back({Kind::Pick, key >= 0, key, price});
+bool ScriptedDialogs::ShowReportPreview(const RenderedReport& report, QString& printerName) {
+    reportPreviews_.push_back({report.name, report.texts(), printerName});
+    Answer a = take(Kind::ReportPreview, report.name, printerName);
+    if (a.ok && !a.a.toString().isEmpty())
+        printerName = a.a.toString();
+    return a.ok;
+}
+
+void ScriptedDialogs::pick(int key, double price, bool askPrice) {
+    answers_.push_back({Kind::Pick, key >= 0, key, QVariantList{price, askPrice}});
 }
 
 int ScriptedDialogs::PickCollector(int key) {
@@ -229,6 +245,26 @@ int ScriptedDialogs::PickCollectorPriced(int key, double& price) {
     Answer a = take(Kind::Pick, QStringLiteral("PickCollectorPriced"), QString::number(key));
     if (!a.ok)
         return -1;
-    price = a.b.toDouble();
+    price = a.b.toList().value(0).toDouble();
+    return a.a.toInt();
+}
+
+int ScriptedDialogs::PickWaiter(int key) {
+    Answer a = take(Kind::Pick, QStringLiteral("PickWaiter"), QString::number(key));
+    return a.ok ? a.a.toInt() : -1;
+}
+
+int ScriptedDialogs::PickStornoReason(int key) {
+    Answer a = take(Kind::Pick, QStringLiteral("PickStornoReason"), QString::number(key));
+    return a.ok ? a.a.toInt() : -1;
+}
+
+int ScriptedDialogs::PickItem(double& price, bool& askPrice) {
+    Answer a = take(Kind::Pick, QStringLiteral("PickItem"), {});
+    if (!a.ok)
+        return -1;
+    const QVariantList v = a.b.toList();
+    price = v.value(0).toDouble();
+    askPrice = v.value(1).toBool();
     return a.a.toInt();
 }

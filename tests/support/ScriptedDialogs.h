@@ -28,6 +28,7 @@ public:
         Date,
         Font,
         Preview,
+        ReportPreview,
         Pick
     };
 
@@ -62,9 +63,12 @@ public:
     // The preview window closes with "Nyomtat" (print) on the printer chosen
     // (0 keeps the printer it opened with), or with "Bezár".
     void preview(bool print, int printerNo = 0);
+    // The report preview closes with "Nyomtat" on the printer chosen (empty
+    // keeps the one it opened with), or with "Bezár".
+    void reportPreview(bool print, const QString& printerName = {});
     // A list window in select mode returns the key (-1: cancelled); a priced
-    // picker also gives the price.
-    void pick(int key, double price = 0);
+    // picker also gives the price, the item picker whether the price is asked.
+    void pick(int key, double price = 0, bool askPrice = false);
     // The next question of this kind is cancelled.
     void cancel(Kind kind);
 
@@ -78,6 +82,13 @@ public:
         bool canPrint;
     };
     const std::vector<Preview>& previews() const { return previews_; }
+    // Every report preview shown: the report's name, its texts and the printer it opened with.
+    struct ReportPreviewShown {
+        QString name;
+        QStringList texts;
+        QString printerName;
+    };
+    const std::vector<ReportPreviewShown>& reportPreviews() const { return reportPreviews_; }
     // Texts of the recorded messages of one kind.
     QStringList texts(Kind kind) const;
     bool allAnswered() const { return answers_.empty(); }
@@ -102,9 +113,13 @@ public:
     bool ChooseFont(QString& family, int& pointSize) override;
     bool ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
                          bool canPrint) override;
+    bool ShowReportPreview(const RenderedReport& report, QString& printerName) override;
     // The caption is the picker's name, the prompt the key it opened on.
     int PickCollector(int key) override;
     int PickCollectorPriced(int key, double& price) override;
+    int PickWaiter(int key) override;
+    int PickStornoReason(int key) override;
+    int PickItem(double& price, bool& askPrice) override;
 
 private:
     struct Answer {
@@ -119,6 +134,7 @@ private:
     std::vector<Message> messages_;
     std::vector<Asked> asked_;
     std::vector<Preview> previews_;
+    std::vector<ReportPreviewShown> reportPreviews_;
 };
 
 const char* KindName(ScriptedDialogs::Kind kind);

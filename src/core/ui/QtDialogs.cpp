@@ -12,6 +12,7 @@
 #include "core/ui/Tfrm_Muszak.h"
 #include "core/ui/Tfrm_Radio.h"
 #include "print/ui/PrintDialogs.h"
+#include "print/ui/ReportPreview.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -153,6 +154,10 @@ bool QtDialogs::ShowTextPreview(const QStringList& lines, int& printerNo, int ri
     return ShowTextPreviewWindow(parentWindow(), app_, lines, printerNo, rightEdge, canPrint);
 }
 
+bool QtDialogs::ShowReportPreview(const RenderedReport& report, QString& printerName) {
+    return ShowReportPreviewWindow(parentWindow(), app_, report, printerName);
+}
+
 int QtDialogs::PickCollector(int key) {
     return collectorPicker_ ? collectorPicker_(key, nullptr, parentWindow()) : -1;
 }
@@ -182,4 +187,31 @@ void QtDialogs::releasePlaces(bool write) {
         for (const auto& [section, pos] : held)
             storePlace(section, pos);
     }
+}
+
+int QtDialogs::pick(const QString& name, int key, QVariantMap& values) {
+    const auto it = pickers_.constFind(name);
+    if (it == pickers_.constEnd())
+        return -1;
+    return (*it)(key, values);
+}
+
+int QtDialogs::PickWaiter(int key) {
+    QVariantMap values;
+    return pick(QStringLiteral("waiter"), key, values);
+}
+
+int QtDialogs::PickStornoReason(int key) {
+    QVariantMap values;
+    return pick(QStringLiteral("stornoReason"), key, values);
+}
+
+int QtDialogs::PickItem(double& price, bool& askPrice) {
+    QVariantMap values;
+    const int key = pick(QStringLiteral("item"), -1, values);
+    if (key >= 0) {
+        price = values.value(QStringLiteral("ar")).toDouble();
+        askPrice = values.value(QStringLiteral("kellar")).toBool();
+    }
+    return key;
 }

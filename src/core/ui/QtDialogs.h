@@ -2,8 +2,10 @@
 
 #include "core/Dialogs.h"
 
+#include <QHash>
 #include <QPoint>
 #include <QPointer>
+#include <QVariantMap>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -34,6 +36,12 @@ public:
     // Stores a dialog's place now, or keeps it while places are held.
     void storePlace(const QString& section, const QPoint& pos);
 
+    // The pickers are list windows of the subsystems above this library; the
+    // program hands them in by name ("waiter", "stornoReason", "item"). A
+    // picker gets the key to open on and fills values with what its caller
+    // needs; it returns the chosen key or -1.
+    using Picker = std::function<int(int key, QVariantMap& values)>;
+    void setPicker(const QString& name, Picker picker) { pickers_.insert(name, std::move(picker)); }
     // The list windows sit above this layer; the program hands in the one that
     // picks a collector (price is null when the caller does not need it).
     using CollectorPicker = std::function<int(int key, double* price, QWidget* parent)>;
@@ -62,10 +70,17 @@ public:
     bool ChooseFont(QString& family, int& pointSize) override;
     bool ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
                          bool canPrint) override;
+    bool ShowReportPreview(const RenderedReport& report, QString& printerName) override;
+    int PickWaiter(int key) override;
+    int PickStornoReason(int key) override;
+    int PickItem(double& price, bool& askPrice) override;
     int PickCollector(int key) override;
     int PickCollectorPriced(int key, double& price) override;
 
 private:
+    int pick(const QString& name, int key, QVariantMap& values);
+
+    QHash<QString, Picker> pickers_;
     QPointer<QWidget> owner_;
     const AppContext* app_ = nullptr;
     bool holding_ = false;

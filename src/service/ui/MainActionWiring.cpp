@@ -6,11 +6,13 @@
 #include "app/ui/UsersWindow.h"
 #include "app/ui/WindowTexts.h"
 #include "core/AppContext.h"
+#include "core/ui/QtDialogs.h"
 #include "masterdata/ui/ItemLists.h"
 #include "masterdata/ui/MasterLists.h"
 #include "print/ui/Tfrm_NyomBeall.h"
 #include "service/DayCycle.h"
 #include "service/ui/MainWindow.h"
+#include "service/ui/Tfrm_CikkszamValaszt.h"
 #include "stock/ui/CollectorLists.h"
 #include "stock/ui/StockWindows.h"
 #include "tools/Help.h"
@@ -22,6 +24,22 @@
 
 void WireMainActions(Tfrm_Main& w) {
     AppContext& app = w.app();
+    if (auto* qt = dynamic_cast<QtDialogs*>(&app.ui)) {
+        qt->setPicker(QStringLiteral("waiter"), [&app, &w](int key, QVariantMap&) {
+            return OpenWaiterList(app, key, true, &w);
+        });
+        qt->setPicker(QStringLiteral("stornoReason"), [&app, &w](int key, QVariantMap&) {
+            return OpenStornoReasonList(app, key, true, &w);
+        });
+        qt->setPicker(QStringLiteral("item"), [&app, &w](int, QVariantMap& values) {
+            double price = 0;
+            bool askPrice = false;
+            const int key = PickItemWindow(app, &w, price, askPrice);
+            values.insert(QStringLiteral("ar"), price);
+            values.insert(QStringLiteral("kellar"), askPrice);
+            return key;
+        });
+    }
     w.setActionHandler(QStringLiteral("aBezar"), [&w] { w.close(); });
     w.setActionHandler(QStringLiteral("aBejelentkezes"), [&w] { w.relogin(); });
     w.setActionHandler(QStringLiteral("aBetuNovel"), [&w] { w.changeFontSize(+1); });
