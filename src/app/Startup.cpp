@@ -41,7 +41,7 @@ bool AskAndCreateFirstAdministrator(AppContext& app, const StartupServices& serv
 namespace {
 
 bool DataFolderMissing(const QString& folder) {
-    return folder.trimmed().isEmpty() || !QFileInfo(folder).isDir();
+    return !IsServerLocation(folder) && (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir());
 }
 
 bool IsDefaultDataFolder(const AppContext& app) {
@@ -57,9 +57,19 @@ void OpenDatabase(AppContext& app) {
         // Any other folder must already hold one.
         if (IsDefaultDataFolder(app) && !DataFolderHasDatabase(app.beall.utvonal))
             CreateDataFolder(app.beall.utvonal);
-        OpenDataFolder(app.db, app.beall.utvonal);
-    } catch (const DbError&) {
-        app.ui.ErrorBox(QStringLiteral("Adatbázis megnyitása sikertelen"));
+        // A server that wants a password libpq's own means do not give asks
+        // for it once; it is kept in memory only, never in the settings file.
+        const PasswordPrompt ask = [&app](QString& password) {
+            return app.ui.AskText(QStringLiteral("Adatbázis-kiszolgáló"), QStringLiteral("Jelszó:"),
+                                  password, QLatin1Char('*'));
+        };
+        OpenDataFolder(app.db, app.beall.utvonal, ask);
+    } catch (const DbError& e) {
+        // A server names its reason (address, login, ...); a folder without a
+        // database says all in the sentence.
+        app.ui.ErrorBox(IsServerLocation(app.beall.utvonal)
+                            ? QStringLiteral("Adatbázis megnyitása sikertelen\r\n") + e.message()
+                            : QStringLiteral("Adatbázis megnyitása sikertelen"));
         app.state.StartFailed = true;
     }
 }

@@ -5,6 +5,8 @@
 #include "core/Rights.h"
 #include "core/Settings.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 
 class Database;
@@ -34,4 +36,6 @@ struct AppContext {
     // Where prints go; the program sets the real printers, tests a capture.
     // Printing fails with a message while it is null.
     PrinterOutput* printer = nullptr;
+    // Per table, the order lines of its last kitchen ticket run (for a reprint).
+    QHash<int, QList<int>> lastKitchenRun;
 };

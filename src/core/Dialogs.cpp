@@ -37,6 +37,15 @@ int Dialogs::PickCollector(int key, double* price) {
     return p.key;
 }
 
+int Dialogs::PickItem(double& price, bool& askPrice) {
+    const Picked p = Pick(PickList::Item, -1);
+    if (p.key >= 0) {
+        price = p.price;
+        askPrice = p.askPrice;
+    }
+    return p.key;
+}
+
 const char* PickListName(PickList list) {
     switch (list) {
     case PickList::Table:
@@ -53,6 +62,8 @@ const char* PickListName(PickList list) {
         return "Collector";
     case PickList::PriceListItem:
         return "PriceListItem";
+    case PickList::Item:
+        return "Item";
     }
     return "?";
 }

@@ -4,22 +4,26 @@
 #include <QString>
 #include <QStringList>
 
+struct RenderedReport;
+
 // Every question a flow asks and every message it shows goes through this
 // interface. The windows implement it with real modal dialogs; the tests with
 // a script that answers from a queue and records every message.
 //
 // The Ask* functions return true when confirmed and write their in/out
 // arguments only then.
+
 // The lists a flow or a window picks a row from: the list windows in select
 // mode ("Elfogad").
-enum class PickList { Table, Waiter, Unit, Category, StornoReason, Collector, PriceListItem };
+enum class PickList { Table, Waiter, Unit, Category, StornoReason, Collector, PriceListItem, Item };
 
 // What a picker returns: the chosen key, or -1 when the list was closed
 // without a choice, and the values of the chosen row that some callers need.
 struct Picked {
     int key = -1;
-    QString name;     // tables: the table's name
-    double price = 0; // collectors: the purchase price (0 when empty)
+    QString name;          // tables: the table's name
+    double price = 0;      // collectors: the purchase price; items: the list price (0 when empty)
+    bool askPrice = false; // items: the price is typed in at every order (kellar)
 };
 
 class Dialogs {
@@ -75,6 +79,11 @@ public:
     // "Nyomtat" button is hidden. True when the user chose "Nyomtat".
     virtual bool ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
                                  bool canPrint) = 0;
+    // The preview of a band report, which can also save it as a PDF file.
+    // printerName is the printer chosen at first (empty: the default printer)
+    // and receives the one chosen in the window. True when the user chose
+    // "Nyomtat".
+    virtual bool ShowReportPreview(const RenderedReport& report, QString& printerName) = 0;
 
     // Opens the list positioned on the row with the key (the first row when
     // none matches) for the user to choose a row.
@@ -89,6 +98,9 @@ public:
     // On a choice price receives the collector's purchase price (0 when empty).
     int PickCollectorPriced(int key, double& price) { return PickCollector(key, &price); }
     int PickPriceListItem(int key) { return Pick(PickList::PriceListItem, key).key; }
+    // The item picker "Tétel választás": on a choice price receives the item's
+    // list price and askPrice whether its price is typed in at every order.
+    int PickItem(double& price, bool& askPrice);
 };
 
 // The name of a list for messages and test scripts ("Table", "Waiter" ...).

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <stdexcept>
 
+struct RenderedReport;
+
 // A print that failed; the message is Hungarian and ready for the user.
 class PrintError : public std::runtime_error {
 public:
@@ -15,6 +17,10 @@ public:
 private:
     QString message_;
 };
+
+// What became of one print: it went to the printer, the user closed the
+// preview without printing, or the printer failed (the user was told why).
+enum class PrintResult { Printed, Cancelled, Failed };
 
 // Where printed output goes. The program uses SystemPrinterOutput; the tests
 // capture the jobs instead. Every function throws PrintError on failure.
@@ -34,6 +40,10 @@ public:
     virtual void sendRaw(const QString& queueName, const QByteArray& data) = 0;
     // Kind 2: the bytes written to a port ("LPT1".."COM6") or "FILE".
     virtual void writePort(const QString& portName, const QByteArray& data) = 0;
+    // A band report on the named printer (the default printer when no
+    // installed printer has that name), one sheet per report page of the
+    // report's size; the job title is the report's name.
+    virtual void printReport(const QString& printerName, const RenderedReport& report) = 0;
 };
 
 struct AppContext;

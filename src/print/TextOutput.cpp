@@ -8,7 +8,7 @@
 
 namespace {
 
-void PrintByKind(AppContext& app, const TNyomtato& p, const QStringList& text) {
+PrintResult PrintByKind(AppContext& app, const TNyomtato& p, const QStringList& text) {
     const QStringList lines = WithFeedLines(text, p.extrasor);
     PrinterOutput& out = PrinterOutputOf(app);
     try {
@@ -23,6 +23,7 @@ void PrintByKind(AppContext& app, const TNyomtato& p, const QStringList& text) {
             out.printGraphic(p.nyomtato_nev, p.betutipus, p.betumeret, lines);
             break;
         }
+        return PrintResult::Printed;
     } catch (const PrintError& e) {
         // The text printers name the failure as a printing error; a graphic
         // print shows the printer's own message, as any other error would be.
@@ -30,23 +31,23 @@ void PrintByKind(AppContext& app, const TNyomtato& p, const QStringList& text) {
             app.ui.ErrorBox(QStringLiteral("Hiba nyomtatás közben:\r\n") + e.message());
         else
             app.ui.ErrorBox(e.message());
+        return PrintResult::Failed;
     }
 }
 
 } // namespace
 
-void PrintText(AppContext& app, const QStringList& lines, int printerNo, bool preview) {
+PrintResult PrintText(AppContext& app, const QStringList& lines, int printerNo, bool preview) {
     TNyomtato printer;
     const bool found = LoadPrinter(app, printerNo, printer);
     if (!preview) {
         // An undefined printer prints graphically on the default printer.
-        PrintByKind(app, printer, lines);
-        return;
+        return PrintByKind(app, printer, lines);
     }
     int chosen = printerNo;
     if (!app.ui.ShowTextPreview(lines, chosen, found ? printer.szeles : 40, found) || !found)
-        return;
+        return PrintResult::Cancelled;
     // A chosen printer that is not defined leaves the one the preview opened for.
     LoadPrinter(app, chosen, printer);
-    PrintByKind(app, printer, lines);
+    return PrintByKind(app, printer, lines);
 }

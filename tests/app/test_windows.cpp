@@ -138,9 +138,7 @@ TEST(MainWindow, FailedStartClosesAfterATimerAndWritesNothing) {
     QSignalSpy closed(&w, &Tfrm_Main::closed);
     StartupServices s;
     s.openDay = OpenDayShift;
-    s.loadSettings = [](AppContext& app) {
-        app.beall.utvonal = app.paths.settingsFolder + "/Data";
-    };
+    s.loadSettings = [&f](AppContext& app) { app.beall.utvonal = f.store(); };
     s.login = [](AppContext&) { return false; }; // cancelled
     AddAdmin(f);
     EXPECT_FALSE(w.start(s));
@@ -164,8 +162,8 @@ TEST(MainWindow, NormalStartShowsTheOwnerAndUserAndCloseWritesTheSettings) {
     w.setSettingsWriter([&writes](AppContext&) { ++writes; });
     StartupServices s;
     s.openDay = OpenDayShift;
-    s.loadSettings = [](AppContext& app) {
-        app.beall.utvonal = app.paths.settingsFolder + "/Data";
+    s.loadSettings = [&f](AppContext& app) {
+        app.beall.utvonal = f.store();
         app.beall.VanAdossag = false;
         app.beall.TeljesKep = false;
     };

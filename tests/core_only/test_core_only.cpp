@@ -35,6 +35,7 @@ public:
     bool AskDate(QDate&, const QString&) override { return false; }
     bool ChooseFont(QString&, int&) override { return false; }
     bool ShowTextPreview(const QStringList&, int&, int, bool) override { return false; }
+    bool ShowReportPreview(const RenderedReport&, QString&) override { return false; }
     Picked Pick(PickList, int) override { return {}; }
     QStringList errors;
 };

@@ -2,10 +2,10 @@
 #include "core/Win1250.h"
 #include "print/ListFrame.h"
 #include "print/PrinterCsv.h"
+#include "print/RawJobs.h"
 #include "print/ReceiptWidth.h"
 #include "print/TextOutput.h"
 #include "print/backend/SystemPrinterOutput.h"
-#include "print/RawJobs.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,7 +85,7 @@ TEST_F(TextOutput, DirectPrintOnAnUndefinedPrinterUsesTheDefaultPrinter) {
 TEST_F(TextOutput, PreviewShowsTheListAndPrintsOnTheChosenPrinter) {
     define({Printer(1, KindRawQueue, "pult", 40), Printer(2, KindPort, "FILE", 32)});
     t.ui.preview(true, 2);
-    PrintText(t.app, lines, 1, true);
+    EXPECT_EQ(PrintText(t.app, lines, 1, true), PrintResult::Printed);
     ASSERT_EQ(t.ui.previews().size(), 1u);
     EXPECT_EQ(t.ui.previews()[0].lines, lines);
     EXPECT_EQ(t.ui.previews()[0].printerNo, 1);
@@ -106,9 +106,9 @@ TEST_F(TextOutput, PreviewChoosingAnUndefinedPrinterPrintsOnTheOneItOpenedFor) {
 TEST_F(TextOutput, PreviewClosedOrWithoutPrinterPrintsNothing) {
     define({Printer(1, KindRawQueue, "pult")});
     t.ui.preview(false);
-    PrintText(t.app, lines, 1, true);
+    EXPECT_EQ(PrintText(t.app, lines, 1, true), PrintResult::Cancelled);
     t.ui.preview(true, 1); // the window has no "Nyomtat" for printer 3
-    PrintText(t.app, lines, 3, true);
+    EXPECT_EQ(PrintText(t.app, lines, 3, true), PrintResult::Cancelled);
     EXPECT_TRUE(t.printer.jobs().empty());
     ASSERT_EQ(t.ui.previews().size(), 2u);
     EXPECT_FALSE(t.ui.previews()[1].canPrint);
@@ -120,7 +120,7 @@ TEST_F(TextOutput, PrintingErrorsAreShownForEveryKind) {
             Printer(3, KindPort, "COM1")});
     t.printer.failWith = QStringLiteral("A nyomtató nem létezik.");
     for (int n : {1, 2, 3})
-        PrintText(t.app, lines, n, false);
+        EXPECT_EQ(PrintText(t.app, lines, n, false), PrintResult::Failed);
     // Only the text printers (kinds 1 and 2) put the failure under the
     // printing error's caption; a graphic print shows the message itself.
     EXPECT_EQ(t.ui.texts(K::Error),

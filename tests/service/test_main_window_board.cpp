@@ -69,7 +69,7 @@ TEST(MainWindowBoard, PanelFollowsTheDayAndCarriesThePopupMenus) {
     EXPECT_EQ(menuTexts(panel->orderView()),
               QStringList({"Új rendelés", "Töröl", "-", "Leülnek", "Fizet,szabad",
                            "Fizet, asztal még nem szabad", "-", "Kedvezmény", "Csak ebből",
-                           "Szervizdíj most"}));
+                           "Szervizdíj most", "-", "Utolsó konyhai blokk újranyomtatása"}));
 }
 
 TEST(MainWindowBoard, FillsATillScreenWithEveryToolButtonReachableAndFollowsTheFontSize) {

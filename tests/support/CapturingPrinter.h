@@ -10,17 +10,20 @@
 class CapturingPrinter : public PrinterOutput {
 public:
     struct Job {
-        int kind; // 0 graphic, 1 raw queue, 2 port
+        int kind; // 0 graphic, 1 raw queue, 2 port, 3 band report
         QString name;
         QString fontName;
         int pointSize = 0;
-        QStringList lines; // graphic jobs
-        QByteArray data;   // raw and port jobs
+        QStringList lines;  // graphic jobs
+        QByteArray data;    // raw and port jobs
+        QString reportName; // band reports: the report's name and texts in lines
     };
 
     QStringList printers{QStringLiteral("Pult"), QStringLiteral("Konyha")};
     // When not empty, every job throws PrintError with this message.
     QString failWith;
+    // Jobs to these printer, queue or port names fail as a switched-off printer does.
+    QStringList failing;
 
     const std::vector<Job>& jobs() const { return jobs_; }
     void clear() { jobs_.clear(); }
@@ -30,8 +33,9 @@ public:
                       const QStringList& lines) override;
     void sendRaw(const QString& queueName, const QByteArray& data) override;
     void writePort(const QString& portName, const QByteArray& data) override;
+    void printReport(const QString& printerName, const RenderedReport& report) override;
 
 private:
-    void check() const;
+    void check(const QString& name) const;
     std::vector<Job> jobs_;
 };

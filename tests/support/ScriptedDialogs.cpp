@@ -1,5 +1,7 @@
 #include "ScriptedDialogs.h"
 
+#include "core/BandReport.h"
+
 #include <gtest/gtest.h>
 
 const char* KindName(ScriptedDialogs::Kind kind) {
@@ -33,6 +35,8 @@ const char* KindName(ScriptedDialogs::Kind kind) {
         return "ChooseFont";
     case K::Preview:
         return "ShowTextPreview";
+    case K::ReportPreview:
+        return "ShowReportPreview";
     case K::Pick:
         return "Pick";
     }
@@ -72,10 +76,19 @@ void ScriptedDialogs::font(const QString& family, int pointSize) {
 void ScriptedDialogs::preview(bool print, int printerNo) {
     answers_.push_back({Kind::Preview, print, printerNo, {}});
 }
+void ScriptedDialogs::reportPreview(bool print, const QString& printerName) {
+    answers_.push_back({Kind::ReportPreview, print, printerName, {}});
+}
 void ScriptedDialogs::pick(PickList list, int key, const QString& name, double price) {
     Answer a(Kind::Pick, key >= 0, key, name);
     a.c = price;
     a.list = list;
+    answers_.push_back(a);
+}
+void ScriptedDialogs::pick(int key, double price, bool askPrice) {
+    Answer a(Kind::Pick, key >= 0, key);
+    a.c = price;
+    a.askPrice = askPrice;
     answers_.push_back(a);
 }
 void ScriptedDialogs::cancel(Kind kind) {
@@ -95,6 +108,7 @@ void ScriptedDialogs::clear() {
     messages_.clear();
     asked_.clear();
     previews_.clear();
+    reportPreviews_.clear();
 }
 
 ScriptedDialogs::Answer ScriptedDialogs::take(Kind kind, const QString& caption,
@@ -222,9 +236,17 @@ bool ScriptedDialogs::ShowTextPreview(const QStringList& lines, int& printerNo, 
     return true;
 }
 
+bool ScriptedDialogs::ShowReportPreview(const RenderedReport& report, QString& printerName) {
+    reportPreviews_.push_back({report.name, report.texts(), printerName});
+    Answer a = take(Kind::ReportPreview, report.name, printerName);
+    if (a.ok && !a.a.toString().isEmpty())
+        printerName = a.a.toString();
+    return a.ok;
+}
+
 Picked ScriptedDialogs::Pick(PickList list, int key) {
-    const QString name = QString::fromLatin1(PickListName(list));
-    Answer a = take(Kind::Pick, name, QString::number(key));
+    const QString caption = QStringLiteral("Pick") + QString::fromLatin1(PickListName(list));
+    Answer a = take(Kind::Pick, caption, list == PickList::Item ? QString() : QString::number(key));
     if (a.list && *a.list != list) {
         const std::string msg = std::string("expected a pick from ") + PickListName(*a.list) +
                                 " but the flow opened " + PickListName(list);
@@ -237,5 +259,6 @@ Picked ScriptedDialogs::Pick(PickList list, int key) {
     p.key = a.a.toInt();
     p.name = a.b.toString();
     p.price = a.c.toDouble();
+    p.askPrice = a.askPrice;
     return p;
 }

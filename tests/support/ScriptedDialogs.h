@@ -29,6 +29,7 @@ public:
         Date,
         Font,
         Preview,
+        ReportPreview,
         Pick
     };
 
@@ -63,9 +64,15 @@ public:
     // The preview window closes with "Nyomtat" (print) on the printer chosen
     // (0 keeps the printer it opened with), or with "Bezár".
     void preview(bool print, int printerNo = 0);
+    // The report preview closes with "Nyomtat" on the printer chosen (empty
+    // keeps the one it opened with), or with "Bezár".
+    void reportPreview(bool print, const QString& printerName = {});
     // The next picker must open this list; it returns the key (-1: closed
     // without a choice) with the name and price of the chosen row.
     void pick(PickList list, int key, const QString& name = {}, double price = 0);
+    // The next picker, of any list, returns the key (-1: cancelled); a priced
+    // picker also gives the price, the item picker whether the price is asked.
+    void pick(int key, double price = 0, bool askPrice = false);
     // The next question of this kind is cancelled.
     void cancel(Kind kind);
 
@@ -79,6 +86,13 @@ public:
         bool canPrint;
     };
     const std::vector<Preview>& previews() const { return previews_; }
+    // Every report preview shown: the report's name, its texts and the printer it opened with.
+    struct ReportPreviewShown {
+        QString name;
+        QStringList texts;
+        QString printerName;
+    };
+    const std::vector<ReportPreviewShown>& reportPreviews() const { return reportPreviews_; }
     // Texts of the recorded messages of one kind.
     QStringList texts(Kind kind) const;
     bool allAnswered() const { return answers_.empty(); }
@@ -103,6 +117,8 @@ public:
     bool ChooseFont(QString& family, int& pointSize) override;
     bool ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
                          bool canPrint) override;
+    bool ShowReportPreview(const RenderedReport& report, QString& printerName) override;
+    // The caption is "Pick" and the list's name, the prompt the key it opened on.
     Picked Pick(PickList list, int key) override;
 
 private:
@@ -115,6 +131,7 @@ private:
         QVariant b;
         QVariant c;
         std::optional<PickList> list;
+        bool askPrice = false;
     };
     Answer take(Kind kind, const QString& caption, const QString& prompt);
 
@@ -122,6 +139,7 @@ private:
     std::vector<Message> messages_;
     std::vector<Asked> asked_;
     std::vector<Preview> previews_;
+    std::vector<ReportPreviewShown> reportPreviews_;
 };
 
 const char* KindName(ScriptedDialogs::Kind kind);

@@ -3,6 +3,8 @@
 #include "masterdata/ui/ItemLists.h"
 #include "masterdata/ui/MasterLists.h"
 #include "print/ui/PrintDialogs.h"
+#include "print/ui/ReportPreview.h"
+#include "service/ui/Tfrm_CikkszamValaszt.h"
 #include "stock/ui/CollectorLists.h"
 
 #include <QWidget>
@@ -10,6 +12,10 @@
 bool PosDialogs::ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
                                  bool canPrint) {
     return ShowTextPreviewWindow(parentWindow(), context(), lines, printerNo, rightEdge, canPrint);
+}
+
+bool PosDialogs::ShowReportPreview(const RenderedReport& report, QString& printerName) {
+    return ShowReportPreviewWindow(parentWindow(), context(), report, printerName);
 }
 
 Picked PosDialogs::Pick(PickList list, int key) {
@@ -39,6 +45,9 @@ Picked PosDialogs::Pick(PickList list, int key) {
         break;
     case PickList::PriceListItem:
         p.key = OpenItemList(*app, key, true, parent);
+        break;
+    case PickList::Item:
+        p.key = PickItemWindow(*app, parent, p.price, p.askPrice);
         break;
     }
     return p;

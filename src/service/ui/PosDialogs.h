@@ -10,5 +10,6 @@ public:
 
     bool ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
                          bool canPrint) override;
+    bool ShowReportPreview(const RenderedReport& report, QString& printerName) override;
     Picked Pick(PickList list, int key) override;
 };

@@ -1,5 +1,9 @@
 #include "service/ui/TablePanelWiring.h"
 
+#include "core/AppContext.h"
+#include "print/KitchenTickets.h"
+#include "service/Board.h"
+#include "service/OrderEntry.h"
 #include "service/ui/MainWindow.h"
 #include "service/ui/TablePanel.h"
 #include "service/ui/WheelToArrows.h"
@@ -29,6 +33,42 @@ void setPopupMenu(Tfrm_Main& w, QWidget* grid, const QStringList& entries) {
     }
 }
 
+// Order entry, storno and the kitchen ticket reprint on the current table.
+void WireOrderActions(Tfrm_Main& w, TablePanel& panel) {
+    AppContext& app = w.app();
+    TablePanel* p = &panel;
+    w.setActionHandler(QStringLiteral("aRendelUj"), [&app, p] {
+        p->showRegisterGroups(false);
+        p->refresh();
+        const BoardTable* table = p->currentTable();
+        if (!table)
+            return;
+        const int asztal = table->asztal;
+        // The immediate cash settlement of a pay-at-once table comes with the settlement.
+        EnterOrder(app, asztal, OrderEntrySteps{});
+        p->refresh();
+        p->selectTable(asztal);
+        p->focusTableNameBox();
+    });
+    w.setActionHandler(QStringLiteral("aRendelTorol"), [&app, p] {
+        p->showRegisterGroups(false);
+        const OrderLine* line = p->currentLine();
+        if (!line)
+            return;
+        DeleteOrderLine(app, line->rendelesazon);
+        p->refresh();
+        p->focusTableNameBox();
+    });
+    auto* reprint =
+        new QAction(QStringLiteral("Utolsó konyhai blokk újranyomtatása"), p->orderView());
+    reprint->setObjectName(QStringLiteral("aKonyhaUjra"));
+    QObject::connect(reprint, &QAction::triggered, p, [&app, p] {
+        if (const BoardTable* table = p->currentTable())
+            ReprintKitchenTickets(app, table->asztal);
+    });
+    p->orderView()->addAction(reprint);
+}
+
 } // namespace
 
 TablePanel* InstallTablePanel(Tfrm_Main& w) {
@@ -53,7 +93,8 @@ TablePanel* InstallTablePanel(Tfrm_Main& w) {
                  {QStringLiteral("aRendelUj"), QStringLiteral("aRendelTorol"), QStringLiteral("-"),
                   seated, QStringLiteral("aAsztalSzabad"), payKeep, QStringLiteral("-"),
                   QStringLiteral("aKedvezmeny"), QStringLiteral("aCsakEbbol"),
-                  QStringLiteral("aSzervizdij")});
+                  QStringLiteral("aSzervizdij"), QStringLiteral("-")});
+    WireOrderActions(w, *panel);
     return panel;
 }
 

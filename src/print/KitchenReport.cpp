@@ -1,0 +1,119 @@
+#include "print/KitchenReport.h"
+
+#include "core/AppContext.h"
+#include "print/ReportOutput.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kPointToMm = 25.4 / 72;
+
+ReportElement Text(ReportElement::Kind kind, const QString& text, const QRectF& rect,
+                   const ReportFont& font, Qt::Alignment align = Qt::AlignLeft) {
+    ReportElement e;
+    e.kind = kind;
+    e.text = text;
+    e.rect = rect;
+    e.font = font;
+    e.align = align;
+    return e;
+}
+
+} // namespace
+
+BandReport KitchenReportLayout(const AppContext& app, int printerNo, int asztal) {
+    const bool narrow = app.beall.keskenyblokk;
+    BandReport r;
+    r.name = QStringLiteral("KonyhaPld%1").arg(printerNo, 2, 10, QLatin1Char('0'));
+    if (!narrow)
+        r.name += QStringLiteral("-%1").arg(asztal, 2, 10, QLatin1Char('0'));
+    r.page = narrow ? Receipt60Page() : Receipt80Page();
+    const double w = r.page.width - r.page.marginLeft - r.page.marginRight;
+
+    const ReportFont name{QStringLiteral("Arial"), 11, true, false};
+    const ReportFont line{QStringLiteral("Arial"), 9, true, false};
+    ReportBand header;
+    header.kind = ReportBand::PageHeader;
+    header.height = 18.3;
+    header.elements = {Text(ReportElement::Frame, {}, QRectF(0, 0.5, w, 17.3), {}),
+                       Text(ReportElement::Label, app.beall.Tulajdonos, QRectF(1, 1.5, w - 2, 5.5),
+                            name, Qt::AlignHCenter),
+                       Text(ReportElement::Label, app.beall.TulCim, QRectF(1, 7.2, w - 2, 4.5),
+                            line, Qt::AlignHCenter),
+                       Text(ReportElement::Label, app.beall.TulTel, QRectF(1, 11.9, w - 2, 4.5),
+                            line, Qt::AlignHCenter)};
+
+    ReportBand group;
+    group.kind = ReportBand::GroupHeader;
+    group.groupField = QStringLiteral("asztal_nev");
+    group.height = 6.4;
+    group.elements = {Text(ReportElement::Field, QStringLiteral("asztal_nev"),
+                           QRectF(0, 0.5, w, 5.5),
+                           {QStringLiteral("Arial"), narrow ? 9.0 : 11.0, true, false})};
+
+    // The detail follows the ticket font size; a larger size makes the rows taller.
+    const double size =
+        std::max(narrow ? app.beall.KonyhaBlokk60FontSize : app.beall.KonyhaBlokkFontSize, 5);
+    const ReportFont detailFont{QStringLiteral("Tahoma"), size, false, false};
+    const double rowHeight = std::max(4.6, size * kPointToMm * 1.45);
+    ReportBand detail;
+    detail.kind = ReportBand::Detail;
+    detail.height = std::max(5.3, rowHeight + 0.7);
+    const double quantityWidth = 12;
+    ReportElement quantity =
+        Text(ReportElement::Field, QStringLiteral("db"),
+             QRectF(w - quantityWidth, 0.3, quantityWidth, rowHeight), detailFont, Qt::AlignRight);
+    if (!narrow)
+        quantity.format = QStringLiteral("### ### ##0");
+    detail.elements = {Text(ReportElement::Field, QStringLiteral("cikkszam_nev"),
+                            QRectF(0, 0.3, w - quantityWidth - 1, rowHeight), detailFont),
+                       quantity,
+                       Text(ReportElement::Field, QStringLiteral("megjegyzes"),
+                            QRectF(0, 0.3 + rowHeight, w, rowHeight), detailFont)};
+    const double withNote = std::max(9.5, 2 * rowHeight + 0.3);
+    const double plain = detail.height;
+    detail.heightFor = [withNote, plain](const ReportScope& s) {
+        return s.field(QStringLiteral("megjegyzes")).toString().isEmpty() ? plain : withNote;
+    };
+
+    ReportBand summary;
+    summary.kind = ReportBand::Summary;
+    summary.height = 5.7;
+    r.bands = {header, group, detail, summary};
+    AddReportFooter(r, app);
+    return r;
+}
+
+ReportRows KitchenReportRows(const std::vector<KitchenLine>& lines, int n,
+                             const QString& tableName) {
+    ReportRows rows;
+    for (const KitchenLine& l : lines) {
+        if (!l.isForPrinter(n))
+            continue;
+        rows.push_back({{QStringLiteral("rendelesazon"), l.rendelesazon},
+                        {QStringLiteral("asztal_nev"), tableName},
+                        {QStringLiteral("cikkszam"), l.cikkszam},
+                        {QStringLiteral("cikkszam_nev"), l.cikkNev},
+                        {QStringLiteral("megjegyzes"), l.megjegyzes},
+                        {QStringLiteral("db"), l.db}});
+    }
+    return rows;
+}
+
+PrintResult PrintKitchenReport(AppContext& app, int n, int asztal,
+                               const std::vector<KitchenLine>& lines, const QString& tableName) {
+    const ReportRows rows = KitchenReportRows(lines, n, tableName);
+    if (rows.empty())
+        return PrintResult::Cancelled;
+    const RenderedReport report =
+        RenderReport(KitchenReportLayout(app, n, asztal), rows, app.clock.now());
+    PrintResult r = PrintReport(app, report, n, ReportKind::Ticket);
+    while (r == PrintResult::Failed) {
+        const int again = AskRetryPrinter(app, n);
+        if (again < 0)
+            break;
+        r = PrintReport(app, report, again, ReportKind::Ticket);
+    }
+    return r;
+}

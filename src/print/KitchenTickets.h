@@ -1,0 +1,53 @@
+#pragma once
+
+#include "print/PrinterOutput.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class Database;
+struct AppContext;
+
+// One order line on its way to the kitchen, with its item's printer slots.
+struct KitchenLine {
+    int rendelesazon = 0;
+    QString cikkszam;
+    QString cikkNev;
+    int db = 0;
+    QString megjegyzes;
+    bool knyom = false; // already through a text ticket run
+    QString ports[4];   // port1..port4: "1".."4", "0" for no printer
+    bool isForPrinter(int n) const;
+};
+
+// The table's lines that no ticket run has handled yet: open, not deleted,
+// nyomtatva 'N', in the order they were taken.
+std::vector<KitchenLine> LoadDueKitchenLines(Database& db, int asztal);
+// The lines with these keys, in the order they were taken (a reprint).
+std::vector<KitchenLine> LoadKitchenLinesByKey(Database& db, const QList<int>& keys);
+
+// The text ticket of printer n: the lines for that printer that have not been
+// through a text run (knyom 'N'), laid out for width characters (24 at least).
+// Empty when no line is for printer n.
+QStringList KitchenTicketText(const AppContext& app, const std::vector<KitchenLine>& lines, int n,
+                              int width, const QString& tableName);
+
+// The kitchen ticket run of a table: a ticket for each of printers 1..4 with
+// the lines whose item names that printer (as text tickets through the
+// preview, or as report tickets with csiliviliblokk), then the lines the run
+// read are marked printed, whatever became of the tickets. When a printer
+// fails, the waiter may at once try again on the same or another printer.
+// The keys are remembered as the table's last run.
+void PrintKitchenTickets(AppContext& app, int asztal);
+// "Konyhai blokk újra": the tickets of the table's last run printed again;
+// nothing is marked. False (and the waiter is told) when there is none.
+bool ReprintKitchenTickets(AppContext& app, int asztal);
+
+// After a failed print: the waiter chooses among the defined printers (the
+// failed one first) to try again. The printer number, or -1 to give up.
+int AskRetryPrinter(AppContext& app, int failed);
+
+// Marks exactly these lines printed (nyomtatva and knyom 'I'), in one unit of work.
+void MarkKitchenLinesPrinted(Database& db, const QList<int>& keys);

@@ -1,0 +1,147 @@
+#include "service/OrderEntry.h"
+
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/Dialogs.h"
+#include "core/Secrets.h"
+#include "core/UnitOfWork.h"
+#include "core/Values.h"
+#include "print/KitchenTickets.h"
+#include "service/WaiterPin.h"
+
+#include <QSqlQuery>
+#include <cmath>
+
+namespace {
+
+constexpr int kRemarkWidth = 100;
+
+struct TableInfo {
+    bool found = false;
+    int pincer = 0;
+    bool mostfizet = false;
+};
+
+TableInfo ReadTable(Database& db, int asztal) {
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT pincer, mostfizet FROM asztal WHERE asztal = ?;"), {asztal});
+    TableInfo t;
+    if (q.next()) {
+        t.found = true;
+        t.pincer = VarInt(q.value(0));
+        t.mostfizet = VarStr(q.value(1)) == QLatin1String("I");
+    }
+    return t;
+}
+
+// The waiter of the new lines, or -1 when the entry stops.
+int ChooseWaiter(AppContext& app, const TableInfo& table) {
+    if (!app.beall.PincerKerdez)
+        return table.pincer;
+    if (!app.beall.PinPincer)
+        return app.ui.PickWaiter(table.pincer);
+    QString pin;
+    if (!app.ui.AskText(QStringLiteral("PIN kód"), QStringLiteral("Add meg a PIN kódot"), pin,
+                        QLatin1Char('*'), false))
+        return -1;
+    const int waiter = FindWaiterByPin(app.db, pin);
+    if (waiter < 0)
+        app.ui.ErrorBox(QStringLiteral("Hibás PIN kód"));
+    return waiter;
+}
+
+void InsertLine(AppContext& app, int asztal, int pincer, int cikkazon, int db, double ar,
+                const QString& remark) {
+    UnitOfWork uow(app.db);
+    app.db.exec(QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, pincer, rendeles, "
+                               "cikkazon, db, ar, fizetve, nyomtatva, torolve, storno, megjegyzes, "
+                               "knyom, rogzitve) "
+                               "VALUES (?, ?, ?, ?, 0, ?, ?, ?, 'N', 'N', 'N', -1, ?, 'N', ?);"),
+                {app.state.BusinessDate, app.state.CurrentShift, asztal, pincer, cikkazon, db, ar,
+                 remark.left(kRemarkWidth), app.clock.time()});
+    uow.commit();
+}
+
+bool StornoPasswordMatches(const QString& stored, const QString& typed) {
+    // No password set: only an empty entry passes.
+    if (stored.isEmpty())
+        return typed.isEmpty();
+    return VerifySecret(stored, typed);
+}
+
+} // namespace
+
+int WholeQuantity(double typed) {
+    return int(std::nearbyint(typed));
+}
+
+int EnterOrder(AppContext& app, int asztal, const OrderEntrySteps& steps) {
+    if (app.state.LinesLocked || !app.state.DayActionsEnabled())
+        return 0;
+    const TableInfo table = ReadTable(app.db, asztal);
+    if (!table.found)
+        return 0;
+    const int waiter = ChooseWaiter(app, table);
+    if (waiter < 0)
+        return 0;
+    app.db.exec(QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal = ?;"), {asztal});
+
+    int entered = 0;
+    for (;;) {
+        double price = 0;
+        bool askPrice = false;
+        const int item = app.ui.PickItem(price, askPrice);
+        if (item < 0)
+            break;
+        double quantity = 1;
+        QString remark;
+        if (!app.ui.AskQuantityAndRemark(QStringLiteral("Mennyiség megadás"),
+                                         QStringLiteral("Add meg a mennyiséget"), quantity, remark))
+            break;
+        if (askPrice && !app.ui.AskNumber(QStringLiteral("Ár megadás"),
+                                          QStringLiteral("Add meg az árat"), price))
+            break;
+        InsertLine(app, asztal, waiter, item, WholeQuantity(quantity), price, remark);
+        ++entered;
+    }
+
+    PrintKitchenTickets(app, asztal);
+    if (table.mostfizet && steps.settleInCash)
+        steps.settleInCash(app, asztal);
+    return entered;
+}
+
+bool DeleteOrderLine(AppContext& app, int rendelesazon) {
+    if (app.state.LinesLocked || rendelesazon <= 0)
+        return false;
+    QString password;
+    if (!app.ui.AskText(QStringLiteral("Jelszó megadás"), QStringLiteral("Add meg a jelszót"),
+                        password, QLatin1Char('*'), true))
+        return false;
+    if (!StornoPasswordMatches(app.beall.stornojelszo, password)) {
+        app.ui.ErrorBox(QStringLiteral("Nem megfelelő jelszó"));
+        return false;
+    }
+    const int reason = app.ui.PickStornoReason(-1);
+    if (reason < 0)
+        return false;
+
+    int changed = 0;
+    {
+        UnitOfWork uow(app.db);
+        // The view may be stale: only a line that is still open is deleted.
+        QSqlQuery q = app.db.exec(
+            QStringLiteral("UPDATE rendelma SET torolve = 'I', storno = ? WHERE rendelesazon = ? "
+                           "AND fizetve = 'N' AND torolve = 'N';"),
+            {reason, rendelesazon});
+        changed = q.numRowsAffected();
+        uow.commit();
+    }
+    if (changed <= 0) {
+        app.ui.WarningBox(
+            QStringLiteral("A tételt közben egy másik gépen kifizették vagy "
+                           "törölték, ezért nem változott.\r\nFrissítse a rendelést."));
+        return false;
+    }
+    return true;
+}

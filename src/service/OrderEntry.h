@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+
+struct AppContext;
+
+// The steps of order entry that other parts of the program provide.
+struct OrderEntrySteps {
+    // The immediate cash settlement of a table marked "mostfizet", entered at
+    // its PIN step (no confirmation, no cash-register groups). Left empty, a
+    // pay-at-once table is settled by hand.
+    std::function<void(AppContext& app, int asztal)> settleInCash;
+};
+
+// The quantity of an order line: the typed number rounded to a whole number,
+// halves to the even neighbour (2.5 gives 2, 3.5 gives 4).
+int WholeQuantity(double typed);
+
+// "Új rendelés" for the table: chooses the waiter (by PIN, from the waiter
+// list or the table's own), marks the table occupied and records one order
+// line per picked item until a dialog is cancelled; then runs the kitchen
+// tickets once and, for a pay-at-once table, the cash settlement. Refused
+// silently while the lines are locked or no day is open. Returns the number
+// of lines recorded.
+int EnterOrder(AppContext& app, int asztal, const OrderEntrySteps& steps = {});
+
+// "Töröl": after the storno password and a storno reason, marks the order
+// line deleted. A line that another till settled or deleted meanwhile is left
+// as it is and the waiter is told so. Refused silently while the lines are
+// locked. True when the line was deleted.
+bool DeleteOrderLine(AppContext& app, int rendelesazon);

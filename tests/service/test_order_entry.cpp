@@ -1,0 +1,284 @@
+#include "TestDataFolder.h"
+#include "core/Secrets.h"
+#include "core/SqlHelpers.h"
+#include "print/PrinterCsv.h"
+#include "service/OrderEntry.h"
+#include "service/WaiterPin.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using K = ScriptedDialogs::Kind;
+
+namespace {
+
+class OrderEntry : public ::testing::Test {
+protected:
+    void SetUp() override {
+        t.app.state.BusinessDate = QDate(2011, 1, 4);
+        t.app.state.CurrentShift = 2;
+        ExecSql(t.db,
+                QStringLiteral("INSERT INTO pincer (pincer, pincer_nev, pin) VALUES "
+                               "(1, 'Anna', ?), (2, 'Béla', ?);"),
+                {HashPin("1111"), HashPin("2580")});
+        table(3, "Terasz 2", QVariant(), "N");
+        table(4, "Pult", 2, "I");
+        ExecSql(t.db,
+                QStringLiteral("INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, ar, "
+                               "torolve, port1, port2, port3, port4, kellar) VALUES "
+                               "(10, 'GUL', 'Gulyásleves', 1200, 'N', '1', '0', '0', '0', 'N'), "
+                               "(11, 'SOR', 'Sör', 650, 'N', '1', '0', '0', '0', 'N'), "
+                               "(12, 'NAP', 'Napi ajánlat', 0, 'N', '1', '0', '0', '0', 'I');"));
+        WritePrinterFile(PrinterListFile(t.app), {kitchenPrinter()});
+    }
+    static TNyomtato kitchenPrinter() {
+        TNyomtato p;
+        p.nyomtato = 1;
+        p.nyomtato_nev = QStringLiteral("konyha");
+        p.szeles = 32;
+        p.kodlapkonv = -1;
+        p.marka = -1;
+        p.hasCutter = false;
+        SetDisplayNames(p);
+        return p;
+    }
+    void table(int key, const char* name, const QVariant& waiter, const char* payNow) {
+        ExecSql(t.db,
+                QStringLiteral("INSERT INTO asztal (asztal, asztal_nev, pincer, foglalt, "
+                               "kiszallitas, szoba, mostfizet, torolve) "
+                               "VALUES (?, ?, ?, 'N', 'N', 'N', ?, 'N');"),
+                {key, QString::fromUtf8(name), waiter, payNow});
+    }
+    // "asztal|pincer|cikkazon|db|ar|megjegyzes|datum|muszak|flags|storno|rogzitve" per line.
+    QStringList lines() {
+        QStringList out;
+        QSqlQuery q = t.db.exec(QStringLiteral(
+            "SELECT asztal, pincer, cikkazon, db, ar, megjegyzes, datum, muszak, rendeles, "
+            "fizetve || nyomtatva || torolve || knyom, storno, rogzitve FROM rendelma "
+            "ORDER BY rendelesazon;"));
+        while (q.next()) {
+            QStringList f;
+            for (int i = 0; i < 12; ++i)
+                f << q.value(i).toString();
+            out << f.join('|');
+        }
+        return out;
+    }
+    QString occupied(int asztal) {
+        return SqlStr(t.db, QStringLiteral("SELECT foglalt FROM asztal WHERE asztal = ?;"), {},
+                      {asztal});
+    }
+    TestDataFolder t;
+};
+
+} // namespace
+
+TEST(OrderQuantity, RoundsHalvesToEven) {
+    const std::pair<double, int> cases[] = {{2.6, 3}, {2.5, 2},   {3.5, 4}, {0.5, 0},
+                                            {-2, -2}, {-2.5, -2}, {1, 1}};
+    for (const auto& [typed, stored] : cases)
+        EXPECT_EQ(WholeQuantity(typed), stored) << typed;
+}
+
+TEST_F(OrderEntry, ThreeItemsInOneRunPrintOneTicketAfterTheLast) {
+    t.ui.pick(10, 1200);
+    t.ui.quantityAndRemark(2.5, QStringLiteral("csípős"));
+    t.ui.pick(11, 650);
+    t.ui.quantityAndRemark(2.6, {});
+    t.ui.pick(12, 0, true);
+    t.ui.quantityAndRemark(1, {});
+    t.ui.number(990);
+    t.ui.pick(-1);
+    t.ui.preview(true);
+    EXPECT_EQ(EnterOrder(t.app, 3), 3);
+
+    EXPECT_EQ(lines(), QStringList({"3|0|10|2|1200|csípős|2011-01-04|2|0|NINI|-1|18:05:00",
+                                    "3|0|11|3|650||2011-01-04|2|0|NINI|-1|18:05:00",
+                                    "3|0|12|1|990||2011-01-04|2|0|NINI|-1|18:05:00"}))
+        << "lines are printed and marked at the end: nyomtatva and knyom 'I'";
+    EXPECT_EQ(occupied(3), "I");
+    // The dialogs in order, and one kitchen ticket with all three lines.
+    QStringList asked;
+    for (const auto& a : t.ui.asked())
+        asked << a.caption;
+    EXPECT_EQ(asked, QStringList({"PickItem", "Mennyiség megadás", "PickItem", "Mennyiség megadás",
+                                  "PickItem", "Mennyiség megadás", "Ár megadás", "PickItem",
+                                  "Blokknyomtatás"}));
+    ASSERT_EQ(t.ui.previews().size(), 1u);
+    EXPECT_EQ(t.ui.previews()[0].lines.size(), 5 + 6 + 2);
+    ASSERT_EQ(t.printer.jobs().size(), 1u);
+    EXPECT_TRUE(t.ui.allAnswered());
+}
+
+TEST_F(OrderEntry, CancellingTheFirstPickerStillRunsTicketsAndThePayAtOnceStep) {
+    int settled = 0;
+    OrderEntrySteps steps;
+    steps.settleInCash = [&settled](AppContext&, int asztal) { settled = asztal; };
+    t.ui.pick(-1);
+    EXPECT_EQ(EnterOrder(t.app, 4, steps), 0);
+    EXPECT_EQ(settled, 4);
+    EXPECT_EQ(occupied(4), "I");
+    // A table that pays later is not settled.
+    t.ui.pick(-1);
+    EnterOrder(t.app, 3, steps);
+    EXPECT_EQ(settled, 4);
+}
+
+TEST_F(OrderEntry, CancelledQuantityOrPriceRecordsNothingForThatItem) {
+    t.ui.pick(10, 1200);
+    t.ui.cancel(K::QuantityAndRemark);
+    EnterOrder(t.app, 3);
+    t.ui.pick(12, 0, true);
+    t.ui.quantityAndRemark(1, {});
+    t.ui.cancel(K::Number);
+    EnterOrder(t.app, 3);
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_TRUE(t.ui.allAnswered());
+}
+
+TEST_F(OrderEntry, WaiterComesFromThePinTheListOrTheTable) {
+    // Without asking: the table's waiter, 0 when it has none (table 3 above).
+    t.ui.pick(11, 650);
+    t.ui.quantityAndRemark(1, {});
+    t.ui.pick(-1);
+    t.ui.preview(false);
+    EnterOrder(t.app, 4);
+
+    t.app.beall.PincerKerdez = true;
+    t.ui.pick(1);
+    t.ui.pick(11, 650);
+    t.ui.quantityAndRemark(1, {});
+    t.ui.pick(-1);
+    t.ui.preview(false);
+    EnterOrder(t.app, 4);
+
+    t.app.beall.PinPincer = true;
+    t.ui.text(QStringLiteral("2580"));
+    t.ui.pick(11, 650);
+    t.ui.quantityAndRemark(1, {});
+    t.ui.pick(-1);
+    t.ui.preview(false);
+    EnterOrder(t.app, 4);
+
+    QStringList waiters;
+    for (const QString& l : lines())
+        waiters << l.section('|', 1, 1);
+    EXPECT_EQ(waiters, QStringList({"2", "1", "2"}));
+    // The list opened on the table's waiter.
+    EXPECT_EQ(t.ui.asked()[4].caption, "PickWaiter");
+    EXPECT_EQ(t.ui.asked()[4].prompt, "2");
+}
+
+TEST_F(OrderEntry, WrongPinOrCancelledWaiterStopsBeforeAnything) {
+    t.app.beall.PincerKerdez = true;
+    t.ui.pick(-1);
+    EXPECT_EQ(EnterOrder(t.app, 3), 0);
+    t.app.beall.PinPincer = true;
+    t.ui.text(QStringLiteral("9999"));
+    EXPECT_EQ(EnterOrder(t.app, 3), 0);
+    EXPECT_EQ(t.ui.texts(K::Error), QStringList{"Hibás PIN kód"});
+    EXPECT_EQ(occupied(3), "N");
+    EXPECT_TRUE(t.ui.previews().empty());
+}
+
+TEST_F(OrderEntry, LockedLinesOrAClosedDayRefuseSilently) {
+    t.app.state.LinesLocked = true;
+    EXPECT_EQ(EnterOrder(t.app, 3), 0);
+    EXPECT_FALSE(DeleteOrderLine(t.app, 1));
+    t.app.state.LinesLocked = false;
+    t.app.state.DayClosed = true;
+    EXPECT_EQ(EnterOrder(t.app, 3), 0);
+    EXPECT_TRUE(t.ui.asked().empty());
+    EXPECT_TRUE(t.ui.messages().empty());
+}
+
+TEST(WaiterPin, FindsTheWaiterByTheCleanedPin) {
+    TestDataFolder t;
+    ExecSql(t.db,
+            QStringLiteral("INSERT INTO pincer (pincer, pincer_nev, pin) VALUES "
+                           "(1, 'Anna', ?), (2, 'Béla', NULL), (3, 'Cili', ?);"),
+            {HashPin("AB12"), HashPin("0707")});
+    EXPECT_EQ(FindWaiterByPin(t.db, "ab12"), 1);
+    EXPECT_EQ(FindWaiterByPin(t.db, "Ö7Ö7"), 3); // "Ö" is typed for the digit 0
+    EXPECT_EQ(FindWaiterByPin(t.db, ""), -1);
+    EXPECT_EQ(FindWaiterByPin(t.db, "1234"), -1);
+}
+
+namespace {
+
+class Storno : public OrderEntry {
+protected:
+    void SetUp() override {
+        OrderEntry::SetUp();
+        ExecSql(t.db, QStringLiteral(
+                          "INSERT INTO storno (storno, storno_nev) VALUES (5, 'Visszaküldte');"));
+        for (int i = 0; i < 2; ++i)
+            ExecSql(t.db,
+                    QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, pincer, "
+                                   "rendeles, cikkazon, db, ar, fizetve, nyomtatva, torolve, "
+                                   "storno, megjegyzes, knyom, rogzitve) VALUES ('2011-01-04', "
+                                   "2, 3, 1, 0, 10, 1, 1200, 'N', 'I', 'N', -1, '', 'I', "
+                                   "'18:00:00');"));
+    }
+    QString state(int key) {
+        return SqlStr(t.db,
+                      QStringLiteral("SELECT torolve || ':' || storno FROM rendelma "
+                                     "WHERE rendelesazon = ?;"),
+                      {}, {key});
+    }
+    static const QString& storedHash() {
+        static const QString hash = HashSecret(QStringLiteral("Titok"));
+        return hash;
+    }
+};
+
+} // namespace
+
+TEST_F(Storno, RightPasswordAndReasonDeleteTheLineAndPrintNothing) {
+    t.app.beall.stornojelszo = storedHash();
+    t.ui.text(QStringLiteral("Titok"));
+    t.ui.pick(5);
+    EXPECT_TRUE(DeleteOrderLine(t.app, 1));
+    EXPECT_EQ(state(1), "I:5");
+    EXPECT_EQ(state(2), "N:-1");
+    EXPECT_TRUE(t.ui.previews().empty());
+    EXPECT_TRUE(t.printer.jobs().empty());
+}
+
+TEST_F(Storno, PasswordChecks) {
+    struct Case {
+        const char* stored;
+        const char* typed;
+        bool accepted;
+    };
+    // "titok" differs in case only; an empty stored password accepts an empty entry only.
+    for (const Case c : {Case{"hash", "titok", false}, Case{"hash", "", false}, Case{"", "", true},
+                         Case{"", "x", false}}) {
+        t.ui.clear();
+        t.app.beall.stornojelszo = QString::fromLatin1(c.stored) == "hash" ? storedHash() : "";
+        t.ui.text(QString::fromLatin1(c.typed));
+        if (c.accepted)
+            t.ui.pick(-1);
+        EXPECT_FALSE(DeleteOrderLine(t.app, 1));
+        EXPECT_EQ(t.ui.texts(K::Error),
+                  c.accepted ? QStringList() : QStringList{"Nem megfelelő jelszó"})
+            << c.stored << "/" << c.typed;
+        EXPECT_TRUE(t.ui.allAnswered());
+    }
+    EXPECT_EQ(state(1), "N:-1");
+}
+
+TEST_F(Storno, ALineSettledOrDeletedMeanwhileIsNotTouched) {
+    ExecSql(t.db, QStringLiteral("UPDATE rendelma SET fizetve = 'I', rendeles = 17 "
+                                 "WHERE rendelesazon = 1;"));
+    ExecSql(t.db, QStringLiteral("UPDATE rendelma SET torolve = 'I', storno = 6 "
+                                 "WHERE rendelesazon = 2;"));
+    for (int key : {1, 2}) {
+        t.ui.text({});
+        t.ui.pick(5);
+        EXPECT_FALSE(DeleteOrderLine(t.app, key));
+    }
+    EXPECT_EQ(state(1), "N:-1");
+    EXPECT_EQ(state(2), "I:6");
+    EXPECT_EQ(t.ui.texts(K::Warning).size(), 2);
+}
