@@ -1,4 +1,5 @@
 #include "TestDataFolder.h"
+#include "core/DataFolder.h"
 #include "core/SqlHelpers.h"
 #include "print/ListFrame.h"
 #include "stock/StockMovements.h"
@@ -108,6 +109,12 @@ TEST_F(StockMovements, DocumentNumbersCountPerTypeAndKeysOverAll) {
     EXPECT_EQ(keys.size(), 3u);
     EXPECT_EQ(NextDocumentNumber(f.db, kWriteOffType), 2);
     EXPECT_EQ(SupplierNames(f.db), QStringList{lit("Nagyker Kft.")});
+
+    // The header stays editable, posted or not; the supplier is cut to its column.
+    ASSERT_TRUE(PostMovement(f.app, r1));
+    ASSERT_TRUE(UpdateMovementHeader(f.app, r1, QDate(2011, 1, 2), QString(60, QLatin1Char('x'))));
+    EXPECT_EQ(ReadMovement(f.db, r1).date, QDate(2011, 1, 2));
+    EXPECT_EQ(ReadMovement(f.db, r1).supplier, QString(50, QLatin1Char('x')));
 }
 
 TEST_F(StockMovements, ReceiptPostsQuantitiesAndLastPurchasePrices) {
@@ -261,7 +268,7 @@ TEST_F(StockMovements, CancelledQuestionsAddNoLine) {
 TEST_F(StockMovements, SecondWorkstationIsRefused) {
     const int key = threeLineReceipt(f);
     Database db2;
-    db2.open(f.db.fileName());
+    OpenDataFolder(db2, f.store());
     AppContext app2(db2, f.ui);
 
     ASSERT_TRUE(PostMovement(f.app, key));

@@ -11,14 +11,17 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <array>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -112,8 +115,10 @@ void settle() {
         QApplication::processEvents();
 }
 
+// Typed key by key, each to the field that has the focus then.
 void type(const QString& text) {
-    typeText(QApplication::focusWidget(), text);
+    for (QChar c : text)
+        typeText(QApplication::focusWidget(), QString(c));
 }
 
 void addCollector(Database& db, int key, const char* code, const char* name, double stock,
@@ -178,7 +183,7 @@ TEST(StockWindows, ReceiptTypedByKeyboardAndPosted) {
         const char* quantity;
         const char* proposed;
         const char* price;
-    } lines[] = {{"li", "2", "250", "300"}, {"cu", "1", "400", "450"}, {"s", "4", "80", "10"}};
+    } lines[] = {{"lis", "2", "250", "300"}, {"cu", "1", "400", "450"}, {"s", "4", "80", "10"}};
     s.on(lit("Bevételezések"), [](QWidget* w) {
         EXPECT_EQ(grid(w, "gridMozgas")->model()->rowCount(), 1);
         key(Qt::Key_Insert);
@@ -218,6 +223,17 @@ TEST(StockWindows, ReceiptTypedByKeyboardAndPosted) {
         EXPECT_FALSE(child<QAction>(w, "aSorUj")->isEnabled());
         EXPECT_EQ(grid(w, "gridMozgas")->model()->index(0, 0).data(Qt::ForegroundRole),
                   QVariant(QColor(Qt::blue)));
+        // A new write-off is listed at once, unposted, and cannot be printed yet.
+        key(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        QTableView* m = grid(w, "gridMozgas");
+        ASSERT_EQ(m->model()->rowCount(), 2);
+        EXPECT_EQ(m->currentIndex().row(), 1);
+        EXPECT_EQ(cell(m, 1, 0), lit("S"));
+        EXPECT_EQ(cell(m, 1, 1), lit("00001"));
+        EXPECT_EQ(cell(m, 1, 3), QString());
+        EXPECT_EQ(m->model()->index(1, 0).data(Qt::ForegroundRole), QVariant(QColor(Qt::gray)));
+        EXPECT_FALSE(child<QAction>(w, "aNyomtat")->isVisible());
+        EXPECT_TRUE(child<QAction>(w, "aSorUj")->isEnabled());
         key(Qt::Key_Escape);
     });
     s.start();
@@ -337,4 +353,100 @@ TEST(StockWindows, CountFromTheCollectorsWindowRefreshesIt) {
     s.start();
     OpenCollectorList(r.app, -1, false);
     EXPECT_TRUE(s.done());
+}
+
+// ZO_SHOT_DIR=folder writes pictures of the stock windows there: the
+// movements in their colours, the header window and the count.
+TEST(StockWindows, Screenshot) {
+    const QByteArray dir = qgetenv("ZO_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "ZO_SHOT_DIR not set";
+    const auto shot = [&](QWidget* w, const char* name) {
+        QTest::qWait(150);
+        w->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(lit(name)));
+    };
+    TestDataFolder f;
+    ExecSql(f.db, lit("INSERT INTO mert (mert, mert_nev) VALUES (1, 'kg'), (2, 'liter'), "
+                      "(3, 'db');"));
+    const char* names[] = {"Finomliszt BL-55", "Kristálycukor", "Étolaj napraforgó", "Tej 2,8%",
+                           "Tojás M",          "Sertéskaraj",   "Burgonya",          "Vöröshagyma"};
+    for (int i = 0; i < 8; ++i) {
+        addCollector(f.db, i + 1,
+                     qPrintable(QStringLiteral("A%1").arg(i + 1, 3, 10, QLatin1Char('0'))),
+                     names[i], 10 + i * 3.5, 120 + i * 85);
+        ExecSql(f.db, lit("UPDATE gyujto SET mert = ? WHERE gyujto = ?;"), {i % 3 + 1, i + 1});
+    }
+    const auto receipt = [&](const char* supplier, std::vector<std::array<double, 3>> lines) {
+        const int key = CreateReceipt(f.app, QDate(2011, 1, 3), lit(supplier));
+        for (const auto& l : lines) {
+            f.ui.pick(int(l[0]), 0);
+            f.ui.number(l[1]);
+            f.ui.number(l[2]);
+            AddMovementLine(f.app, key);
+        }
+        return key;
+    };
+    PostMovement(f.app,
+                 receipt("Metro Kereskedelmi Kft.", {{1, 25, 189}, {2, 10, 329}, {3, 6, 899}}));
+    const int cancelled = receipt("Pék és Társa Bt.", {{5, 30, 59}});
+    PostMovement(f.app, cancelled);
+    f.ui.confirm(true);
+    CancelMovement(f.app, cancelled);
+    const int w = CreateWriteOff(f.app);
+    f.ui.pick(4, 0);
+    f.ui.number(2);
+    f.ui.number(289);
+    AddMovementLine(f.app, w);
+    PostMovement(f.app, w);
+    receipt("Zöldséges Kft.", {{7, 50, 129}, {8, 20, 249}, {6, 12.5, 1890}});
+    RealDialogs r(f);
+
+    ModalScript s;
+    s.on(lit("Bevételezések"), [&](QWidget* win) {
+        shot(win, "bevet.png");
+        key(Qt::Key_F4);
+    });
+    s.on(lit("Bevét szerkesztése"), [&](QWidget* win) {
+        shot(win, "bevet_szerkeszt.png");
+        key(Qt::Key_Escape);
+    });
+    s.on(lit("Bevételezések"), [&](QWidget*) { key(Qt::Key_N, Qt::ControlModifier); });
+    s.on(lit("Bevét szerkesztése"), [&](QWidget* win) {
+        shot(win, "bevet_uj.png");
+        key(Qt::Key_Escape);
+    });
+    // The whole screen while a line is typed in.
+    const auto screen = [&](const char* name) {
+        QTest::qWait(150);
+        QProcess::execute(lit("import"), {lit("-window"), lit("root"),
+                                          QDir(QString::fromLocal8Bit(dir)).filePath(lit(name))});
+    };
+    s.on(lit("Bevételezések"), [&](QWidget*) { key(Qt::Key_Insert); });
+    s.on(lit("Raktári készletek"), [&](QWidget*) {
+        type(lit("a00"));
+        screen("bevet_valaszt.png");
+        key(Qt::Key_Return);
+    });
+    s.on(lit("Mennyiség"), [&](QWidget*) {
+        screen("bevet_mennyiseg.png");
+        key(Qt::Key_Escape);
+    });
+    s.on(lit("Bevételezések"), [&](QWidget* win) {
+        grid(win, "gridMozgas")->setCurrentIndex(grid(win, "gridMozgas")->model()->index(0, 0));
+        shot(win, "bevet_konyvelt.png");
+        key(Qt::Key_Escape);
+    });
+    s.start();
+    OpenStockMovements(r.app);
+
+    ModalScript c;
+    c.on(lit("Készletek módosítása"), [&](QWidget* win) {
+        type(lit("22,5"));
+        key(Qt::Key_Return);
+        settle();
+        shot(win, "keszlet.png");
+        key(Qt::Key_Escape);
+    });
+    c.start();
+    OpenStockCount(r.app);
 }

@@ -236,6 +236,7 @@ public:
         grid_->horizontalHeader()->setSectionsClickable(true);
         auto* d = new CountDelegate(grid_);
         d->setButtonFaceColumns({0, 1, 2, 3});
+        d->setMarkCurrentRow(true);
         grid_->setItemDelegate(d);
         outer->addWidget(grid_, 1);
         status_ = new QStatusBar(this);
@@ -253,8 +254,10 @@ public:
 
         connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
                 [this](int column) { sortBy(column); });
-        connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                [this] { updateStatus(); });
+        connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+            updateStatus();
+            grid_->viewport()->update();
+        });
         resize(760, 560);
     }
 

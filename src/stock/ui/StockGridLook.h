@@ -13,6 +13,9 @@ public:
 
     void setHighlightColumns(const QSet<int>& columns) { highlight_ = columns; }
     void setButtonFaceColumns(const QSet<int>& columns) { buttonFace_ = columns; }
+    // The current row's button face cells take the focus colour, so that the
+    // row of the cell being typed in shows.
+    void setMarkCurrentRow(bool mark) { markCurrentRow_ = mark; }
 
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
@@ -20,4 +23,5 @@ private:
     QTableView* view_;
     QSet<int> highlight_;
     QSet<int> buttonFace_;
+    bool markCurrentRow_ = false;
 };
