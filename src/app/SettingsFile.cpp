@@ -4,6 +4,8 @@
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
 
+#include "core/SqlDialect.h"
+
 #include <QDir>
 
 namespace {
@@ -88,7 +90,8 @@ void LoadWorkstationSettings(AppContext& app) {
     ReadWorkstationSettings(app.beall, ini, app.paths.settingsFolder);
     const QString def = DefaultDataFolder(app.paths.settingsFolder);
     // The default folder of a new installation is made by the start-up itself.
-    if (QDir(app.beall.utvonal).exists() || QDir::cleanPath(app.beall.utvonal) == def)
+    if (IsServerLocation(app.beall.utvonal) || QDir(app.beall.utvonal).exists() ||
+        QDir::cleanPath(app.beall.utvonal) == def)
         return;
     app.ui.ErrorBox(QStringLiteral("Nem létező adatbázis mappa, alapértelmezés visszaállítva."));
     app.beall.utvonal = def;

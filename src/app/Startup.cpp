@@ -9,6 +9,8 @@
 #include "core/DataFolder.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/Schema.h"
+#include "core/SqlDialect.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
 #include "print/ReceiptWidth.h"
@@ -26,22 +28,19 @@ void UpgradeColumns(Database& db) {
     struct Upgrade {
         const char* table;
         const char* column;
-        const char* alter;
         const char* fill;
     };
     static const Upgrade upgrades[] = {
-        {"felhasznalo", "kasszanez", "ALTER TABLE felhasznalo ADD kasszanez CHAR(1);",
-         "UPDATE felhasznalo SET kasszanez = 'N';"},
-        {"cikkszam", "afakulcs", "ALTER TABLE cikkszam ADD afakulcs FLOAT;",
-         "UPDATE cikkszam SET afakulcs = 27;"},
-        {"beallit", "defafakulcs", "ALTER TABLE beallit ADD defafakulcs FLOAT;",
-         "UPDATE beallit SET defafakulcs = 27;"},
+        {"felhasznalo", "kasszanez", "UPDATE felhasznalo SET kasszanez = 'N';"},
+        {"cikkszam", "afakulcs", "UPDATE cikkszam SET afakulcs = 27;"},
+        {"beallit", "defafakulcs", "UPDATE beallit SET defafakulcs = 27;"},
     };
     for (const Upgrade& u : upgrades) {
         if (db.hasColumn(QString::fromLatin1(u.table), QString::fromLatin1(u.column)))
             continue;
         UnitOfWork uow(db);
-        ExecSql(db, QString::fromLatin1(u.alter));
+        ExecSql(db, AddColumnSql(db.dialect(), QString::fromLatin1(u.table),
+                                 QString::fromLatin1(u.column)));
         ExecSql(db, QString::fromLatin1(u.fill));
         uow.commit();
     }
@@ -66,7 +65,7 @@ bool AskAndCreateFirstAdministrator(AppContext& app, const StartupServices& serv
 namespace {
 
 bool DataFolderMissing(const QString& folder) {
-    return folder.trimmed().isEmpty() || !QFileInfo(folder).isDir();
+    return !IsServerLocation(folder) && (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir());
 }
 
 bool IsDefaultDataFolder(const AppContext& app) {
@@ -82,9 +81,19 @@ void OpenDatabase(AppContext& app) {
         // Any other folder must already hold one.
         if (IsDefaultDataFolder(app) && !DataFolderHasDatabase(app.beall.utvonal))
             CreateDataFolder(app.beall.utvonal);
-        OpenDataFolder(app.db, app.beall.utvonal);
-    } catch (const DbError&) {
-        app.ui.ErrorBox(QStringLiteral("Adatbázis megnyitása sikertelen"));
+        // A server that wants a password libpq's own means do not give asks
+        // for it once; it is kept in memory only, never in the settings file.
+        const PasswordPrompt ask = [&app](QString& password) {
+            return app.ui.AskText(QStringLiteral("Adatbázis-kiszolgáló"), QStringLiteral("Jelszó:"),
+                                  password, QLatin1Char('*'));
+        };
+        OpenDataFolder(app.db, app.beall.utvonal, ask);
+    } catch (const DbError& e) {
+        // A server names its reason (address, login, ...); a folder without a
+        // database says all in the sentence.
+        app.ui.ErrorBox(IsServerLocation(app.beall.utvonal)
+                            ? QStringLiteral("Adatbázis megnyitása sikertelen\r\n") + e.message()
+                            : QStringLiteral("Adatbázis megnyitása sikertelen"));
         app.state.StartFailed = true;
     }
 }

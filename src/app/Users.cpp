@@ -39,7 +39,7 @@ QString OrderColumn(UserColumn c) {
 
 bool CodeTaken(Database& db, const QString& code, const QString& except) {
     return db.value(QStringLiteral("SELECT COUNT(*) FROM felhasznalo "
-                                   "WHERE felhasznalo = ? AND felhasznalo IS NOT ?;"),
+                                   "WHERE felhasznalo = ? AND felhasznalo IS DISTINCT FROM ?;"),
                     {code, except})
                .toInt() > 0;
 }

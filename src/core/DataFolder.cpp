@@ -3,19 +3,57 @@
 #include "core/Database.h"
 #include "core/Defaults.h"
 #include "core/Schema.h"
+#include "core/SqlDialect.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <libpq-fe.h>
+
+namespace {
+
+// True when connecting fails only for want of a password.
+bool ServerWantsPassword(const QString& uri) {
+    PGconn* conn = PQconnectdb(uri.toUtf8().constData());
+    const bool wants = PQstatus(conn) == CONNECTION_BAD && PQconnectionNeedsPassword(conn);
+    PQfinish(conn);
+    return wants;
+}
+
+void OpenServer(Database& db, const QString& uri, const PasswordPrompt& ask) {
+    const QString known = db.serverPassword(uri);
+    try {
+        db.openServer(uri, known);
+        return;
+    } catch (const DbError&) {
+        if (!known.isEmpty() || !ask || !ServerWantsPassword(uri))
+            throw;
+    }
+    QString password;
+    if (!ask(password))
+        throw DbError(QStringLiteral("Az adatbázis-kiszolgáló jelszavát nem adták meg."));
+    db.openServer(uri, password);
+}
+
+} // namespace
 
 QString DatabaseFile(const QString& dataFolder) {
     return QDir(dataFolder).filePath(QString::fromLatin1(kDatabaseFileName));
 }
 
-bool DataFolderHasDatabase(const QString& dataFolder) {
-    return QFileInfo(DatabaseFile(dataFolder)).isFile();
+bool DataFolderHasDatabase(const QString& location) {
+    return IsServerLocation(location) || QFileInfo(DatabaseFile(location)).isFile();
 }
 
-bool CreateDataFolder(const QString& dataFolder) {
+bool CreateDataFolder(const QString& location) {
+    if (IsServerLocation(location)) {
+        Database db;
+        db.openServer(location);
+        if (!db.tables().isEmpty())
+            return false;
+        CreateSchema(db);
+        return true;
+    }
+    const QString& dataFolder = location;
     if (DataFolderHasDatabase(dataFolder))
         return false;
     if (!QDir().mkpath(dataFolder))
@@ -43,9 +81,13 @@ bool CreateDataFolder(const QString& dataFolder) {
     return true;
 }
 
-void OpenDataFolder(Database& db, const QString& dataFolder) {
-    const QString file = DatabaseFile(dataFolder);
+void OpenDataFolder(Database& db, const QString& location, const PasswordPrompt& ask) {
+    if (IsServerLocation(location)) {
+        OpenServer(db, location, ask);
+        return;
+    }
+    const QString file = DatabaseFile(location);
     if (!QFileInfo(file).isFile())
-        throw DbError(QStringLiteral("Nincs adatbázis a mappában: %1").arg(dataFolder));
+        throw DbError(QStringLiteral("Nincs adatbázis a mappában: %1").arg(location));
     db.open(file);
 }

@@ -10,38 +10,61 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTime>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace {
 
 QAtomicInt g_connectionCounter;
 
-// Unicode-aware UPPER and LOWER: SQLite's own fold only ASCII, so a search for
-// "ÍZT" would not find "árvíztűrő".
-void sqlCaseFold(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool upper) {
-    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const int len = sqlite3_value_bytes(argv[0]);
-    const QString s = QString::fromUtf8(text, len);
-    const QByteArray out = (upper ? s.toUpper() : s.toLower()).toUtf8();
-    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
-}
-
-void sqlUpper(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    sqlCaseFold(ctx, argc, argv, true);
-}
-
-void sqlLower(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    sqlCaseFold(ctx, argc, argv, false);
-}
-
 bool isLockedError(const QSqlError& err) {
     const QString code = err.nativeErrorCode();
+    // SQLite: SQLITE_BUSY, SQLITE_LOCKED; PostgreSQL: lock_not_available.
     return code == QLatin1String("5") || code == QLatin1String("6") ||
+           code == QLatin1String("55P03") ||
            err.databaseText().contains(QLatin1String("locked"), Qt::CaseInsensitive);
+}
+
+const QString kConnectionLost = QStringLiteral(
+    "Megszakadt a kapcsolat az adatbázis-kiszolgálóval; a folyamatban lévő művelet nem "
+    "történt meg, a korábban rögzített adatok megmaradtak.");
+
+// The driver hands libpq a keyword/value string; the URI's parts become one.
+QString ConninfoFromUri(const QString& uri) {
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(uri.toUtf8().constData(), &error);
+    if (!options) {
+        const QString message = error ? QString::fromUtf8(error) : QString();
+        PQfreemem(error);
+        throw DbError(
+            QStringLiteral("Hibás adatbázis-kiszolgáló cím: %1\r\n%2").arg(uri, message.trimmed()));
+    }
+    QStringList parts;
+    for (PQconninfoOption* o = options; o->keyword; ++o) {
+        if (!o->val || !*o->val)
+            continue;
+        QString value = QString::fromUtf8(o->val);
+        value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        value.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        parts << QStringLiteral("%1='%2'").arg(QString::fromUtf8(o->keyword), value);
+    }
+    PQconninfoFree(options);
+    return parts.join(QLatin1Char(' '));
+}
+
+// The server's report without its severity word, statement position and
+// context lines: the message itself and its detail.
+QString ServerMessage(const QString& report) {
+    static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|PANIC):\\s+"));
+    const QStringList lines = report.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.isEmpty())
+        return report;
+    QStringList kept{lines.first().trimmed().remove(severity)};
+    for (const QString& line : lines.mid(1)) {
+        if (line.startsWith(QLatin1String("DETAIL:")))
+            kept << line.trimmed();
+    }
+    return kept.join(QStringLiteral("\r\n"));
 }
 
 } // namespace
@@ -53,31 +76,53 @@ void RequireIdentifier(const QString& name) {
 }
 
 Database::Database()
-    : name_(QStringLiteral("zo_db_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1))) {}
+    : name_(QStringLiteral("zo_db_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1))),
+      dialect_(MakeSqliteDialect()) {}
 
 Database::~Database() {
     close();
 }
 
 void Database::open(const QString& file) {
+    openWith(MakeSqliteDialect(), file, {});
+    file_ = file;
+}
+
+void Database::openServer(const QString& uri, const QString& password) {
+    openWith(MakePostgresDialect(), uri.trimmed(), password);
+    uri_ = uri.trimmed();
+    passwordUri_ = uri_;
+    password_ = password;
+}
+
+void Database::openWith(std::unique_ptr<SqlDialect> dialect, const QString& databaseName,
+                        const QString& password) {
     close();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-    db.setDatabaseName(file);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    dialect_ = std::move(dialect);
+    QSqlDatabase db = QSqlDatabase::addDatabase(dialect_->driver(), name_);
+    if (dialect_->isServer())
+        db.setConnectOptions(ConninfoFromUri(databaseName));
+    else
+        db.setDatabaseName(databaseName);
+    if (!password.isEmpty())
+        db.setPassword(password);
+    if (!dialect_->isServer())
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!db.open()) {
         const QString msg = db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
         throw DbError(msg);
     }
-    file_ = file;
     depth_ = 0;
-    registerFunctions();
-    // Several workstations share the folder: classic rollback journal, so the
-    // file stays a single self-contained file on a network share.
-    exec(QStringLiteral("PRAGMA journal_mode=DELETE;"));
-    // Touch the file so that a database that is not SQLite fails here.
-    exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master;"));
+    dialect_->setUpConnection(db);
+    try {
+        for (const QString& sql : dialect_->connectionSetup())
+            exec(sql).finish();
+    } catch (...) {
+        close();
+        throw;
+    }
 }
 
 void Database::close() {
@@ -90,6 +135,7 @@ void Database::close() {
     }
     QSqlDatabase::removeDatabase(name_);
     file_.clear();
+    uri_.clear();
     depth_ = 0;
 }
 
@@ -99,19 +145,6 @@ bool Database::isOpen() const {
 
 QSqlDatabase Database::connection() const {
     return QSqlDatabase::database(name_, false);
-}
-
-void Database::registerFunctions() {
-    QVariant handle = connection().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return;
-    sqlite3* h = *static_cast<sqlite3**>(handle.data());
-    if (!h)
-        return;
-    sqlite3_create_function_v2(h, "UPPER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlUpper,
-                               nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(h, "LOWER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlLower,
-                               nullptr, nullptr, nullptr);
 }
 
 QVariant Database::toEngine(const QVariant& v) {
@@ -131,6 +164,35 @@ QVariant Database::toEngine(const QVariant& v) {
     }
 }
 
+bool Database::connectionLost() const {
+    if (!dialect_->isServer() || uri_.isEmpty())
+        return false;
+    if (!isOpen())
+        return true;
+    const QVariant handle = connection().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return false;
+    PGconn* conn = *static_cast<PGconn* const*>(handle.data());
+    return !conn || PQstatus(conn) == CONNECTION_BAD;
+}
+
+// A connection the server dropped between two actions is opened again; the
+// unit of work it had open is gone (the server rolled it back), so inside a
+// unit the loss is reported instead.
+void Database::reconnectIfLost() {
+    if (!connectionLost())
+        return;
+    if (depth_ > 0)
+        throw DbError(kConnectionLost);
+    const QString uri = uri_;
+    try {
+        openServer(uri, serverPassword(uri));
+    } catch (const DbError& e) {
+        uri_ = uri;
+        throw DbError(kConnectionLost + QStringLiteral("\r\n") + e.message());
+    }
+}
+
 void Database::fail(const QSqlError& err, const QString& sql) {
     if (isLockedError(err)) {
         throw DbError(
@@ -142,14 +204,26 @@ void Database::fail(const QSqlError& err, const QString& sql) {
     QString text = err.databaseText();
     if (text.isEmpty())
         text = err.text();
+    if (dialect_->isServer())
+        text = ServerMessage(text);
+    if (connectionLost())
+        throw DbError(kConnectionLost + QStringLiteral("\r\n") + text, sql);
     throw DbError(text, sql);
 }
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& params) {
-    if (!isOpen())
+    if (!isOpen() && uri_.isEmpty())
         throw DbError(QStringLiteral("Az adatbázis nincs megnyitva."), sql);
+    reconnectIfLost();
     QSqlQuery q(connection());
-    q.setForwardOnly(true);
+    q.setForwardOnly(dialect_->streamsResults());
+    if (params.isEmpty() && dialect_->isServer()) {
+        // The server prepares only plain statements (no BEGIN, CREATE ...);
+        // a statement without parameters needs no preparing.
+        if (!q.exec(sql))
+            fail(q.lastError(), sql);
+        return q;
+    }
     if (!q.prepare(sql))
         fail(q.lastError(), sql);
     for (const QVariant& p : params)
@@ -170,9 +244,7 @@ QVariant Database::value(const QString& sql, const QVariantList& params) {
 
 QStringList Database::tables() {
     QStringList out;
-    QSqlQuery q = exec(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
-        "ORDER BY name;"));
+    QSqlQuery q = exec(dialect_->tablesQuery());
     while (q.next())
         out << q.value(0).toString();
     return out;
@@ -181,7 +253,16 @@ QStringList Database::tables() {
 QStringList Database::columns(const QString& table) {
     RequireIdentifier(table);
     QStringList out;
-    QSqlQuery q = exec(QStringLiteral("SELECT name FROM pragma_table_info(?);"), {table});
+    QSqlQuery q = exec(dialect_->columnsQuery(), {table});
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+QStringList Database::indexes(const QString& table) {
+    RequireIdentifier(table);
+    QStringList out;
+    QSqlQuery q = exec(dialect_->indexesQuery(), {table});
     while (q.next())
         out << q.value(0).toString();
     return out;
@@ -203,7 +284,7 @@ void Database::snapshotTo(const QString& file) {
     if (!isOpen())
         throw DbError(QStringLiteral("Az adatbázis nincs megnyitva."));
     QVariant handle = connection().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+    if (dialect_->isServer() || !handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         throw DbError(QStringLiteral("Az adatbázis nem másolható."));
     sqlite3* source = *static_cast<sqlite3**>(handle.data());
     sqlite3* target = nullptr;
@@ -233,9 +314,24 @@ void Database::snapshotTo(const QString& file) {
 }
 
 void Database::beginUnit() {
-    if (depth_ == 0)
-        exec(QStringLiteral("BEGIN IMMEDIATE;"));
-    else
+    if (depth_ == 0) {
+        reconnectIfLost();
+        bool begun = false;
+        try {
+            for (const QString& sql : dialect_->beginUnit()) {
+                exec(sql).finish();
+                begun = true;
+            }
+        } catch (...) {
+            if (begun) {
+                try {
+                    exec(QStringLiteral("ROLLBACK;"));
+                } catch (const DbError&) {
+                }
+            }
+            throw;
+        }
+    } else
         exec(QStringLiteral("SAVEPOINT uow%1;").arg(depth_));
     ++depth_;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DbError.h"
+#include "core/SqlDialect.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -8,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <memory>
 
 // The one gateway to the data store. Every statement of the program runs
 // through it; it knows the SQL dialect (types, date literals, catalogue) and
@@ -23,9 +25,23 @@ public:
 
     // Opens (creating when missing) the database file. Throws DbError.
     void open(const QString& file);
+    // Opens a database on a server: uri is a libpq connection URI
+    // ("postgresql://host:port/database?..."). The password, when the server
+    // wants one that libpq's own means (~/.pgpass, PGPASSFILE, PGSERVICE) do
+    // not give, is kept in memory for reconnecting only. Throws DbError.
+    void openServer(const QString& uri, const QString& password = {});
+    // The password given for this server URI earlier in this process, if any.
+    QString serverPassword(const QString& uri) const {
+        return uri.trimmed() == passwordUri_ ? password_ : QString();
+    }
     void close();
     bool isOpen() const;
+    // The database file; empty for a server store.
     QString fileName() const { return file_; }
+    // The database file or the server URI.
+    QString location() const { return isServer() ? uri_ : file_; }
+    bool isServer() const { return dialect_->isServer(); }
+    const SqlDialect& dialect() const { return *dialect_; }
     QSqlDatabase connection() const;
     QString connectionName() const { return name_; }
 
@@ -41,6 +57,8 @@ public:
     // Case-insensitive membership tests on the catalogue.
     bool hasTable(const QString& table);
     bool hasColumn(const QString& table, const QString& column);
+    // Names of a table's secondary indexes, in creation order.
+    QStringList indexes(const QString& table);
 
     // Writes a consistent copy of the whole database to a new file while other
     // connections may go on writing (the backup of the data folder). Throws DbError.
@@ -56,11 +74,18 @@ public:
     static QVariant toEngine(const QVariant& v);
 
 private:
-    void registerFunctions();
+    void openWith(std::unique_ptr<SqlDialect> dialect, const QString& databaseName,
+                  const QString& password);
+    bool connectionLost() const;
+    void reconnectIfLost();
     [[noreturn]] void fail(const QSqlError& err, const QString& sql);
 
     QString name_;
     QString file_;
+    QString uri_;
+    QString passwordUri_;
+    QString password_;
+    std::unique_ptr<SqlDialect> dialect_;
     int depth_ = 0;
 };
 

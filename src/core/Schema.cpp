@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/Defaults.h"
 #include "core/Secrets.h"
+#include "core/SqlDialect.h"
 #include "core/UnitOfWork.h"
 
 namespace {
@@ -190,31 +191,15 @@ int ColumnWidth(const QString& table, const QString& column) {
     return c && c->type == ColType::Char ? c->width : 0;
 }
 
-QString ColumnTypeSql(const ColumnDef& c) {
-    switch (c.type) {
-    case ColType::AutoInc:
-        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-    case ColType::Int:
-        return QStringLiteral("INT");
-    case ColType::Char:
-        return QStringLiteral("CHAR(%1)").arg(c.width);
-    case ColType::Float:
-        return QStringLiteral("FLOAT");
-    case ColType::Date:
-        return QStringLiteral("DATE");
-    case ColType::Time:
-        return QStringLiteral("TIME");
-    case ColType::Blob:
-        return QStringLiteral("BLOB");
-    }
-    return {};
+QString ColumnTypeSql(const SqlDialect& d, const ColumnDef& c) {
+    return d.columnType(c);
 }
 
-QString CreateTableSql(const TableDef& t) {
+QString CreateTableSql(const SqlDialect& d, const TableDef& t) {
     QStringList parts;
     bool hasAutoInc = false;
     for (const ColumnDef& c : t.columns) {
-        QString def = c.name + QLatin1Char(' ') + ColumnTypeSql(c);
+        QString def = c.name + QLatin1Char(' ') + d.columnType(c);
         if (c.type == ColType::AutoInc)
             hasAutoInc = true;
         else if (t.primaryKey.contains(c.name))
@@ -230,12 +215,17 @@ QString IndexName(const QString& table, const QString& column) {
     return table + QStringLiteral("_idx_") + column;
 }
 
-QString CreateIndexSql(const TableDef& t, const QString& column) {
+QString CreateIndexSql(const SqlDialect& d, const TableDef& t, const QString& column) {
     const ColumnDef* c = t.column(column);
-    const bool text = c && c->type == ColType::Char;
-    return QStringLiteral("CREATE INDEX %1 ON %2 (%3%4);")
-        .arg(IndexName(t.name, column), t.name, column,
-             text ? QStringLiteral(" COLLATE NOCASE") : QString());
+    return d.createIndex(IndexName(t.name, column), t.name, column, c && c->type == ColType::Char);
+}
+
+QString AddColumnSql(const SqlDialect& d, const QString& table, const QString& column) {
+    const TableDef* t = FindTable(table);
+    const ColumnDef* c = t ? t->column(column) : nullptr;
+    if (!c)
+        throw DbError(QStringLiteral("Ismeretlen oszlop: %1.%2").arg(table, column));
+    return QStringLiteral("ALTER TABLE %1 ADD %2 %3;").arg(t->name, c->name, d.columnType(*c));
 }
 
 void SeedCassaTip(Database& db) {
@@ -262,9 +252,9 @@ void SeedCassaTip(Database& db) {
 void CreateSchema(Database& db) {
     UnitOfWork uow(db);
     for (const TableDef& t : SchemaTables()) {
-        db.exec(CreateTableSql(t));
+        db.exec(CreateTableSql(db.dialect(), t));
         for (const QString& col : t.indexes)
-            db.exec(CreateIndexSql(t, col));
+            db.exec(CreateIndexSql(db.dialect(), t, col));
     }
     SeedCassaTip(db);
     db.exec(QStringLiteral(

@@ -36,13 +36,17 @@ const TableDef* FindTable(const QString& name);
 // CHAR width of a column, for limiting edit fields; 0 when not a CHAR column.
 int ColumnWidth(const QString& table, const QString& column);
 
-// Dialect: the declared column type as the store writes it.
-QString ColumnTypeSql(const ColumnDef& c);
-QString CreateTableSql(const TableDef& t);
+class SqlDialect;
+
+// The declared column type as the store writes it.
+QString ColumnTypeSql(const SqlDialect& d, const ColumnDef& c);
+QString CreateTableSql(const SqlDialect& d, const TableDef& t);
+// ALTER TABLE that adds one column of the schema table to an existing table.
+QString AddColumnSql(const SqlDialect& d, const QString& table, const QString& column);
 // Name of a secondary index in the store: index names are global there, so
 // the table name prefixes the logical name "idx_<column>".
 QString IndexName(const QString& table, const QString& column);
-QString CreateIndexSql(const TableDef& t, const QString& column);
+QString CreateIndexSql(const SqlDialect& d, const TableDef& t, const QString& column);
 
 // Creates the whole schema with its seed rows in an empty database.
 void CreateSchema(Database& db);

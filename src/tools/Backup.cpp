@@ -92,7 +92,16 @@ void WriteArchive(AppContext& app, const QString& archive, Progress& progress) {
 
 } // namespace
 
+const QString kServerBackupRefused = QStringLiteral(
+    "Az adatbázis egy adatbázis-kiszolgálón van, ezért a program nem tudja ZIP állományba "
+    "archiválni. A kiszolgáló mentését a kiszolgáló saját eszközeivel (pg_dump) kell "
+    "elvégezni.");
+
 QString ProposeBackupName(AppContext& app) {
+    if (app.db.isServer()) {
+        app.ui.ErrorBox(kServerBackupRefused);
+        return {};
+    }
     const QString folder = QDir(app.paths.settingsFolder).filePath(QStringLiteral("Archiv"));
     if (!QDir().mkpath(folder)) {
         app.ui.ErrorBox(QStringLiteral("A mappa nem hozható létre:\r\n") +
@@ -104,6 +113,10 @@ QString ProposeBackupName(AppContext& app) {
 }
 
 bool BackupDataFolder(AppContext& app, const QString& archive, Progress& progress) {
+    if (app.db.isServer()) {
+        app.ui.ErrorBox(kServerBackupRefused);
+        return false;
+    }
     try {
         WriteArchive(app, archive, progress);
     } catch (const DbError& e) {

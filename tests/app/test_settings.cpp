@@ -140,7 +140,7 @@ TEST(OwnerData, FirstRowIsEditedAndFeedsThePrintouts) {
     o.irsz = QStringLiteral("1051");
     o.varos = QStringLiteral("Budapest");
     o.cim = QStringLiteral("Október 6. u. 7.");
-    o.adoszam = QStringLiteral("12345678-2-41");
+    o.adoszam = QStringLiteral("12345678241");
     WriteOwner(f.db, o);
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM tulajdonos;"), -1), 1);
     const TTulajdonos back = ReadOwner(f.db);

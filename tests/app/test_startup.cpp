@@ -123,7 +123,7 @@ TEST(StartupPaths, UnwritableCommonFolderFallsBackToTheUserFolder) {
 TEST(Startup, FirstStartAsksForTheAdministratorThenLogsInAndRecordsTheDay) {
     TestDataFolder f;
     FakeServices fake;
-    fake.settingsDataFolder = f.dataFolder();
+    fake.settingsDataFolder = f.store();
     ExecSql(f.db, QStringLiteral("UPDATE tulajdonos SET tulajdonos = 'Kis Kocsma', irsz = '1234', "
                                  "varos = 'Falu', cim = 'Fő u. 1.', telefon = NULL;"));
     f.app.beall.VanValuta = true;
@@ -211,7 +211,7 @@ TEST(Startup, FailedOpenStopsBeforeTheLoginAndWritesNothing) {
 TEST(Startup, CancelledDayDialogFailsTheStart) {
     TestDataFolder f;
     FakeServices fake;
-    fake.settingsDataFolder = f.dataFolder();
+    fake.settingsDataFolder = f.store();
     f.ui.cancel(K::DayAndShift);
     EXPECT_FALSE(RunStartup(f.app, fake.make()));
     EXPECT_TRUE(f.app.state.StartFailed);
@@ -276,7 +276,7 @@ TEST(Startup, FirstAdministratorDialogStaysUntilValidAndCancelFails) {
 TEST(Startup, MissingPrinterOneIsReportedAndStartContinues) {
     TestDataFolder f;
     FakeServices fake;
-    fake.settingsDataFolder = f.dataFolder();
+    fake.settingsDataFolder = f.store();
     f.ui.dayAndShift(QDate(2011, 1, 5), 1);
     f.app.beall.ReceiptWidthOffset = 7;
     EXPECT_TRUE(RunStartup(f.app, fake.make()));

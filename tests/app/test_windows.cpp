@@ -136,9 +136,7 @@ TEST(MainWindow, FailedStartClosesAfterATimerAndWritesNothing) {
     w.setSettingsWriter([&writes](AppContext&) { ++writes; });
     QSignalSpy closed(&w, &Tfrm_Main::closed);
     StartupServices s;
-    s.loadSettings = [](AppContext& app) {
-        app.beall.utvonal = app.paths.settingsFolder + "/Data";
-    };
+    s.loadSettings = [&f](AppContext& app) { app.beall.utvonal = f.store(); };
     s.login = [](AppContext&) { return false; }; // cancelled
     AddAdmin(f);
     EXPECT_FALSE(w.start(s));
@@ -161,8 +159,8 @@ TEST(MainWindow, NormalStartShowsTheOwnerAndUserAndCloseWritesTheSettings) {
     int writes = 0;
     w.setSettingsWriter([&writes](AppContext&) { ++writes; });
     StartupServices s;
-    s.loadSettings = [](AppContext& app) {
-        app.beall.utvonal = app.paths.settingsFolder + "/Data";
+    s.loadSettings = [&f](AppContext& app) {
+        app.beall.utvonal = f.store();
         app.beall.VanAdossag = false;
         app.beall.TeljesKep = false;
     };

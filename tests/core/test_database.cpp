@@ -88,15 +88,16 @@ TEST(UnitOfWork, InnerUnitRollsBackAloneAndOuterCommits) {
         }
         outer.commit();
     }
-    EXPECT_EQ(SqlStr(f.db, QStringLiteral("SELECT group_concat(mert_nev) FROM mert;"), {}),
-              QStringLiteral("db"));
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM mert;"), -1), 1);
+    EXPECT_EQ(SqlStr(f.db, QStringLiteral("SELECT mert_nev FROM mert;"), {}), QStringLiteral("db"));
 }
 
 TEST(Database, ALockedStoreGivesAHungarianMessageInsteadOfHanging) {
     TestDataFolder f;
     Database other;
-    OpenDataFolder(other, f.dataFolder());
-    ExecSql(other, QStringLiteral("PRAGMA busy_timeout=50;"));
+    OpenDataFolder(other, f.store());
+    ExecSql(other, TestOnServer() ? QStringLiteral("SET lock_timeout = 50;")
+                                  : QStringLiteral("PRAGMA busy_timeout=50;"));
     UnitOfWork holder(f.db);
     ExecSql(f.db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (1, 'db');"));
     try {

@@ -3,6 +3,7 @@
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -109,6 +110,60 @@ QString describe(Database& db, const QString& table) {
              idx.isEmpty() ? QString() : QLatin1Char(' ') + idx.join(QLatin1Char(' ')));
 }
 
+// The same from the server's catalogue, in its own type names.
+QString describeOnServer(Database& db, const QString& table) {
+    QStringList cols, pk;
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT column_name::text, data_type::text, character_maximum_length, "
+                       "is_identity::text "
+                       "FROM information_schema.columns WHERE table_schema = current_schema() AND "
+                       "table_name = ? ORDER BY ordinal_position;"),
+        {table});
+    while (q.next()) {
+        QString type = q.value(1).toString();
+        if (q.value(3).toString() == QLatin1String("YES"))
+            type = QStringLiteral("AUTOINC");
+        else if (type == QLatin1String("character varying"))
+            type = QStringLiteral("varchar(%1)").arg(q.value(2).toInt());
+        cols << q.value(0).toString() + QLatin1Char(' ') + type;
+    }
+    QSqlQuery k = db.exec(
+        QStringLiteral(
+            "SELECT a.attname::text FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+            "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = ?::regclass AND i.indisprimary "
+            "ORDER BY array_position(i.indkey::int2[], a.attnum);"),
+        {table});
+    while (k.next())
+        pk << k.value(0).toString();
+    QStringList idx;
+    for (const QString& name : db.indexes(table)) {
+        EXPECT_TRUE(name.startsWith(table + QStringLiteral("_idx_"))) << name.toStdString();
+        const QString def = SqlStr(
+            db, QStringLiteral("SELECT indexdef FROM pg_indexes WHERE indexname = ?;"), {}, {name});
+        EXPECT_FALSE(def.contains(QLatin1String("UNIQUE"))) << def.toStdString();
+        idx << name.mid(table.size() + 5);
+    }
+    return QStringLiteral("%1: %2 | %3 |%4")
+        .arg(table, cols.join(QStringLiteral(", ")), pk.join(QLatin1Char(' ')),
+             idx.isEmpty() ? QString() : QLatin1Char(' ') + idx.join(QLatin1Char(' ')));
+}
+
+// The layout in the server's type names: text is varchar (no padding), dates
+// and times ISO text, memo text.
+QString serverTypes(QString layout) {
+    static const std::pair<QRegularExpression, QString> words[] = {
+        {QRegularExpression(QStringLiteral(" CHAR\\((\\d+)\\)")), QStringLiteral(" varchar(\\1)")},
+        {QRegularExpression(QStringLiteral(" INT\\b")), QStringLiteral(" integer")},
+        {QRegularExpression(QStringLiteral(" FLOAT\\b")), QStringLiteral(" double precision")},
+        {QRegularExpression(QStringLiteral(" DATE\\b")), QStringLiteral(" varchar(10)")},
+        {QRegularExpression(QStringLiteral(" TIME\\b")), QStringLiteral(" varchar(8)")},
+        {QRegularExpression(QStringLiteral(" BLOB\\b")), QStringLiteral(" text")},
+    };
+    for (const auto& [re, to] : words)
+        layout.replace(re, to);
+    return layout;
+}
+
 } // namespace
 
 TEST(Schema, NewDatabaseMatchesTheLayoutTableByTable) {
@@ -118,7 +173,10 @@ TEST(Schema, NewDatabaseMatchesTheLayoutTableByTable) {
         const QString exp = QString::fromUtf8(e);
         const QString table = exp.section(QLatin1Char(':'), 0, 0);
         expectedTables << table;
-        EXPECT_EQ(describe(f.db, table).toStdString(), exp.toStdString());
+        if (TestOnServer())
+            EXPECT_EQ(describeOnServer(f.db, table).toStdString(), serverTypes(exp).toStdString());
+        else
+            EXPECT_EQ(describe(f.db, table).toStdString(), exp.toStdString());
     }
     EXPECT_EQ(f.db.tables(), expectedTables);
     EXPECT_EQ(expectedTables.size(), 24);
@@ -136,7 +194,7 @@ TEST(Schema, CatalogueLookupsIgnoreCase) {
 TEST(Schema, NewDataFolderHasItsSeedRows) {
     TestDataFolder f;
     QSqlQuery q = f.db.exec(
-        QStringLiteral("SELECT cassatip, cassatip_nev, szorzo FROM cassatip ORDER BY rowid;"));
+        QStringLiteral("SELECT cassatip, cassatip_nev, szorzo FROM cassatip ORDER BY cassatip;"));
     QStringList rows;
     while (q.next())
         rows << QStringLiteral("%1 %2 %3")
@@ -144,8 +202,8 @@ TEST(Schema, NewDataFolderHasItsSeedRows) {
     EXPECT_EQ(
         rows,
         QStringList({QStringLiteral("B Kp berakás 1"), QStringLiteral("E Beszerzés fizetés 1"),
-                     QStringLiteral("F Bevétel forgalomból 1"), QStringLiteral("K Kp kivétel 1"),
-                     QStringLiteral("H Hitel törlesztés 1")}));
+                     QStringLiteral("F Bevétel forgalomból 1"),
+                     QStringLiteral("H Hitel törlesztés 1"), QStringLiteral("K Kp kivétel 1")}));
 
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM beallit;"), -1), 1);
     QSqlQuery b = f.db.exec(QStringLiteral(

@@ -219,10 +219,11 @@ TEST(ItemEditWindow, PrinterChoicesComeFromThePrinterList) {
     });
     EXPECT_EQ(EditItem(f.app, 1), 1);
     EXPECT_EQ(choices, (QStringList{"Nincs nyomtatás", "bar", "konyha", "*"}));
-    EXPECT_EQ(SqlStr(f.db,
-                     QStringLiteral("SELECT port1 || port2 || port3 || port4 || ' ' || "
-                                    "cikkszam || ' ' || ar || ' ' || kellar || vankedv || "
-                                    "mert FROM cikkszam WHERE cikkazon = 1;"),
-                     {}),
-              QStringLiteral("2010 GUL 450.0 NI1"));
+    EXPECT_EQ(
+        SqlStr(f.db,
+               QStringLiteral("SELECT port1 || port2 || port3 || port4 || ' ' || "
+                              "cikkszam || ' ' || CAST(ar AS INT) || ' ' || kellar || vankedv || "
+                              "mert FROM cikkszam WHERE cikkazon = 1;"),
+               {}),
+        QStringLiteral("2010 GUL 450 NI1"));
 }

@@ -128,9 +128,17 @@ TEST_F(DayFixture, AFailureInTheMiddleOfTheCloseChangesNothing) {
     addShift(f.db, kToday, 1, "N");
     addLine(f.db, 10, "I", "N");
     addLine(f.db, 99, "I", "N");
-    ExecSql(f.db,
-            QStringLiteral("CREATE TRIGGER fail_copy BEFORE INSERT ON rendeles WHEN "
-                           "NEW.cikkazon = 99 BEGIN SELECT RAISE(ABORT, 'lemez megtelt'); END;"));
+    if (TestOnServer()) {
+        ExecSql(f.db, QStringLiteral("CREATE FUNCTION fail_copy() RETURNS trigger LANGUAGE plpgsql "
+                                     "AS $$BEGIN IF NEW.cikkazon = 99 THEN RAISE EXCEPTION "
+                                     "'lemez megtelt'; END IF; RETURN NEW; END$$;"));
+        ExecSql(f.db, QStringLiteral("CREATE TRIGGER fail_copy BEFORE INSERT ON rendeles FOR EACH "
+                                     "ROW EXECUTE FUNCTION fail_copy();"));
+    } else {
+        ExecSql(f.db, QStringLiteral(
+                          "CREATE TRIGGER fail_copy BEFORE INSERT ON rendeles WHEN "
+                          "NEW.cikkazon = 99 BEGIN SELECT RAISE(ABORT, 'lemez megtelt'); END;"));
+    }
     f.ui.confirm(true);
     EXPECT_FALSE(CloseDay(f.app));
     EXPECT_EQ(f.ui.texts(K::Error), QStringList{QStringLiteral("lemez megtelt")});

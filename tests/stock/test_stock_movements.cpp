@@ -1,4 +1,5 @@
 #include "TestDataFolder.h"
+#include "core/DataFolder.h"
 #include "core/SqlHelpers.h"
 #include "print/ListFrame.h"
 #include "stock/StockMovements.h"
@@ -267,7 +268,7 @@ TEST_F(StockMovements, CancelledQuestionsAddNoLine) {
 TEST_F(StockMovements, SecondWorkstationIsRefused) {
     const int key = threeLineReceipt(f);
     Database db2;
-    db2.open(f.db.fileName());
+    OpenDataFolder(db2, f.store());
     AppContext app2(db2, f.ui);
 
     ASSERT_TRUE(PostMovement(f.app, key));

@@ -11,9 +11,14 @@ TestDataFolder::TestDataFolder() : app(db, ui) {
     app.paths.programFolder = dir_.path();
     app.paths.settingsFolder = dir_.path();
     app.paths.settingsFile = QDir(dir_.path()).filePath(QStringLiteral("ZelmoOne.ini"));
-    app.beall.utvonal = dataFolder();
-    CreateDataFolder(dataFolder());
-    OpenDataFolder(db, dataFolder());
+    if (TestOnServer()) {
+        QDir().mkpath(dataFolder());
+        server_ = std::make_unique<TestServerDatabase>(true);
+    } else {
+        CreateDataFolder(dataFolder());
+    }
+    app.beall.utvonal = store();
+    OpenDataFolder(db, store());
 }
 
 TestDataFolder::~TestDataFolder() {
@@ -22,4 +27,8 @@ TestDataFolder::~TestDataFolder() {
 
 QString TestDataFolder::dataFolder() const {
     return QDir(dir_.path()).filePath(QStringLiteral("Data"));
+}
+
+QString TestDataFolder::store() const {
+    return server_ ? server_->uri() : dataFolder();
 }

@@ -1,3 +1,5 @@
+#include "TestEngine.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -6,6 +8,13 @@
 #include <vector>
 
 namespace {
+
+// The PostgreSQL run without a test server: every test reports itself
+// skipped, never passed.
+class NoServer : public ::testing::Environment {
+public:
+    void SetUp() override { GTEST_SKIP() << "no PostgreSQL test server (ZO_TEST_PG_URI)"; }
+};
 
 // Offscreen, the tests see one screen of a till: 1024 x 768 with window frames.
 QString writeTillScreen() {
@@ -47,5 +56,7 @@ int main(int argc, char** argv) {
     if (!screenFile.isEmpty())
         QFile::remove(screenFile);
     ::testing::InitGoogleTest(&argc, argv);
+    if (TestOnServer() && TestServerUri().isEmpty())
+        ::testing::AddGlobalTestEnvironment(new NoServer);
     return RUN_ALL_TESTS();
 }

@@ -23,6 +23,17 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 
 TEST(Backup, ArchivesTheDataFolderWithAConsistentDatabaseCopy) {
     TestDataFolder f;
+    if (f.db.isServer()) {
+        // A server store has no data folder to pack: refused before the file name.
+        RecordingProgress p;
+        EXPECT_EQ(ProposeBackupName(f.app), QString());
+        EXPECT_FALSE(BackupDataFolder(f.app, QDir(f.folder()).filePath("x.zip"), p));
+        ASSERT_EQ(f.ui.texts(Kind::Error).size(), 2);
+        EXPECT_TRUE(
+            f.ui.texts(Kind::Error)[0].startsWith("Az adatbázis egy adatbázis-kiszolgálón"));
+        EXPECT_FALSE(QFileInfo::exists(QDir(f.folder()).filePath("x.zip")));
+        return;
+    }
     AddItem(f.db, 1, "A1", "alma", 100);
     const QDir data(f.dataFolder());
     WriteFile(data.filePath(".rejtett"), "h");
@@ -65,7 +76,9 @@ TEST(Backup, AnArchiveThatCannotBeWrittenIsReported) {
     RecordingProgress p;
     EXPECT_FALSE(BackupDataFolder(f.app, QDir(f.folder()).filePath("nincs/ilyen/mappa.zip"), p));
     ASSERT_EQ(f.ui.texts(Kind::Error).size(), 1);
-    EXPECT_TRUE(f.ui.texts(Kind::Error)[0].startsWith("Hiba az archiválás közben\r\n"));
+    EXPECT_TRUE(f.ui.texts(Kind::Error)[0].startsWith(f.db.isServer()
+                                                          ? "Az adatbázis egy adatbázis-kiszolgálón"
+                                                          : "Hiba az archiválás közben\r\n"));
     EXPECT_TRUE(f.db.isOpen());
 }
 

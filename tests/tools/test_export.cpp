@@ -88,8 +88,11 @@ TEST(DelimitedExport, WritesQualifiedDelimitedLinesInWin1250) {
 TEST(DelimitedExport, AccentsNumbersMemosAndBlobs) {
     TestDataFolder f;
     const QString file = QDir(f.folder()).filePath(QStringLiteral("ki.txt"));
-    const QString sql = QStringLiteral(
-        "SELECT 'árvíztűrő' AS nev, 1250.5 AS ar, 'egy;\nketto' AS memo, X'00FF' AS kep;");
+    // Typed SQL: a binary literal in the engine's own words.
+    const QString sql =
+        QStringLiteral("SELECT 'árvíztűrő' AS nev, 1250.5 AS ar, 'egy;\nketto' AS memo, %1 AS kep;")
+            .arg(TestOnServer() ? QStringLiteral("decode('00FF', 'hex')")
+                                : QStringLiteral("X'00FF'"));
     ExportOptions o = Options(file, {true, true, true, true});
     o.noHeader = true;
     ASSERT_TRUE(ExportResult(f.app, sql, {}, o, NoProgress()));

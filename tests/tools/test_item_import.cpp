@@ -24,7 +24,7 @@ QString Items(Database& db) {
     while (q.next()) {
         QStringList row;
         for (int i = 0; i < 8; ++i)
-            row << q.value(i).toString();
+            row << (q.value(i).isNull() ? QString() : q.value(i).toString());
         out << row.join('|');
     }
     return out.join('\n');

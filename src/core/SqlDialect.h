@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+struct ColumnDef;
+class QSqlDatabase;
+
+// What differs between the two engines behind the gateway. Flows and windows
+// write plain SQL that both engines run alike; everything an engine spells in
+// its own way lives here and nowhere else.
+class SqlDialect {
+public:
+    virtual ~SqlDialect() = default;
+
+    // The Qt SQL driver.
+    virtual QString driver() const = 0;
+    // True for a database server (several tills on one store), false for the
+    // embedded file store.
+    virtual bool isServer() const = 0;
+
+    // Declared column type for a column of the schema table. An AUTOINC column
+    // carries its primary key in its type.
+    virtual QString columnType(const ColumnDef& c) const = 0;
+    // Secondary index; text columns are indexed without regard to case where
+    // the engine can do so on a plain column.
+    virtual QString createIndex(const QString& index, const QString& table, const QString& column,
+                                bool text) const = 0;
+
+    // Catalogue: table names (one column); a table's column names in creation
+    // order (one bound parameter: the table); a table's secondary index names.
+    virtual QString tablesQuery() const = 0;
+    virtual QString columnsQuery() const = 0;
+    virtual QString indexesQuery() const = 0;
+
+    // Statements that start a writing unit of work. Every unit holds the
+    // store's write lock until it ends, so a read-then-write step inside a
+    // unit (next number, running balance) never races another till.
+    virtual QStringList beginUnit() const = 0;
+    // Run once on every new connection: engine functions and settings.
+    virtual void setUpConnection(QSqlDatabase& db) const = 0;
+    virtual QStringList connectionSetup() const = 0;
+
+    // Whether result sets can be read row by row while other statements run
+    // on the same connection (long scans then need not sit in memory).
+    virtual bool streamsResults() const = 0;
+};
+
+std::unique_ptr<SqlDialect> MakeSqliteDialect();
+std::unique_ptr<SqlDialect> MakePostgresDialect();
+
+// The store location names a database server instead of a data folder.
+bool IsServerLocation(const QString& location);

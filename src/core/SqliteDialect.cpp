@@ -1,0 +1,113 @@
+#include "core/Schema.h"
+#include "core/SqlDialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
+#include <sqlite3.h>
+
+namespace {
+
+// Unicode-aware UPPER and LOWER: SQLite's own fold only ASCII, so a search for
+// "ÍZT" would not find "árvíztűrő".
+void sqlCaseFold(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool upper) {
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int len = sqlite3_value_bytes(argv[0]);
+    const QString s = QString::fromUtf8(text, len);
+    const QByteArray out = (upper ? s.toUpper() : s.toLower()).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+void sqlUpper(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    sqlCaseFold(ctx, argc, argv, true);
+}
+
+void sqlLower(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    sqlCaseFold(ctx, argc, argv, false);
+}
+
+class SqliteDialect final : public SqlDialect {
+public:
+    QString driver() const override { return QStringLiteral("QSQLITE"); }
+    bool isServer() const override { return false; }
+
+    QString columnType(const ColumnDef& c) const override {
+        switch (c.type) {
+        case ColType::AutoInc:
+            return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+        case ColType::Int:
+            return QStringLiteral("INT");
+        case ColType::Char:
+            return QStringLiteral("CHAR(%1)").arg(c.width);
+        case ColType::Float:
+            return QStringLiteral("FLOAT");
+        case ColType::Date:
+            return QStringLiteral("DATE");
+        case ColType::Time:
+            return QStringLiteral("TIME");
+        case ColType::Blob:
+            return QStringLiteral("BLOB");
+        }
+        return {};
+    }
+
+    QString createIndex(const QString& index, const QString& table, const QString& column,
+                        bool text) const override {
+        return QStringLiteral("CREATE INDEX %1 ON %2 (%3%4);")
+            .arg(index, table, column, text ? QStringLiteral(" COLLATE NOCASE") : QString());
+    }
+
+    QString tablesQuery() const override {
+        return QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT "
+                              "LIKE 'sqlite_%' ORDER BY name;");
+    }
+    QString columnsQuery() const override {
+        return QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid;");
+    }
+    QString indexesQuery() const override {
+        return QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=? "
+                              "COLLATE NOCASE AND sql IS NOT NULL ORDER BY rowid;");
+    }
+
+    // BEGIN IMMEDIATE takes the write lock at once: a second writer waits
+    // (busy timeout) instead of failing half-way through its unit.
+    QStringList beginUnit() const override { return {QStringLiteral("BEGIN IMMEDIATE;")}; }
+
+    void setUpConnection(QSqlDatabase& db) const override {
+        const QVariant handle = db.driver()->handle();
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            return;
+        sqlite3* h = *static_cast<sqlite3* const*>(handle.data());
+        if (!h)
+            return;
+        sqlite3_create_function_v2(h, "UPPER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   sqlUpper, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(h, "LOWER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   sqlLower, nullptr, nullptr, nullptr);
+    }
+    // Several workstations may share the folder: classic rollback journal, so
+    // the file stays a single self-contained file on a network share. The
+    // count touches the file, so a file that is not SQLite fails here.
+    QStringList connectionSetup() const override {
+        return {QStringLiteral("PRAGMA journal_mode=DELETE;"),
+                QStringLiteral("SELECT COUNT(*) FROM sqlite_master;")};
+    }
+
+    bool streamsResults() const override { return true; }
+};
+
+} // namespace
+
+std::unique_ptr<SqlDialect> MakeSqliteDialect() {
+    return std::make_unique<SqliteDialect>();
+}
+
+bool IsServerLocation(const QString& location) {
+    const QString l = location.trimmed();
+    return l.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+           l.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
