@@ -1,5 +1,6 @@
 #include "ModalDriver.h"
 #include "TestDataFolder.h"
+#include "print/CupsPrinterOutput.h"
 #include "print/KitchenReport.h"
 #include "print/ui/ReportPreview.h"
 
@@ -7,7 +8,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -68,4 +71,23 @@ TEST(ReportPreview, EscapeClosesWithoutPrinting) {
     OnNextModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     EXPECT_FALSE(ShowReportPreviewWindow(nullptr, &t.app, report, printer));
     EXPECT_EQ(printer, "Konyha");
+}
+
+TEST(ReportPreview, PrinterOutputTakesThePaperSizeOfTheReport) {
+    TestDataFolder t;
+    const RenderedReport report = KitchenTicket(t.app);
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("nyomtato.pdf"));
+    PaintReportOnPrinter(printer, report);
+    QProcess p;
+    p.start("pdftotext", {"-bbox", dir.filePath("nyomtato.pdf"), "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    const auto m = QRegularExpression("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\"").match(html);
+    ASSERT_TRUE(m.hasMatch()) << html.toStdString();
+    EXPECT_NEAR(m.captured(1).toDouble(), 75 * 72 / 25.4, 1);
+    EXPECT_NEAR(m.captured(2).toDouble(), report.pageSize.height() * 72 / 25.4, 1);
+    EXPECT_TRUE(html.contains("Gulyásleves"));
 }
