@@ -10,7 +10,6 @@
 #include "service/ui/PosStartup.h"
 #include "service/ui/TablePanel.h"
 #include "service/ui/TablePanelWiring.h"
-#include "stock/ui/CollectorLists.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -26,7 +25,6 @@ int main(int argc, char* argv[]) {
     QtDialogs dialogs;
     AppContext app(db, dialogs);
     dialogs.setContext(&app);
-    dialogs.setCollectorPicker(CollectorPickerFor(app));
     app.paths = LocateSettings(ProgramFolder(QCoreApplication::applicationDirPath()),
                                CommonAppDataFolder(), UserAppDataFolder());
 

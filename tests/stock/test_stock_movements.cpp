@@ -1,5 +1,6 @@
 #include "TestDataFolder.h"
 #include "core/DataFolder.h"
+#include "core/DataFolder.h"
 #include "core/SqlHelpers.h"
 #include "print/ListFrame.h"
 #include "stock/StockMovements.h"

@@ -142,7 +142,7 @@ struct RealDialogs {
         app.jog.rendszergazda = true;
         app.printer = &f.printer;
         dialogs.setContext(&app);
-        dialogs.setCollectorPicker(CollectorPickerFor(app));
+        dialogs.setPicker(lit("collector"), CollectorPickerFor(app, dialogs));
     }
     QtDialogs dialogs;
     AppContext app;

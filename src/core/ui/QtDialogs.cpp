@@ -158,18 +158,6 @@ bool QtDialogs::ShowReportPreview(const RenderedReport& report, QString& printer
     return ShowReportPreviewWindow(parentWindow(), app_, report, printerName);
 }
 
-int QtDialogs::PickCollector(int key) {
-    return collectorPicker_ ? collectorPicker_(key, nullptr, parentWindow()) : -1;
-}
-
-int QtDialogs::PickCollectorPriced(int key, double& price) {
-    double chosen = 0;
-    const int picked = collectorPicker_ ? collectorPicker_(key, &chosen, parentWindow()) : -1;
-    if (picked >= 0)
-        price = chosen;
-    return picked;
-}
-
 void QtDialogs::storePlace(const QString& section, const QPoint& pos) {
     if (holding_) {
         heldPlaces_.emplace_back(section, pos);
@@ -204,6 +192,19 @@ int QtDialogs::PickWaiter(int key) {
 int QtDialogs::PickStornoReason(int key) {
     QVariantMap values;
     return pick(QStringLiteral("stornoReason"), key, values);
+}
+
+int QtDialogs::PickCollector(int key) {
+    QVariantMap values;
+    return pick(QStringLiteral("collector"), key, values);
+}
+
+int QtDialogs::PickCollectorPriced(int key, double& price) {
+    QVariantMap values;
+    const int picked = pick(QStringLiteral("collector"), key, values);
+    if (picked >= 0)
+        price = values.value(QStringLiteral("ar")).toDouble();
+    return picked;
 }
 
 int QtDialogs::PickItem(double& price, bool& askPrice) {

@@ -37,15 +37,12 @@ public:
     void storePlace(const QString& section, const QPoint& pos);
 
     // The pickers are list windows of the subsystems above this library; the
-    // program hands them in by name ("waiter", "stornoReason", "item"). A
+    // program hands them in by name ("waiter", "stornoReason", "item",
+    // "collector": its purchase price as "ar"). A
     // picker gets the key to open on and fills values with what its caller
     // needs; it returns the chosen key or -1.
     using Picker = std::function<int(int key, QVariantMap& values)>;
     void setPicker(const QString& name, Picker picker) { pickers_.insert(name, std::move(picker)); }
-    // The list windows sit above this layer; the program hands in the one that
-    // picks a collector (price is null when the caller does not need it).
-    using CollectorPicker = std::function<int(int key, double* price, QWidget* parent)>;
-    void setCollectorPicker(CollectorPicker picker) { collectorPicker_ = std::move(picker); }
 
     using Dialogs::ChooseFromList;
     void ErrorBox(const QString& text) override;
@@ -85,5 +82,4 @@ private:
     const AppContext* app_ = nullptr;
     bool holding_ = false;
     std::vector<std::pair<QString, QPoint>> heldPlaces_;
-    CollectorPicker collectorPicker_;
 };

@@ -39,6 +39,7 @@ void WireMainActions(Tfrm_Main& w) {
             values.insert(QStringLiteral("kellar"), askPrice);
             return key;
         });
+        qt->setPicker(QStringLiteral("collector"), CollectorPickerFor(app, *qt));
     }
     w.setActionHandler(QStringLiteral("aBezar"), [&w] { w.close(); });
     w.setActionHandler(QStringLiteral("aBejelentkezes"), [&w] { w.relogin(); });

@@ -216,10 +216,11 @@ int OpenCollectorListPriced(AppContext& app, int key, bool selectMode, double& p
     return chosen;
 }
 
-QtDialogs::CollectorPicker CollectorPickerFor(AppContext& app) {
-    return [&app](int key, double* price, QWidget* parent) {
-        if (!price)
-            return OpenCollectorList(app, key, true, parent);
-        return OpenCollectorListPriced(app, key, true, *price, parent);
+QtDialogs::Picker CollectorPickerFor(AppContext& app, QtDialogs& dialogs) {
+    return [&app, &dialogs](int key, QVariantMap& values) {
+        double price = 0;
+        const int chosen = OpenCollectorListPriced(app, key, true, price, dialogs.parentWindow());
+        values.insert(QStringLiteral("ar"), price);
+        return chosen;
     };
 }

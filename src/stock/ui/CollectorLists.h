@@ -12,5 +12,6 @@ int OpenCollectorList(AppContext& app, int key, bool selectMode, QWidget* parent
 // price (0 when empty).
 int OpenCollectorListPriced(AppContext& app, int key, bool selectMode, double& price,
                             QWidget* parent = nullptr);
-// The collector picker of the dialogs: the list above in select mode.
-QtDialogs::CollectorPicker CollectorPickerFor(AppContext& app);
+// The dialogs' "collector" picker: the list above in select mode over the
+// window the dialogs open on; gives the purchase price as "ar".
+QtDialogs::Picker CollectorPickerFor(AppContext& app, QtDialogs& dialogs);
