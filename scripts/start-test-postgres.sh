@@ -46,6 +46,10 @@ zo_pg_setup() {
         zo_pg_stop
         return 1
     fi
+    # The test user needs no password; every other role must give one, so the
+    # tests can meet a server that asks.
+    printf 'local all zo_test trust\nlocal all all scram-sha-256\n' >"$ZO_PG_DIR/pg_hba.conf"
+    zo_pg_run cp "$ZO_PG_DIR/pg_hba.conf" "$ZO_PG_DIR/data/pg_hba.conf"
     if ! zo_pg_run "$ZO_PG_BIN/pg_ctl" -D "$ZO_PG_DIR/data" -l "$ZO_PG_DIR/server.log" -w -t 60 \
         -o "-p $port -k $ZO_PG_DIR -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=60" \
         start >/dev/null; then

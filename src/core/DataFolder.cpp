@@ -34,10 +34,39 @@ void OpenServer(Database& db, const QString& uri, const PasswordPrompt& ask) {
     db.openServer(uri, password);
 }
 
+// The searches fold accented letters with UPPER: a database whose encoding or
+// character classification cannot do that would quietly miss names.
+void RequireTextSupport(Database& db) {
+    const QString folded = db.value(QStringLiteral("SELECT UPPER(CAST(? AS VARCHAR(20)));"),
+                                    {QStringLiteral("árvíztűrő")})
+                               .toString();
+    if (folded != QStringLiteral("ÁRVÍZTŰRŐ")) {
+        throw DbError(QStringLiteral(
+            "Az adatbázis nem ismeri az ékezetes kis- és nagybetűket (UTF8 kódolás és például "
+            "C.UTF-8 vagy hu_HU.UTF-8 nyelvi beállítás kell). Hozza létre így: CREATE DATABASE "
+            "... ENCODING 'UTF8' LOCALE 'C.UTF-8' TEMPLATE template0;"));
+    }
+}
+
 } // namespace
 
 QString DatabaseFile(const QString& dataFolder) {
     return QDir(dataFolder).filePath(QString::fromLatin1(kDatabaseFileName));
+}
+
+bool LocationHoldsPassword(const QString& location) {
+    if (!IsServerLocation(location))
+        return false;
+    PQconninfoOption* options = PQconninfoParse(location.trimmed().toUtf8().constData(), nullptr);
+    if (!options)
+        return false;
+    bool found = false;
+    for (PQconninfoOption* o = options; o->keyword; ++o) {
+        if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val)
+            found = true;
+    }
+    PQconninfoFree(options);
+    return found;
 }
 
 bool DataFolderHasDatabase(const QString& location) {
@@ -50,6 +79,7 @@ bool CreateDataFolder(const QString& location) {
         db.openServer(location);
         if (!db.tables().isEmpty())
             return false;
+        RequireTextSupport(db);
         CreateSchema(db);
         return true;
     }

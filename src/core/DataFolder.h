@@ -10,6 +10,10 @@ class Database;
 // PostgreSQL connection URI ("postgresql://host/database") for a server that
 // several tills share.
 
+// True for a server URI that carries a password: such a location must never be
+// written to the settings file (libpq reads passwords from ~/.pgpass).
+bool LocationHoldsPassword(const QString& location);
+
 // The database file of a data folder.
 QString DatabaseFile(const QString& dataFolder);
 // True when the folder holds a database file; a server location always counts

@@ -173,7 +173,15 @@ bool Database::connectionLost() const {
     if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
         return false;
     PGconn* conn = *static_cast<PGconn* const*>(handle.data());
-    return !conn || PQstatus(conn) == CONNECTION_BAD;
+    if (!conn)
+        return true;
+    // Reads what the server sent meanwhile without waiting: a connection it
+    // closed (restart, administrator) shows up here before the next statement.
+    // (The first read may take the server's farewell message, the second the
+    // end of the stream.)
+    for (int i = 0; i < 2 && PQstatus(conn) == CONNECTION_OK && !PQisBusy(conn); ++i)
+        PQconsumeInput(conn);
+    return PQstatus(conn) == CONNECTION_BAD;
 }
 
 // A connection the server dropped between two actions is opened again; the
@@ -354,7 +362,9 @@ void Database::rollbackUnit() {
     depth_ = level;
     try {
         if (level == 0) {
-            exec(QStringLiteral("ROLLBACK;"));
+            // A server that dropped the connection has rolled the unit back.
+            if (!connectionLost())
+                exec(QStringLiteral("ROLLBACK;"));
         } else {
             exec(QStringLiteral("ROLLBACK TO SAVEPOINT uow%1;").arg(level));
             exec(QStringLiteral("RELEASE SAVEPOINT uow%1;").arg(level));

@@ -139,7 +139,7 @@ std::vector<TableDef> buildSchema() {
                  L({"pincer"}),
                  L({"pincer_nev", "pin"})});
     s.push_back({"rendeles", orderLineColumns(false), L({"rendelesazon"}), {}});
-    s.push_back({"rendelma", orderLineColumns(true), L({"rendelesazon"}), {}});
+    s.push_back({"rendelma", orderLineColumns(true), L({"rendelesazon"}), L({"asztal"})});
     s.push_back(
         {"storno", {integer("storno"), chr("storno_nev", 20)}, L({"storno"}), L({"storno_nev"})});
     s.push_back({"szoba",

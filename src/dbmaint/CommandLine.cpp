@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Schema.h"
 #include "core/Secrets.h"
+#include "core/SqlDialect.h"
 #include "core/UnitOfWork.h"
 #include "dbmaint/DemoData.h"
 #include "print/PrinterCsv.h"
@@ -16,6 +17,8 @@ namespace {
 const char* const kUsage =
     "Használat:\n"
     "  dbmaint --create MAPPA        új adatmappa létrehozása a teljes adatszerkezettel\n"
+    "                                (MAPPA helyén állhat postgresql://… cím is: a teljes\n"
+    "                                adatszerkezet egy meglévő, üres adatbázisba kerül)\n"
     "  dbmaint --create MAPPA --demo ugyanez bemutató adatokkal (asztalok, pincérek,\n"
     "                                árlista, receptek, raktári készletek), az admin\n"
     "                                belépéssel (jelszó: admin); ha a MAPPA neve Data,\n"
@@ -63,7 +66,14 @@ int RunDbmaintCommandLine(const QStringList& args, QTextStream& in, QTextStream&
                 return 2;
             }
             const QString folder = args[1];
+            const bool server = IsServerLocation(folder);
             if (!CreateDataFolder(folder)) {
+                if (server) {
+                    err << QStringLiteral("Az adatbázisban már vannak táblák, nem változott: "
+                                          "%1\n")
+                               .arg(folder);
+                    return 1;
+                }
                 out << QStringLiteral("A mappában már van adatbázis, nem változott: %1\n")
                            .arg(folder);
                 return 0;
@@ -77,7 +87,8 @@ int RunDbmaintCommandLine(const QStringList& args, QTextStream& in, QTextStream&
                 AddAdministrator(folder, QString::fromLatin1(kDemoAdmin),
                                  QString::fromLatin1(kDemoAdmin));
             }
-            out << QStringLiteral("Az adatbázis elkészült: %1\n").arg(DatabaseFile(folder));
+            out << QStringLiteral("Az adatbázis elkészült: %1\n")
+                       .arg(server ? folder : DatabaseFile(folder));
             if (demo) {
                 out << QStringLiteral("Bemutató belépés: %1, jelszó: %1\n")
                            .arg(QString::fromLatin1(kDemoAdmin));
@@ -86,7 +97,8 @@ int RunDbmaintCommandLine(const QStringList& args, QTextStream& in, QTextStream&
                 const QDir data(folder);
                 const QString printers = QDir(QFileInfo(data.absolutePath()).path())
                                              .filePath(QStringLiteral("Nyomtato.csv"));
-                if (data.dirName() == QLatin1String("Data") && !QFileInfo::exists(printers)) {
+                if (!server && data.dirName() == QLatin1String("Data") &&
+                    !QFileInfo::exists(printers)) {
                     WritePrinterFile(printers, DemoPrinters());
                     out << QStringLiteral("Nyomtatók: %1\n")
                                .arg(QDir::toNativeSeparators(printers));

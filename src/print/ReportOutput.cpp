@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
 #include "print/Printer.h"
+#include "print/TextOutput.h"
 
 namespace {
 
@@ -33,6 +34,14 @@ PrintResult PrintReport(AppContext& app, const RenderedReport& report, int print
     if (!app.ui.ShowReportPreview(report, name))
         return PrintResult::Cancelled;
     return PrintOn(app, report, name);
+}
+
+PrintResult PrintReportForm(AppContext& app, const ReportForms& forms) {
+    if (app.beall.keskenyblokk)
+        return PrintReport(app, forms.receipt60(), 1, ReportKind::List);
+    if (!app.beall.csiliviliblokk)
+        return PrintText(app, forms.text(), 1, true);
+    return PrintReport(app, forms.receipt80(), 1, ReportKind::List);
 }
 
 QString ReportVersionText() {

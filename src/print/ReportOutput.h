@@ -3,6 +3,9 @@
 #include "core/BandReport.h"
 #include "print/PrinterOutput.h"
 
+#include <QStringList>
+#include <functional>
+
 struct AppContext;
 
 // Where a band report goes. Printer printerNo's CUPS printer when the printer
@@ -13,6 +16,18 @@ struct AppContext;
 enum class ReportKind { List, Ticket };
 PrintResult PrintReport(AppContext& app, const RenderedReport& report, int printerNo,
                         ReportKind kind);
+
+// The three forms of a list or report, built only when chosen.
+struct ReportForms {
+    std::function<RenderedReport()> receipt80;
+    std::function<RenderedReport()> receipt60;
+    std::function<QStringList()> text;
+};
+// Prints a list or report in the form the settings choose: with keskenyblokk
+// the 60 mm report, else with csiliviliblokk the 80 mm report, both on
+// printer 1 by the rule above; otherwise the text form through the text
+// preview on printer 1.
+PrintResult PrintReportForm(AppContext& app, const ReportForms& forms);
 
 // The version label of the report footers.
 QString ReportVersionText();

@@ -102,6 +102,22 @@ TEST_F(SettingsWindowTest, OkOnAnyTabStoresEverythingAndHashesATypedPassword) {
     EXPECT_EQ(b.TulVaros, QStringLiteral("1051 Budapest"));
 }
 
+TEST_F(SettingsWindowTest, TheDataFolderTakesAServerAddressButNeverAPassword) {
+    OnNextModal([&](QWidget* w) {
+        auto* path = child<QLineEdit>(w, "edUtvonal");
+        path->setText(QStringLiteral("postgresql://pos:titok@szerver/etterem"));
+        okOn(w, 0)->click(); // refused: the window stays
+        EXPECT_TRUE(w->isVisible());
+        path->setText(QStringLiteral("postgresql://pos@szerver:5433/etterem?sslmode=require"));
+        okOn(w, 0)->click();
+    });
+    OpenSettingsWindow(f.app, nullptr);
+    ASSERT_EQ(f.ui.texts(ScriptedDialogs::Kind::Error).size(), 1);
+    EXPECT_TRUE(f.ui.texts(ScriptedDialogs::Kind::Error)[0].contains(QStringLiteral("jelszó")));
+    EXPECT_EQ(f.app.beall.utvonal,
+              QStringLiteral("postgresql://pos@szerver:5433/etterem?sslmode=require"));
+}
+
 TEST_F(SettingsWindowTest, CancelChangesNothingButStillReloadsAndWarns) {
     const TBeall before = f.app.beall;
     // Another workstation sets the discount item meanwhile.

@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "core/DataFolder.h"
 #include "core/Database.h"
 #include "core/Secrets.h"
@@ -31,7 +32,9 @@ CliResult dbmaint(const QStringList& args, const QByteArray& input = {}) {
 
 TEST(DbmaintCommandLine, CreatesOnceAndAddsAnAdministrator) {
     QTemporaryDir dir;
-    const QString data = QDir(dir.path()).filePath(QStringLiteral("uj/Data"));
+    // A new folder, or an existing empty database on the server.
+    const EmptyTestStore store(QDir(dir.path()).filePath(QStringLiteral("uj/Data")));
+    const QString data = store.location();
 
     CliResult r = dbmaint({QStringLiteral("--create"), data});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
@@ -41,10 +44,16 @@ TEST(DbmaintCommandLine, CreatesOnceAndAddsAnAdministrator) {
         OpenDataFolder(db, data);
         ExecSql(db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (1, 'db');"));
     }
-    // An existing database is never re-created.
+    // An existing database is never re-created; a server database that holds
+    // tables is refused.
     r = dbmaint({QStringLiteral("--create"), data});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_TRUE(r.out.contains(QStringLiteral("már van adatbázis")));
+    if (TestOnServer()) {
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("már vannak táblák"))) << r.err.toStdString();
+    } else {
+        EXPECT_EQ(r.code, 0);
+        EXPECT_TRUE(r.out.contains(QStringLiteral("már van adatbázis")));
+    }
 
     r = dbmaint({QStringLiteral("--add-admin"), data, QStringLiteral("Fonok")}, "Titok1\n");
     ASSERT_EQ(r.code, 0) << r.err.toStdString();

@@ -1,4 +1,5 @@
 #include "ScriptedDialogs.h"
+#include "TestEngine.h"
 #include "core/AppContext.h"
 #include "core/DataFolder.h"
 #include "core/Database.h"
@@ -22,7 +23,8 @@ int count(Database& db, const char* sql) {
 
 TEST(DemoData, CreateWithDemoGivesAUsableRestaurant) {
     QTemporaryDir dir;
-    const QString data = QDir(dir.path()).filePath(QStringLiteral("Data"));
+    const EmptyTestStore store(QDir(dir.path()).filePath(QStringLiteral("Data")));
+    const QString data = store.location();
     QProcess p;
     p.start(QStringLiteral(ZO_DBMAINT_PATH),
             {QStringLiteral("--create"), data, QStringLiteral("--demo")});
@@ -38,13 +40,17 @@ TEST(DemoData, CreateWithDemoGivesAUsableRestaurant) {
                                 QString());
     EXPECT_TRUE(VerifySecret(hash, QStringLiteral("admin")));
     // A printer list next to the data folder: receipts go to the FILE port.
-    const QList<TNyomtato> printers =
-        ReadPrinterFile(QDir(dir.path()).filePath(QStringLiteral("Nyomtato.csv")));
-    ASSERT_EQ(printers.size(), 2);
-    EXPECT_EQ(printers[0].nyomtato, 1);
-    EXPECT_EQ(printers[0].nyomtipus, int(KindPort));
-    EXPECT_EQ(printers[0].nyomtato_nev, QStringLiteral("FILE"));
-    EXPECT_EQ(printers[0].szeles, 42);
+    // A server database has no folder of its own: the printer list stays per
+    // workstation, as always.
+    if (!TestOnServer()) {
+        const QList<TNyomtato> printers =
+            ReadPrinterFile(QDir(dir.path()).filePath(QStringLiteral("Nyomtato.csv")));
+        ASSERT_EQ(printers.size(), 2);
+        EXPECT_EQ(printers[0].nyomtato, 1);
+        EXPECT_EQ(printers[0].nyomtipus, int(KindPort));
+        EXPECT_EQ(printers[0].nyomtato_nev, QStringLiteral("FILE"));
+        EXPECT_EQ(printers[0].szeles, 42);
+    }
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM asztal WHERE torolve = 'N';"), 12);
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM asztal WHERE kiszallitas = 'I';"), 1);
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM asztal WHERE mostfizet = 'I';"), 1);

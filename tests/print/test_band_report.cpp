@@ -340,3 +340,34 @@ TEST_F(KitchenReport, ReportRunPrintsPerPrinterIncludingTextRunLinesAndMarksThem
               2);
     EXPECT_TRUE(t.ui.allAnswered());
 }
+
+TEST(ReportDestination, TheSettingsChooseTheFormOfAList) {
+    struct Case {
+        bool keskeny, csilivili;
+        const char* form;
+    };
+    TestDataFolder t;
+    ReportForms forms;
+    auto named = [](const char* name) {
+        BandReport r = StockReport();
+        r.name = QString::fromLatin1(name);
+        return RenderReport(r, StockRows(1), kNow);
+    };
+    forms.receipt80 = [&] { return named("qrProba"); };
+    forms.receipt60 = [&] { return named("qrProba60"); };
+    forms.text = [] { return QStringList{"Készlet"}; };
+    for (const Case c : {Case{false, false, "text"}, Case{true, false, "qrProba60"},
+                         Case{false, true, "qrProba"}, Case{true, true, "qrProba60"}}) {
+        t.ui.clear();
+        t.app.beall.keskenyblokk = c.keskeny;
+        t.app.beall.csiliviliblokk = c.csilivili;
+        if (QLatin1String(c.form) == QLatin1String("text"))
+            t.ui.preview(false);
+        else
+            t.ui.reportPreview(false);
+        EXPECT_EQ(PrintReportForm(t.app, forms), PrintResult::Cancelled);
+        const QString shown =
+            t.ui.previews().empty() ? t.ui.reportPreviews().at(0).name : QStringLiteral("text");
+        EXPECT_EQ(shown, c.form) << c.keskeny << c.csilivili;
+    }
+}

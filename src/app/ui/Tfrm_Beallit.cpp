@@ -5,6 +5,7 @@
 
 #include "app/DbSettings.h"
 #include "core/AppContext.h"
+#include "core/DataFolder.h"
 #include "core/Database.h"
 #include "core/Defaults.h"
 #include "core/Dialogs.h"
@@ -142,6 +143,8 @@ QWidget* Tfrm_Beallit::buildGeneralTab() {
 
     utvonal_ = new QLineEdit(left);
     utvonal_->setObjectName(QStringLiteral("edUtvonal"));
+    utvonal_->setToolTip(QStringLiteral("Az adatmappa, vagy adatbázis-kiszolgáló esetén a "
+                                        "postgresql://gép/adatbázis cím"));
     auto* browse =
         toolButton(left, QStringLiteral("…"), QStringLiteral("Mappa tallózása"), "btnUtvonal");
     connect(browse, &QToolButton::clicked, this, [this] { browseFolder(); });
@@ -421,6 +424,12 @@ bool Tfrm_Beallit::tryAccept() {
             return refuse(afaKulcs_,
                           QStringLiteral("'%1' nem érvényes szám.").arg(afaKulcs_->text()));
     }
+
+    if (LocationHoldsPassword(utvonal_->text()))
+        return refuse(utvonal_,
+                      QStringLiteral("Az adatbázis-kiszolgáló címében ne legyen jelszó: a "
+                                     "beállítási fájlba nem kerülhet. A jelszót a ~/.pgpass "
+                                     "fájl adja, vagy a program induláskor kéri."));
 
     TBeall b = shown_;
     b.UdvozletSzoveg = udvozlet1_->text();
