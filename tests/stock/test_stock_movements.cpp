@@ -1,12 +1,13 @@
 #include "TestDataFolder.h"
 #include "core/DataFolder.h"
-#include "core/DataFolder.h"
 #include "core/SqlHelpers.h"
 #include "print/ListFrame.h"
 #include "stock/StockMovements.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <set>
+#include <thread>
 
 using Kind = ScriptedDialogs::Kind;
 
@@ -367,4 +368,67 @@ TEST_F(StockMovements, PrintoutWideAndNarrow) {
     const QStringList printed = f.ui.previews()[0].lines;
     EXPECT_TRUE(printed.contains(lit("Selejtezés").rightJustified(12 + 5)));
     EXPECT_FALSE(printed.join(QLatin1Char('\n')).contains(lit("ügyfél")));
+}
+
+// Two workstations writing movements at the same moment never get the same
+// key or the same document number of a type.
+TEST(StockMovementNumbers, TwoWorkstationsAtOnceNeverShareANumber) {
+    TestDataFolder f;
+    const QString store = f.store();
+    const auto work = [&store] {
+        Database db;
+        OpenDataFolder(db, store);
+        ScriptedDialogs ui;
+        AppContext app(db, ui);
+        for (int i = 0; i < 15; ++i) {
+            const int key = i % 2 ? CreateWriteOff(app) : CreateReceipt(app, QDate(2011, 1, 5), {});
+            EXPECT_GT(key, 0);
+        }
+        EXPECT_TRUE(ui.messages().empty());
+    };
+    std::thread a(work);
+    std::thread b(work);
+    a.join();
+    b.join();
+    EXPECT_EQ(SqlInt(f.db, lit("SELECT COUNT(DISTINCT mozgas) FROM mozgas;"), 0), 30);
+    const struct {
+        const char* type;
+        int count;
+    } cases[] = {{"B", 16}, {"S", 14}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(SqlInt(f.db, lit("SELECT COUNT(DISTINCT mozgaz) FROM mozgas WHERE prntip = ?;"),
+                         0, {lit(c.type)}),
+                  c.count);
+        EXPECT_EQ(
+            SqlInt(f.db, lit("SELECT MAX(mozgaz) FROM mozgas WHERE prntip = ?;"), 0, {lit(c.type)}),
+            c.count);
+    }
+}
+
+// Two workstations post the same receipt at the same moment: one posts it,
+// the other is told it was done, and the stock rises once.
+TEST(StockMovementNumbers, TwoWorkstationsPostingAtOnceMoveTheStockOnce) {
+    TestDataFolder f;
+    addCollector(f.db, 1, "Liszt", 10, 250);
+    const int key = CreateReceipt(f.app, QDate(2011, 1, 4), QString());
+    addLines(f, key, {{1, 2, 300}});
+    const QString store = f.store();
+    std::atomic<int> posted{0};
+    std::atomic<int> told{0};
+    const auto work = [&] {
+        Database db;
+        OpenDataFolder(db, store);
+        ScriptedDialogs ui;
+        AppContext app(db, ui);
+        posted += PostMovement(app, key) ? 1 : 0;
+        told += int(ui.texts(Kind::Warning).size());
+    };
+    std::thread a(work);
+    std::thread b(work);
+    a.join();
+    b.join();
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(told, 1);
+    EXPECT_DOUBLE_EQ(stockOf(f.db, 1), 12);
 }

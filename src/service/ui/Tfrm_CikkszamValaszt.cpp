@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 const QString kSection = QStringLiteral("frm_CikkszamValaszt");
@@ -58,6 +59,8 @@ Tfrm_CikkszamValaszt::Tfrm_CikkszamValaszt(AppContext& app, QWidget* parent)
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->verticalHeader()->hide();
+    // Rows a finger can hit on a touch screen.
+    grid_->verticalHeader()->setDefaultSectionSize(std::max(34, grid_->fontMetrics().height() * 2));
     grid_->horizontalHeader()->setSectionsClickable(true);
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->installEventFilter(this);
