@@ -109,7 +109,10 @@ void Database::openWith(std::unique_ptr<SqlDialect> dialect, const QString& data
     if (!dialect_->isServer())
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!db.open()) {
-        const QString msg = db.lastError().text();
+        const QSqlError error = db.lastError();
+        const QString msg = dialect_->isServer() && !error.databaseText().isEmpty()
+                                ? ServerMessage(error.databaseText())
+                                : error.text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
         throw DbError(msg);
