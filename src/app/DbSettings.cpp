@@ -1,8 +1,12 @@
 #include "app/DbSettings.h"
 
+#include "app/OwnerData.h"
 #include "core/AppContext.h"
 #include "core/Database.h"
+#include "core/DbError.h"
 #include "core/Defaults.h"
+#include "core/Dialogs.h"
+#include "core/Secrets.h"
 #include "core/UnitOfWork.h"
 
 #include <QSqlQuery>
@@ -63,4 +67,24 @@ void WriteDbSettings(Database& db, const TBeall& b) {
 
 DbSettingsActions ActionsFor(const TBeall& b) {
     return {b.kedvsor != 0, b.szervsor != 0};
+}
+
+bool SaveSettings(AppContext& app, TBeall beall, const TTulajdonos& owner,
+                  const QString& typedStornoPassword, const QString& typedServicePassword) {
+    if (!typedStornoPassword.isEmpty())
+        beall.stornojelszo = HashSecret(typedStornoPassword);
+    if (!typedServicePassword.isEmpty())
+        beall.szervizjelszo = HashSecret(typedServicePassword);
+    try {
+        UnitOfWork uow(app.db);
+        WriteDbSettings(app.db, beall);
+        WriteOwner(app.db, owner);
+        uow.commit();
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(QStringLiteral("A beállítások mentése nem sikerült:\n%1").arg(e.message()));
+        return false;
+    }
+    ApplyOwner(beall, owner);
+    app.beall = beall;
+    return true;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
+
 class Database;
+struct TTulajdonos;
 struct AppContext;
 struct TBeall;
 
@@ -15,6 +18,14 @@ void LoadDbSettings(AppContext& app);
 // Writes the beallit fields of beall into the first row (creating it when
 // the table is empty).
 void WriteDbSettings(Database& db, const TBeall& beall);
+
+// "OK" of the settings window: the shared settings and the owner's data are
+// written in one unit of work; typed passwords (non-empty) replace the stored
+// hashes, empty ones keep them. On success the context's settings become
+// beall with the owner applied; on failure the user is told and nothing
+// changes. True when saved.
+bool SaveSettings(AppContext& app, TBeall beall, const TTulajdonos& owner,
+                  const QString& typedStornoPassword, const QString& typedServicePassword);
 
 // Which actions the shared settings make available; the main window shows
 // and enables its actions accordingly after every load.

@@ -1,6 +1,6 @@
 #include "app/LanguageFiles.h"
 
-#include "app/IniFile.h"
+#include "core/IniFile.h"
 
 #include <QDir>
 

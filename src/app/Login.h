@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Rights.h"
+#include "core/Rights.h"
 
 #include <QString>
 #include <optional>

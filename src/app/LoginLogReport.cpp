@@ -1,10 +1,10 @@
 #include "app/LoginLogReport.h"
 
-#include "app/Rights.h"
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
+#include "core/Rights.h"
 #include "core/SqlHelpers.h"
 #include "core/TextUtil.h"
 #include "print/ListFrame.h"

@@ -1,7 +1,7 @@
 #include "app/OwnerData.h"
 
-#include "app/Settings.h"
 #include "core/Database.h"
+#include "core/Settings.h"
 #include "core/UnitOfWork.h"
 
 #include <QSqlQuery>

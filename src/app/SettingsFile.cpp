@@ -1,8 +1,8 @@
 #include "app/SettingsFile.h"
 
-#include "app/IniFile.h"
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
+#include "core/IniFile.h"
 
 #include "core/SqlDialect.h"
 

@@ -10,11 +10,9 @@
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Schema.h"
-#include "core/SqlDialect.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
 #include "print/ReceiptWidth.h"
-#include "service/DayCycle.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,28 +20,6 @@
 
 QString MainCaption(const QString& owner) {
     return QStringLiteral("Zelmo.One 17.0.0.503: [") + owner + QStringLiteral("]");
-}
-
-void UpgradeColumns(Database& db) {
-    struct Upgrade {
-        const char* table;
-        const char* column;
-        const char* fill;
-    };
-    static const Upgrade upgrades[] = {
-        {"felhasznalo", "kasszanez", "UPDATE felhasznalo SET kasszanez = 'N';"},
-        {"cikkszam", "afakulcs", "UPDATE cikkszam SET afakulcs = 27;"},
-        {"beallit", "defafakulcs", "UPDATE beallit SET defafakulcs = 27;"},
-    };
-    for (const Upgrade& u : upgrades) {
-        if (db.hasColumn(QString::fromLatin1(u.table), QString::fromLatin1(u.column)))
-            continue;
-        UnitOfWork uow(db);
-        ExecSql(db, AddColumnSql(db.dialect(), QString::fromLatin1(u.table),
-                                 QString::fromLatin1(u.column)));
-        ExecSql(db, QString::fromLatin1(u.fill));
-        uow.commit();
-    }
 }
 
 void LoadOwner(AppContext& app) {
@@ -100,7 +76,7 @@ void OpenDatabase(AppContext& app) {
 
 void RunSteps(AppContext& app, const StartupServices& s) {
     MainState& st = app.state;
-    UpgradeColumns(app.db);
+    UpgradeSchema(app.db);
 
     if (!UsersExist(app.db) && !AskAndCreateFirstAdministrator(app, s)) {
         st.StartFailed = true;
@@ -126,7 +102,8 @@ void RunSteps(AppContext& app, const StartupServices& s) {
         st.StartFailed = true;
         return;
     }
-    OpenDayShift(app, shift, day);
+    if (s.openDay)
+        s.openDay(app, shift, day);
 
     LoadDbSettings(app);
 

@@ -33,11 +33,9 @@ struct StartupServices {
     std::function<bool(AppContext&, FirstAdminInput&, const FirstAdminCreate&)> askFirstAdmin;
     // Shows the login window; true when a user logged in.
     std::function<bool(AppContext&)> login;
+    // Opens the business day and shift chosen at start (the day cycle).
+    std::function<bool(AppContext&, int shift, const QDate& day)> openDay;
 };
-
-// Adds the three columns that older databases lack, each with its fill
-// value; a column already there is left alone, so running it again changes nothing.
-void UpgradeColumns(Database& db);
 
 // Reads the first tulajdonos row into the owner fields of TBeall.
 void LoadOwner(AppContext& app);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/Rights.h"
-#include "app/Settings.h"
 #include "core/Clock.h"
-#include "service/MainState.h"
+#include "core/MainState.h"
+#include "core/Rights.h"
+#include "core/Settings.h"
 
 #include <QHash>
 #include <QList>
@@ -34,7 +34,7 @@ struct AppContext {
     Clock clock;
     AppPaths paths;
     // Where prints go; the program sets the real printers, tests a capture.
-    // When null, text output uses the real printers.
+    // Printing fails with a message while it is null.
     PrinterOutput* printer = nullptr;
     // Per table, the order lines of its last kitchen ticket run (for a reprint).
     QHash<int, QList<int>> lastKitchenRun;

@@ -22,3 +22,48 @@ int Dialogs::ChooseFromList(int initialIndex, const QString& commaItems, const Q
         chosenText = items[idx];
     return idx;
 }
+
+int Dialogs::PickTable(int key, QString* name) {
+    const Picked p = Pick(PickList::Table, key);
+    if (name && p.key >= 0)
+        *name = p.name;
+    return p.key;
+}
+
+int Dialogs::PickCollector(int key, double* price) {
+    const Picked p = Pick(PickList::Collector, key);
+    if (price && p.key >= 0)
+        *price = p.price;
+    return p.key;
+}
+
+int Dialogs::PickItem(double& price, bool& askPrice) {
+    const Picked p = Pick(PickList::Item, -1);
+    if (p.key >= 0) {
+        price = p.price;
+        askPrice = p.askPrice;
+    }
+    return p.key;
+}
+
+const char* PickListName(PickList list) {
+    switch (list) {
+    case PickList::Table:
+        return "Table";
+    case PickList::Waiter:
+        return "Waiter";
+    case PickList::Unit:
+        return "Unit";
+    case PickList::Category:
+        return "Category";
+    case PickList::StornoReason:
+        return "StornoReason";
+    case PickList::Collector:
+        return "Collector";
+    case PickList::PriceListItem:
+        return "PriceListItem";
+    case PickList::Item:
+        return "Item";
+    }
+    return "?";
+}

@@ -12,6 +12,20 @@ struct RenderedReport;
 //
 // The Ask* functions return true when confirmed and write their in/out
 // arguments only then.
+
+// The lists a flow or a window picks a row from: the list windows in select
+// mode ("Elfogad").
+enum class PickList { Table, Waiter, Unit, Category, StornoReason, Collector, PriceListItem, Item };
+
+// What a picker returns: the chosen key, or -1 when the list was closed
+// without a choice, and the values of the chosen row that some callers need.
+struct Picked {
+    int key = -1;
+    QString name;          // tables: the table's name
+    double price = 0;      // collectors: the purchase price; items: the list price (0 when empty)
+    bool askPrice = false; // items: the price is typed in at every order (kellar)
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -55,14 +69,6 @@ public:
     virtual bool AskDate(QDate& date,
                          const QString& caption = QStringLiteral("Dátum megadása")) = 0;
 
-    // The list windows in select mode: each opens on the row with the key and
-    // returns the chosen key, or -1 when cancelled.
-    // "Raktári készletek": a live stock collector.
-    virtual int PickCollector(int key) = 0;
-    // The same; on success price receives the collector's purchase price (0
-    // when it has none).
-    virtual int PickCollectorPriced(int key, double& price) = 0;
-
     // The system font dialog, starting at family and pointSize; on confirm
     // they receive the chosen font.
     virtual bool ChooseFont(QString& family, int& pointSize) = 0;
@@ -79,16 +85,26 @@ public:
     // "Nyomtat".
     virtual bool ShowReportPreview(const RenderedReport& report, QString& printerName) = 0;
 
-    // Pickers: the list windows in select mode. Each opens on the row with the
-    // key (the first row when none matches) and returns the key of the chosen
-    // row, or -1 when cancelled.
-    virtual int PickWaiter(int key) = 0;
-    virtual int PickStornoReason(int key) = 0;
-    // The item picker "Tétel választás". On a choice price receives the item's
-    // list price (0 when empty) and askPrice whether its price is typed in at
-    // every order (kellar).
-    virtual int PickItem(double& price, bool& askPrice) = 0;
+    // Opens the list positioned on the row with the key (the first row when
+    // none matches) for the user to choose a row.
+    virtual Picked Pick(PickList list, int key) = 0;
+    // The same by list; each returns the chosen key or -1.
+    int PickTable(int key, QString* name = nullptr);
+    int PickWaiter(int key) { return Pick(PickList::Waiter, key).key; }
+    int PickUnit(int key) { return Pick(PickList::Unit, key).key; }
+    int PickCategory(int key) { return Pick(PickList::Category, key).key; }
+    int PickStornoReason(int key) { return Pick(PickList::StornoReason, key).key; }
+    int PickCollector(int key, double* price = nullptr);
+    // On a choice price receives the collector's purchase price (0 when empty).
+    int PickCollectorPriced(int key, double& price) { return PickCollector(key, &price); }
+    int PickPriceListItem(int key) { return Pick(PickList::PriceListItem, key).key; }
+    // The item picker "Tétel választás": on a choice price receives the item's
+    // list price and askPrice whether its price is typed in at every order.
+    int PickItem(double& price, bool& askPrice);
 };
+
+// The name of a list for messages and test scripts ("Table", "Waiter" ...).
+const char* PickListName(PickList list);
 
 // Fields 1 to 20 of a comma-separated list, empty fields skipped, not trimmed.
 QStringList SplitChoiceList(const QString& commaItems);

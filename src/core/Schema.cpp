@@ -266,3 +266,45 @@ void CreateSchema(Database& db) {
     db.exec(QStringLiteral("INSERT INTO tulajdonos (tulajdonos) VALUES ('');"));
     uow.commit();
 }
+
+QVariant UpgradeFillValue(const QString& table, const QString& column) {
+    struct Fill {
+        const char* table;
+        const char* column;
+        QVariant value;
+    };
+    static const Fill fills[] = {
+        {"felhasznalo", "kasszanez", QStringLiteral("N")},
+        {"cikkszam", "afakulcs", 27},
+        {"beallit", "defafakulcs", 27},
+    };
+    for (const Fill& f : fills)
+        if (table == QLatin1String(f.table) && column == QLatin1String(f.column))
+            return f.value;
+    return {};
+}
+
+QStringList UpgradeSchema(Database& db) {
+    QStringList done;
+    UnitOfWork uow(db);
+    for (const TableDef& t : SchemaTables()) {
+        if (!db.hasTable(t.name)) {
+            db.exec(CreateTableSql(db.dialect(), t));
+            for (const QString& col : t.indexes)
+                db.exec(CreateIndexSql(db.dialect(), t, col));
+            done << t.name;
+            continue;
+        }
+        for (const ColumnDef& c : t.columns) {
+            if (db.hasColumn(t.name, c.name))
+                continue;
+            db.exec(AddColumnSql(db.dialect(), t.name, c.name));
+            const QVariant fill = UpgradeFillValue(t.name, c.name);
+            if (!fill.isNull())
+                db.exec(QStringLiteral("UPDATE %1 SET %2 = ?;").arg(t.name, c.name), {fill});
+            done << t.name + QLatin1Char('.') + c.name;
+        }
+    }
+    uow.commit();
+    return done;
+}

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <vector>
 
 class Database;
@@ -29,6 +30,15 @@ struct TableDef {
 // Width of the password, PIN and storno/service-charge password columns: they
 // hold libsodium hash strings, never the secret itself.
 inline constexpr int kSecretHashWidth = 128;
+
+// Brings an older database up to the schema, in one unit of work: a missing
+// table is created with its indexes, a missing column is added, and the rows
+// already there get the column's upgrade value where UpgradeFillValue names
+// one. Running it again changes nothing. Returns "table.column" of every
+// column added and the name of every table created.
+QStringList UpgradeSchema(Database& db);
+// The value old rows get when the column is added to them; null when none.
+QVariant UpgradeFillValue(const QString& table, const QString& column);
 
 // All tables, in the order of the index plan of the maintenance program.
 const std::vector<TableDef>& SchemaTables();

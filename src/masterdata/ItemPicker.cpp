@@ -1,7 +1,7 @@
 #include "masterdata/ItemPicker.h"
 
 #include "core/Database.h"
-#include "masterdata/ListSearch.h"
+#include "core/ListSearch.h"
 
 const QStringList& ItemPickerSortColumns() {
     static const QStringList columns = {QStringLiteral("cikkszam"), QStringLiteral("cikkszam_nev"),
@@ -9,7 +9,7 @@ const QStringList& ItemPickerSortColumns() {
     return columns;
 }
 
-QSqlQuery ItemPickerQuery(Database& db, const QString& search, const QString& sortColumn) {
+ListQuery ItemPickerQuery(const QString& search, const QString& sortColumn) {
     // The ORDER BY column comes from our own list, never from typed text.
     const QString sort =
         ItemPickerSortColumns().contains(sortColumn) ? sortColumn : ItemPickerSortColumns()[0];
@@ -24,5 +24,5 @@ QSqlQuery ItemPickerQuery(Database& db, const QString& search, const QString& so
         params << pattern << pattern;
     }
     sql << QStringLiteral("ORDER BY %1 NULLS FIRST, cikkazon;").arg(sort);
-    return db.exec(sql.join(QLatin1Char('\n')), params);
+    return {sql.join(QLatin1Char('\n')), params};
 }

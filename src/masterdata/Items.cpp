@@ -1,13 +1,15 @@
 #include "masterdata/Items.h"
 
-#include "app/Settings.h"
+#include "core/Dialogs.h"
+
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Format.h"
+#include "core/ListSearch.h"
+#include "core/Settings.h"
 #include "core/SqlHelpers.h"
 #include "core/TextUtil.h"
 #include "core/UnitOfWork.h"
-#include "masterdata/ListSearch.h"
 
 #include <cmath>
 
@@ -27,12 +29,12 @@ const QStringList& ItemSortFields() {
     return fields;
 }
 
-ItemQuery PriceListQuery(const QString& searchText, const QString& sortField) {
+ListQuery PriceListQuery(const QString& searchText, const QString& sortField) {
     const QString sort =
         ItemSortFields().contains(sortField) ? sortField : QStringLiteral("cikkszam");
     QStringList lines = {QStringLiteral("SELECT * FROM cikkszam"), QStringLiteral("WHERE"),
                          QStringLiteral("ORDER")};
-    ItemQuery q;
+    ListQuery q;
     SetWhere(lines, QStringLiteral("(torolve='N')"));
     if (!searchText.isEmpty()) {
         AppendWhere(lines, QStringLiteral(" AND ((UPPER(cikkszam) LIKE ?) OR "
@@ -185,4 +187,46 @@ QStringList CostListBody(Database& db, const TextListLayout& layout) {
         }
     }
     return out;
+}
+
+int AskAndAddRecipeRow(AppContext& app, int cikkazon) {
+    const int collector = app.ui.PickCollector(-1);
+    if (collector < 0)
+        return -1;
+    if (RecipeHasCollector(app.db, cikkazon, collector)) {
+        app.ui.ErrorBox(RecipeDuplicateText());
+        return -1;
+    }
+    double quantity = 0;
+    if (!app.ui.AskNumber(QStringLiteral("Mennyiség megadás"),
+                          QStringLiteral("Add meg a mennyiséget"), quantity))
+        return -1;
+    AddRecipeRow(app.db, cikkazon, collector, quantity);
+    return collector;
+}
+
+ListQuery RecipeQuery(int cikkazon) {
+    return {QStringLiteral(
+                "SELECT cikkgyujto.cikkazon, cikkgyujto.gyujto, cikkgyujto.db, gyujto.gyujto_kod, "
+                "gyujto.gyujto_nev FROM cikkgyujto INNER JOIN gyujto ON "
+                "(cikkgyujto.gyujto=gyujto.gyujto) WHERE cikkgyujto.cikkazon=? ORDER BY 4;"),
+            {cikkazon}};
+}
+
+QStringList ItemColumnValues(Database& db, const QString& column) {
+    RequireIdentifier(column);
+    return ReadColumnValues(
+        db, {QStringLiteral("SELECT DISTINCT %1 FROM cikkszam ORDER BY 1;").arg(column), {}});
+}
+
+QVariantMap ReadItemRow(Database& db, int cikkazon) {
+    const ListRows r = ReadList(
+        db, {QStringLiteral("SELECT * FROM cikkszam WHERE cikkazon = ? AND torolve = 'N';"),
+             {cikkazon}});
+    QVariantMap row;
+    if (r.rows.isEmpty())
+        return row;
+    for (int i = 0; i < r.fields.size(); ++i)
+        row.insert(r.fields[i], r.rows.first()[i]);
+    return row;
 }

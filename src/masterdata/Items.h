@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ListSource.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -14,11 +16,14 @@ class Database;
 // The price-list query: live items whose code or name contains the search
 // text anywhere, in any letter case, ordered by one of the list's columns.
 // The text is bound as a parameter, never spliced into the statement.
-struct ItemQuery {
-    QString sql;
-    QVariantList params;
-};
-ItemQuery PriceListQuery(const QString& searchText, const QString& sortField);
+ListQuery PriceListQuery(const QString& searchText, const QString& sortField);
+// The recipe rows of an item with the collectors' codes and names, by code.
+ListQuery RecipeQuery(int cikkazon);
+// The distinct non-empty values of a text column of the items ("kategoria",
+// "pgepgyujto"), for the edit window's combo boxes.
+QStringList ItemColumnValues(Database& db, const QString& column);
+// The item row with the key, when it is not deleted; empty otherwise.
+QVariantMap ReadItemRow(Database& db, int cikkazon);
 // The columns the price list can be sorted by (the grid's columns).
 const QStringList& ItemSortFields();
 
@@ -43,6 +48,10 @@ bool RecipeHasCollector(Database& db, int cikkazon, int gyujto);
 QString RecipeDuplicateText();
 void AddRecipeRow(Database& db, int cikkazon, int gyujto, double quantity);
 void RemoveRecipeRow(Database& db, int cikkazon, int gyujto);
+// "Új sor" of the recipe: the user picks a collector and types its quantity;
+// a collector already in the recipe is refused. Returns the added gyujto, or
+// -1 when nothing was added.
+int AskAndAddRecipeRow(AppContext& app, int cikkazon);
 
 // "tételek száma" and "számított bekerülés" of an item; cost is null for an
 // empty recipe.

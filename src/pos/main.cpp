@@ -4,9 +4,10 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/ui/FocusColour.h"
-#include "core/ui/QtDialogs.h"
+#include "print/backend/SystemPrinterOutput.h"
 #include "service/ui/MainActionWiring.h"
 #include "service/ui/MainWindow.h"
+#include "service/ui/PosDialogs.h"
 #include "service/ui/PosStartup.h"
 #include "service/ui/TablePanel.h"
 #include "service/ui/TablePanelWiring.h"
@@ -22,8 +23,10 @@ int main(int argc, char* argv[]) {
     qapp.setStyleSheet(FocusStyleSheet());
 
     Database db;
-    QtDialogs dialogs;
+    PosDialogs dialogs;
+    SystemPrinterOutput printers;
     AppContext app(db, dialogs);
+    app.printer = &printers;
     dialogs.setContext(&app);
     app.paths = LocateSettings(ProgramFolder(QCoreApplication::applicationDirPath()),
                                CommonAppDataFolder(), UserAppDataFolder());

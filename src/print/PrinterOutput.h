@@ -22,7 +22,7 @@ private:
 // preview without printing, or the printer failed (the user was told why).
 enum class PrintResult { Printed, Cancelled, Failed };
 
-// Where printed output goes. The program uses CupsPrinterOutput; the tests
+// Where printed output goes. The program uses SystemPrinterOutput; the tests
 // capture the jobs instead. Every function throws PrintError on failure.
 class PrinterOutput {
 public:
@@ -48,5 +48,5 @@ public:
 
 struct AppContext;
 
-// The output of the application object; the real printers when it has none.
+// The output of the application object. Throws PrintError when it has none.
 PrinterOutput& PrinterOutputOf(AppContext& app);

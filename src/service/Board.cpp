@@ -2,8 +2,8 @@
 
 #include "core/Database.h"
 #include "core/Format.h"
+#include "core/MainState.h"
 #include "core/SqlHelpers.h"
-#include "service/MainState.h"
 
 #include <QSqlQuery>
 #include <cmath>

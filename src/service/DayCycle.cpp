@@ -1,10 +1,10 @@
 #include "service/DayCycle.h"
 
-#include "app/Rights.h"
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
+#include "core/Rights.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
 #include "print/ListFrame.h"

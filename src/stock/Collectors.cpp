@@ -1,7 +1,7 @@
 #include "stock/Collectors.h"
 
-#include "app/Settings.h"
 #include "core/Database.h"
+#include "core/Settings.h"
 #include "core/SqlHelpers.h"
 
 QVariantMap NewCollectorValues(const TBeall& beall) {

@@ -140,18 +140,19 @@ bool askQuantityAndPrice(AppContext& app, LineValues& v) {
 
 } // namespace
 
-QSqlQuery ReadMovements(Database& db) {
-    return db.exec(QStringLiteral("SELECT * FROM mozgas ORDER BY mozgas;"));
+ListRows ReadMovements(Database& db) {
+    return ReadList(db, {QStringLiteral("SELECT * FROM mozgas ORDER BY mozgas;"), {}});
 }
 
-QSqlQuery ReadMovementLines(Database& db, int key) {
-    return db.exec(QStringLiteral("SELECT mozgas_sorok.mozgas, mozgas_sorok.sor, "
-                                  "mozgas_sorok.gyujto, mozgas_sorok.db, mozgas_sorok.ar, "
-                                  "gyujto.gyujto_nev, mozgas_sorok.db * mozgas_sorok.ar AS osszar "
-                                  "FROM mozgas_sorok LEFT OUTER JOIN gyujto "
-                                  "ON (gyujto.gyujto = mozgas_sorok.gyujto) "
-                                  "WHERE mozgas_sorok.mozgas = ? ORDER BY mozgas_sorok.sor;"),
-                   {key});
+ListRows ReadMovementLines(Database& db, int key) {
+    return ReadList(
+        db, {QStringLiteral("SELECT mozgas_sorok.mozgas, mozgas_sorok.sor, "
+                            "mozgas_sorok.gyujto, mozgas_sorok.db, mozgas_sorok.ar, "
+                            "gyujto.gyujto_nev, mozgas_sorok.db * mozgas_sorok.ar AS osszar "
+                            "FROM mozgas_sorok LEFT OUTER JOIN gyujto "
+                            "ON (gyujto.gyujto = mozgas_sorok.gyujto) "
+                            "WHERE mozgas_sorok.mozgas = ? ORDER BY mozgas_sorok.sor;"),
+             {key}});
 }
 
 MovementHeader ReadMovement(Database& db, int key) {
@@ -396,14 +397,15 @@ QStringList MovementPrintLines(AppContext& app, int key) {
         list << QStringLiteral("ügyfél: ") + h.supplier;
     list << QString();
     double sum = 0;
-    QSqlQuery q = ReadMovementLines(db, key);
-    while (q.next()) {
-        const double quantity = q.value(QStringLiteral("db")).toDouble();
-        const double price = q.value(QStringLiteral("ar")).toDouble();
+    const ListRows r = ReadMovementLines(db, key);
+    for (int i = 0; i < r.size(); ++i) {
+        const double quantity = r.value(i, QStringLiteral("db")).toDouble();
+        const double price = r.value(i, QStringLiteral("ar")).toDouble();
         const double value = quantity * price;
         sum += value;
-        const QString head = PadNumber(q.value(QStringLiteral("sor")).toInt(), 2) +
-                             QLatin1Char(' ') + PadText(q.value(QStringLiteral("gyujto_nev")), 18);
+        const QString head = PadNumber(r.value(i, QStringLiteral("sor")).toInt(), 2) +
+                             QLatin1Char(' ') +
+                             PadText(r.value(i, QStringLiteral("gyujto_nev")), 18);
         if (narrow) {
             list << head;
             list << RightAlign(FormatGeneral(quantity), 8) + RightAlign(FormatGeneral(price), 8) +

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/ListSource.h"
 #include <QDate>
+
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -30,8 +32,8 @@ struct MovementHeader {
 
 // The rows of the movements grid (mozgas.*, oldest first) and of one
 // movement's lines (mozgas_sorok.* with gyujto_nev and osszar, by sor).
-QSqlQuery ReadMovements(Database& db);
-QSqlQuery ReadMovementLines(Database& db, int key);
+ListRows ReadMovements(Database& db);
+ListRows ReadMovementLines(Database& db, int key);
 // The movement with the key; key -1 when there is none.
 MovementHeader ReadMovement(Database& db, int key);
 // Every supplier text used so far, sorted, for the header window's list.

@@ -1,5 +1,5 @@
-#include "app/IniFile.h"
-#include "app/WindowPlaces.h"
+#include "core/IniFile.h"
+#include "core/WindowPlaces.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "ModalDriver.h"
 #include "TestDataFolder.h"
-#include "app/IniFile.h"
 #include "app/ui/WindowTexts.h"
+#include "core/IniFile.h"
 #include "core/Win1250.h"
 
 #include <QAction>

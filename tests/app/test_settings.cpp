@@ -1,8 +1,8 @@
 #include "TestDataFolder.h"
 #include "app/DbSettings.h"
-#include "app/IniFile.h"
 #include "app/OwnerData.h"
 #include "app/SettingsFile.h"
+#include "core/IniFile.h"
 #include "core/SqlHelpers.h"
 
 #include <QDir>

@@ -6,6 +6,7 @@
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -56,7 +57,10 @@ TEST_F(SettingsWindowTest, OkOnAnyTabStoresEverythingAndHashesATypedPassword) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Beállítások"));
         EXPECT_EQ(child<QLineEdit>(w, "edKedvSor")->text(), QStringLiteral("Kedvezmény"));
         EXPECT_EQ(child<QLineEdit>(w, "edSzervSor")->text(), QStringLiteral("<nincs megadva>"));
-        EXPECT_FALSE(child<QWidget>(w, "btnKedvValaszt")->isEnabled());
+        // The item comes from the price list picker; leaving it changes nothing.
+        f.ui.pick(PickList::PriceListItem, -1);
+        qobject_cast<QAbstractButton*>(child<QWidget>(w, "btnKedvValaszt"))->click();
+        EXPECT_EQ(child<QLineEdit>(w, "edKedvSor")->text(), QStringLiteral("Kedvezmény"));
         EXPECT_TRUE(child<QLineEdit>(w, "edStornoJelszo")->text().isEmpty());
         child<QLineEdit>(w, "edStornoJelszo")->setText(QStringLiteral("ab"));
         EXPECT_EQ(child<QLineEdit>(w, "edStornoJelszo")->displayText(), QStringLiteral("**"));
@@ -132,24 +136,3 @@ TEST_F(SettingsWindowTest, CancelChangesNothingButStillReloadsAndWarns) {
 }
 
 // ZO_SHOT_DIR=folder writes a picture of every tab there.
-TEST_F(SettingsWindowTest, Screenshot) {
-    const QByteArray dir = qgetenv("ZO_SHOT_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "ZO_SHOT_DIR not set";
-    ExecSql(f.db, QStringLiteral("UPDATE beallit SET kedvsor=5;"));
-    LoadDbSettings(f.app);
-    f.app.beall.UdvozletSzoveg = QStringLiteral("Köszönjük, hogy nálunk fogyasztott!");
-    f.app.beall.UdvozletSzoveg2 = QStringLiteral("Várjuk vissza!");
-    f.app.beall.muszakdb = 2;
-    OnNextModal([&](QWidget* w) {
-        auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabs"));
-        for (int i = 0; i < tabs->count(); ++i) {
-            tabs->setCurrentIndex(i);
-            QTest::qWait(100);
-            w->grab().save(QDir(QString::fromLocal8Bit(dir))
-                               .filePath(QStringLiteral("beallit_%1.png").arg(i)));
-        }
-        QTest::keyClick(w, Qt::Key_Escape);
-    });
-    OpenSettingsWindow(f.app, nullptr);
-}

@@ -4,7 +4,9 @@
 #include "app/StartupPaths.h"
 #include "app/Users.h"
 #include "core/DataFolder.h"
+#include "core/Schema.h"
 #include "core/SqlHelpers.h"
+#include "service/DayCycle.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +44,7 @@ struct FakeServices {
 
     StartupServices make() {
         StartupServices s;
+        s.openDay = OpenDayShift;
         s.loadSettings = [this](AppContext& app) { app.beall.utvonal = settingsDataFolder; };
         s.writeDataFolder = [this](AppContext& app) {
             settingsDataFolder = app.beall.utvonal;
@@ -218,15 +221,19 @@ TEST(Startup, CancelledDayDialogFailsTheStart) {
     EXPECT_FALSE(f.app.state.BusinessDate.isValid());
 }
 
-TEST(Startup, ColumnUpgradesAddTheColumnsOnceWithTheirFillValues) {
+TEST(Startup, SchemaUpgradeAddsMissingColumnsAndTablesOnceWithTheirFillValues) {
     TestDataFolder f;
     ExecSql(f.db, QStringLiteral("INSERT INTO felhasznalo (felhasznalo) VALUES ('a');"));
     ExecSql(f.db, QStringLiteral("INSERT INTO cikkszam (cikkazon, cikkszam) VALUES (1, 'X');"));
     ExecSql(f.db, QStringLiteral("ALTER TABLE felhasznalo DROP COLUMN kasszanez;"));
     ExecSql(f.db, QStringLiteral("ALTER TABLE cikkszam DROP COLUMN afakulcs;"));
     ExecSql(f.db, QStringLiteral("ALTER TABLE beallit DROP COLUMN defafakulcs;"));
+    ExecSql(f.db, QStringLiteral("ALTER TABLE cikkszam DROP COLUMN port4;"));
+    ExecSql(f.db, QStringLiteral("DROP TABLE mert;"));
 
-    UpgradeColumns(f.db);
+    EXPECT_EQ(UpgradeSchema(f.db),
+              (QStringList{"beallit.defafakulcs", "cikkszam.port4", "cikkszam.afakulcs",
+                           "felhasznalo.kasszanez", "mert"}));
     EXPECT_EQ(SqlStr(f.db, QStringLiteral("SELECT kasszanez FROM felhasznalo;"), {}), "N");
     EXPECT_EQ(SqlFloat(f.db, QStringLiteral("SELECT afakulcs FROM cikkszam;"), 0), 27.0);
     EXPECT_EQ(SqlFloat(f.db, QStringLiteral("SELECT defafakulcs FROM beallit;"), 0), 27.0);
@@ -234,10 +241,12 @@ TEST(Startup, ColumnUpgradesAddTheColumnsOnceWithTheirFillValues) {
     ExecSql(f.db, QStringLiteral("UPDATE felhasznalo SET kasszanez = 'I';"));
     ExecSql(f.db, QStringLiteral("UPDATE cikkszam SET afakulcs = 5;"));
     ExecSql(f.db, QStringLiteral("UPDATE beallit SET defafakulcs = 18;"));
-    UpgradeColumns(f.db);
+    EXPECT_EQ(UpgradeSchema(f.db), QStringList());
     EXPECT_EQ(SqlStr(f.db, QStringLiteral("SELECT kasszanez FROM felhasznalo;"), {}), "I");
     EXPECT_EQ(SqlFloat(f.db, QStringLiteral("SELECT afakulcs FROM cikkszam;"), 0), 5.0);
     EXPECT_EQ(SqlFloat(f.db, QStringLiteral("SELECT defafakulcs FROM beallit;"), 0), 18.0);
+    EXPECT_TRUE(f.db.hasTable("mert"));
+    EXPECT_TRUE(f.db.hasColumn("cikkszam", "port4"));
 }
 
 TEST(Startup, FirstAdministratorDialogStaysUntilValidAndCancelFails) {
@@ -249,6 +258,7 @@ TEST(Startup, FirstAdministratorDialogStaysUntilValidAndCancelFails) {
     };
     size_t asked = 0;
     StartupServices s;
+    s.openDay = OpenDayShift;
     // The dialog stays open: each "OK" goes to create until it succeeds.
     s.askFirstAdmin = [&](AppContext&, FirstAdminInput& in,
                           const StartupServices::FirstAdminCreate& create) {

@@ -4,6 +4,7 @@
 #include "app/ui/LoginDialog.h"
 #include "app/ui/UsersWindow.h"
 #include "core/SqlHelpers.h"
+#include "service/DayCycle.h"
 #include "service/MainActions.h"
 #include "service/ui/MainActionWiring.h"
 #include "service/ui/MainWindow.h"
@@ -136,6 +137,7 @@ TEST(MainWindow, FailedStartClosesAfterATimerAndWritesNothing) {
     w.setSettingsWriter([&writes](AppContext&) { ++writes; });
     QSignalSpy closed(&w, &Tfrm_Main::closed);
     StartupServices s;
+    s.openDay = OpenDayShift;
     s.loadSettings = [&f](AppContext& app) { app.beall.utvonal = f.store(); };
     s.login = [](AppContext&) { return false; }; // cancelled
     AddAdmin(f);
@@ -159,6 +161,7 @@ TEST(MainWindow, NormalStartShowsTheOwnerAndUserAndCloseWritesTheSettings) {
     int writes = 0;
     w.setSettingsWriter([&writes](AppContext&) { ++writes; });
     StartupServices s;
+    s.openDay = OpenDayShift;
     s.loadSettings = [&f](AppContext& app) {
         app.beall.utvonal = f.store();
         app.beall.VanAdossag = false;

@@ -1,8 +1,8 @@
 #include "ModalDriver.h"
 #include "TestDataFolder.h"
-#include "app/IniFile.h"
+#include "core/IniFile.h"
 #include "core/InputRules.h"
-#include "core/ui/QtDialogs.h"
+#include "service/ui/PosDialogs.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -23,7 +23,7 @@
 namespace {
 
 // The real dialogs, with the error boxes recorded instead of shown.
-class RecordingDialogs : public QtDialogs {
+class RecordingDialogs : public PosDialogs {
 public:
     void ErrorBox(const QString& text) override { errors << text; }
     QStringList errors;

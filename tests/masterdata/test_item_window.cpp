@@ -1,8 +1,8 @@
 #include "ModalDriver.h"
 #include "TestDataFolder.h"
 #include "core/SqlHelpers.h"
+#include "core/ui/ListWindow.h"
 #include "masterdata/ui/ItemLists.h"
-#include "masterdata/ui/ListWindow.h"
 #include "print/Printer.h"
 #include "print/PrinterCsv.h"
 
@@ -69,13 +69,7 @@ TEST(PriceListWindow, SearchFiltersSmallPortionAndRecipeRows) {
         EXPECT_EQ(count->text(), QStringLiteral("1"));
 
         // A collector picked from the collectors list, with its quantity.
-        OnNextModal(
-            [&](QWidget* collectors) {
-                auto* picker = qobject_cast<TListWindow*>(collectors);
-                ASSERT_TRUE(picker->locateKey(2));
-                QTest::keyClick(picker->grid(), Qt::Key_Return);
-            },
-            w);
+        f.ui.pick(PickList::Collector, 2);
         f.ui.number(0.004);
         list->action(QStringLiteral("aUj2"))->trigger();
         EXPECT_EQ(count->text(), QStringLiteral("2"));
@@ -123,13 +117,7 @@ TEST(PriceListWindow, RecipeFollowsTheCurrentItemAndRefusesADuplicateLine) {
         EXPECT_EQ(recipe->model()->rowCount(), 1);
         EXPECT_EQ(cost->text(), QStringLiteral("400,00"));
 
-        OnNextModal(
-            [&](QWidget* collectors) {
-                auto* picker = qobject_cast<TListWindow*>(collectors);
-                ASSERT_TRUE(picker->locateKey(1));
-                QTest::keyClick(picker->grid(), Qt::Key_Return);
-            },
-            w);
+        f.ui.pick(PickList::Collector, 1);
         list->action(QStringLiteral("aUj2"))->trigger();
         EXPECT_EQ(recipe->model()->rowCount(), 1);
         list->reject();

@@ -17,7 +17,7 @@ void addItem(Database& db, int key, const QString& code, const QString& name, do
 }
 
 QStringList codesFound(Database& db, const QString& text, const QString& sort) {
-    const ItemQuery q = PriceListQuery(text, sort);
+    const ListQuery q = PriceListQuery(text, sort);
     QSqlQuery r = db.exec(q.sql, q.params);
     QStringList out;
     while (r.next())

@@ -1,7 +1,7 @@
 #include "ModalDriver.h"
 #include "TestDataFolder.h"
 #include "core/SqlHelpers.h"
-#include "masterdata/ui/ListWindow.h"
+#include "core/ui/ListWindow.h"
 #include "masterdata/ui/MasterLists.h"
 #include "service/ui/MainActionWiring.h"
 #include "service/ui/MainWindow.h"

@@ -1,9 +1,9 @@
 #include "TestDataFolder.h"
+#include "core/ListSearch.h"
+#include "core/RowPost.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
-#include "masterdata/ListSearch.h"
 #include "masterdata/MasterFlows.h"
-#include "masterdata/RowPost.h"
 
 #include <gtest/gtest.h>
 

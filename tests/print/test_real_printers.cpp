@@ -1,9 +1,9 @@
 // Output on real peers: a PDF printer for the graphic kind, a raw CUPS queue
 // (set up by scripts/start-test-cups.sh) for the raw kind.
 #include "TestDataFolder.h"
-#include "print/CupsPrinterOutput.h"
 #include "print/PrinterCsv.h"
 #include "print/TextOutput.h"
+#include "print/backend/SystemPrinterOutput.h"
 
 #include <QElapsedTimer>
 #include <QPrinter>
@@ -35,7 +35,7 @@ TEST(GraphicPrint, PdfHoldsTheLinesInTheChosenFontAndBreaksThePageAtLine76) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
-        PaintTextLines(printer, QStringLiteral("DejaVu Sans Mono"), 7, lines);
+        PaintTextLines(printer, pdf, QStringLiteral("DejaVu Sans Mono"), 7, lines);
     }
     EXPECT_TRUE(Tool("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+2\\n")))
         << Tool("pdfinfo", {pdf}).toStdString();
@@ -63,7 +63,8 @@ TEST(RawQueue, JobArrivesAtTheDeviceByteForByte) {
         << server.errorString().toStdString();
 
     TestDataFolder t;
-    t.app.printer = nullptr; // the real printers
+    SystemPrinterOutput real;
+    t.app.printer = &real;
     TNyomtato p;
     p.nyomtato = 1;
     p.nyomtato_nev = queue;

@@ -1,6 +1,6 @@
 #include "ModalDriver.h"
 #include "TestDataFolder.h"
-#include "print/CupsPrinterOutput.h"
+#include "print/backend/SystemPrinterOutput.h"
 #include "print/KitchenReport.h"
 #include "print/ui/ReportPreview.h"
 

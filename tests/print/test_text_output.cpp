@@ -1,10 +1,11 @@
 #include "TestDataFolder.h"
 #include "core/Win1250.h"
-#include "print/CupsPrinterOutput.h"
 #include "print/ListFrame.h"
 #include "print/PrinterCsv.h"
+#include "print/RawJobs.h"
 #include "print/ReceiptWidth.h"
 #include "print/TextOutput.h"
+#include "print/backend/SystemPrinterOutput.h"
 
 #include <QDir>
 #include <QFile>
@@ -159,7 +160,7 @@ TEST(PortOutput, FileIsWrittenInTheCurrentFolderAndReplaced) {
     QTemporaryDir dir;
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    CupsPrinterOutput out;
+    SystemPrinterOutput out;
     out.writePort(QStringLiteral("FILE"), QByteArray("elso nyomtatas\r\n"));
     out.writePort(QStringLiteral("FILE"), QByteArray("\x1B@\r\nm\xE1sodik\r\n"));
     QDir::setCurrent(before);
@@ -177,7 +178,7 @@ TEST(PortOutput, PortsMapToDeviceFiles) {
 }
 
 TEST(PortOutput, AnUnwritablePortRaisesAHungarianError) {
-    CupsPrinterOutput out;
+    SystemPrinterOutput out;
     try {
         out.writePort(QStringLiteral("/nincs/ilyen/port"), "x");
         ADD_FAILURE() << "no error";
@@ -188,7 +189,7 @@ TEST(PortOutput, AnUnwritablePortRaisesAHungarianError) {
 }
 
 TEST(RawQueueOutput, AQueueThatDoesNotExistRaisesAnError) {
-    CupsPrinterOutput out;
+    SystemPrinterOutput out;
     try {
         out.sendRaw(QStringLiteral("zo_nincs_ilyen_sor"), "x");
         ADD_FAILURE() << "no error";

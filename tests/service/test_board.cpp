@@ -1,7 +1,7 @@
 #include "TestDataFolder.h"
+#include "core/MainState.h"
 #include "core/SqlHelpers.h"
 #include "service/Board.h"
-#include "service/MainState.h"
 
 #include <gtest/gtest.h>
 

@@ -24,10 +24,10 @@ void seedItems(Database& db) {
                            "(6, 'S02', 'ŐSZI SALÁTA', 'SAL', 990, 'N', 'N');"));
 }
 
-QList<int> keys(QSqlQuery q) {
+QList<int> keys(const ListRows& r) {
     QList<int> out;
-    while (q.next())
-        out << q.value(0).toInt();
+    for (int i = 0; i < r.size(); ++i)
+        out << r.value(i, QStringLiteral("cikkazon")).toInt();
     return out;
 }
 
@@ -52,7 +52,7 @@ TEST(ItemPicker, SearchFindsLiveItemsByCodeOrNameInAnyCase) {
         {"", "ar; DROP TABLE cikkszam", {2, 3, 1, 5, 6}}, // only known sort columns
     };
     for (const Case& c : cases)
-        EXPECT_EQ(keys(ItemPickerQuery(t.db, QString::fromUtf8(c.typed), c.sort)), c.found)
+        EXPECT_EQ(keys(ReadList(t.db, ItemPickerQuery(QString::fromUtf8(c.typed), c.sort))), c.found)
             << c.typed << " / " << c.sort;
 }
 

@@ -2,7 +2,7 @@
 #include "TestDataFolder.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
-#include "core/ui/QtDialogs.h"
+#include "service/ui/PosDialogs.h"
 #include "print/PrinterCsv.h"
 #include "service/DayCycle.h"
 #include "service/ui/MainActionWiring.h"
@@ -48,20 +48,23 @@ void enterUntilClosed(QWidget* dialog) {
 
 TEST(OrderWindow, AWaitersOrderByKeyboardAlone) {
     TestDataFolder f;
-    ExecSql(f.db, QStringLiteral("INSERT INTO pincer (pincer, pincer_nev, pin) VALUES (1, 'Anna', ?);"),
+    ExecSql(f.db,
+            QStringLiteral("INSERT INTO pincer (pincer, pincer_nev, pin) VALUES (1, 'Anna', ?);"),
             {HashPin("4321")});
     ExecSql(f.db, QStringLiteral("INSERT INTO asztal (asztal, asztal_nev, pincer, foglalt, "
                                  "kiszallitas, szoba, mostfizet, torolve) VALUES "
                                  "(1, 'Terasz 1', 0, 'N', 'N', 'N', 'N', 'N');"));
-    ExecSql(f.db, QStringLiteral("INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, kategoria, "
-                                 "ar, torolve, port1, port2, port3, port4, kellar) VALUES "
-                                 "(10, 'L01', 'Gulyásleves', 'LEV', 1450, 'N', '2', '0', '0', '0', 'N'), "
-                                 "(11, 'I12', 'Csapolt sör 0,5', 'ITAL', 890, 'N', '1', '0', '0', '0', 'N');"));
-    WritePrinterFile(PrinterListFile(f.app),
-                     {GraphicPrinter(1, QStringLiteral("Pult")), GraphicPrinter(2, QStringLiteral("Konyha"))});
+    ExecSql(f.db,
+            QStringLiteral(
+                "INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, kategoria, "
+                "ar, torolve, port1, port2, port3, port4, kellar) VALUES "
+                "(10, 'L01', 'Gulyásleves', 'LEV', 1450, 'N', '2', '0', '0', '0', 'N'), "
+                "(11, 'I12', 'Csapolt sör 0,5', 'ITAL', 890, 'N', '1', '0', '0', '0', 'N');"));
+    WritePrinterFile(PrinterListFile(f.app), {GraphicPrinter(1, QStringLiteral("Pult")),
+                                              GraphicPrinter(2, QStringLiteral("Konyha"))});
     OpenDayShift(f.app, 1, QDate(2011, 1, 5));
 
-    QtDialogs dialogs;
+    PosDialogs dialogs;
     AppContext app(f.db, dialogs);
     app.beall = f.app.beall;
     app.beall.PincerKerdez = true;
@@ -94,7 +97,8 @@ TEST(OrderWindow, AWaitersOrderByKeyboardAlone) {
                 OnNextModal([&](QWidget* again) {
                     OnNextModal([&](QWidget* preview) {
                         shot(preview, "kitchen_ticket_preview");
-                        auto* print = preview->findChild<QPushButton*>(QStringLiteral("btnNyomtat"));
+                        auto* print =
+                            preview->findChild<QPushButton*>(QStringLiteral("btnNyomtat"));
                         printed = print && print->isVisible();
                         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                     });

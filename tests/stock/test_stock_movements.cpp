@@ -42,7 +42,7 @@ struct Line {
 // Adds the lines through the flow as the user would answer its questions.
 void addLines(TestDataFolder& f, int key, const std::vector<Line>& lines) {
     for (const Line& l : lines) {
-        f.ui.pick(l.gyujto, 111); // the proposed price is typed over
+        f.ui.pick(PickList::Collector, l.gyujto, {}, 111); // the proposed price is typed over
         f.ui.number(l.quantity);
         f.ui.number(l.price);
         ASSERT_GT(AddMovementLine(f.app, key), 0);
@@ -53,13 +53,13 @@ void addLines(TestDataFolder& f, int key, const std::vector<Line>& lines) {
 // "1:G1 2x300" for every line, in order.
 QStringList linesOf(Database& db, int key) {
     QStringList out;
-    QSqlQuery q = ReadMovementLines(db, key);
-    while (q.next())
+    const ListRows r = ReadMovementLines(db, key);
+    for (int i = 0; i < r.size(); ++i)
         out << QStringLiteral("%1:%2 %3x%4")
-                   .arg(q.value(lit("sor")).toInt())
-                   .arg(q.value(lit("gyujto")).toInt())
-                   .arg(q.value(lit("db")).toDouble())
-                   .arg(q.value(lit("ar")).toDouble());
+                   .arg(r.value(i, lit("sor")).toInt())
+                   .arg(r.value(i, lit("gyujto")).toInt())
+                   .arg(r.value(i, lit("db")).toDouble())
+                   .arg(r.value(i, lit("ar")).toDouble());
     return out;
 }
 
@@ -204,7 +204,7 @@ TEST_F(StockMovements, LineChangesRecomputeTheTotalAndRenumber) {
     EXPECT_DOUBLE_EQ(ReadMovement(f.db, key).total, 640);
 
     // Editing opens the picker on the line's collector and proposes its values.
-    f.ui.pick(2);
+    f.ui.pick(PickList::Collector, 2);
     f.ui.number(3);
     f.ui.number(12.5);
     ASSERT_TRUE(EditMovementLine(f.app, key, 2));
@@ -230,9 +230,9 @@ TEST_F(StockMovements, CancelledQuestionsAddNoLine) {
     for (int stop : stopAt) {
         SCOPED_TRACE(stop);
         if (stop == 0) {
-            f.ui.pick(-1);
+            f.ui.pick(PickList::Collector, -1);
         } else {
-            f.ui.pick(1, 250);
+            f.ui.pick(PickList::Collector, 1, {}, 250);
             if (stop == 1) {
                 f.ui.cancel(Kind::Number);
             } else {
@@ -247,12 +247,12 @@ TEST_F(StockMovements, CancelledQuestionsAddNoLine) {
 
     // The questions and what they propose: quantity 1, the collector's price.
     f.ui.clear();
-    f.ui.pick(1, 250);
+    f.ui.pick(PickList::Collector, 1, {}, 250);
     f.ui.number(2);
     f.ui.number(260);
     ASSERT_EQ(AddMovementLine(f.app, key), 1);
     ASSERT_EQ(f.ui.asked().size(), 3u);
-    EXPECT_EQ(f.ui.asked()[0].caption, lit("PickCollectorPriced"));
+    EXPECT_EQ(f.ui.asked()[0].caption, lit("PickCollector"));
     EXPECT_EQ(f.ui.asked()[1].caption, lit("Mennyiség"));
     EXPECT_EQ(f.ui.asked()[1].prompt, lit("Add meg a mennyiséget!"));
     EXPECT_EQ(f.ui.asked()[2].caption, lit("Ár"));
@@ -280,7 +280,7 @@ TEST_F(StockMovements, SecondWorkstationIsRefused) {
     EXPECT_DOUBLE_EQ(stockOf(f.db, 1), 12);
 
     f.ui.clear();
-    f.ui.pick(1, 250);
+    f.ui.pick(PickList::Collector, 1, {}, 250);
     f.ui.number(1);
     f.ui.number(1);
     EXPECT_EQ(AddMovementLine(app2, key), -1);

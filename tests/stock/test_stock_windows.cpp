@@ -1,7 +1,7 @@
 #include "ModalDriver.h"
 #include "TestDataFolder.h"
 #include "core/SqlHelpers.h"
-#include "core/ui/QtDialogs.h"
+#include "service/ui/PosDialogs.h"
 #include "stock/StockMovements.h"
 #include "stock/ui/CollectorLists.h"
 #include "stock/ui/StockWindows.h"
@@ -142,9 +142,8 @@ struct RealDialogs {
         app.jog.rendszergazda = true;
         app.printer = &f.printer;
         dialogs.setContext(&app);
-        dialogs.setPicker(lit("collector"), CollectorPickerFor(app, dialogs));
     }
-    QtDialogs dialogs;
+    PosDialogs dialogs;
     AppContext app;
 };
 

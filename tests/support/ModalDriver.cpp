@@ -1,17 +1,35 @@
 #include "ModalDriver.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// A window the test waits for that never shows is a failure, not a hang.
+constexpr qint64 kModalDeadlineMs = 30000;
+
+} // namespace
 
 void OnNextModal(std::function<void(QWidget*)> act, QWidget* other) {
     auto* timer = new QTimer;
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, other] {
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, act, other, started] {
         QWidget* w = QApplication::activeModalWidget();
-        if (!w || w == other || !w->isVisible())
+        if (!w || w == other || !w->isVisible()) {
+            if (started->elapsed() > kModalDeadlineMs) {
+                timer->stop();
+                timer->deleteLater();
+                ADD_FAILURE() << "no modal window showed up within " << kModalDeadlineMs << " ms";
+            }
             return;
+        }
         timer->stop();
         timer->deleteLater();
         // Keyboard shortcuts reach only the active window.

@@ -8,7 +8,8 @@
 class QWidget;
 
 // Runs act on the next modal window that shows up (other than the one given),
-// from the event loop of the modal window that is running then.
+// from the event loop of the modal window that is running then. When none
+// shows up within 30 seconds the test fails and the wait ends.
 void OnNextModal(std::function<void(QWidget*)> act, QWidget* other = nullptr);
 
 // The named child of w; a missing one fails the test.

@@ -79,6 +79,18 @@ void ScriptedDialogs::preview(bool print, int printerNo) {
 void ScriptedDialogs::reportPreview(bool print, const QString& printerName) {
     answers_.push_back({Kind::ReportPreview, print, printerName, {}});
 }
+void ScriptedDialogs::pick(PickList list, int key, const QString& name, double price) {
+    Answer a(Kind::Pick, key >= 0, key, name);
+    a.c = price;
+    a.list = list;
+    answers_.push_back(a);
+}
+void ScriptedDialogs::pick(int key, double price, bool askPrice) {
+    Answer a(Kind::Pick, key >= 0, key);
+    a.c = price;
+    a.askPrice = askPrice;
+    answers_.push_back(a);
+}
 void ScriptedDialogs::cancel(Kind kind) {
     answers_.push_back({kind, false, {}, {}});
 }
@@ -232,39 +244,21 @@ bool ScriptedDialogs::ShowReportPreview(const RenderedReport& report, QString& p
     return a.ok;
 }
 
-void ScriptedDialogs::pick(int key, double price, bool askPrice) {
-    answers_.push_back({Kind::Pick, key >= 0, key, QVariantList{price, askPrice}});
-}
-
-int ScriptedDialogs::PickCollector(int key) {
-    Answer a = take(Kind::Pick, QStringLiteral("PickCollector"), QString::number(key));
-    return a.ok ? a.a.toInt() : -1;
-}
-
-int ScriptedDialogs::PickCollectorPriced(int key, double& price) {
-    Answer a = take(Kind::Pick, QStringLiteral("PickCollectorPriced"), QString::number(key));
+Picked ScriptedDialogs::Pick(PickList list, int key) {
+    const QString caption = QStringLiteral("Pick") + QString::fromLatin1(PickListName(list));
+    Answer a = take(Kind::Pick, caption, list == PickList::Item ? QString() : QString::number(key));
+    if (a.list && *a.list != list) {
+        const std::string msg = std::string("expected a pick from ") + PickListName(*a.list) +
+                                " but the flow opened " + PickListName(list);
+        ADD_FAILURE() << msg;
+        throw ScriptError(msg);
+    }
+    Picked p;
     if (!a.ok)
-        return -1;
-    price = a.b.toList().value(0).toDouble();
-    return a.a.toInt();
-}
-
-int ScriptedDialogs::PickWaiter(int key) {
-    Answer a = take(Kind::Pick, QStringLiteral("PickWaiter"), QString::number(key));
-    return a.ok ? a.a.toInt() : -1;
-}
-
-int ScriptedDialogs::PickStornoReason(int key) {
-    Answer a = take(Kind::Pick, QStringLiteral("PickStornoReason"), QString::number(key));
-    return a.ok ? a.a.toInt() : -1;
-}
-
-int ScriptedDialogs::PickItem(double& price, bool& askPrice) {
-    Answer a = take(Kind::Pick, QStringLiteral("PickItem"), {});
-    if (!a.ok)
-        return -1;
-    const QVariantList v = a.b.toList();
-    price = v.value(0).toDouble();
-    askPrice = v.value(1).toBool();
-    return a.a.toInt();
+        return p;
+    p.key = a.a.toInt();
+    p.name = a.b.toString();
+    p.price = a.c.toDouble();
+    p.askPrice = a.askPrice;
+    return p;
 }

@@ -4,6 +4,7 @@
 
 #include <QVariant>
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -66,7 +67,10 @@ public:
     // The report preview closes with "Nyomtat" on the printer chosen (empty
     // keeps the one it opened with), or with "Bezár".
     void reportPreview(bool print, const QString& printerName = {});
-    // A list window in select mode returns the key (-1: cancelled); a priced
+    // The next picker must open this list; it returns the key (-1: closed
+    // without a choice) with the name and price of the chosen row.
+    void pick(PickList list, int key, const QString& name = {}, double price = 0);
+    // The next picker, of any list, returns the key (-1: cancelled); a priced
     // picker also gives the price, the item picker whether the price is asked.
     void pick(int key, double price = 0, bool askPrice = false);
     // The next question of this kind is cancelled.
@@ -114,19 +118,20 @@ public:
     bool ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
                          bool canPrint) override;
     bool ShowReportPreview(const RenderedReport& report, QString& printerName) override;
-    // The caption is the picker's name, the prompt the key it opened on.
-    int PickCollector(int key) override;
-    int PickCollectorPriced(int key, double& price) override;
-    int PickWaiter(int key) override;
-    int PickStornoReason(int key) override;
-    int PickItem(double& price, bool& askPrice) override;
+    // The caption is "Pick" and the list's name, the prompt the key it opened on.
+    Picked Pick(PickList list, int key) override;
 
 private:
     struct Answer {
+        Answer(Kind k, bool accepted, QVariant first = {}, QVariant second = {})
+            : kind(k), ok(accepted), a(std::move(first)), b(std::move(second)) {}
         Kind kind;
         bool ok = true;
         QVariant a;
         QVariant b;
+        QVariant c;
+        std::optional<PickList> list;
+        bool askPrice = false;
     };
     Answer take(Kind kind, const QString& caption, const QString& prompt);
 

@@ -22,6 +22,8 @@ TestDataFolder::TestDataFolder() : app(db, ui) {
 }
 
 TestDataFolder::~TestDataFolder() {
+    // An answer the flow never asked for means the flow did less than the test expected.
+    EXPECT_TRUE(ui.allAnswered()) << "scripted answers left unused";
     db.close();
 }
 

@@ -2,9 +2,9 @@
 #include "core/ui/InputDialog.h"
 
 #include "app/Startup.h"
-#include "app/ui/EnterNavigation.h"
 #include "app/ui/OkCancelBox.h"
 #include "core/Schema.h"
+#include "core/ui/EnterNavigation.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

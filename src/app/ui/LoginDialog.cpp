@@ -2,12 +2,12 @@
 #include "core/ui/QtDialogs.h"
 
 #include "app/Login.h"
-#include "app/ui/EnterNavigation.h"
-#include "app/ui/WindowPlace.h"
 #include "core/AppContext.h"
 #include "core/DbError.h"
 #include "core/Dialogs.h"
+#include "core/ui/EnterNavigation.h"
 #include "core/ui/InputDialog.h"
+#include "core/ui/WindowPlace.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

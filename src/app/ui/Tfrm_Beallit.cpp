@@ -1,9 +1,9 @@
 #include "app/ui/Tfrm_Beallit.h"
+#include "core/ListSource.h"
+#include "core/ui/EnterNavigation.h"
 #include "core/ui/FocusColour.h"
 
 #include "app/DbSettings.h"
-#include "app/Rights.h"
-#include "app/ui/WindowPlace.h"
 #include "core/AppContext.h"
 #include "core/DataFolder.h"
 #include "core/Database.h"
@@ -11,12 +11,13 @@
 #include "core/Dialogs.h"
 #include "core/Format.h"
 #include "core/LocalNumber.h"
+#include "core/Rights.h"
 #include "core/Schema.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
 #include "core/TextUtil.h"
-#include "core/UnitOfWork.h"
 #include "core/ui/InputDialog.h"
+#include "core/ui/WindowPlace.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,8 +67,8 @@ QToolButton* toolButton(QWidget* parent, const QString& text, const QString& hin
 
 } // namespace
 
-Tfrm_Beallit::Tfrm_Beallit(AppContext& app, QWidget* parent, ItemChooser chooser)
-    : QDialog(parent), app_(app), chooser_(std::move(chooser)), shown_(app.beall) {
+Tfrm_Beallit::Tfrm_Beallit(AppContext& app, QWidget* parent)
+    : QDialog(parent), app_(app), shown_(app.beall) {
     // The shared row as it is now: another workstation may have changed it.
     ReadDbSettings(app_.db, shown_);
     setObjectName(kSection);
@@ -170,7 +171,6 @@ QWidget* Tfrm_Beallit::buildGeneralTab() {
         field->setFocusPolicy(Qt::NoFocus);
         auto* choose = toolButton(left, QStringLiteral("…"),
                                   QStringLiteral("Cikk választása az árlistából"), chooseName);
-        choose->setEnabled(static_cast<bool>(chooser_));
         auto* clear = toolButton(left, QStringLiteral("✕"),
                                  QStringLiteral("Nincs kedvezmény adás lehetőség"), clearName);
         QLineEdit* f = field;
@@ -377,17 +377,14 @@ void Tfrm_Beallit::fill() {
 
 void Tfrm_Beallit::showItem(QLineEdit* field, int item) {
     const QString name =
-        item == 0
-            ? QString()
-            : SqlStr(app_.db, QStringLiteral("SELECT cikkszam_nev FROM cikkszam WHERE cikkazon=?;"),
-                     QString(), {item});
+        item == 0 ? QString()
+                  : LookupName(app_.db, QStringLiteral("cikkszam"), QStringLiteral("cikkszam_nev"),
+                               QStringLiteral("cikkazon"), item);
     field->setText(name.isEmpty() ? kNoItem : name);
 }
 
 void Tfrm_Beallit::chooseItem(int& item, QLineEdit* field) {
-    if (!chooser_)
-        return;
-    const int chosen = chooser_(this, item);
+    const int chosen = app_.ui.PickPriceListItem(item);
     if (chosen < 0)
         return;
     item = chosen;
@@ -462,31 +459,13 @@ bool Tfrm_Beallit::tryAccept() {
     b.BarcodePrefix = barcodePrefix_->text();
     b.BarcodeFont = barcodeFont_->currentText();
     b.BarcodeFontSize = ParseWhole(barcodeFontSize_->text());
-    // An empty password field keeps the stored password; a typed one replaces it.
-    if (!stornoJelszo_->text().isEmpty())
-        b.stornojelszo = HashSecret(stornoJelszo_->text());
-    if (!szervizJelszo_->text().isEmpty())
-        b.szervizjelszo = HashSecret(szervizJelszo_->text());
-
     TTulajdonos o;
     QString* fields[9] = {&o.tulajdonos, &o.telefon, &o.mobil,   &o.fax,           &o.irsz,
                           &o.varos,      &o.cim,     &o.adoszam, &o.bankszamlaszam};
     for (int i = 0; i < 9; ++i)
         *fields[i] = owner_[i]->text().trimmed();
-
-    try {
-        UnitOfWork uow(app_.db);
-        WriteDbSettings(app_.db, b);
-        WriteOwner(app_.db, o);
-        uow.commit();
-    } catch (const DbError& e) {
-        app_.ui.ErrorBox(
-            QStringLiteral("A beállítások mentése nem sikerült:\n%1").arg(e.message()));
-        return false;
-    }
-    ApplyOwner(b, o);
-    app_.beall = b;
-    return true;
+    // An empty password field keeps the stored password; a typed one replaces it.
+    return SaveSettings(app_, b, o, stornoJelszo_->text(), szervizJelszo_->text());
 }
 
 void Tfrm_Beallit::done(int r) {
@@ -495,24 +474,16 @@ void Tfrm_Beallit::done(int r) {
 }
 
 void Tfrm_Beallit::keyPressEvent(QKeyEvent* e) {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-        !(e->modifiers() & Qt::ControlModifier)) {
-        if (auto* b = qobject_cast<QAbstractButton*>(focusWidget());
-            b && !qobject_cast<QCheckBox*>(b))
-            b->click();
-        else
-            focusNextChild();
-        e->accept();
+    if (!(e->modifiers() & Qt::ControlModifier) && HandleEnterKey(e))
         return;
-    }
     QDialog::keyPressEvent(e);
 }
 
-void OpenSettingsWindow(AppContext& app, QWidget* parent, ItemChooser chooser) {
+void OpenSettingsWindow(AppContext& app, QWidget* parent) {
     if (!CheckRight(app, Right::Admin))
         return;
     try {
-        Tfrm_Beallit w(app, parent, std::move(chooser));
+        Tfrm_Beallit w(app, parent);
         w.exec();
     } catch (const DbError& e) {
         app.ui.ErrorBox(e.message());

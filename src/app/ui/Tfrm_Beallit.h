@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/OwnerData.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include <QDialog>
 #include <functional>
@@ -12,16 +12,12 @@ class QLineEdit;
 class QPushButton;
 struct AppContext;
 
-// Picks an item from the price list, starting at the given one; the chosen
-// cikkazon, or -1 when the list is left without a choice.
-using ItemChooser = std::function<int(QWidget* parent, int current)>;
-
 // "Beállítások": the workstation settings, the shared beallit row and the
 // owner's data. Any tab's OK copies every control; Mégsem or Esc copies nothing.
 class Tfrm_Beallit : public QDialog {
     Q_OBJECT
 public:
-    Tfrm_Beallit(AppContext& app, QWidget* parent = nullptr, ItemChooser chooser = {});
+    Tfrm_Beallit(AppContext& app, QWidget* parent = nullptr);
 
     void done(int r) override;
 
@@ -43,7 +39,6 @@ private:
     bool tryAccept();
 
     AppContext& app_;
-    ItemChooser chooser_;
     TBeall shown_; // the settings as the window opened them
     int kedvsor_ = 0;
     int szervsor_ = 0;
@@ -87,4 +82,4 @@ private:
 // The "Beállítások" action: refuses without the administrator right; after
 // the window closes (either way) reloads the shared settings and asks for a
 // restart. The caller then applies ActionsFor(app.beall) to its actions.
-void OpenSettingsWindow(AppContext& app, QWidget* parent, ItemChooser chooser = {});
+void OpenSettingsWindow(AppContext& app, QWidget* parent);

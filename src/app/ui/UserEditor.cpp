@@ -1,13 +1,13 @@
 #include "app/ui/UserEditor.h"
 #include "core/ui/InputDialog.h"
 
-#include "app/ui/EnterNavigation.h"
 #include "app/ui/OkCancelBox.h"
-#include "app/ui/WindowPlace.h"
 #include "core/AppContext.h"
 #include "core/DbError.h"
 #include "core/Dialogs.h"
 #include "core/Schema.h"
+#include "core/ui/EnterNavigation.h"
+#include "core/ui/WindowPlace.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -2,11 +2,11 @@
 #include "core/ui/GridLook.h"
 
 #include "app/ui/UserEditor.h"
-#include "app/ui/WindowPlace.h"
 #include "core/AppContext.h"
 #include "core/DbError.h"
 #include "core/Dialogs.h"
 #include "core/SqlHelpers.h"
+#include "core/ui/WindowPlace.h"
 
 #include <QAction>
 #include <QApplication>

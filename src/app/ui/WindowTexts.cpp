@@ -1,8 +1,8 @@
 #include "app/ui/WindowTexts.h"
 
-#include "app/ui/WindowPlace.h"
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
+#include "core/ui/WindowPlace.h"
 
 #include <QAbstractButton>
 #include <QAction>

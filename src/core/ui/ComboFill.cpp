@@ -1,19 +1,11 @@
 #include "core/ui/ComboFill.h"
 
-#include "core/Database.h"
-
 #include <QComboBox>
 
-void FillComboFromSql(QComboBox* combo, Database& db, const QString& sql,
-                      const QVariantList& params) {
+void FillCombo(QComboBox* combo, const QStringList& values) {
     const QString text = combo->currentText();
     combo->clear();
-    QSqlQuery q = db.exec(sql, params);
-    while (q.next()) {
-        const QString v = q.value(0).toString();
-        if (!v.isEmpty())
-            combo->addItem(v);
-    }
+    combo->addItems(values);
     if (combo->isEditable())
         combo->setEditText(text);
 }

@@ -1,9 +1,10 @@
 #include "core/ui/InputDialog.h"
+#include "core/ui/EnterNavigation.h"
 #include "core/ui/FocusColour.h"
 
-#include "app/ui/WindowPlace.h"
 #include "core/AppContext.h"
 #include "core/ui/QtDialogs.h"
+#include "core/ui/WindowPlace.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -114,21 +115,10 @@ void InputDialog::done(int r) {
 void InputDialog::keyPressEvent(QKeyEvent* e) {
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     // Enter on a focused button presses that button, not the default one.
-    if (enter && !(e->modifiers() & Qt::ControlModifier)) {
-        if (auto* b = qobject_cast<QPushButton*>(focusWidget())) {
-            b->click();
-            e->accept();
-            return;
-        }
-    }
-    if (enter && enterMovesFocus_) {
-        if (e->modifiers() & Qt::ControlModifier) {
-            tryAccept();
-        } else {
-            focusNextChild();
-        }
-        e->accept();
+    if (enter && !(e->modifiers() & Qt::ControlModifier) &&
+        qobject_cast<QPushButton*>(focusWidget()) && HandleEnterKey(e))
         return;
-    }
+    if (enterMovesFocus_ && HandleEnterKey(e, [this] { tryAccept(); }))
+        return;
     QDialog::keyPressEvent(e);
 }

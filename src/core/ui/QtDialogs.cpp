@@ -1,6 +1,6 @@
 #include "core/ui/QtDialogs.h"
 
-#include "app/WindowPlaces.h"
+#include "core/WindowPlaces.h"
 
 #include "core/AppContext.h"
 #include "core/ui/Tfrm_Datumbe.h"
@@ -11,10 +11,9 @@
 #include "core/ui/Tfrm_InpSzamSzoveg.h"
 #include "core/ui/Tfrm_Muszak.h"
 #include "core/ui/Tfrm_Radio.h"
-#include "print/ui/PrintDialogs.h"
-#include "print/ui/ReportPreview.h"
 
 #include <QApplication>
+#include <QFontDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -146,16 +145,17 @@ bool QtDialogs::AskDate(QDate& date, const QString& caption) {
 }
 
 bool QtDialogs::ChooseFont(QString& family, int& pointSize) {
-    return ChooseFontDialog(parentWindow(), family, pointSize);
-}
-
-bool QtDialogs::ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
-                                bool canPrint) {
-    return ShowTextPreviewWindow(parentWindow(), app_, lines, printerNo, rightEdge, canPrint);
-}
-
-bool QtDialogs::ShowReportPreview(const RenderedReport& report, QString& printerName) {
-    return ShowReportPreviewWindow(parentWindow(), app_, report, printerName);
+    QFont initial(family);
+    if (pointSize > 0)
+        initial.setPointSize(pointSize);
+    bool ok = false;
+    const QFont chosen =
+        QFontDialog::getFont(&ok, initial, parentWindow(), QStringLiteral("Betűtípus"));
+    if (!ok)
+        return false;
+    family = chosen.family();
+    pointSize = chosen.pointSize() > 0 ? chosen.pointSize() : pointSize;
+    return true;
 }
 
 void QtDialogs::storePlace(const QString& section, const QPoint& pos) {
@@ -175,44 +175,4 @@ void QtDialogs::releasePlaces(bool write) {
         for (const auto& [section, pos] : held)
             storePlace(section, pos);
     }
-}
-
-int QtDialogs::pick(const QString& name, int key, QVariantMap& values) {
-    const auto it = pickers_.constFind(name);
-    if (it == pickers_.constEnd())
-        return -1;
-    return (*it)(key, values);
-}
-
-int QtDialogs::PickWaiter(int key) {
-    QVariantMap values;
-    return pick(QStringLiteral("waiter"), key, values);
-}
-
-int QtDialogs::PickStornoReason(int key) {
-    QVariantMap values;
-    return pick(QStringLiteral("stornoReason"), key, values);
-}
-
-int QtDialogs::PickCollector(int key) {
-    QVariantMap values;
-    return pick(QStringLiteral("collector"), key, values);
-}
-
-int QtDialogs::PickCollectorPriced(int key, double& price) {
-    QVariantMap values;
-    const int picked = pick(QStringLiteral("collector"), key, values);
-    if (picked >= 0)
-        price = values.value(QStringLiteral("ar")).toDouble();
-    return picked;
-}
-
-int QtDialogs::PickItem(double& price, bool& askPrice) {
-    QVariantMap values;
-    const int key = pick(QStringLiteral("item"), -1, values);
-    if (key >= 0) {
-        price = values.value(QStringLiteral("ar")).toDouble();
-        askPrice = values.value(QStringLiteral("kellar")).toBool();
-    }
-    return key;
 }

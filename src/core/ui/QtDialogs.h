@@ -2,18 +2,16 @@
 
 #include "core/Dialogs.h"
 
-#include <QHash>
 #include <QPoint>
 #include <QPointer>
-#include <QVariantMap>
-#include <functional>
 #include <utility>
 #include <vector>
 
 class QWidget;
 struct AppContext;
 
-// The real modal dialogs and message boxes. The owner window (normally the
+// The real modal dialogs and message boxes that need no window of a subsystem;
+// the program's PosDialogs adds the preview and the pickers. The owner window (normally the
 // main window) is the parent when no other window is active. With a context
 // attached the dialogs take the font size, number of shifts and "today" from
 // it and keep their places in its settings file.
@@ -22,8 +20,8 @@ public:
     explicit QtDialogs(QWidget* owner = nullptr) : owner_(owner) {}
 
     void setOwner(QWidget* owner) { owner_ = owner; }
-    void setContext(const AppContext* app) { app_ = app; }
-    const AppContext* context() const { return app_; }
+    void setContext(AppContext* app) { app_ = app; }
+    AppContext* context() const { return app_; }
     // The window the dialogs open over: the active modal window, else the
     // active window, else the owner.
     QWidget* parentWindow() const;
@@ -35,14 +33,6 @@ public:
     void releasePlaces(bool write);
     // Stores a dialog's place now, or keeps it while places are held.
     void storePlace(const QString& section, const QPoint& pos);
-
-    // The pickers are list windows of the subsystems above this library; the
-    // program hands them in by name ("waiter", "stornoReason", "item",
-    // "collector": its purchase price as "ar"). A
-    // picker gets the key to open on and fills values with what its caller
-    // needs; it returns the chosen key or -1.
-    using Picker = std::function<int(int key, QVariantMap& values)>;
-    void setPicker(const QString& name, Picker picker) { pickers_.insert(name, std::move(picker)); }
 
     using Dialogs::ChooseFromList;
     void ErrorBox(const QString& text) override;
@@ -65,21 +55,10 @@ public:
                    const QString& caption = QStringLiteral("Időszak megadása")) override;
     bool AskDate(QDate& date, const QString& caption = QStringLiteral("Dátum megadása")) override;
     bool ChooseFont(QString& family, int& pointSize) override;
-    bool ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
-                         bool canPrint) override;
-    bool ShowReportPreview(const RenderedReport& report, QString& printerName) override;
-    int PickWaiter(int key) override;
-    int PickStornoReason(int key) override;
-    int PickItem(double& price, bool& askPrice) override;
-    int PickCollector(int key) override;
-    int PickCollectorPriced(int key, double& price) override;
 
 private:
-    int pick(const QString& name, int key, QVariantMap& values);
-
-    QHash<QString, Picker> pickers_;
     QPointer<QWidget> owner_;
-    const AppContext* app_ = nullptr;
+    AppContext* app_ = nullptr;
     bool holding_ = false;
     std::vector<std::pair<QString, QPoint>> heldPlaces_;
 };

@@ -1,13 +1,14 @@
-#include "app/Settings.h"
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
+#include "core/ListSource.h"
+#include "core/Settings.h"
 #include "core/SqlHelpers.h"
 #include "core/ui/ComboFill.h"
+#include "core/ui/EditWindow.h"
 #include "core/ui/FocusColour.h"
 #include "masterdata/Items.h"
-#include "masterdata/ui/EditWindow.h"
 #include "masterdata/ui/ItemLists.h"
 #include "masterdata/ui/MasterLists.h"
 #include "print/Printer.h"
@@ -88,13 +89,11 @@ public:
         showUnitName();
 
         category_ = combo(lit("ed_kategoria"), false);
-        FillComboFromSql(category_, app.db,
-                         lit("SELECT DISTINCT kategoria FROM cikkszam ORDER BY 1;"));
+        FillCombo(category_, ItemColumnValues(app.db, lit("kategoria")));
         category_->setEditText(row.value(lit("kategoria")).toString());
         addRow(lit("Kategória"), category_);
         group_ = combo(lit("ed_pgepgyujto"), true);
-        FillComboFromSql(group_, app.db,
-                         lit("SELECT DISTINCT pgepgyujto FROM cikkszam ORDER BY 1;"));
+        FillCombo(group_, ItemColumnValues(app.db, lit("pgepgyujto")));
         group_->setEditText(row.value(lit("pgepgyujto")).toString());
         addRow(lit("Pénztárgép gyűjtő"), group_);
 
@@ -142,8 +141,7 @@ public:
         addRow(printers);
 
         connect(unitButton, &QToolButton::clicked, this, [this] {
-            const int chosen =
-                OpenUnitList(this->app(), unit_.isNull() ? -1 : unit_.toInt(), true, this);
+            const int chosen = this->app().ui.PickUnit(unit_.isNull() ? -1 : unit_.toInt());
             if (chosen >= 0) {
                 unit_ = chosen;
                 showUnitName();
@@ -191,10 +189,7 @@ private:
     }
 
     void showUnitName() {
-        unitName_->setText(unit_.isNull()
-                               ? QString()
-                               : SqlStr(app().db, lit("SELECT mert_nev FROM mert WHERE mert = ?;"),
-                                        QString(), {unit_}));
+        unitName_->setText(LookupName(app().db, lit("mert"), lit("mert_nev"), lit("mert"), unit_));
     }
 
     QVariantMap row_;
@@ -217,15 +212,11 @@ int EditItem(AppContext& app, int key, QWidget* parent) {
     if (key < 0) {
         row = NewItemValues(app.beall);
     } else {
-        QSqlQuery q =
-            app.db.exec(lit("SELECT * FROM cikkszam WHERE cikkazon = ? AND torolve = 'N';"), {key});
-        if (!q.next()) {
+        row = ReadItemRow(app.db, key);
+        if (row.isEmpty()) {
             app.ui.ErrorBox(lit("A tétel nem található, talán közben törölték."));
             return -1;
         }
-        const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i)
-            row.insert(rec.fieldName(i).toLower(), q.value(i));
     }
     Tfrm_TorzsCikkszam_Szerkeszt w(app, row, key < 0, key, parent);
     return w.run();

@@ -1,17 +1,16 @@
-#include "app/Rights.h"
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/DbError.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
+#include "core/Rights.h"
 #include "core/ui/GridLook.h"
+#include "core/ui/ListWindow.h"
 #include "masterdata/Items.h"
 #include "masterdata/ui/ItemLists.h"
-#include "masterdata/ui/ListWindow.h"
 #include "print/ListFrame.h"
 #include "print/Printer.h"
 #include "print/TextOutput.h"
-#include "stock/ui/CollectorLists.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -68,10 +67,7 @@ public:
     }
 
 protected:
-    QString selectSql() const override { return PriceListQuery(searchText(), sortField()).sql; }
-    QVariantList selectParams() const override {
-        return PriceListQuery(searchText(), sortField()).params;
-    }
+    ListQuery listQuery() const override { return PriceListQuery(searchText(), sortField()); }
 
     void modeChanged() override {
         for (const char* n : {"aKisAdag", "aBekerules"}) {
@@ -255,12 +251,7 @@ private:
 
     void reloadRecipe() {
         const int key = currentKey();
-        QSqlQuery q = app().db.exec(
-            lit("SELECT cikkgyujto.cikkazon, cikkgyujto.gyujto, cikkgyujto.db, gyujto.gyujto_kod, "
-                "gyujto.gyujto_nev FROM cikkgyujto INNER JOIN gyujto ON "
-                "(cikkgyujto.gyujto=gyujto.gyujto) WHERE cikkgyujto.cikkazon=? ORDER BY 4;"),
-            {key});
-        recipe_->load(q);
+        recipe_->load(ReadList(app().db, RecipeQuery(key)));
         if (recipe_->rowCount() > 0)
             recipeGrid_->setCurrentIndex(recipe_->index(0, 0));
         if (key < 0) { // no item: nothing to show
@@ -278,17 +269,10 @@ private:
         const int item = currentKey();
         if (item < 0)
             return;
-        const int collector = OpenCollectorList(app(), -1, true, this);
+        int collector = -1;
+        guarded([&] { collector = AskAndAddRecipeRow(app(), item); });
         if (collector < 0)
             return;
-        if (RecipeHasCollector(app().db, item, collector)) {
-            app().ui.ErrorBox(RecipeDuplicateText());
-            return;
-        }
-        double quantity = 0;
-        if (!app().ui.AskNumber(lit("Mennyiség megadás"), lit("Add meg a mennyiséget"), quantity))
-            return;
-        guarded([&] { AddRecipeRow(app().db, item, collector, quantity); });
         reloadRecipe();
         const int row = recipe_->findRow(lit("gyujto"), collector);
         if (row >= 0)
@@ -369,9 +353,4 @@ int OpenItemList(AppContext& app, int key, bool selectMode, QWidget* parent,
     if (importItems)
         w.setImport(std::move(importItems));
     return w.open(key, selectMode);
-}
-
-std::function<int(QWidget*, int)> PriceListPicker(AppContext& app) {
-    return
-        [&app](QWidget* parent, int current) { return OpenItemList(app, current, true, parent); };
 }

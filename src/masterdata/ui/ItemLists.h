@@ -14,8 +14,3 @@ int OpenItemList(AppContext& app, int key, bool selectMode, QWidget* parent = nu
 // The item edit window "Árlista tétel" on the item with the key; -1 creates a
 // new item. Returns the saved item's cikkazon, or -1 when cancelled.
 int EditItem(AppContext& app, int key, QWidget* parent = nullptr);
-
-// The price list in select mode on the current item, as the settings window
-// chooses its discount and service-charge items with it (OpenSettingsWindow's
-// ItemChooser): the chosen cikkazon or -1.
-std::function<int(QWidget* parent, int current)> PriceListPicker(AppContext& app);

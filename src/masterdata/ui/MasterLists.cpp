@@ -4,9 +4,9 @@
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
 #include "core/SqlHelpers.h"
+#include "core/ui/EditWindow.h"
+#include "core/ui/ListWindow.h"
 #include "masterdata/MasterFlows.h"
-#include "masterdata/ui/EditWindow.h"
-#include "masterdata/ui/ListWindow.h"
 #include "masterdata/ui/TablePlacement.h"
 
 #include <QAction>
@@ -159,9 +159,21 @@ int runEdit(AppContext& app, QWidget* parent, const QVariantMap& row, bool inser
 
 // ---- the list windows -------------------------------------------------------
 
-class Tfrm_TorzsMe : public TListWindow {
+// A list whose "Sor törlése" deletes the row for good, after the usage warning.
+class TRowDeletingList : public TListWindow {
 public:
-    Tfrm_TorzsMe(AppContext& app, QWidget* parent) : TListWindow(app, lit("Tfrm_TorzsMe"), parent) {
+    using TListWindow::TListWindow;
+
+protected:
+    bool deleteRecord(int key) override {
+        return DeleteRowPhysically(app(), config().table, config().keyField, key);
+    }
+};
+
+class Tfrm_TorzsMe : public TRowDeletingList {
+public:
+    Tfrm_TorzsMe(AppContext& app, QWidget* parent)
+        : TRowDeletingList(app, lit("Tfrm_TorzsMe"), parent) {
         Config c;
         c.caption = lit("Mértékegységek");
         c.table = c.keyField = lit("mert");
@@ -178,10 +190,10 @@ protected:
     }
 };
 
-class Tfrm_TorzsKategoria : public TListWindow {
+class Tfrm_TorzsKategoria : public TRowDeletingList {
 public:
     Tfrm_TorzsKategoria(AppContext& app, QWidget* parent)
-        : TListWindow(app, lit("Tfrm_TorzsKategoria"), parent) {
+        : TRowDeletingList(app, lit("Tfrm_TorzsKategoria"), parent) {
         Config c;
         c.caption = lit("Kategóriák");
         c.table = c.keyField = lit("kategoria");
@@ -197,10 +209,10 @@ protected:
     }
 };
 
-class Tfrm_TorzsStorno : public TListWindow {
+class Tfrm_TorzsStorno : public TRowDeletingList {
 public:
     Tfrm_TorzsStorno(AppContext& app, QWidget* parent)
-        : TListWindow(app, lit("Tfrm_TorzsStorno"), parent) {
+        : TRowDeletingList(app, lit("Tfrm_TorzsStorno"), parent) {
         Config c;
         c.caption = lit("Sztornó okok");
         c.table = c.keyField = lit("storno");
@@ -222,10 +234,10 @@ protected:
     }
 };
 
-class Tfrm_TorzsPincer : public TListWindow {
+class Tfrm_TorzsPincer : public TRowDeletingList {
 public:
     Tfrm_TorzsPincer(AppContext& app, QWidget* parent)
-        : TListWindow(app, lit("Tfrm_TorzsPincer"), parent) {
+        : TRowDeletingList(app, lit("Tfrm_TorzsPincer"), parent) {
         Config c;
         c.caption = lit("Pincérek");
         c.table = c.keyField = lit("pincer");

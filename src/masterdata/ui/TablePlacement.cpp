@@ -3,8 +3,8 @@
 #include "core/AppContext.h"
 #include "core/DbError.h"
 #include "core/Dialogs.h"
+#include "core/ui/WindowGeometry.h"
 #include "masterdata/ui/MasterLists.h"
-#include "masterdata/ui/WindowGeometry.h"
 
 #include <QLabel>
 #include <QMouseEvent>

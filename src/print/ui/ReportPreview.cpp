@@ -1,8 +1,8 @@
 #include "print/ui/ReportPreview.h"
 
-#include "app/ui/WindowPlace.h"
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
+#include "core/ui/WindowPlace.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "print/ui/Tfrm_NyomBeall.h"
 
-#include "app/ui/WindowPlace.h"
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
 #include "core/SqlHelpers.h"
 #include "core/ui/GridLook.h"
+#include "core/ui/WindowPlace.h"
 #include "print/ui/PrinterTableModel.h"
 
 #include <QAction>

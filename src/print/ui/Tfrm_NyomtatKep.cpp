@@ -1,8 +1,8 @@
 #include "print/ui/Tfrm_NyomtatKep.h"
 
-#include "app/ui/WindowPlace.h"
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
+#include "core/ui/WindowPlace.h"
 #include "print/TextPdf.h"
 #include "print/ui/PreviewTextView.h"
 

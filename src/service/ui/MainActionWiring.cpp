@@ -24,23 +24,6 @@
 
 void WireMainActions(Tfrm_Main& w) {
     AppContext& app = w.app();
-    if (auto* qt = dynamic_cast<QtDialogs*>(&app.ui)) {
-        qt->setPicker(QStringLiteral("waiter"), [&app, &w](int key, QVariantMap&) {
-            return OpenWaiterList(app, key, true, &w);
-        });
-        qt->setPicker(QStringLiteral("stornoReason"), [&app, &w](int key, QVariantMap&) {
-            return OpenStornoReasonList(app, key, true, &w);
-        });
-        qt->setPicker(QStringLiteral("item"), [&app, &w](int, QVariantMap& values) {
-            double price = 0;
-            bool askPrice = false;
-            const int key = PickItemWindow(app, &w, price, askPrice);
-            values.insert(QStringLiteral("ar"), price);
-            values.insert(QStringLiteral("kellar"), askPrice);
-            return key;
-        });
-        qt->setPicker(QStringLiteral("collector"), CollectorPickerFor(app, *qt));
-    }
     w.setActionHandler(QStringLiteral("aBezar"), [&w] { w.close(); });
     w.setActionHandler(QStringLiteral("aBejelentkezes"), [&w] { w.relogin(); });
     w.setActionHandler(QStringLiteral("aBetuNovel"), [&w] { w.changeFontSize(+1); });
@@ -50,7 +33,7 @@ void WireMainActions(Tfrm_Main& w) {
                        [&app, &w] { ShowAbout(&w, app.beall.BetuMeret); });
     w.setActionHandler(QStringLiteral("aBelepesiNaplo"), [&app] { LoginLogReport(app); });
     w.setActionHandler(QStringLiteral("aBeallitas"), [&app, &w] {
-        OpenSettingsWindow(app, &w, PriceListPicker(app));
+        OpenSettingsWindow(app, &w);
         w.applySettingsToActions();
         // The shared settings were read again: so is the day state.
         w.notifyDayChanged();

@@ -3,11 +3,11 @@
 #include "app/DbSettings.h"
 #include "app/Startup.h"
 #include "app/ui/SplashWindow.h"
-#include "app/ui/WindowPlace.h"
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/ui/ThemeIcon.h"
+#include "core/ui/WindowPlace.h"
 #include "service/MainActions.h"
 
 #include <QAction>

@@ -1,10 +1,11 @@
 #include "service/ui/PosStartup.h"
 
-#include "app/IniFile.h"
 #include "app/SettingsFile.h"
 #include "app/ui/FirstAdminDialog.h"
 #include "app/ui/LoginDialog.h"
 #include "core/AppContext.h"
+#include "core/IniFile.h"
+#include "service/DayCycle.h"
 #include "service/ui/MainWindow.h"
 
 namespace {
@@ -27,5 +28,6 @@ StartupServices PosStartupServices(Tfrm_Main& w) {
         return AskFirstAdminDialog(in, &w, create);
     };
     s.login = [&w](AppContext& app) { return ShowLoginDialog(app, &w); };
+    s.openDay = OpenDayShift;
     return s;
 }

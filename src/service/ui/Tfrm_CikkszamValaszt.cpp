@@ -1,12 +1,12 @@
 #include "service/ui/Tfrm_CikkszamValaszt.h"
 
-#include "app/ui/WindowPlace.h"
 #include "core/AppContext.h"
+#include "core/ListSearch.h"
 #include "core/SqlHelpers.h"
 #include "core/ui/GridLook.h"
+#include "core/ui/RowsModel.h"
+#include "core/ui/WindowPlace.h"
 #include "masterdata/ItemPicker.h"
-#include "masterdata/ListSearch.h"
-#include "masterdata/ui/RowsModel.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -112,8 +112,7 @@ Tfrm_CikkszamValaszt::Tfrm_CikkszamValaszt(AppContext& app, QWidget* parent)
 }
 
 void Tfrm_CikkszamValaszt::reload() {
-    QSqlQuery q = ItemPickerQuery(app_.db, search_->text(), sortColumn_);
-    model_->load(q);
+    model_->load(ReadList(app_.db, ItemPickerQuery(search_->text(), sortColumn_)));
     if (model_->rowCount() > 0)
         grid_->setCurrentIndex(model_->index(0, 0));
     updateStatus();

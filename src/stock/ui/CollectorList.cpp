@@ -2,11 +2,11 @@
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
+#include "core/ListSource.h"
 #include "core/SqlHelpers.h"
+#include "core/ui/EditWindow.h"
 #include "core/ui/FocusColour.h"
-#include "masterdata/ui/EditWindow.h"
-#include "masterdata/ui/ListWindow.h"
-#include "masterdata/ui/MasterLists.h"
+#include "core/ui/ListWindow.h"
 #include "stock/Collectors.h"
 #include "stock/ui/CollectorLists.h"
 #include "stock/ui/StockWindows.h"
@@ -66,7 +66,7 @@ public:
         showNames();
 
         connect(categoryButton_, &QToolButton::clicked, this, [this] {
-            const int chosen = OpenCategoryList(this->app(), keyOf(category_), true, this);
+            const int chosen = this->app().ui.PickCategory(keyOf(category_));
             if (chosen >= 0) {
                 category_ = chosen;
                 showNames();
@@ -74,7 +74,7 @@ public:
             unitButton_->setFocus();
         });
         connect(unitButton_, &QToolButton::clicked, this, [this] {
-            const int chosen = OpenUnitList(this->app(), keyOf(unit_), true, this);
+            const int chosen = this->app().ui.PickUnit(keyOf(unit_));
             if (chosen >= 0) {
                 unit_ = chosen;
                 showNames();
@@ -120,11 +120,10 @@ private:
     }
 
     void showNames() {
-        categoryName_->setText(
-            SqlStr(app().db, lit("SELECT kategoria_nev FROM kategoria WHERE kategoria = ?;"),
-                   QString(), {keyOf(category_)}));
-        unitName_->setText(SqlStr(app().db, lit("SELECT mert_nev FROM mert WHERE mert = ?;"),
-                                  QString(), {keyOf(unit_)}));
+        categoryName_->setText(LookupName(app().db, lit("kategoria"), lit("kategoria_nev"),
+                                          lit("kategoria"), keyOf(category_)));
+        unitName_->setText(
+            LookupName(app().db, lit("mert"), lit("mert_nev"), lit("mert"), keyOf(unit_)));
     }
 
     QVariantMap row_;
@@ -214,13 +213,4 @@ int OpenCollectorListPriced(AppContext& app, int key, bool selectMode, double& p
     if (chosen >= 0)
         price = w.currentField(lit("ar")).toDouble();
     return chosen;
-}
-
-QtDialogs::Picker CollectorPickerFor(AppContext& app, QtDialogs& dialogs) {
-    return [&app, &dialogs](int key, QVariantMap& values) {
-        double price = 0;
-        const int chosen = OpenCollectorListPriced(app, key, true, price, dialogs.parentWindow());
-        values.insert(QStringLiteral("ar"), price);
-        return chosen;
-    };
 }

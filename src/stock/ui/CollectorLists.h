@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/ui/QtDialogs.h"
-
 struct AppContext;
 class QWidget;
 
@@ -12,6 +10,3 @@ int OpenCollectorList(AppContext& app, int key, bool selectMode, QWidget* parent
 // price (0 when empty).
 int OpenCollectorListPriced(AppContext& app, int key, bool selectMode, double& price,
                             QWidget* parent = nullptr);
-// The dialogs' "collector" picker: the list above in select mode over the
-// window the dialogs open on; gives the purchase price as "ar".
-QtDialogs::Picker CollectorPickerFor(AppContext& app, QtDialogs& dialogs);

@@ -6,10 +6,10 @@
 #include "core/Schema.h"
 #include "core/SqlHelpers.h"
 #include "core/ui/DateField.h"
+#include "core/ui/EditWindow.h"
 #include "core/ui/FocusColour.h"
-#include "masterdata/ui/EditWindow.h"
-#include "masterdata/ui/RowsModel.h"
-#include "masterdata/ui/WindowGeometry.h"
+#include "core/ui/RowsModel.h"
+#include "core/ui/WindowGeometry.h"
 #include "stock/StockMovements.h"
 #include "stock/ui/StockGridLook.h"
 #include "stock/ui/StockWindows.h"
@@ -337,16 +337,14 @@ private:
 
     // Re-reads the movements and stays on (or moves to) the key.
     void reloadMovements(int key) {
-        QSqlQuery q = ReadMovements(app_.db);
-        movements_->load(q);
+        movements_->load(ReadMovements(app_.db));
         const int row = movements_->findRow(lit("mozgas"), key);
         setMovementRow(row >= 0 ? row : movements_->rowCount() - 1);
     }
 
     void reloadLines(int sor) {
         const int key = currentKey();
-        QSqlQuery q = ReadMovementLines(app_.db, key);
-        lines_->load(q);
+        lines_->load(ReadMovementLines(app_.db, key));
         if (lines_->rowCount() > 0) {
             int row = lines_->findRow(lit("sor"), sor);
             if (row < 0)

@@ -1,7 +1,7 @@
 #include "tools/ui/ExportWindow.h"
 
-#include "app/ui/WindowPlace.h"
 #include "core/AppContext.h"
+#include "core/ui/WindowPlace.h"
 #include "tools/DelimitedExport.h"
 #include "tools/Help.h"
 #include "tools/ui/BarProgress.h"

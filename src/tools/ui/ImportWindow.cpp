@@ -1,8 +1,8 @@
 #include "tools/ui/ImportWindow.h"
 
-#include "app/ui/WindowPlace.h"
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
+#include "core/ui/WindowPlace.h"
 #include "tools/Help.h"
 #include "tools/ItemImport.h"
 #include "tools/TextFiles.h"

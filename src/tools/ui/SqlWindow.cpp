@@ -1,8 +1,8 @@
 #include "tools/ui/SqlWindow.h"
 
-#include "app/ui/WindowPlace.h"
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
+#include "core/ui/WindowPlace.h"
 #include "tools/ResultModel.h"
 #include "tools/SqlScript.h"
 #include "tools/TextFiles.h"

@@ -1,7 +1,7 @@
-#include "masterdata/ui/WindowGeometry.h"
+#include "core/ui/WindowGeometry.h"
 
-#include "app/ui/WindowPlace.h"
 #include "core/AppContext.h"
+#include "core/ui/WindowPlace.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "app/ui/WindowPlace.h"
+#include "core/ui/WindowPlace.h"
 
-#include "app/WindowPlaces.h"
+#include "core/WindowPlaces.h"
 
 #include <QGuiApplication>
 #include <QScreen>

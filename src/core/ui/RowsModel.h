@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/ListSource.h"
 #include <QAbstractTableModel>
 #include <QHash>
-#include <QSqlQuery>
+
 #include <QStringList>
 #include <QVariantMap>
 #include <QVector>
@@ -38,8 +39,8 @@ public:
     const std::vector<ListColumn>& columns() const { return columns_; }
     int columnOf(const QString& field) const;
 
-    // Replaces the rows with those of an executed query.
-    void load(QSqlQuery& query);
+    // Replaces the rows with those read for a list.
+    void load(const ListRows& rows);
 
     QVariant field(int row, const QString& name) const;
     // The first row whose field equals the value, or -1.

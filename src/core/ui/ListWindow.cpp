@@ -1,15 +1,14 @@
-#include "masterdata/ui/ListWindow.h"
+#include "core/ui/ListWindow.h"
 
-#include "app/Rights.h"
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/DbError.h"
 #include "core/Dialogs.h"
+#include "core/ListSearch.h"
+#include "core/Rights.h"
 #include "core/SqlHelpers.h"
 #include "core/ui/GridLook.h"
-#include "masterdata/ListSearch.h"
-#include "masterdata/MasterFlows.h"
-#include "masterdata/ui/WindowGeometry.h"
+#include "core/ui/WindowGeometry.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -177,22 +176,16 @@ void TListWindow::configure(const Config& config) {
     resize(config.designSize);
 }
 
-QString TListWindow::selectSql() const {
+ListQuery TListWindow::listQuery() const {
     const int col = model_->columnOf(sortField_);
     const bool text = col < 0 || config_.columns[col].kind == ListColumn::Text ||
                       config_.columns[col].kind == ListColumn::Flag;
-    QString order = text ? QStringLiteral("UPPER(%1), %2").arg(sortField_, config_.keyField)
-                         : QStringLiteral("%1, %2").arg(sortField_, config_.keyField);
-    QStringList lines = {QStringLiteral("SELECT * FROM ") + config_.table,
-                         config_.softDeleted ? QStringLiteral("WHERE torolve='N'") : QString(),
-                         QStringLiteral("ORDER")};
-    return SetOrderBy(lines, order).replace(QStringLiteral("\n\n"), QStringLiteral("\n"));
+    return TableListQuery(config_.table, config_.keyField, sortField_, text, config_.softDeleted);
 }
 
 void TListWindow::reload() {
     const int key = currentKey();
-    QSqlQuery q = app_.db.exec(selectSql(), selectParams());
-    model_->load(q);
+    model_->load(ReadList(app_.db, listQuery()));
     if (!locateKey(key))
         setCurrentRow(0);
     // A reset model (an empty result above all) moves the current row without
@@ -321,8 +314,8 @@ int TListWindow::editRecord(const QVariantMap&, bool, int) {
     return -1;
 }
 
-bool TListWindow::deleteRecord(int key) {
-    return DeleteRowPhysically(app_, config_.table, config_.keyField, key);
+bool TListWindow::deleteRecord(int) {
+    return false;
 }
 
 void TListWindow::locateText(const QString& text) {

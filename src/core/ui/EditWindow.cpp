@@ -1,12 +1,13 @@
-#include "masterdata/ui/EditWindow.h"
+#include "core/ui/EditWindow.h"
+#include "core/ui/EnterNavigation.h"
 
 #include "core/AppContext.h"
 #include "core/DbError.h"
 #include "core/Dialogs.h"
+#include "core/RowPost.h"
 #include "core/Schema.h"
 #include "core/ui/FocusColour.h"
-#include "masterdata/RowPost.h"
-#include "masterdata/ui/WindowGeometry.h"
+#include "core/ui/WindowGeometry.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -139,17 +140,11 @@ void TEditWindow::onOk() {
 }
 
 void TEditWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (event->modifiers() & Qt::ControlModifier) {
+    if (HandleEnterKey(event, [this] {
             ok_->setFocus();
             onOk();
-        } else if (auto* b = qobject_cast<QPushButton*>(focusWidget())) {
-            b->click();
-        } else {
-            focusNextChild();
-        }
+        }))
         return;
-    }
     QDialog::keyPressEvent(event);
 }
 

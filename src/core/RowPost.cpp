@@ -1,4 +1,4 @@
-#include "masterdata/RowPost.h"
+#include "core/RowPost.h"
 
 #include "core/Database.h"
 #include "core/Schema.h"

@@ -1,4 +1,4 @@
-#include "app/IniFile.h"
+#include "core/IniFile.h"
 
 #include "core/Format.h"
 #include "core/LocalNumber.h"

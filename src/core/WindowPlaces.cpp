@@ -1,7 +1,7 @@
-#include "app/WindowPlaces.h"
+#include "core/WindowPlaces.h"
 
-#include "app/IniFile.h"
 #include "core/AppContext.h"
+#include "core/IniFile.h"
 
 #include <climits>
 

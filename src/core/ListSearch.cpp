@@ -1,4 +1,4 @@
-#include "masterdata/ListSearch.h"
+#include "core/ListSearch.h"
 
 namespace {
 

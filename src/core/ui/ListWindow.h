@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/ui/RowsModel.h"
+#include "core/ui/RowsModel.h"
 
 #include <QDialog>
 #include <QVariantMap>
@@ -69,8 +69,7 @@ protected:
     void addSearchGrid(QTableView* view);
 
     // The statement that fills the grid; sorted by sortField().
-    virtual QString selectSql() const;
-    virtual QVariantList selectParams() const { return {}; }
+    virtual ListQuery listQuery() const;
     // Re-reads the rows and stays on the same key when it is still there.
     virtual void reload();
 
@@ -85,7 +84,7 @@ protected:
     // key or -1 when cancelled.
     virtual int editRecord(const QVariantMap& values, bool insert, int key);
     // Asks and deletes the row with the key; false when nothing was deleted.
-    // The base version deletes the row of the table for good.
+    // The base version deletes nothing.
     virtual bool deleteRecord(int key);
 
     virtual void searchTextChanged(const QString& text);

@@ -1,4 +1,4 @@
-#include "app/Rights.h"
+#include "core/Rights.h"
 
 #include "core/AppContext.h"
 #include "core/Dialogs.h"

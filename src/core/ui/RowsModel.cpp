@@ -1,8 +1,6 @@
-#include "masterdata/ui/RowsModel.h"
+#include "core/ui/RowsModel.h"
 
 #include "core/Format.h"
-
-#include <QSqlRecord>
 
 QString FormatListValue(const QVariant& v, ListColumn::Kind kind) {
     if (v.isNull() || !v.isValid())
@@ -38,19 +36,12 @@ int RowsModel::columnOf(const QString& field) const {
     return -1;
 }
 
-void RowsModel::load(QSqlQuery& query) {
+void RowsModel::load(const ListRows& rows) {
     beginResetModel();
-    rows_.clear();
     fieldIndex_.clear();
-    const QSqlRecord rec = query.record();
-    for (int i = 0; i < rec.count(); ++i)
-        fieldIndex_.insert(rec.fieldName(i).toLower(), i);
-    while (query.next()) {
-        QVector<QVariant> row(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
-            row[i] = query.value(i);
-        rows_.push_back(std::move(row));
-    }
+    for (int i = 0; i < rows.fields.size(); ++i)
+        fieldIndex_.insert(rows.fields[i], i);
+    rows_ = rows.rows;
     endResetModel();
 }
 

@@ -1,0 +1,58 @@
+#include "core/ListSource.h"
+
+#include "core/Database.h"
+#include "core/SqlHelpers.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+ListQuery TableListQuery(const QString& table, const QString& keyField, const QString& sortField,
+                         bool sortAsText, bool softDeleted) {
+    RequireIdentifier(table);
+    RequireIdentifier(keyField);
+    RequireIdentifier(sortField);
+    const QString order = sortAsText ? QStringLiteral("UPPER(%1), %2").arg(sortField, keyField)
+                                     : QStringLiteral("%1, %2").arg(sortField, keyField);
+    QStringList lines = {QStringLiteral("SELECT * FROM ") + table,
+                         softDeleted ? QStringLiteral("WHERE torolve='N'") : QString(),
+                         QStringLiteral("ORDER")};
+    return {SetOrderBy(lines, order).replace(QStringLiteral("\n\n"), QStringLiteral("\n")), {}};
+}
+
+ListRows ReadList(Database& db, const ListQuery& query) {
+    ListRows out;
+    QSqlQuery q = db.exec(query.sql, query.params);
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        out.fields << rec.fieldName(i).toLower();
+    while (q.next()) {
+        QVector<QVariant> row(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            row[i] = q.value(i);
+        out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+QStringList ReadColumnValues(Database& db, const ListQuery& query) {
+    QStringList out;
+    QSqlQuery q = db.exec(query.sql, query.params);
+    while (q.next()) {
+        const QString v = q.value(0).toString();
+        if (!v.isEmpty())
+            out << v;
+    }
+    return out;
+}
+
+QString LookupName(Database& db, const QString& table, const QString& nameField,
+                   const QString& keyField, const QVariant& key) {
+    RequireIdentifier(table);
+    RequireIdentifier(nameField);
+    RequireIdentifier(keyField);
+    if (key.isNull())
+        return {};
+    return SqlStr(db,
+                  QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?;").arg(nameField, table, keyField),
+                  QString(), {key});
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The job title of every print.
+inline constexpr const char* kPrintJobTitle = "Zelmo.One";
+
+// One raw job with the bytes to the CUPS queue. Throws PrintError.
+void SendRawJob(const QString& queueName, const QByteArray& data);
+// The bytes written to a port ("LPT1".."COM6") or "FILE". Throws PrintError.
+void WritePortData(const QString& portName, const QByteArray& data);
+
+// The device file of a port name: LPTn is /dev/usb/lp(n-1) when that exists,
+// else /dev/lp(n-1); COMn is /dev/ttyS(n-1); "FILE" is the file FILE in the
+// current folder. Any other name is used as the path itself.
+QString PortDevicePath(const QString& portName);

@@ -1,0 +1,54 @@
+#include "service/ui/PosDialogs.h"
+
+#include "masterdata/ui/ItemLists.h"
+#include "masterdata/ui/MasterLists.h"
+#include "print/ui/PrintDialogs.h"
+#include "print/ui/ReportPreview.h"
+#include "service/ui/Tfrm_CikkszamValaszt.h"
+#include "stock/ui/CollectorLists.h"
+
+#include <QWidget>
+
+bool PosDialogs::ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
+                                 bool canPrint) {
+    return ShowTextPreviewWindow(parentWindow(), context(), lines, printerNo, rightEdge, canPrint);
+}
+
+bool PosDialogs::ShowReportPreview(const RenderedReport& report, QString& printerName) {
+    return ShowReportPreviewWindow(parentWindow(), context(), report, printerName);
+}
+
+Picked PosDialogs::Pick(PickList list, int key) {
+    Picked p;
+    AppContext* app = context();
+    if (!app)
+        return p;
+    QWidget* parent = parentWindow();
+    switch (list) {
+    case PickList::Table:
+        p.key = OpenTableListNamed(*app, key, true, p.name, parent);
+        break;
+    case PickList::Waiter:
+        p.key = OpenWaiterList(*app, key, true, parent);
+        break;
+    case PickList::Unit:
+        p.key = OpenUnitList(*app, key, true, parent);
+        break;
+    case PickList::Category:
+        p.key = OpenCategoryList(*app, key, true, parent);
+        break;
+    case PickList::StornoReason:
+        p.key = OpenStornoReasonList(*app, key, true, parent);
+        break;
+    case PickList::Collector:
+        p.key = OpenCollectorListPriced(*app, key, true, p.price, parent);
+        break;
+    case PickList::PriceListItem:
+        p.key = OpenItemList(*app, key, true, parent);
+        break;
+    case PickList::Item:
+        p.key = PickItemWindow(*app, parent, p.price, p.askPrice);
+        break;
+    }
+    return p;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/ui/QtDialogs.h"
+
+// The program's dialogs: the common ones of QtDialogs plus those that open
+// windows of the subsystems (the print preview, the pickers).
+class PosDialogs : public QtDialogs {
+public:
+    using QtDialogs::QtDialogs;
+
+    bool ShowTextPreview(const QStringList& lines, int& printerNo, int rightEdge,
+                         bool canPrint) override;
+    bool ShowReportPreview(const RenderedReport& report, QString& printerName) override;
+    Picked Pick(PickList list, int key) override;
+};
