@@ -25,6 +25,24 @@ bool isLockedError(const QSqlError& err) {
            err.databaseText().contains(QLatin1String("locked"), Qt::CaseInsensitive);
 }
 
+// The Hungarian sentence that goes before an engine's own message, so that the
+// user first reads what happened in words a waiter understands.
+QString FailureSentence(const QSqlError& err) {
+    const QString code = err.nativeErrorCode();
+    const QString text = err.databaseText();
+    // SQLite: SQLITE_CONSTRAINT_PRIMARYKEY / _UNIQUE / _NOTNULL; PostgreSQL: SQLSTATE.
+    if (code == QLatin1String("1555") || code == QLatin1String("2067") ||
+        code == QLatin1String("23505") || text.contains(QLatin1String("UNIQUE constraint")))
+        return QStringLiteral(
+            "Ez az adat már szerepel az adatbázisban, ezért nem menthető el még egyszer.");
+    if (code == QLatin1String("1299") || code == QLatin1String("23502") ||
+        text.contains(QLatin1String("NOT NULL constraint")))
+        return QStringLiteral("Egy kötelező adat hiányzik, ezért a sor nem menthető.");
+    if (code == QLatin1String("22001") || code == QLatin1String("22003"))
+        return QStringLiteral("Egy beírt érték túl hosszú vagy túl nagy az adatbázis mezőjéhez.");
+    return QStringLiteral("Az adatbázis-művelet nem sikerült.");
+}
+
 const QString kConnectionLost = QStringLiteral(
     "Megszakadt a kapcsolat az adatbázis-kiszolgálóval; a folyamatban lévő művelet nem "
     "történt meg, a korábban rögzített adatok megmaradtak.");
@@ -219,7 +237,7 @@ void Database::fail(const QSqlError& err, const QString& sql) {
         text = ServerMessage(text);
     if (connectionLost())
         throw DbError(kConnectionLost + QStringLiteral("\r\n") + text, sql);
-    throw DbError(text, sql);
+    throw DbError(FailureSentence(err) + QStringLiteral("\r\n") + text, sql);
 }
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& params) {

@@ -37,18 +37,31 @@ TEST(Database, SingleValueHelpersFallBackToTheDefault) {
               1);
 }
 
-TEST(Database, EngineErrorsCarryTheEngineMessage) {
+// Engine errors start with a Hungarian sentence and keep the engine's own text.
+TEST(Database, EngineErrorsStartInHungarianAndCarryTheEngineMessage) {
     TestDataFolder f;
-    try {
-        ExecSql(f.db, QStringLiteral("SELECT * FROM nincsilyen;"));
-        FAIL() << "no exception";
-    } catch (const DbError& e) {
-        EXPECT_TRUE(e.message().contains(QLatin1String("nincsilyen"))) << e.what();
-    }
     ExecSql(f.db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (1, 'db');"));
-    EXPECT_THROW(
-        ExecSql(f.db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (1, 'kg');")),
-        DbError);
+    const struct {
+        const char* sql;
+        const char* sentence;
+        const char* engineWord;
+    } cases[] = {
+        {"SELECT * FROM nincsilyen;", "Az adatbázis-művelet nem sikerült.", "nincsilyen"},
+        {"INSERT INTO mert (mert, mert_nev) VALUES (1, 'kg');",
+         "Ez az adat már szerepel az adatbázisban, ezért nem menthető el még egyszer.", "mert"},
+        {"INSERT INTO mert (mert, mert_nev) VALUES (NULL, 'kg');",
+         "Egy kötelező adat hiányzik, ezért a sor nem menthető.", "mert"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ExecSql(f.db, QString::fromUtf8(c.sql));
+            ADD_FAILURE() << "no exception: " << c.sql;
+        } catch (const DbError& e) {
+            const QStringList lines = e.message().split(QStringLiteral("\r\n"));
+            EXPECT_EQ(lines.first(), QString::fromUtf8(c.sentence)) << c.sql;
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.engineWord))) << e.what();
+        }
+    }
 }
 
 TEST(Database, UpperFoldsHungarianLetters) {

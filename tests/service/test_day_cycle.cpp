@@ -141,7 +141,9 @@ TEST_F(DayFixture, AFailureInTheMiddleOfTheCloseChangesNothing) {
     }
     f.ui.confirm(true);
     EXPECT_FALSE(CloseDay(f.app));
-    EXPECT_EQ(f.ui.texts(K::Error), QStringList{QStringLiteral("lemez megtelt")});
+    // A Hungarian sentence first, then what the engine said.
+    EXPECT_EQ(f.ui.texts(K::Error),
+              QStringList{QStringLiteral("Az adatbázis-művelet nem sikerült.\r\nlemez megtelt")});
     EXPECT_FALSE(IsShiftClosed(f.db, 1, kToday));
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM rendelma;"), -1), 2);
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM rendeles;"), -1), 0);

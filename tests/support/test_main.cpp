@@ -4,17 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
-
-// The PostgreSQL run without a test server: every test reports itself
-// skipped, never passed.
-class NoServer : public ::testing::Environment {
-public:
-    void SetUp() override { GTEST_SKIP() << "no PostgreSQL test server (ZO_TEST_PG_URI)"; }
-};
 
 // Offscreen, the tests see one screen of a till: 1024 x 768 with window frames.
 QString writeTillScreen() {
@@ -56,7 +50,11 @@ int main(int argc, char** argv) {
     if (!screenFile.isEmpty())
         QFile::remove(screenFile);
     ::testing::InitGoogleTest(&argc, argv);
-    if (TestOnServer() && TestServerUri().isEmpty())
-        ::testing::AddGlobalTestEnvironment(new NoServer);
+    // The PostgreSQL run without a test server: every test reports itself
+    // skipped (CTest reads the marker), never passed.
+    if (TestOnServer() && TestServerUri().isEmpty() && !::testing::GTEST_FLAG(list_tests)) {
+        std::printf("[  SKIPPED ] no PostgreSQL test server (ZO_TEST_PG_URI is not set)\n");
+        return 0;
+    }
     return RUN_ALL_TESTS();
 }
