@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/Schema.h"
 #include "core/Secrets.h"
 
 #include <QSqlQuery>
@@ -13,6 +14,12 @@ const QString kInvalidLogin = QStringLiteral("Érvénytelen felhasználó, vagy 
 
 bool IsYes(const QVariant& v) {
     return v.toString() == QLatin1String("I");
+}
+
+// The log's code column is narrower than a login code: the code typed is
+// logged as far as it fits (a server refuses longer text instead of keeping it).
+QString LoggedCode(const QString& code) {
+    return code.left(ColumnWidth(QStringLiteral("naplo"), QStringLiteral("felhasznalo")));
 }
 
 } // namespace
@@ -45,7 +52,8 @@ bool LoginAttempt(AppContext& app, const QString& code, const QString& password)
     // A single statement outside any unit of work: it is on disk when exec returns.
     app.db.exec(QStringLiteral("INSERT INTO naplo (datum, felhasznalo, sikeres, ido) "
                                "VALUES (?, ?, ?, ?);"),
-                {now.date(), code, jog ? QStringLiteral("I") : QStringLiteral("N"), now.time()});
+                {now.date(), LoggedCode(code), jog ? QStringLiteral("I") : QStringLiteral("N"),
+                 now.time()});
     if (!jog) {
         app.ui.ErrorBox(kInvalidLogin);
         return false;

@@ -267,43 +267,165 @@ void CreateSchema(Database& db) {
     uow.commit();
 }
 
-QVariant UpgradeFillValue(const QString& table, const QString& column) {
+UpgradeFill UpgradeFillOf(const QString& table, const QString& column) {
     struct Fill {
         const char* table;
         const char* column;
         QVariant value;
+        const char* expression;
     };
+    const QString I = QStringLiteral("I");
+    const QString N = QStringLiteral("N");
     static const Fill fills[] = {
-        {"felhasznalo", "kasszanez", QStringLiteral("N")},
-        {"cikkszam", "afakulcs", 27},
-        {"beallit", "defafakulcs", 27},
+        {"rendelma", "knyom", I, nullptr},
+        {"felhasznalo", "nyomtathat", I, nullptr},
+        {"felhasznalo", "kasszanez", N, nullptr},
+        {"asztal", "torolve", N, nullptr},
+        {"asztal", "l", 10, nullptr},
+        {"asztal", "t", 10, nullptr},
+        {"asztal", "w", 75, nullptr},
+        {"asztal", "h", 50, nullptr},
+        {"asztal", "mostfizet", N, nullptr},
+        {"asztal", "szoba", N, nullptr},
+        {"ugyfel", "kedv", 0, nullptr},
+        {"ugyfel", "torolve", N, nullptr},
+        {"gyujto", "minkeszlet", 1, nullptr},
+        {"gyujto", "ujdb", 0, nullptr},
+        {"gyujto", "ar", 0, nullptr},
+        {"beallit", "vanfigyelmeztetes", I, nullptr},
+        {"beallit", "csiliviliblokk", N, nullptr},
+        {"beallit", "elobbnyomkep", N, nullptr},
+        {"beallit", "keskenyblokk", N, nullptr},
+        {"beallit", "vankerdes", N, nullptr},
+        {"beallit", "pincerbuksza", N, nullptr},
+        {"beallit", "vanszervizjelszo", N, nullptr},
+        {"beallit", "extrasor", 0, nullptr},
+        {"beallit", "cutter", N, nullptr},
+        {"beallit", "kedvsor", 0, nullptr},
+        {"beallit", "szervsor", 0, nullptr},
+        {"beallit", "defafakulcs", 27, nullptr},
+        {"cikkszam", "vankedv", I, nullptr},
+        {"cikkszam", "vanszerviz", I, nullptr},
+        {"cikkszam", "kellar", N, nullptr},
+        {"cikkszam", "afakulcs", 27, nullptr},
+        {"mozgas",
+         "ar",
+         {},
+         "(SELECT SUM(mozgas_sorok.ar * mozgas_sorok.db) FROM mozgas_sorok WHERE "
+         "mozgas_sorok.mozgas = mozgas.mozgas)"},
+        {"mozgas", "prntip", QStringLiteral("B"), nullptr},
+        {"mozgas", "mozgaz", {}, "mozgas"},
     };
+    // The built-in service-charge password is stored as a hash, as in a new
+    // data folder.
+    if (table == QLatin1String("beallit") && column == QLatin1String("szervizjelszo"))
+        return {HashSecret(QString::fromUtf8(kDefaultServiceChargePassword)), {}};
     for (const Fill& f : fills)
         if (table == QLatin1String(f.table) && column == QLatin1String(f.column))
-            return f.value;
+            return {f.value, f.expression ? QString::fromLatin1(f.expression) : QString()};
     return {};
 }
 
-QStringList UpgradeSchema(Database& db) {
+QVariant UpgradeFillValue(const QString& table, const QString& column) {
+    return UpgradeFillOf(table, column).value;
+}
+
+void RecomputeDebtBalances(Database& db, const std::function<void(int, int)>& progress) {
+    std::vector<int> customers;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ugyfel FROM ugyfel ORDER BY ugyfel;"));
+        while (q.next())
+            customers.push_back(q.value(0).toInt());
+    }
+    struct Row {
+        int key;
+        double amount;
+        bool plus;
+    };
+    const int total = int(customers.size());
+    for (int i = 0; i < total; ++i) {
+        if (progress)
+            progress(i + 1, total);
+        std::vector<Row> rows;
+        {
+            QSqlQuery q = db.exec(QStringLiteral("SELECT ugyfel_ados, osszeg, hiteltip FROM "
+                                                 "ugyfel_ados WHERE ugyfel = ? ORDER BY 1;"),
+                                  {customers[size_t(i)]});
+            while (q.next())
+                rows.push_back({q.value(0).toInt(), q.value(1).toDouble(),
+                                q.value(2).toString() == QLatin1String("P")});
+        }
+        double balance = 0;
+        for (const Row& r : rows) {
+            const double next = r.plus ? balance + r.amount : balance - r.amount;
+            db.exec(
+                QStringLiteral("UPDATE ugyfel_ados SET nyito = ?, zaro = ? WHERE ugyfel_ados = ?;"),
+                {balance, next, r.key});
+            balance = next;
+        }
+    }
+    if (progress)
+        progress(0, 0);
+}
+
+QStringList UpgradeSchema(Database& db, const UpgradeProgress& progress) {
     QStringList done;
     UnitOfWork uow(db);
+    const int total = int(SchemaTables().size());
+    int tableNo = 0;
     for (const TableDef& t : SchemaTables()) {
+        if (progress.tables)
+            progress.tables(++tableNo, total);
         if (!db.hasTable(t.name)) {
             db.exec(CreateTableSql(db.dialect(), t));
             for (const QString& col : t.indexes)
                 db.exec(CreateIndexSql(db.dialect(), t, col));
+            if (t.name == QLatin1String("cassatip"))
+                SeedCassaTip(db);
             done << t.name;
             continue;
         }
+        const QStringList present = db.columns(t.name);
+        auto has = [&present](const QString& c) {
+            return present.contains(c, Qt::CaseInsensitive);
+        };
+        bool balancesNew = false;
         for (const ColumnDef& c : t.columns) {
-            if (db.hasColumn(t.name, c.name))
+            if (has(c.name))
                 continue;
             db.exec(AddColumnSql(db.dialect(), t.name, c.name));
-            const QVariant fill = UpgradeFillValue(t.name, c.name);
-            if (!fill.isNull())
-                db.exec(QStringLiteral("UPDATE %1 SET %2 = ?;").arg(t.name, c.name), {fill});
+            const UpgradeFill fill = UpgradeFillOf(t.name, c.name);
+            if (!fill.expression.isEmpty())
+                db.exec(
+                    QStringLiteral("UPDATE %1 SET %2 = %3;").arg(t.name, c.name, fill.expression));
+            else if (!fill.value.isNull())
+                db.exec(QStringLiteral("UPDATE %1 SET %2 = ?;").arg(t.name, c.name), {fill.value});
+            if (t.name == QLatin1String("ugyfel_ados") && c.name == QLatin1String("nyito"))
+                balancesNew = true;
             done << t.name + QLatin1Char('.') + c.name;
         }
+        if (balancesNew && db.hasTable(QStringLiteral("ugyfel")))
+            RecomputeDebtBalances(db, progress.balances);
+    }
+    // An old cassatip keeps its own rows; only the debt repayment type is
+    // added when it is missing.
+    if (db.value(QStringLiteral("SELECT COUNT(*) FROM cassatip WHERE cassatip = 'H';")).toInt() ==
+        0) {
+        db.exec(QStringLiteral(
+                    "INSERT INTO cassatip (cassatip, cassatip_nev, szorzo) VALUES ('H', ?, 1);"),
+                {QStringLiteral("Hitel törlesztés")});
+        done << QStringLiteral("cassatip.H");
+    }
+    // Turnover history tables of earlier versions ("r0" and the period).
+    const ColumnDef atvisz =
+        *FindTable(QStringLiteral("rendeles"))->column(QStringLiteral("atvisz"));
+    for (const QString& t : db.tables()) {
+        if (!t.startsWith(QLatin1String("r0"), Qt::CaseInsensitive) || db.hasColumn(t, atvisz.name))
+            continue;
+        RequireIdentifier(t);
+        db.exec(QStringLiteral("ALTER TABLE %1 ADD %2 %3;")
+                    .arg(t, atvisz.name, db.dialect().columnType(atvisz)));
+        done << t + QStringLiteral(".atvisz");
     }
     uow.commit();
     return done;

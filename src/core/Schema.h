@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 class Database;
@@ -31,14 +32,37 @@ struct TableDef {
 // hold libsodium hash strings, never the secret itself.
 inline constexpr int kSecretHashWidth = 128;
 
+// Where a long upgrade reports how far it is: after each table of the schema,
+// and per customer while debt balances are recomputed (the second is called
+// with 0, 0 when that work ends).
+struct UpgradeProgress {
+    std::function<void(int done, int total)> tables;
+    std::function<void(int done, int total)> balances;
+};
+
 // Brings an older database up to the schema, in one unit of work: a missing
 // table is created with its indexes, a missing column is added, and the rows
-// already there get the column's upgrade value where UpgradeFillValue names
-// one. Running it again changes nothing. Returns "table.column" of every
-// column added and the name of every table created.
-QStringList UpgradeSchema(Database& db);
-// The value old rows get when the column is added to them; null when none.
+// already there get the column's upgrade fill. A new cassatip table gets its
+// seed rows and an old one the "H" row when it lacks it; debt rows that get
+// their balance columns have their running balances recomputed; history
+// tables "r0*" get the column atvisz. Every step tests first: running it again
+// changes nothing. Returns "table.column" of every column added, the name of
+// every table created and "cassatip.H" when that row was added.
+QStringList UpgradeSchema(Database& db, const UpgradeProgress& progress = {});
+
+// How old rows get a column the upgrade adds: a value, or an SQL expression
+// over the row's own columns (our own constant text); both empty: null.
+struct UpgradeFill {
+    QVariant value;
+    QString expression;
+};
+UpgradeFill UpgradeFillOf(const QString& table, const QString& column);
+// The plain value of UpgradeFillOf; null when none or an expression.
 QVariant UpgradeFillValue(const QString& table, const QString& column);
+
+// Recomputes the running balances (nyito, zaro) of every customer's debt rows
+// in key order: "P" adds the amount, anything else subtracts it.
+void RecomputeDebtBalances(Database& db, const std::function<void(int, int)>& progress = {});
 
 // All tables, in the order of the index plan of the maintenance program.
 const std::vector<TableDef>& SchemaTables();

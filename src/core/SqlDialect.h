@@ -34,6 +34,24 @@ public:
     virtual QString columnsQuery() const = 0;
     virtual QString indexesQuery() const = 0;
 
+    // Whether a column is its table's auto-increment key: one count from two
+    // bound parameters, the table and the column.
+    virtual QString autoIncrementQuery() const = 0;
+    // A table's columns as declared: name and declared type, one bound
+    // parameter (the table).
+    virtual QString columnDeclarationsQuery() const = 0;
+    // Statements that make an integer key column the table's auto-increment
+    // key in place: the column keeps its name and position, every row keeps
+    // its values. declarations: every column as "name type", in order.
+    virtual QStringList makeAutoIncrement(const QString& table, const QString& column,
+                                          const QStringList& declarations) const = 0;
+    // Statements that rebuild every index of a table (the primary key too)
+    // and refresh the planner's statistics of it.
+    virtual QStringList rebuildIndexes(const QString& table) const = 0;
+    // A check of the whole store's structure: rows of findings, one row "ok"
+    // when sound; empty when the engine checks itself.
+    virtual QString integrityCheck() const = 0;
+
     // Statements that start a writing unit of work. Every unit holds the
     // store's write lock until it ends, so a read-then-write step inside a
     // unit (next number, running balance) never races another till.

@@ -73,6 +73,42 @@ public:
                               "COLLATE NOCASE AND sql IS NOT NULL ORDER BY rowid;");
     }
 
+    QString autoIncrementQuery() const override {
+        return QStringLiteral(
+            "SELECT COUNT(*) FROM sqlite_master m, pragma_table_info(m.name) p WHERE m.type = "
+            "'table' AND m.name = ? COLLATE NOCASE AND p.name = ? COLLATE NOCASE AND p.pk = 1 AND "
+            "upper(p.type) = 'INTEGER' AND upper(m.sql) LIKE '%AUTOINCREMENT%';");
+    }
+    QString columnDeclarationsQuery() const override {
+        return QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid;");
+    }
+    // The file store cannot change a column's type: the table is built anew
+    // beside the old one, the rows copied, and the new table takes the name.
+    QStringList makeAutoIncrement(const QString& table, const QString& column,
+                                  const QStringList& declarations) const override {
+        const QString building = table + QStringLiteral("_atalakitas");
+        QStringList defs;
+        QStringList names;
+        for (const QString& d : declarations) {
+            const QString name = d.section(QLatin1Char(' '), 0, 0);
+            names << name;
+            defs << (name.compare(column, Qt::CaseInsensitive) == 0
+                         ? name + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT")
+                         : d);
+        }
+        const QString cols = names.join(QStringLiteral(", "));
+        return {
+            QStringLiteral("DROP TABLE IF EXISTS %1;").arg(building),
+            QStringLiteral("CREATE TABLE %1 (%2);").arg(building, defs.join(QStringLiteral(", "))),
+            QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3;").arg(building, cols, table),
+            QStringLiteral("DROP TABLE %1;").arg(table),
+            QStringLiteral("ALTER TABLE %1 RENAME TO %2;").arg(building, table)};
+    }
+    QStringList rebuildIndexes(const QString& table) const override {
+        return {QStringLiteral("REINDEX %1;").arg(table), QStringLiteral("ANALYZE %1;").arg(table)};
+    }
+    QString integrityCheck() const override { return QStringLiteral("PRAGMA integrity_check;"); }
+
     // BEGIN IMMEDIATE takes the write lock at once: a second writer waits
     // (busy timeout) instead of failing half-way through its unit.
     QStringList beginUnit() const override { return {QStringLiteral("BEGIN IMMEDIATE;")}; }

@@ -7,6 +7,9 @@
 #include "core/SqlDialect.h"
 #include "core/UnitOfWork.h"
 #include "dbmaint/DemoData.h"
+#include "dbmaint/Maintenance.h"
+#include "dbmaint/TerminalDialogs.h"
+#include "dbmaint/VersionChange.h"
 #include "print/PrinterCsv.h"
 
 #include <QDir>
@@ -25,7 +28,14 @@ const char* const kUsage =
     "                                a szülőmappába bemutató Nyomtato.csv kerül\n"
     "  dbmaint --add-admin MAPPA KÓD rendszergazda felvétele vagy jelszavának visszaállítása;\n"
     "                                a jelszót a szabványos bemenetről olvassa\n"
-    "  dbmaint --help                ez a leírás\n";
+    "  dbmaint --upgrade MAPPA       verzióváltás: hiányzó táblák és mezők pótlása a\n"
+    "                                kitöltő értékekkel, utána karbantartás\n"
+    "  dbmaint --repair MAPPA        karbantartás: épség-ellenőrzés (sérült fájlnál\n"
+    "                                helyreállítás, a sérült fájl megmarad), dátum\n"
+    "                                nélküli rendelések törlése, indexek újraépítése\n"
+    "  dbmaint --help                ez a leírás\n"
+    "\n"
+    "A kilépési kód 0, ha minden sikerült, 1 hiba esetén, 2 hibás paraméternél.\n";
 
 } // namespace
 
@@ -105,6 +115,27 @@ int RunDbmaintCommandLine(const QStringList& args, QTextStream& in, QTextStream&
                 }
             }
             return 0;
+        }
+        if (cmd == QLatin1String("--upgrade") || cmd == QLatin1String("--repair")) {
+            if (args.size() != 2) {
+                err << QString::fromUtf8(kUsage);
+                return 2;
+            }
+            TerminalDialogs ui(out, err);
+            TerminalView view(out);
+            const bool upgrade = cmd == QLatin1String("--upgrade");
+            bool ok = !upgrade || RunVersionChange(args[1], ui, view);
+            if (ok)
+                ok = RunMaintenance(args[1], ui, view);
+            if (ok && ui.errors() == 0) {
+                out << (upgrade ? QStringLiteral("A verzióváltás és a karbantartás sikeresen "
+                                                 "befejeződött.\n")
+                                : QStringLiteral("A karbantartás sikeresen befejeződött.\n"));
+                return 0;
+            }
+            err << (upgrade ? QStringLiteral("A verzióváltás hibával fejeződött be.\n")
+                            : QStringLiteral("A karbantartás hibával fejeződött be.\n"));
+            return 1;
         }
         if (cmd == QLatin1String("--add-admin")) {
             if (args.size() != 3 || args[2].trimmed().isEmpty()) {

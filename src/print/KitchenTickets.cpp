@@ -169,15 +169,24 @@ void MarkKitchenLinesPrinted(Database& db, const QList<int>& keys) {
 }
 
 void PrintKitchenTickets(AppContext& app, int asztal) {
-    // The lines are read once: a line another till adds meanwhile is neither
-    // printed nor marked here, so the next run sends it.
-    const std::vector<KitchenLine> lines = LoadDueKitchenLines(app.db, asztal);
+    // The run takes its lines in one unit of work before it prints: a line
+    // another till adds meanwhile is left for the next run, and two tills
+    // running at once never both send the same line to the kitchen. The
+    // lines count as handled whatever becomes of the tickets; a failed
+    // ticket is offered again at once and can be reprinted from the order view.
+    std::vector<KitchenLine> lines;
+    QList<int> keys;
+    {
+        UnitOfWork uow(app.db);
+        lines = LoadDueKitchenLines(app.db, asztal);
+        keys = KeysOf(lines);
+        MarkKitchenLinesPrinted(app.db, keys);
+        uow.commit();
+    }
     if (lines.empty())
         return;
-    PrintTickets(app, asztal, lines);
-    const QList<int> keys = KeysOf(lines);
-    MarkKitchenLinesPrinted(app.db, keys);
     app.lastKitchenRun.insert(asztal, keys);
+    PrintTickets(app, asztal, lines);
 }
 
 bool ReprintKitchenTickets(AppContext& app, int asztal) {

@@ -34,12 +34,12 @@ std::vector<KitchenLine> LoadKitchenLinesByKey(Database& db, const QList<int>& k
 QStringList KitchenTicketText(const AppContext& app, const std::vector<KitchenLine>& lines, int n,
                               int width, const QString& tableName);
 
-// The kitchen ticket run of a table: a ticket for each of printers 1..4 with
-// the lines whose item names that printer (as text tickets through the
-// preview, or as report tickets with csiliviliblokk), then the lines the run
-// read are marked printed, whatever became of the tickets. When a printer
-// fails, the waiter may at once try again on the same or another printer.
-// The keys are remembered as the table's last run.
+// The kitchen ticket run of a table: takes the table's new lines (marking
+// exactly those printed, in one unit of work), then prints a ticket for each
+// of printers 1..4 with the lines whose item names that printer (as text
+// tickets through the preview, or as report tickets with csiliviliblokk).
+// When a printer fails, the waiter may at once try again on the same or
+// another printer. The keys are remembered as the table's last run.
 void PrintKitchenTickets(AppContext& app, int asztal);
 // "Konyhai blokk újra": the tickets of the table's last run printed again;
 // nothing is marked. False (and the waiter is told) when there is none.

@@ -122,6 +122,8 @@ bool CloseDay(AppContext& app) {
                     "WHERE datum IS NOT NULL ORDER BY rendelesazon;"));
         ExecSql(app.db, QStringLiteral("DELETE FROM rendelma;"));
         uow.commit();
+        // The bill numbers start again at 1: the last bill is gone with the lines.
+        app.state.LastBillNo = -1;
     } catch (const DbError& e) {
         app.ui.ErrorBox(e.message());
         return false;

@@ -58,6 +58,16 @@ TEST(Login, EveryOkIsLoggedAndOnlyTheExactCodeAndPasswordMatch) {
     EXPECT_TRUE(f.app.jog.kasszanez);
 }
 
+TEST(Login, ALongCodeIsLoggedAsFarAsTheLogColumnHoldsIt) {
+    TestDataFolder f;
+    AddUser(f, QStringLiteral("Gazdasagvezeto12"), QStringLiteral("Titok1"),
+            QStringLiteral("NNNNN"));
+    EXPECT_FALSE(LoginAttempt(f.app, QStringLiteral("Gazdasagvezeto12"), QStringLiteral("x")));
+    EXPECT_TRUE(LoginAttempt(f.app, QStringLiteral("Gazdasagvezeto12"), QStringLiteral("Titok1")));
+    EXPECT_EQ(LogRows(f), (QStringList{"Gazdasagve|N|2011-01-05|18:05:00",
+                                       "Gazdasagve|I|2011-01-05|18:05:00"}));
+}
+
 TEST(Login, ChangePasswordNeedsTheOldOneAndTwoEqualNewOnes) {
     TestDataFolder f;
     AddUser(f, QStringLiteral("bela"), QStringLiteral("regi"), QStringLiteral("NNNNN"));

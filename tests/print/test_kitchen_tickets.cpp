@@ -1,4 +1,5 @@
 #include "TestDataFolder.h"
+#include "core/DataFolder.h"
 #include "core/SqlHelpers.h"
 #include "print/KitchenTickets.h"
 #include "print/PrinterCsv.h"
@@ -162,9 +163,20 @@ TEST_F(KitchenTickets, ALineAddedDuringTheRunIsLeftForTheNextRun) {
     app.printer = &t.printer;
     line(10, 1);
     int late = 0;
-    ui.meanwhile = [&] { late = line(10, 5); };
+    // Meanwhile a second till runs the tickets of the same table: the line
+    // this run took is not sent twice.
+    Database db2;
+    OpenDataFolder(db2, t.store());
+    AppContext other(db2, t.ui);
+    other.paths = t.app.paths;
+    other.printer = &t.printer;
+    ui.meanwhile = [&] {
+        PrintKitchenTickets(other, 3);
+        late = line(10, 5);
+    };
     ui.preview(true);
     PrintKitchenTickets(app, 3);
+    EXPECT_TRUE(t.ui.previews().empty());
     EXPECT_EQ(printed(late), "NN");
     ui.preview(true);
     PrintKitchenTickets(app, 3);

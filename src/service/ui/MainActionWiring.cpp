@@ -5,6 +5,7 @@
 #include "app/ui/Tfrm_Beallit.h"
 #include "app/ui/UsersWindow.h"
 #include "app/ui/WindowTexts.h"
+#include "cash/ui/CashWindow.h"
 #include "core/AppContext.h"
 #include "core/ui/QtDialogs.h"
 #include "masterdata/ui/ItemLists.h"
@@ -72,6 +73,8 @@ void WireMainActions(Tfrm_Main& w) {
                        [&app, &w] { OpenCollectorList(app, -1, false, &w); });
 
     // Stock movements and the stock count.
+    w.setActionHandler(QStringLiteral("aCassa"),
+                       [&app, &w] { OpenCashRegister(app, app.clock.today(), &w); });
     w.setActionHandler(QStringLiteral("aBevet"), [&app, &w] { OpenStockMovements(app, &w); });
     w.setActionHandler(QStringLiteral("aKeszletModosit"), [&app, &w] { OpenStockCount(app, &w); });
 

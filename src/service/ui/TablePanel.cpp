@@ -249,22 +249,29 @@ void TablePanel::updateTotal() {
         try {
             if (auto sum = BillTotal(app_.db, l ? l->rendeles : 0, t->asztal))
                 text = FormatNumber(*sum, QStringLiteral("### ### ##0"));
-            if (groups_->isVisible()) {
-                const auto rows = RegisterGroupTotals(app_.db, t->asztal);
-                groups_->setRowCount(int(rows.size()));
-                for (size_t i = 0; i < rows.size(); ++i) {
-                    groups_->setItem(int(i), 0, new QTableWidgetItem(rows[i].first));
-                    auto* amount = new QTableWidgetItem(
-                        FormatNumber(rows[i].second, QStringLiteral("### ### ##0")));
-                    amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                    groups_->setItem(int(i), 1, amount);
-                }
-            }
+            if (groups_->isVisible())
+                fillGroups(RegisterGroupTotals(app_.db, t->asztal));
         } catch (const DbError& e) {
             app_.ui.ErrorBox(e.message());
         }
     }
     total_->setText(text);
+}
+
+void TablePanel::fillGroups(const std::vector<std::pair<QString, double>>& rows) {
+    groups_->setRowCount(int(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        groups_->setItem(int(i), 0, new QTableWidgetItem(rows[i].first));
+        auto* amount =
+            new QTableWidgetItem(FormatNumber(rows[i].second, QStringLiteral("### ### ##0")));
+        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        groups_->setItem(int(i), 1, amount);
+    }
+}
+
+void TablePanel::showSettledGroups(const std::vector<std::pair<QString, double>>& rows) {
+    groups_->setVisible(true);
+    fillGroups(rows);
 }
 
 void TablePanel::showRegisterGroups(bool visible) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include <QWidget>
 
 class BoardModel;
@@ -31,6 +34,9 @@ public:
     // "Mozgás a képernyőn": board -> name box, order view -> board, name box -> order view.
     void cycleFocus();
     void showRegisterGroups(bool visible);
+    // Shows the grid with these rows (a settled bill's groups) instead of the
+    // current table's open lines.
+    void showSettledGroups(const std::vector<std::pair<QString, double>>& rows);
     void focusTableNameBox();
 
     const BoardTable* currentTable() const;
@@ -57,6 +63,7 @@ private:
     void onBoardRowChanged();
     void reloadOrders();
     void updateTotal();
+    void fillGroups(const std::vector<std::pair<QString, double>>& rows);
     void locateByPrefix(const QString& text);
     void applyColumnWidths();
 

@@ -4,6 +4,7 @@
 #include "print/KitchenTickets.h"
 #include "service/Board.h"
 #include "service/OrderEntry.h"
+#include "service/Settlement.h"
 #include "service/ui/MainWindow.h"
 #include "service/ui/TablePanel.h"
 #include "service/ui/WheelToArrows.h"
@@ -25,6 +26,8 @@ void setPopupMenu(Tfrm_Main& w, QWidget* grid, const QStringList& entries) {
             grid->addAction(sep);
         } else if (QAction* a = w.action(e)) {
             grid->addAction(a);
+        } else if (auto* own = grid->window()->findChild<QAction*>(e)) {
+            grid->addAction(own);
         } else {
             auto* placeholder = new QAction(e, grid);
             placeholder->setEnabled(false);
@@ -44,10 +47,16 @@ void WireOrderActions(Tfrm_Main& w, TablePanel& panel) {
         if (!table)
             return;
         const int asztal = table->asztal;
-        // The immediate cash settlement of a pay-at-once table comes with the settlement.
-        EnterOrder(app, asztal, OrderEntrySteps{});
+        OrderEntrySteps steps;
+        std::vector<std::pair<QString, double>> settled;
+        steps.settleInCash = [&settled](AppContext& a, int t) {
+            settled = SettleInCash(a, t, CashSettlement::AtOnce).groupTotals;
+        };
+        EnterOrder(app, asztal, steps);
         p->refresh();
         p->selectTable(asztal);
+        if (!settled.empty())
+            p->showSettledGroups(settled);
         p->focusTableNameBox();
     });
     w.setActionHandler(QStringLiteral("aRendelTorol"), [&app, p] {
@@ -69,6 +78,52 @@ void WireOrderActions(Tfrm_Main& w, TablePanel& panel) {
     p->orderView()->addAction(reprint);
 }
 
+// The cash settlement of the current table, with the cash-register groups
+// shown while it asks and the settled bill's groups left in the grid.
+void SettleCurrentTable(AppContext& app, TablePanel* p, CashSettlement how) {
+    p->showRegisterGroups(false);
+    p->refresh();
+    const BoardTable* table = p->currentTable();
+    if (!table)
+        return;
+    const int asztal = table->asztal;
+    p->showRegisterGroups(true);
+    const SettlementResult r = SettleInCash(app, asztal, how);
+    p->refresh();
+    p->selectTable(asztal);
+    if (r.settled && !r.groupTotals.empty())
+        p->showSettledGroups(r.groupTotals);
+    else
+        p->showRegisterGroups(false);
+    p->focusTableNameBox();
+}
+
+// "Fizet,szabad", the two pop-up entries of the board ("Leülnek", "Fizet, asztal
+// még nem szabad") and the reprint of the last bill.
+void WireSettlementActions(Tfrm_Main& w, TablePanel& panel, QAction* seated, QAction* payKeep) {
+    AppContext& app = w.app();
+    TablePanel* p = &panel;
+    w.setActionHandler(QStringLiteral("aAsztalSzabad"),
+                       [&app, p] { SettleCurrentTable(app, p, CashSettlement::FreeTable); });
+    QObject::connect(payKeep, &QAction::triggered, p, [&app, p] {
+        if (app.state.DayActionsEnabled())
+            SettleCurrentTable(app, p, CashSettlement::KeepTable);
+    });
+    QObject::connect(seated, &QAction::triggered, p, [&app, p] {
+        const BoardTable* table = p->currentTable();
+        if (!table)
+            return;
+        const int asztal = table->asztal;
+        SeatGuests(app, asztal);
+        p->refresh();
+        p->selectTable(asztal);
+    });
+    w.setActionHandler(QStringLiteral("aUjraNyom"), [&app, p] {
+        const BoardTable* table = p->currentTable();
+        ReprintLastBill(app, table ? table->asztal : 0);
+    });
+}
+
 } // namespace
 
 TablePanel* InstallTablePanel(Tfrm_Main& w) {
@@ -82,8 +137,21 @@ TablePanel* InstallTablePanel(Tfrm_Main& w) {
     w.setActionHandler(QStringLiteral("aFrissit"), [panel] { panel->refresh(); });
     w.setActionHandler(QStringLiteral("aMozgas"), [panel] { panel->cycleFocus(); });
     qApp->installEventFilter(new WheelToArrows(panel));
-    const QString seated = QStringLiteral("Leülnek");
-    const QString payKeep = QStringLiteral("Fizet, asztal még nem szabad");
+    // The two pop-up entries are actions of the board and the order view only;
+    // "Leülnek" answers F3 there, "Fizet, asztal még nem szabad" has no key (F5
+    // stays "Frissítés").
+    auto* seatedAction = new QAction(QStringLiteral("Leülnek"), panel);
+    seatedAction->setObjectName(QStringLiteral("aLeulnek"));
+    seatedAction->setToolTip(QStringLiteral("Asztalhoz leülnek"));
+    seatedAction->setShortcut(QKeySequence(Qt::Key_F3));
+    seatedAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    auto* payKeepAction = new QAction(QStringLiteral("Fizet, asztal még nem szabad"), panel);
+    payKeepAction->setObjectName(QStringLiteral("aFizetMarad"));
+    payKeepAction->setToolTip(QStringLiteral("Vendég fizet (asztal még nem szabad)"));
+    panel->addAction(seatedAction);
+    panel->addAction(payKeepAction);
+    const QString seated = QStringLiteral("aLeulnek");
+    const QString payKeep = QStringLiteral("aFizetMarad");
     setPopupMenu(w, panel->board(),
                  {seated, QStringLiteral("aAsztalSzabad"), payKeep, QStringLiteral("-"),
                   QStringLiteral("aTobrin"), QStringLiteral("-"), QStringLiteral("aAtul"),
@@ -95,6 +163,7 @@ TablePanel* InstallTablePanel(Tfrm_Main& w) {
                   QStringLiteral("aKedvezmeny"), QStringLiteral("aCsakEbbol"),
                   QStringLiteral("aSzervizdij"), QStringLiteral("-")});
     WireOrderActions(w, *panel);
+    WireSettlementActions(w, *panel, seatedAction, payKeepAction);
     return panel;
 }
 

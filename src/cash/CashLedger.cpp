@@ -1,0 +1,30 @@
+#include "cash/CashLedger.h"
+
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/UnitOfWork.h"
+#include "core/Values.h"
+
+namespace {
+
+constexpr int kRemarkWidth = 50;
+
+} // namespace
+
+double LastCashBalance(AppContext& app) {
+    const QVariant v = app.db.value(
+        QStringLiteral("SELECT zaro FROM cassa WHERE cassa = (SELECT MAX(cassa) FROM cassa);"));
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+void PostCash(AppContext& app, const QString& type, const QString& remark, int waiter,
+              double amount) {
+    UnitOfWork uow(app.db);
+    const double opening = LastCashBalance(app);
+    const QDateTime now = app.clock.now();
+    app.db.exec(QStringLiteral("INSERT INTO cassa (cassatip, datum, ido, pincer, osszeg, nyito, "
+                               "zaro, szoveg) VALUES (?, ?, ?, ?, ?, ?, ?, ?);"),
+                {type.left(1), now.date(), now.time(), waiter, amount, opening, opening + amount,
+                 remark.left(kRemarkWidth)});
+    uow.commit();
+}

@@ -1,0 +1,145 @@
+#include "print/GuestBill.h"
+
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/Format.h"
+#include "core/SqlHelpers.h"
+#include "core/TextUtil.h"
+#include "core/Values.h"
+#include "print/BillReport.h"
+#include "print/ListFrame.h"
+#include "print/TextOutput.h"
+
+#include <QSqlQuery>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace {
+
+const QString kLineSelect = QStringLiteral(
+    "SELECT r.rendelesazon, r.torolve, r.datum, r.ar, c.cikkszam_nev, r.cikkazon, p.pincer_nev, "
+    "r.db, r.asztal, c.pgepgyujto, c.afakulcs, m.mert_nev FROM rendelma r LEFT OUTER JOIN cikkszam "
+    "c ON (r.cikkazon = "
+    "c.cikkazon) "
+    "LEFT OUTER JOIN pincer p ON (r.pincer = p.pincer) "
+    "LEFT OUTER JOIN mert m ON (c.mert = m.mert) ");
+
+// Groups the lines read by item, price, waiter and day; deleted lines only
+// give their keys.
+BillLines Collect(QSqlQuery& q) {
+    using Key = std::tuple<int, QString, double, QString, QString>;
+    std::map<Key, BillRow> groups;
+    BillLines bill;
+    while (q.next()) {
+        bill.keys << q.value(0).toInt();
+        bill.asztal = VarInt(q.value(8));
+        if (VarStr(q.value(1)) == QLatin1String("I"))
+            continue;
+        BillRow r;
+        r.datum = DateFromStore(q.value(2));
+        r.ar = q.value(3).toDouble();
+        r.cikkNev = VarStr(q.value(4));
+        r.cikkazon = VarInt(q.value(5));
+        r.pincerNev = VarStr(q.value(6));
+        r.csoport = VarStr(q.value(9));
+        r.afakulcs = q.value(10).toDouble();
+        r.mertNev = VarStr(q.value(11));
+        const double db = q.value(7).toDouble();
+        const Key key{r.cikkazon, r.datum.toString(Qt::ISODate), r.ar, r.cikkNev, r.pincerNev};
+        BillRow& g = groups.try_emplace(key, r).first->second;
+        g.osszdb += db;
+        g.osszar += db * r.ar;
+    }
+    for (auto& [key, row] : groups) {
+        bill.total += row.osszar;
+        bill.rows.push_back(row);
+    }
+    return bill;
+}
+
+QString Whole(double v) {
+    return FormatGeneral(std::nearbyint(v));
+}
+
+} // namespace
+
+std::vector<std::pair<QString, double>> BillGroupTotals(const BillLines& bill) {
+    std::map<QString, double> sums;
+    for (const BillRow& r : bill.rows)
+        sums[r.csoport] += r.osszar;
+    std::vector<std::pair<QString, double>> out(sums.begin(), sums.end());
+    out.emplace_back(QStringLiteral("Össz:"), bill.total);
+    return out;
+}
+
+BillLines LoadOpenBillLines(Database& db, int asztal) {
+    QSqlQuery q = db.exec(kLineSelect + QStringLiteral("WHERE r.fizetve = 'N' AND r.asztal = ? "
+                                                       "ORDER BY r.rendelesazon;"),
+                          {asztal});
+    BillLines bill = Collect(q);
+    bill.asztal = asztal;
+    return bill;
+}
+
+BillLines LoadBillLinesByNumber(Database& db, int rendeles) {
+    QSqlQuery q = db.exec(kLineSelect + QStringLiteral("WHERE r.rendeles = ? AND r.fizetve = 'I' "
+                                                       "AND r.torolve = 'N' "
+                                                       "ORDER BY r.rendelesazon;"),
+                          {rendeles});
+    return Collect(q);
+}
+
+QStringList GuestBillText(const AppContext& app, const BillLines& bill, const QString& tableName,
+                          BillMode mode, const QString& name) {
+    const TBeall& b = app.beall;
+    const int w = ReceiptWidth(b);
+    QStringList list;
+    AddListHeader(app, list, tableName + QStringLiteral(" asztal fogyasztása"));
+    if (mode != BillMode::Cash) {
+        const QString label =
+            mode == BillMode::Credit ? QStringLiteral("Hitelre: ") : QStringLiteral("Szobaszám: ");
+        list << CenterText(label + name, w) << QString();
+    }
+    for (const BillRow& r : bill.rows) {
+        if (b.NarrowReceipt) {
+            list << PadText(r.cikkNev, 24);
+            list << RightAlign(Whole(r.osszdb), 5) + QStringLiteral(" X ") +
+                        RightAlign(Whole(r.ar), 5) + RightAlign(FormatGeneral(r.osszar), 11);
+        } else {
+            list << PadText(r.cikkNev, w - 5) + RightAlign(FormatGeneral(r.osszar), 5);
+            list << RightAlign(Whole(r.osszdb), 7) + QStringLiteral(" X ") +
+                        RightAlign(Whole(r.ar), 5);
+        }
+    }
+    list << QString();
+    list << QStringLiteral("Fizetendő") + RightAlign(FormatGeneral(bill.total), w - 9);
+    if (b.VanValuta)
+        list << QStringLiteral("  Euro (€)") +
+                    RightAlign(
+                        FormatNumber(SafeDiv(b.Szorzo, bill.total), QStringLiteral("######0.00")),
+                        w - 10);
+    if (b.vanfigyelmeztetes)
+        list << QStringLiteral("KÉSZPÉNZ ÁTVÉTELÉRE NEM JOGOSÍT")
+             << QStringLiteral("NOT VALID FOR CASH PAYMENT");
+    list << QString() << FormatDate(app.clock.today(), QStringLiteral("yyyy.mmmm.dd"));
+    if (b.PincerNyom && !bill.rows.empty())
+        list << QStringLiteral("Felszolgáló: ") + bill.rows.back().pincerNev;
+    list << b.UdvozletSzoveg;
+    if (!b.UdvozletSzoveg2.isEmpty())
+        list << b.UdvozletSzoveg2;
+    AddListFooter(app, list);
+    return list;
+}
+
+void PrintGuestBill(AppContext& app, const BillLines& bill, int billNo, BillMode mode,
+                    const QString& name) {
+    const QString tableName =
+        SqlStr(app.db, QStringLiteral("SELECT asztal_nev FROM asztal WHERE asztal = ?;"), {},
+               {bill.asztal});
+    if (app.beall.csiliviliblokk) {
+        PrintBillReport(app, bill, billNo, tableName);
+        return;
+    }
+    PrintText(app, GuestBillText(app, bill, tableName, mode, name), 1, false);
+}

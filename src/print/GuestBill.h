@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+class Database;
+struct AppContext;
+
+// One row of a guest bill: the lines of one item at one price, taken by one
+// waiter on one day, summed.
+struct BillRow {
+    QDate datum;
+    double ar = 0;
+    QString cikkNev;
+    int cikkazon = 0;
+    QString pincerNev;
+    QString csoport; // cash-register group (pgepgyujto)
+    double afakulcs = 0;
+    QString mertNev;
+    double osszdb = 0;
+    double osszar = 0;
+};
+
+// The lines a bill is made of: the keys of every line read (deleted ones
+// included, they are settled too) and the rows of the lines that count.
+struct BillLines {
+    int asztal = 0;
+    QList<int> keys;
+    std::vector<BillRow> rows; // by item key
+    double total = 0;
+    bool hasRows() const { return !rows.empty(); }
+};
+
+// Per cash-register group, the gross amount of the rows, then "Össz:" and the
+// total: what the waiter rings up on the cash register.
+std::vector<std::pair<QString, double>> BillGroupTotals(const BillLines& bill);
+
+// The table's open lines (fizetve 'N'), read once.
+BillLines LoadOpenBillLines(Database& db, int asztal);
+// The settled, not deleted lines of one bill number of the current day.
+BillLines LoadBillLinesByNumber(Database& db, int rendeles);
+
+// How the bill is paid; credit and room bills name the customer or the room.
+enum class BillMode { Cash = 0, Credit = 1, Room = 2 };
+
+// The text of the guest bill for the receipt printer: header, title, the
+// rows (normal layout, or two short lines on a narrow receipt), the total,
+// the euro line, the warning lines, the date, the waiter, the greetings and
+// the footer.
+QStringList GuestBillText(const AppContext& app, const BillLines& bill, const QString& tableName,
+                          BillMode mode = BillMode::Cash, const QString& name = {});
+
+// Prints the bill of these lines on printer 1 without preview: as text, or
+// with csiliviliblokk as the bill report (80 mm, or 60 mm with keskenyblokk)
+// titled by the bill number. Printing failures are shown to the user.
+void PrintGuestBill(AppContext& app, const BillLines& bill, int billNo,
+                    BillMode mode = BillMode::Cash, const QString& name = {});

@@ -1,0 +1,124 @@
+#include "service/Settlement.h"
+
+#include "cash/CashLedger.h"
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/Dialogs.h"
+#include "core/SqlHelpers.h"
+#include "core/UnitOfWork.h"
+#include "print/GuestBill.h"
+#include "service/WaiterPin.h"
+#include "stock/Consumption.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kNothingToPrint = QStringLiteral("Nincs nyomtatható tétel.");
+
+// The paying waiter by PIN; -1 stops the settlement.
+int AskPayingWaiter(AppContext& app) {
+    QString pin;
+    if (!app.ui.AskText(QStringLiteral("PIN kód"), QStringLiteral("Add meg a PIN kódot"), pin,
+                        QLatin1Char('*'), false))
+        return -1;
+    const int waiter = FindWaiterByPin(app.db, pin);
+    if (waiter < 0)
+        app.ui.ErrorBox(QStringLiteral("Hibás PIN kód"));
+    return waiter;
+}
+
+int TableWaiter(Database& db, int asztal) {
+    return SqlInt(db, QStringLiteral("SELECT pincer FROM asztal WHERE asztal = ?;"), -1, {asztal});
+}
+
+void MarkBillLines(Database& db, const QList<int>& keys, int billNo, int payer) {
+    const QString sql =
+        payer >= 0 ? QStringLiteral("UPDATE rendelma SET fizetve = 'I', pincer = ?, rendeles = ? "
+                                    "WHERE rendelesazon = ? AND fizetve = 'N';")
+                   : QStringLiteral("UPDATE rendelma SET fizetve = 'I', rendeles = ? "
+                                    "WHERE rendelesazon = ? AND fizetve = 'N';");
+    for (int key : keys) {
+        if (payer >= 0)
+            db.exec(sql, {payer, billNo, key});
+        else
+            db.exec(sql, {billNo, key});
+    }
+}
+
+} // namespace
+
+SettlementResult SettleInCash(AppContext& app, int asztal, CashSettlement how) {
+    SettlementResult result;
+    if (app.state.LinesLocked || !app.state.DayActionsEnabled())
+        return result;
+    if (how != CashSettlement::AtOnce && app.beall.vankerdes &&
+        !app.ui.ConfirmBox(QStringLiteral("Valóban kifizetteted?"), QStringLiteral("Megerősítés")))
+        return result;
+    int payer = -1;
+    if (app.beall.pincerbuksza) {
+        payer = AskPayingWaiter(app);
+        if (payer < 0)
+            return result;
+    }
+
+    BillLines bill;
+    try {
+        UnitOfWork uow(app.db);
+        bill = LoadOpenBillLines(app.db, asztal);
+        if (bill.hasRows()) {
+            for (const BillRow& r : bill.rows)
+                ConsumeStock(app, r.cikkazon, r.osszdb);
+            PostCash(app, QStringLiteral("F"), {}, TableWaiter(app.db, asztal), bill.total);
+        }
+        result.billNo = NextId(app.db, QStringLiteral("rendeles"), QStringLiteral("rendelma"));
+        MarkBillLines(app.db, bill.keys, result.billNo, payer);
+        if (how != CashSettlement::KeepTable)
+            app.db.exec(QStringLiteral("UPDATE asztal SET foglalt = 'N' WHERE asztal = ?;"),
+                        {asztal});
+        if (how == CashSettlement::FreeTable)
+            app.db.exec(QStringLiteral(
+                "UPDATE asztal SET foglalt = 'I' WHERE EXISTS (SELECT 1 FROM rendelma "
+                "WHERE rendelma.asztal = asztal.asztal AND rendelma.fizetve = 'N' "
+                "AND rendelma.torolve = 'N');"));
+        uow.commit();
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(QStringLiteral("A fizetés nem sikerült, az asztal változatlan "
+                                       "maradt.\r\n") +
+                        e.message());
+        return {};
+    }
+    result.settled = true;
+    if (!bill.hasRows()) {
+        app.ui.ErrorBox(kNothingToPrint);
+        return result;
+    }
+    app.state.LastBillNo = result.billNo;
+    result.total = bill.total;
+    result.groupTotals = BillGroupTotals(bill);
+    PrintGuestBill(app, bill, result.billNo);
+    return result;
+}
+
+void ReprintLastBill(AppContext& app, int asztal) {
+    try {
+        const BillLines bill = app.state.LastBillNo > 0
+                                   ? LoadBillLinesByNumber(app.db, app.state.LastBillNo)
+                                   : LoadOpenBillLines(app.db, asztal);
+        if (!bill.hasRows()) {
+            app.ui.ErrorBox(kNothingToPrint);
+            return;
+        }
+        PrintGuestBill(app, bill, std::max(app.state.LastBillNo, 0));
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(e.message());
+    }
+}
+
+void SeatGuests(AppContext& app, int asztal) {
+    try {
+        app.db.exec(QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal = ?;"), {asztal});
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(e.message());
+    }
+}

@@ -1,0 +1,184 @@
+#include "OldLayout.h"
+#include "TestDataFolder.h"
+#include "core/ColumnRestructure.h"
+#include "core/Secrets.h"
+#include "dbmaint/VersionChange.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using K = ScriptedDialogs::Kind;
+
+namespace {
+
+const QStringList kSevenTables = {"szobafoglal", "szoba",  "szobarendel", "cassa",
+                                  "cassatip",    "ugyfel", "ugyfel_ados"};
+
+QStringList Upgrade(TestDataFolder& f, bool expectOk = true) {
+    RecordingView view;
+    QStringList done;
+    EXPECT_EQ(RunVersionChange(f.store(), f.ui, view, &done), expectOk);
+    EXPECT_EQ(view.finished, 1);
+    return done;
+}
+
+} // namespace
+
+TEST(VersionChange, BaseTablesGetTheSevenTablesWithTheCassaTipRowsOnce) {
+    TestDataFolder f;
+    for (const QString& t : kSevenTables)
+        ExecSql(f.db, QStringLiteral("DROP TABLE %1;").arg(t));
+
+    const QStringList done = Upgrade(f);
+    for (const QString& t : kSevenTables) {
+        EXPECT_TRUE(done.contains(t)) << t.toStdString();
+        QStringList expected;
+        for (const ColumnDef& c : FindTable(t)->columns)
+            expected << c.name;
+        EXPECT_EQ(f.db.columns(t), expected) << t.toStdString();
+    }
+    EXPECT_FALSE(done.contains(QStringLiteral("cassatip.H")));
+    QStringList rows;
+    QSqlQuery q = f.db.exec(
+        QStringLiteral("SELECT cassatip, cassatip_nev, szorzo FROM cassatip ORDER BY cassatip;"));
+    while (q.next())
+        rows << QStringLiteral("%1:%2:%3")
+                    .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+    EXPECT_EQ(rows,
+              (QStringList{"B:Kp berakás:1", "E:Beszerzés fizetés:1", "F:Bevétel forgalomból:1",
+                           "H:Hitel törlesztés:1", "K:Kp kivétel:1"}));
+
+    // A second run finds everything done.
+    EXPECT_EQ(Upgrade(f), QStringList());
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM cassatip;"), 0), 5);
+    EXPECT_TRUE(f.ui.messages().empty());
+
+    // An old cassatip of the owner's own rows gets only the "H" row.
+    ExecSql(f.db, QStringLiteral("DELETE FROM cassatip WHERE cassatip IN ('H', 'K');"));
+    EXPECT_EQ(Upgrade(f), QStringList{"cassatip.H"});
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM cassatip;"), 0), 4);
+    EXPECT_EQ(Upgrade(f), QStringList());
+}
+
+TEST(VersionChange, OldLayoutGetsItsColumnsWithFillValuesAndKeepsEveryOrderLine) {
+    TestDataFolder f;
+    Database& db = f.db;
+    OldTable(db, "rendelma", {"knyom", "rogzitve"}, true);
+    OldTable(db, "rendeles", {"rogzitve", "atvisz"}, true);
+    OldTable(db, "asztal", {"l", "t", "w", "h", "torolve", "mostfizet", "szoba"});
+    OldTable(db, "beallit", {"szervizjelszo", "vanszervizjelszo", "cutter"});
+    OldTable(db, "mozgas", {"ar", "prntip", "mozgaz"});
+    OldTable(db, "gyujto", {"ar", "ujdb", "minkeszlet"});
+    OldTable(db, "felhasznalo", {"nyomtathat", "kasszanez"});
+    ExecSql(db, QStringLiteral("CREATE TABLE r0_2010 (rendelesazon INT, datum DATE);"));
+    ExecSql(db, QStringLiteral("INSERT INTO rendelma (rendelesazon, datum, asztal, cikkazon, db, "
+                               "megjegyzes) VALUES (5, '2010-03-01', 2, 7, 3, 'árvíztűrő'), "
+                               "(9, '2010-03-02', 4, 8, 1, NULL);"));
+    ExecSql(db, QStringLiteral("INSERT INTO rendeles (rendelesazon, datum, db) VALUES (12, "
+                               "'2009-12-31', 2);"));
+    ExecSql(db, QStringLiteral("INSERT INTO asztal (asztal, asztal_nev) VALUES (1, 'Terasz');"));
+    ExecSql(db, QStringLiteral("INSERT INTO beallit (beallit) VALUES (1);"));
+    ExecSql(db, QStringLiteral("INSERT INTO mozgas (mozgas, datum) VALUES (3, '2010-01-01'), "
+                               "(4, '2010-01-02');"));
+    ExecSql(db, QStringLiteral("INSERT INTO mozgas_sorok (mozgas, sor, gyujto, db, ar) VALUES "
+                               "(3, 1, 1, 2, 100), (3, 2, 2, 1, 50);"));
+    ExecSql(db, QStringLiteral("INSERT INTO gyujto (gyujto, gyujto_nev) VALUES (1, 'Liszt');"));
+    ExecSql(db, QStringLiteral("INSERT INTO felhasznalo (felhasznalo) VALUES ('anna');"));
+
+    const QStringList done = Upgrade(f);
+    EXPECT_TRUE(done.contains("rendelma.rendelesazon"));
+    EXPECT_TRUE(done.contains("rendeles.rendelesazon"));
+    EXPECT_TRUE(done.contains("r0_2010.atvisz"));
+    EXPECT_TRUE(done.contains("rendeles.rogzitve"));
+    EXPECT_EQ(f.ui.texts(K::Info),
+              QStringList{"Célszerűen beállítani a gyűjtők beszerzési árait,\r\nmivel a program "
+                          "innentől súlyozva fogja számítani."});
+    EXPECT_TRUE(f.ui.texts(K::Error).isEmpty()) << f.ui.texts(K::Error).join("|").toStdString();
+
+    struct Case {
+        const char* sql;
+        QString expected;
+    } cases[] = {
+        {"SELECT knyom FROM rendelma WHERE rendelesazon = 5;", "I"},
+        {"SELECT torolve || l || '/' || t || '/' || w || '/' || h || mostfizet || szoba FROM "
+         "asztal;",
+         "N10/10/75/50NN"},
+        {"SELECT vanszervizjelszo || cutter FROM beallit;", "NN"},
+        {"SELECT prntip || mozgaz FROM mozgas WHERE mozgas = 4;", "B4"},
+        {"SELECT ar FROM mozgas WHERE mozgas = 3;", "250"},
+        {"SELECT ujdb || '/' || minkeszlet || '/' || ar FROM gyujto;", "0/1/0"},
+        {"SELECT nyomtathat || kasszanez FROM felhasznalo;", "IN"},
+        // The lines keep their keys and values; a new line is numbered after them.
+        {"SELECT rendelesazon || datum || asztal || cikkazon || db || megjegyzes FROM rendelma "
+         "WHERE rendelesazon = 5;",
+         "52010-03-01273árvíztűrő"},
+        {"SELECT COUNT(*) FROM rendelma;", "2"},
+        {"SELECT rendelesazon || datum FROM rendeles;", "122009-12-31"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SqlStr(db, QString::fromUtf8(c.sql), {}).replace(QStringLiteral(".0"), QString()),
+                  c.expected)
+            << c.sql;
+    EXPECT_TRUE(VerifySecret(SqlStr(db, QStringLiteral("SELECT szervizjelszo FROM beallit;"), {}),
+                             QStringLiteral("pukr")))
+        << "the built-in service-charge password is stored as a hash";
+    EXPECT_TRUE(IsAutoIncrementKey(db, "rendelma", "rendelesazon"));
+    EXPECT_EQ(db.columns("rendelma").first(), "rendelesazon");
+    ExecSql(db, QStringLiteral("INSERT INTO rendelma (datum) VALUES ('2010-03-03');"));
+    EXPECT_EQ(SqlInt(db, QStringLiteral("SELECT MAX(rendelesazon) FROM rendelma;"), 0), 10);
+    EXPECT_TRUE(db.indexes("rendelma").contains(IndexName("rendelma", "asztal")));
+
+    // A second run finds everything done and keeps what the owner changed.
+    ExecSql(db, QStringLiteral("UPDATE asztal SET w = 120;"));
+    f.ui.clear();
+    EXPECT_EQ(Upgrade(f), QStringList());
+    EXPECT_TRUE(f.ui.messages().empty());
+    EXPECT_EQ(SqlInt(db, QStringLiteral("SELECT w FROM asztal;"), 0), 120);
+}
+
+TEST(VersionChange, NewDebtColumnsGetTheRunningBalancesRecomputed) {
+    TestDataFolder f;
+    OldTable(f.db, "ugyfel_ados", {"nyito", "zaro"});
+    ExecSql(f.db, QStringLiteral("INSERT INTO ugyfel (ugyfel_nev) VALUES ('Kiss'), ('Nagy');"));
+    const int kiss = SqlInt(f.db, QStringLiteral("SELECT MIN(ugyfel) FROM ugyfel;"), 0);
+    ExecSql(f.db,
+            QStringLiteral("INSERT INTO ugyfel_ados (ugyfel, hiteltip, osszeg) VALUES (?, 'P', "
+                           "100), (?, 'M', 30), (?, 'P', 50), (?, 'P', 10), (?, 'M', NULL);"),
+            {kiss, kiss, kiss, kiss + 1, kiss + 1});
+
+    RecordingView view;
+    ASSERT_TRUE(RunVersionChange(f.store(), f.ui, view));
+    QStringList balances;
+    QSqlQuery q = f.db.exec(
+        QStringLiteral("SELECT nyito, zaro FROM ugyfel_ados ORDER BY ugyfel, ugyfel_ados;"));
+    while (q.next())
+        balances << QStringLiteral("(%1,%2)").arg(q.value(0).toDouble()).arg(q.value(1).toDouble());
+    EXPECT_EQ(balances, (QStringList{"(0,100)", "(100,70)", "(70,120)", "(0,10)", "(10,10)"}));
+    EXPECT_EQ(view.subSteps, (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}, {0, 0}}));
+
+    // Balances kept since are never recomputed again.
+    ExecSql(f.db, QStringLiteral("UPDATE ugyfel_ados SET zaro = 999;"));
+    ASSERT_TRUE(RunVersionChange(f.store(), f.ui, view));
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT MIN(zaro) FROM ugyfel_ados;"), 0), 999);
+}
+
+TEST(VersionChange, StopsWithoutTheOrderLinesAndCompletesWhenRunAgain) {
+    TestDataFolder f;
+    ExecSql(f.db, QStringLiteral("DROP TABLE rendelma;"));
+    ExecSql(f.db, QStringLiteral("DROP TABLE cassa;"));
+    Upgrade(f, false);
+    ASSERT_EQ(f.ui.texts(K::Error).size(), 1);
+    EXPECT_TRUE(f.ui.texts(K::Error)[0].contains(QStringLiteral("rendelma")));
+    EXPECT_FALSE(f.db.hasTable("cassa")) << "the later steps are not done";
+
+    TableDef rendelma = *FindTable("rendelma");
+    ExecSql(f.db, CreateTableSql(f.db.dialect(), rendelma));
+    const QStringList done = Upgrade(f);
+    EXPECT_TRUE(done.contains("cassa"));
+    EXPECT_TRUE(f.db.hasTable("cassa"));
+
+    f.ui.clear();
+    RecordingView view;
+    EXPECT_FALSE(RunVersionChange(QDir(f.folder()).filePath("nincs"), f.ui, view));
+    EXPECT_EQ(f.ui.texts(K::Error), QStringList{"Nem létező adatbázis mappa."});
+}

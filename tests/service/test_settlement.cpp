@@ -1,0 +1,363 @@
+#include "TestDataFolder.h"
+#include "core/Secrets.h"
+#include "core/SqlHelpers.h"
+#include "core/Win1250.h"
+#include "print/PrinterCsv.h"
+#include "print/ReceiptWidth.h"
+#include "service/DayCycle.h"
+#include "service/OrderEntry.h"
+#include "service/Settlement.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using K = ScriptedDialogs::Kind;
+
+namespace {
+
+// Two waiters (Anna 1 with PIN 1111, Béla 2 with PIN 2580), tables 3 "Terasz"
+// (Anna's) and 4 "Pult", goulash (recipe: 0.5 of collector 7) and beer
+// (1 of collector 8), a receipt printer of the given width as printer 1.
+class Settlement : public ::testing::Test {
+protected:
+    void SetUp() override {
+        t.app.state.BusinessDate = QDate(2011, 1, 5);
+        t.app.beall.Tulajdonos = QStringLiteral("Kisvendéglő");
+        t.app.beall.TulCim = QStringLiteral("Fő utca 1.");
+        ExecSql(t.db,
+                QStringLiteral("INSERT INTO pincer (pincer, pincer_nev, pin) VALUES "
+                               "(1, 'Anna', ?), (2, 'Béla', ?);"),
+                {HashPin("1111"), HashPin("2580")});
+        ExecSql(t.db, QStringLiteral("INSERT INTO asztal (asztal, asztal_nev, pincer, foglalt, "
+                                     "kiszallitas, szoba, mostfizet, torolve) VALUES "
+                                     "(3, 'Terasz', 1, 'I', 'N', 'N', 'N', 'N'), "
+                                     "(4, 'Pult', 2, 'I', 'N', 'N', 'N', 'N');"));
+        ExecSql(t.db, QStringLiteral("INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, ar, "
+                                     "torolve, pgepgyujto, kellar) VALUES "
+                                     "(10, 'GUL', 'Gulyásleves', 1200, 'N', '1', 'N'), "
+                                     "(11, 'SOR', 'Sör', 650, 'N', '2', 'N');"));
+        ExecSql(t.db,
+                QStringLiteral("INSERT INTO gyujto (gyujto, gyujto_nev, db, kelldb, torolve) "
+                               "VALUES (7, 'Leves', 100, 'I', 'N'), (8, 'Sör', 50, 'I', 'N');"));
+        ExecSql(t.db, QStringLiteral("INSERT INTO cikkgyujto (cikkazon, gyujto, db) VALUES "
+                                     "(10, 7, 0.5), (11, 8, 1);"));
+        printer(40);
+    }
+    void printer(int width) {
+        TNyomtato p;
+        p.nyomtato = 1;
+        p.nyomtato_nev = QStringLiteral("blokk");
+        p.nyomtipus = KindRawQueue;
+        p.szeles = width;
+        p.kodlapkonv = CodePageWin1250;
+        p.marka = BrandOther;
+        p.cutter = false;
+        p.hasBetumeret = false;
+        SetDisplayNames(p);
+        WritePrinterFile(PrinterListFile(t.app), {p});
+        ApplyReceiptWidth(t.app);
+    }
+    void line(int asztal, int pincer, int cikkazon, int db, double ar, const char* torolve = "N") {
+        ExecSql(
+            t.db,
+            QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, pincer, rendeles, "
+                           "cikkazon, db, ar, fizetve, nyomtatva, torolve, storno, knyom) "
+                           "VALUES (?, 1, ?, ?, 0, ?, ?, ?, 'N', 'I', ?, -1, 'I');"),
+            {QDate(2011, 1, 5), asztal, pincer, cikkazon, db, ar, QString::fromLatin1(torolve)});
+    }
+    // "asztal|pincer|rendeles|fizetve|torolve" per line in key order.
+    QStringList lines() {
+        QStringList out;
+        QSqlQuery q = t.db.exec(QStringLiteral("SELECT asztal, pincer, rendeles, fizetve, torolve "
+                                               "FROM rendelma ORDER BY rendelesazon;"));
+        while (q.next())
+            out << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                               q.value(3).toString(), q.value(4).toString()}
+                       .join('|');
+        return out;
+    }
+    // "tip|pincer|osszeg|nyito|zaro" per cash movement.
+    QStringList cash() {
+        QStringList out;
+        QSqlQuery q = t.db.exec(QStringLiteral(
+            "SELECT cassatip, pincer, osszeg, nyito, zaro FROM cassa ORDER BY cassa;"));
+        while (q.next())
+            out << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                               q.value(3).toString(), q.value(4).toString()}
+                       .join('|');
+        return out;
+    }
+    QString stock() {
+        return QString::number(SqlFloat(t.db, "SELECT db FROM gyujto WHERE gyujto = 7;", 0)) + "|" +
+               QString::number(SqlFloat(t.db, "SELECT db FROM gyujto WHERE gyujto = 8;", 0));
+    }
+    QString occupied() {
+        return SqlStr(t.db, "SELECT foglalt FROM asztal WHERE asztal = 3;", {}) +
+               SqlStr(t.db, "SELECT foglalt FROM asztal WHERE asztal = 4;", {});
+    }
+    // The text lines of the printed job that follow the owner header.
+    QStringList printedLines(size_t job = 0) {
+        if (t.printer.jobs().size() <= job)
+            return {};
+        const QList<QByteArray> raw = t.printer.jobs()[job].data.split('\n');
+        QStringList out;
+        for (QByteArray l : raw) {
+            if (l.endsWith('\r'))
+                l.chop(1);
+            out << FromWin1250(l);
+        }
+        return out;
+    }
+    TestDataFolder t;
+};
+
+TEST_F(Settlement, BooksStockAndCashAndMarksTheReadLinesWithTheNextBillNumber) {
+    t.app.beall.pincerbuksza = true;
+    line(3, 1, 10, 2, 1200);
+    line(3, 1, 11, 3, 650);
+    line(3, 1, 11, 1, 650, "I"); // deleted: paid with the others, on no bill
+    line(4, 2, 11, 1, 650);
+    ExecSql(t.db, "UPDATE asztal SET foglalt = 'N' WHERE asztal = 4;");
+    t.ui.text("2580");
+
+    const SettlementResult r = SettleInCash(t.app, 3);
+
+    EXPECT_TRUE(r.settled);
+    EXPECT_EQ(r.billNo, 1);
+    EXPECT_EQ(r.total, 4350);
+    EXPECT_EQ(t.app.state.LastBillNo, 1);
+    // Cash for the table's waiter; the lines go to the paying waiter.
+    EXPECT_EQ(cash(), QStringList({"F|1|4350|0|4350"}));
+    EXPECT_EQ(lines(), QStringList({"3|2|1|I|N", "3|2|1|I|N", "3|2|1|I|I", "4|2|0|N|N"}));
+    EXPECT_EQ(stock(), "99|47");
+    // The settled table is free; a table with open lines shows occupied again.
+    EXPECT_EQ(occupied(), "NI");
+    const std::vector<std::pair<QString, double>> groups{{"1", 2400}, {"2", 1950}, {"Össz:", 4350}};
+    EXPECT_EQ(r.groupTotals, groups);
+    ASSERT_EQ(t.printer.jobs().size(), 1u);
+    EXPECT_EQ(t.printer.jobs()[0].name, "blokk");
+    EXPECT_TRUE(t.ui.messages().empty());
+    EXPECT_TRUE(t.ui.allAnswered());
+}
+
+TEST_F(Settlement, BillNumbersFollowEachOtherAndStartAgainAfterTheDayClose) {
+    line(3, 1, 10, 1, 1200);
+    line(4, 2, 11, 1, 650);
+    EXPECT_EQ(SettleInCash(t.app, 3).billNo, 1);
+    EXPECT_EQ(SettleInCash(t.app, 4).billNo, 2);
+    EXPECT_EQ(t.app.state.LastBillNo, 2);
+
+    t.app.jog.napzar = true;
+    t.ui.confirm(true);
+    ASSERT_TRUE(CloseDay(t.app));
+    EXPECT_EQ(t.app.state.LastBillNo, -1);
+    t.app.state.BusinessDate = QDate(2011, 1, 6);
+    t.app.state.DayClosed = false;
+    t.ui.clear();
+    line(4, 2, 11, 1, 650);
+    EXPECT_EQ(SettleInCash(t.app, 4).billNo, 1);
+    EXPECT_EQ(cash(), QStringList({"F|1|1200|0|1200", "F|2|650|1200|1850", "F|2|650|1850|2500"}));
+}
+
+TEST_F(Settlement, ATableWithOnlyDeletedLinesIsFreedWithoutABill) {
+    line(3, 1, 10, 1, 1200, "I");
+    const SettlementResult r = SettleInCash(t.app, 3);
+    EXPECT_TRUE(r.settled);
+    EXPECT_EQ(t.ui.texts(K::Error), QStringList({"Nincs nyomtatható tétel."}));
+    EXPECT_EQ(lines(), QStringList({"3|1|1|I|I"}));
+    EXPECT_TRUE(cash().isEmpty());
+    EXPECT_EQ(stock(), "100|50");
+    EXPECT_EQ(occupied(), "NI");
+    EXPECT_TRUE(t.printer.jobs().empty());
+    EXPECT_EQ(t.app.state.LastBillNo, -1);
+}
+
+TEST_F(Settlement, AnAnswerThatStopsLeavesEverythingAsItWas) {
+    struct Case {
+        const char* what;
+        bool vankerdes;
+        bool pincerbuksza;
+        std::function<void(ScriptedDialogs&)> answer;
+        QStringList errors;
+    };
+    const Case cases[] = {
+        {"confirmation No", true, false, [](ScriptedDialogs& ui) { ui.confirm(false); }, {}},
+        {"PIN cancelled", false, true, [](ScriptedDialogs& ui) { ui.cancel(K::Text); }, {}},
+        {"PIN unknown",
+         true,
+         true,
+         [](ScriptedDialogs& ui) {
+             ui.confirm(true);
+             ui.text("9999");
+         },
+         {"Hibás PIN kód"}},
+    };
+    line(3, 1, 10, 1, 1200);
+    for (const Case& c : cases) {
+        t.ui.clear();
+        t.app.beall.vankerdes = c.vankerdes;
+        t.app.beall.pincerbuksza = c.pincerbuksza;
+        c.answer(t.ui);
+        EXPECT_FALSE(SettleInCash(t.app, 3).settled) << c.what;
+        EXPECT_EQ(t.ui.texts(K::Error), c.errors) << c.what;
+        EXPECT_TRUE(t.ui.allAnswered()) << c.what;
+        EXPECT_EQ(lines(), QStringList({"3|1|0|N|N"})) << c.what;
+        EXPECT_TRUE(cash().isEmpty()) << c.what;
+        EXPECT_EQ(stock(), "100|50") << c.what;
+        EXPECT_EQ(occupied(), "II") << c.what;
+    }
+    EXPECT_TRUE(t.printer.jobs().empty());
+}
+
+TEST_F(Settlement, AnEngineErrorHalfWayLeavesTheTableExactlyAsBefore) {
+    line(3, 1, 10, 2, 1200);
+    // The stock is taken before the cash posting fails.
+    ExecSql(t.db, "DROP TABLE cassa;");
+    const SettlementResult r = SettleInCash(t.app, 3);
+    EXPECT_FALSE(r.settled);
+    ASSERT_EQ(t.ui.texts(K::Error).size(), 1u);
+    EXPECT_TRUE(t.ui.texts(K::Error)[0].startsWith("A fizetés nem sikerült"));
+    EXPECT_EQ(lines(), QStringList({"3|1|0|N|N"}));
+    EXPECT_EQ(stock(), "100|50");
+    EXPECT_EQ(occupied(), "II");
+    EXPECT_EQ(t.app.state.LastBillNo, -1);
+    EXPECT_TRUE(t.printer.jobs().empty());
+}
+
+TEST_F(Settlement, PayingAndStayingKeepsTheTableOccupied) {
+    line(3, 1, 10, 1, 1200);
+    EXPECT_TRUE(SettleInCash(t.app, 3, CashSettlement::KeepTable).settled);
+    EXPECT_EQ(lines(), QStringList({"3|1|1|I|N"}));
+    EXPECT_EQ(occupied(), "II");
+    SeatGuests(t.app, 3);
+    EXPECT_EQ(occupied(), "II");
+}
+
+TEST_F(Settlement, APayAtOnceTableIsSettledRightAfterItsOrderWithoutConfirmation) {
+    t.app.beall.vankerdes = true;
+    ExecSql(t.db, "UPDATE asztal SET mostfizet = 'I', foglalt = 'N' WHERE asztal = 4;");
+    t.ui.pick(11, 650);
+    t.ui.quantityAndRemark(2, {});
+    t.ui.cancel(K::Pick);
+    OrderEntrySteps steps;
+    steps.settleInCash = [](AppContext& app, int asztal) {
+        SettleInCash(app, asztal, CashSettlement::AtOnce);
+    };
+    EXPECT_EQ(EnterOrder(t.app, 4, steps), 1);
+    EXPECT_EQ(lines(), QStringList({"4|2|1|I|N"}));
+    EXPECT_EQ(cash(), QStringList({"F|2|1300|0|1300"}));
+    EXPECT_EQ(occupied(), "IN");
+    EXPECT_TRUE(t.ui.allAnswered());
+}
+
+TEST_F(Settlement, TheReprintBooksNothingAndLeavesOutDeletedLines) {
+    line(3, 1, 10, 1, 1200);
+    // Before any settlement: the table's open lines as a pro-forma bill.
+    ReprintLastBill(t.app, 3);
+    ASSERT_EQ(t.printer.jobs().size(), 1u);
+    EXPECT_EQ(lines(), QStringList({"3|1|0|N|N"}));
+    EXPECT_TRUE(cash().isEmpty());
+
+    line(3, 1, 11, 1, 650, "I");
+    SettleInCash(t.app, 3);
+    line(4, 2, 11, 1, 650);
+    ReprintLastBill(t.app, 4);
+    ASSERT_EQ(t.printer.jobs().size(), 3u);
+    EXPECT_EQ(t.printer.jobs()[2].data, t.printer.jobs()[1].data);
+    EXPECT_EQ(t.printer.jobs()[2].data, t.printer.jobs()[0].data);
+    EXPECT_EQ(cash(), QStringList({"F|1|1200|0|1200"}));
+    EXPECT_EQ(stock(), "99.5|50");
+    EXPECT_EQ(lines(), QStringList({"3|1|1|I|N", "3|1|1|I|I", "4|2|0|N|N"}));
+}
+
+TEST_F(Settlement, TheTextBillIsLaidOutForTheWidthOfTheReceiptPrinter) {
+    struct Case {
+        int width;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {40,
+         {"",
+          "               Kisvendéglő",
+          "               Fő utca 1.",
+          "                    ",
+          "",
+          "        Terasz asztal fogyasztása",
+          "",
+          "Gulyásleves                         2400",
+          "      2 X  1200",
+          "Sör                                  650",
+          "      1 X   650",
+          "Palacsinta                         12345",
+          "     15 X   823",
+          "",
+          "Fizetendő                          15395",
+          "  Euro (€)                         61,58",
+          "KÉSZPÉNZ ÁTVÉTELÉRE NEM JOGOSÍT",
+          "NOT VALID FOR CASH PAYMENT",
+          "",
+          "2011.január.05",
+          "Felszolgáló: Anna",
+          "Jó étvágyat!",
+          "",
+          "2011.01.05 18:05:00",
+          "Zelmo.One 17.0.0.503      www.example.hu",
+          "",
+          "",
+          "",
+          ""}},
+        {24,
+         {"",
+          "       Kisvendéglő",
+          "            ",
+          "            ",
+          "            ",
+          "",
+          "Terasz asztal fogyasztás",
+          "",
+          "Gulyásleves             ",
+          "    2 X  1200       2400",
+          "Sör                     ",
+          "    1 X   650        650",
+          "Palacsinta              ",
+          "   15 X   823      12345",
+          "",
+          "Fizetendő          15395",
+          "  Euro (€)         61,58",
+          "KÉSZPÉNZ ÁTVÉTELÉRE NEM JOGOSÍT",
+          "NOT VALID FOR CASH PAYMENT",
+          "",
+          "2011.január.05",
+          "Felszolgáló: Anna",
+          "Jó étvágyat!",
+          "",
+          "2011.01.05 18:05:00",
+          "Zelmo.One 17.0.0.503    ",
+          "https://www.example.com",
+          "",
+          "",
+          "",
+          ""}},
+    };
+    ExecSql(t.db, "INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, ar, torolve, kellar) "
+                  "VALUES (12, 'PAL', 'Palacsinta', 823, 'N', 'N');");
+    t.app.beall.VanValuta = true;
+    t.app.beall.vanfigyelmeztetes = true;
+    t.app.beall.PincerNyom = true;
+    t.app.beall.UdvozletSzoveg = QStringLiteral("Jó étvágyat!");
+    for (const Case& c : cases) {
+        printer(c.width);
+        t.printer.clear();
+        line(3, 1, 10, 2, 1200);
+        line(3, 1, 11, 1, 650);
+        line(3, 1, 12, 15, 823);
+        ASSERT_TRUE(SettleInCash(t.app, 3).settled);
+        const QStringList printed = printedLines();
+        ASSERT_GE(printed.size(), c.expected.size()) << c.width;
+        for (qsizetype i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(printed[i].toStdString(), c.expected[i].toStdString())
+                << c.width << " line " << i;
+    }
+}
+
+} // namespace
