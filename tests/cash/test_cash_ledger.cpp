@@ -115,6 +115,16 @@ TEST_F(CashLedger, ThePeriodListAndItsPrintoutKeepToThePeriod) {
         EXPECT_EQ(text.mid(at, c.body.size()), c.body) << c.narrow;
         EXPECT_EQ(text[at + c.body.size()], "") << c.narrow; // the footer follows
     }
+
+    // The report form: a group per day, the count at the end.
+    const RenderedReport report = CashReport(t.app, "cassa", QDate(2011, 1, 4), QDate(2011, 1, 5));
+    const QStringList texts = report.texts();
+    for (const char* expected : {"Kassza", "2011.01.04 - 2011.01.05", "2011.01.04", "09:30",
+                                 "2011.01.05", "Béla", "4 234", "Összesen: 2 tétel", "qrCassa"})
+        EXPECT_TRUE(texts.contains(expected)) << expected;
+    EXPECT_LT(texts.indexOf("2011.01.04"), texts.indexOf("2011.01.05"));
+    if (const char* shots = getenv("ZO_SCREENSHOT_DIR"))
+        WriteReportPdf(report, QString::fromLocal8Bit(shots) + "/qrCassa.pdf");
 }
 
 } // namespace
