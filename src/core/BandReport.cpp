@@ -60,6 +60,7 @@ QString ElementText(const ReportElement& e, const ReportScope& s) {
         return FormatDate(s.now,
                           e.format.isEmpty() ? QStringLiteral("yyyy.mm.dd hh:nn:ss") : e.format);
     case ReportElement::Frame:
+    case ReportElement::Bars:
         break;
     }
     return {};
@@ -94,9 +95,15 @@ public:
         ReportPage& page = out_.pages.back();
         for (const ReportElement& e : band.elements) {
             const QRectF rect = e.rect.translated(p.marginLeft, y_);
-            if (e.kind == ReportElement::Frame)
+            if (e.kind == ReportElement::Frame) {
                 page.frames.push_back(rect);
-            else
+            } else if (e.kind == ReportElement::Bars) {
+                const QString modules = e.expression ? e.expression(scope) : e.text;
+                const double w = modules.isEmpty() ? 0 : rect.width() / modules.size();
+                for (qsizetype i = 0; i < modules.size(); ++i)
+                    if (modules.at(i) == QLatin1Char('1'))
+                        page.bars.emplace_back(rect.x() + i * w, rect.y(), w, rect.height());
+            } else
                 page.texts.push_back({rect, ElementText(e, scope), e.font, e.align});
         }
         y_ += h;
@@ -216,6 +223,8 @@ void PaintReportPage(QPainter& painter, const RenderedReport& report, int page, 
     painter.setBrush(Qt::NoBrush);
     for (const QRectF& frame : p.frames)
         painter.drawRect(toDevice(frame));
+    for (const QRectF& bar : p.bars)
+        painter.fillRect(toDevice(bar), Qt::black);
     painter.setPen(Qt::black);
     for (const PlacedText& t : p.texts) {
         if (t.text.isEmpty())

@@ -51,7 +51,10 @@ struct ReportElement {
         Sum,        // sum of the field named text over the scope
         Count,      // rows in the scope
         PrintTime,  // the moment of printing
-        Frame       // a rectangle
+        Frame,      // a rectangle
+        Bars        // a row of black bars: text (or the expression) gives one
+                    // character per module, "1" black, anything else white,
+                    // spread over the element's width
     };
     Kind kind = Label;
     QString text;
@@ -107,6 +110,7 @@ struct PlacedText {
 struct ReportPage {
     std::vector<PlacedText> texts;
     std::vector<QRectF> frames;
+    std::vector<QRectF> bars; // filled black
 };
 
 struct RenderedReport {

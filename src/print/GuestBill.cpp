@@ -6,6 +6,7 @@
 #include "core/SqlHelpers.h"
 #include "core/TextUtil.h"
 #include "core/Values.h"
+#include "print/BillReport.h"
 #include "print/ListFrame.h"
 #include "print/TextOutput.h"
 
@@ -18,9 +19,11 @@ namespace {
 
 const QString kLineSelect = QStringLiteral(
     "SELECT r.rendelesazon, r.torolve, r.datum, r.ar, c.cikkszam_nev, r.cikkazon, p.pincer_nev, "
-    "r.db, r.asztal, c.pgepgyujto FROM rendelma r LEFT OUTER JOIN cikkszam c ON (r.cikkazon = "
+    "r.db, r.asztal, c.pgepgyujto, c.afakulcs, m.mert_nev FROM rendelma r LEFT OUTER JOIN cikkszam "
+    "c ON (r.cikkazon = "
     "c.cikkazon) "
-    "LEFT OUTER JOIN pincer p ON (r.pincer = p.pincer) ");
+    "LEFT OUTER JOIN pincer p ON (r.pincer = p.pincer) "
+    "LEFT OUTER JOIN mert m ON (c.mert = m.mert) ");
 
 // Groups the lines read by item, price, waiter and day; deleted lines only
 // give their keys.
@@ -40,6 +43,8 @@ BillLines Collect(QSqlQuery& q) {
         r.cikkazon = VarInt(q.value(5));
         r.pincerNev = VarStr(q.value(6));
         r.csoport = VarStr(q.value(9));
+        r.afakulcs = q.value(10).toDouble();
+        r.mertNev = VarStr(q.value(11));
         const double db = q.value(7).toDouble();
         const Key key{r.cikkazon, r.datum.toString(Qt::ISODate), r.ar, r.cikkNev, r.pincerNev};
         BillRow& g = groups.try_emplace(key, r).first->second;
@@ -127,9 +132,14 @@ QStringList GuestBillText(const AppContext& app, const BillLines& bill, const QS
     return list;
 }
 
-void PrintGuestBill(AppContext& app, const BillLines& bill, BillMode mode, const QString& name) {
+void PrintGuestBill(AppContext& app, const BillLines& bill, int billNo, BillMode mode,
+                    const QString& name) {
     const QString tableName =
         SqlStr(app.db, QStringLiteral("SELECT asztal_nev FROM asztal WHERE asztal = ?;"), {},
                {bill.asztal});
+    if (app.beall.csiliviliblokk) {
+        PrintBillReport(app, bill, billNo, tableName);
+        return;
+    }
     PrintText(app, GuestBillText(app, bill, tableName, mode, name), 1, false);
 }

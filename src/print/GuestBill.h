@@ -19,6 +19,8 @@ struct BillRow {
     int cikkazon = 0;
     QString pincerNev;
     QString csoport; // cash-register group (pgepgyujto)
+    double afakulcs = 0;
+    QString mertNev;
     double osszdb = 0;
     double osszar = 0;
 };
@@ -52,7 +54,8 @@ enum class BillMode { Cash = 0, Credit = 1, Room = 2 };
 QStringList GuestBillText(const AppContext& app, const BillLines& bill, const QString& tableName,
                           BillMode mode = BillMode::Cash, const QString& name = {});
 
-// Prints the bill of these lines as text on printer 1 without preview.
-// Printing failures are shown to the user.
-void PrintGuestBill(AppContext& app, const BillLines& bill, BillMode mode = BillMode::Cash,
-                    const QString& name = {});
+// Prints the bill of these lines on printer 1 without preview: as text, or
+// with csiliviliblokk as the bill report (80 mm, or 60 mm with keskenyblokk)
+// titled by the bill number. Printing failures are shown to the user.
+void PrintGuestBill(AppContext& app, const BillLines& bill, int billNo,
+                    BillMode mode = BillMode::Cash, const QString& name = {});

@@ -10,6 +10,8 @@
 #include "service/WaiterPin.h"
 #include "stock/Consumption.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kNothingToPrint = QStringLiteral("Nincs nyomtatható tétel.");
@@ -94,7 +96,7 @@ SettlementResult SettleInCash(AppContext& app, int asztal, CashSettlement how) {
     app.state.LastBillNo = result.billNo;
     result.total = bill.total;
     result.groupTotals = BillGroupTotals(bill);
-    PrintGuestBill(app, bill);
+    PrintGuestBill(app, bill, result.billNo);
     return result;
 }
 
@@ -107,7 +109,7 @@ void ReprintLastBill(AppContext& app, int asztal) {
             app.ui.ErrorBox(kNothingToPrint);
             return;
         }
-        PrintGuestBill(app, bill);
+        PrintGuestBill(app, bill, std::max(app.state.LastBillNo, 0));
     } catch (const DbError& e) {
         app.ui.ErrorBox(e.message());
     }
