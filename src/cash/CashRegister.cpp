@@ -11,6 +11,7 @@
 #include "core/TextUtil.h"
 #include "core/Values.h"
 #include "print/ListFrame.h"
+#include "print/ReportOutput.h"
 #include "print/TextOutput.h"
 
 #include <QSqlQuery>
@@ -96,14 +97,115 @@ QStringList CashReportText(AppContext& app, const QString& orderColumn, const QD
     return list;
 }
 
+namespace {
+
+ReportElement El(ReportElement::Kind kind, const QString& text, const QRectF& rect,
+                 const ReportFont& font = {}, Qt::Alignment align = Qt::AlignLeft,
+                 const QString& format = {}) {
+    ReportElement e;
+    e.kind = kind;
+    e.text = text;
+    e.rect = rect;
+    e.font = font;
+    e.align = align;
+    e.format = format;
+    return e;
+}
+
+BandReport CashReportLayout(const AppContext& app, const QDate& from, const QDate& to) {
+    BandReport r;
+    r.name = QStringLiteral("qrCassa");
+    r.page = Receipt80Page();
+    const double w = r.page.width - r.page.marginLeft - r.page.marginRight;
+    const ReportFont caption{QStringLiteral("Arial"), 7, false, true};
+    const ReportFont text{QStringLiteral("Arial"), 7, false, false};
+    const QString money = QStringLiteral("### ### ##0");
+    const QString day = QStringLiteral("yyyy.mm.dd");
+
+    ReportBand header;
+    header.kind = ReportBand::PageHeader;
+    header.height = 11;
+    header.elements = {
+        El(ReportElement::Label, QStringLiteral("Kassza"), QRectF(0, 0.5, 25, 5),
+           {QStringLiteral("Arial"), 10, true, false}),
+        El(ReportElement::Label,
+           FormatDate(from, day) + QStringLiteral(" - ") + FormatDate(to, day),
+           QRectF(25, 1, w - 25, 4.5), text, Qt::AlignRight),
+        El(ReportElement::Label, QStringLiteral("idő"), QRectF(0, 6.5, 11, 3.5), caption),
+        El(ReportElement::Label, QStringLiteral("pincér"), QRectF(11, 6.5, 19, 3.5), caption),
+        El(ReportElement::Label, QStringLiteral("nyitó"), QRectF(30, 6.5, 13, 3.5), caption,
+           Qt::AlignRight),
+        El(ReportElement::Label, QStringLiteral("összeg"), QRectF(44, 6.5, 13, 3.5), caption,
+           Qt::AlignRight),
+        El(ReportElement::Label, QStringLiteral("záró"), QRectF(58, 6.5, w - 58, 3.5), caption,
+           Qt::AlignRight)};
+
+    ReportBand group;
+    group.kind = ReportBand::GroupHeader;
+    group.groupField = QStringLiteral("datum");
+    group.height = 5.5;
+    group.elements = {El(ReportElement::Field, QStringLiteral("datum"), QRectF(0, 0.8, w, 4),
+                         {QStringLiteral("Arial"), 8, true, false}),
+                      El(ReportElement::Frame, {}, QRectF(0, 5.2, w, 0))};
+
+    ReportBand detail;
+    detail.kind = ReportBand::Detail;
+    detail.height = 7.6;
+    detail.elements = {
+        El(ReportElement::Field, QStringLiteral("ido"), QRectF(0, 0.3, 11, 3.4), text),
+        El(ReportElement::Field, QStringLiteral("pincer_nev"), QRectF(11, 0.3, 19, 3.4), text),
+        El(ReportElement::Field, QStringLiteral("nyito"), QRectF(30, 0.3, 13, 3.4), text,
+           Qt::AlignRight, money),
+        El(ReportElement::Field, QStringLiteral("osszeg"), QRectF(44, 0.3, 13, 3.4), text,
+           Qt::AlignRight, money),
+        El(ReportElement::Field, QStringLiteral("zaro"), QRectF(58, 0.3, w - 58, 3.4), text,
+           Qt::AlignRight, money),
+        El(ReportElement::Field, QStringLiteral("szoveg"), QRectF(11, 3.7, w - 11, 3.4), text),
+        El(ReportElement::Frame, {}, QRectF(0, 7.4, w, 0))};
+
+    ReportBand summary;
+    summary.kind = ReportBand::Summary;
+    summary.height = 6;
+    ReportElement count = El(ReportElement::Calculated, {}, QRectF(0, 1, w, 4),
+                             {QStringLiteral("Arial"), 8, true, false});
+    count.expression = [](const ReportScope& s) {
+        return QStringLiteral("Összesen: %1 tétel").arg(s.count);
+    };
+    summary.elements = {count};
+    r.bands = {header, group, detail, summary};
+    AddReportFooter(r, app);
+    return r;
+}
+
+} // namespace
+
+RenderedReport CashReport(AppContext& app, const QString& orderColumn, const QDate& from,
+                          const QDate& to) {
+    RequireIdentifier(orderColumn);
+    ListQuery q = CashListQuery(from, to);
+    q.sql = kSelect + QStringLiteral("ORDER BY cassa.datum, cassa.%1;").arg(orderColumn);
+    const ListRows list = ReadList(app.db, q);
+    ReportRows rows;
+    for (int i = 0; i < list.size(); ++i) {
+        QVariantMap m;
+        for (int c = 0; c < list.fields.size(); ++c)
+            m[list.fields[c]] = list.rows[i][c];
+        m[QStringLiteral("datum")] = DateFromStore(m.value(QStringLiteral("datum")));
+        m[QStringLiteral("ido")] = TimeFromStore(m.value(QStringLiteral("ido")));
+        rows.push_back(m);
+    }
+    return RenderReport(CashReportLayout(app, from, to), rows, app.clock.now());
+}
+
 void PrintCashReport(AppContext& app, const QString& orderColumn, const QDate& from,
                      const QDate& to) {
-    QStringList lines;
     try {
-        lines = CashReportText(app, orderColumn, from, to);
+        if (app.beall.csiliviliblokk) {
+            PrintReport(app, CashReport(app, orderColumn, from, to), 1, ReportKind::List);
+            return;
+        }
+        PrintText(app, CashReportText(app, orderColumn, from, to), 1, app.beall.elobbnyomkep);
     } catch (const DbError& e) {
         app.ui.ErrorBox(e.message());
-        return;
     }
-    PrintText(app, lines, 1, app.beall.elobbnyomkep);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BandReport.h"
 #include "core/ListSource.h"
 
 #include <QDate>
@@ -24,6 +25,12 @@ bool WithdrawCash(AppContext& app);
 // by date and then by the order column (a column name of cassa).
 QStringList CashReportText(AppContext& app, const QString& orderColumn, const QDate& from,
                            const QDate& to);
-// Prints that list on printer 1 (through the preview when elobbnyomkep is set).
+// The movements of the period as the "qrCassa" report on the 80 mm page: a
+// group per date, two lines per movement, the count at the end.
+RenderedReport CashReport(AppContext& app, const QString& orderColumn, const QDate& from,
+                          const QDate& to);
+// Prints the movements: with csiliviliblokk the report (printer 1's printer,
+// or the preview), otherwise the text list on printer 1 (through the preview
+// when elobbnyomkep is set).
 void PrintCashReport(AppContext& app, const QString& orderColumn, const QDate& from,
                      const QDate& to);

@@ -98,6 +98,14 @@ public:
     // The server keeps its files consistent itself.
     QString integrityCheck() const override { return {}; }
 
+    QString markPresence() const override {
+        return QStringLiteral("SELECT set_config('application_name', ?, false);");
+    }
+    QString presenceQuery() const override {
+        return QStringLiteral("SELECT application_name::text FROM pg_stat_activity WHERE datname "
+                              "= current_database() AND pid <> pg_backend_pid();");
+    }
+
     // One advisory lock for the whole store, held until the transaction ends:
     // the same promise as the file store's write lock, so a read-then-write
     // step (next number, running balance) never interleaves with another's.

@@ -52,6 +52,13 @@ public:
     // when sound; empty when the engine checks itself.
     virtual QString integrityCheck() const = 0;
 
+    // Presence of a running till on a server: a statement that names this
+    // connection (one bound parameter: the name), and a query of the names of
+    // the store's other connections (one column). Empty where the store keeps
+    // no connections (the file store keeps marks in files instead).
+    virtual QString markPresence() const = 0;
+    virtual QString presenceQuery() const = 0;
+
     // Statements that start a writing unit of work. Every unit holds the
     // store's write lock until it ends, so a read-then-write step inside a
     // unit (next number, running balance) never races another till.

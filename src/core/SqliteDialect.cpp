@@ -109,6 +109,9 @@ public:
     }
     QString integrityCheck() const override { return QStringLiteral("PRAGMA integrity_check;"); }
 
+    QString markPresence() const override { return {}; }
+    QString presenceQuery() const override { return {}; }
+
     // BEGIN IMMEDIATE takes the write lock at once: a second writer waits
     // (busy timeout) instead of failing half-way through its unit.
     QStringList beginUnit() const override { return {QStringLiteral("BEGIN IMMEDIATE;")}; }

@@ -33,6 +33,8 @@ const char* const kUsage =
     "  dbmaint --repair MAPPA        karbantartás: épség-ellenőrzés (sérült fájlnál\n"
     "                                helyreállítás, a sérült fájl megmarad), dátum\n"
     "                                nélküli rendelések törlése, indexek újraépítése\n"
+    "      ... --ignore-stale        a futó program régi (nem frissülő) jelzését törli;\n"
+    "                                friss jelzés esetén a művelet nem indul\n"
     "  dbmaint --help                ez a leírás\n"
     "\n"
     "A kilépési kód 0, ha minden sikerült, 1 hiba esetén, 2 hibás paraméternél.\n";
@@ -117,16 +119,17 @@ int RunDbmaintCommandLine(const QStringList& args, QTextStream& in, QTextStream&
             return 0;
         }
         if (cmd == QLatin1String("--upgrade") || cmd == QLatin1String("--repair")) {
-            if (args.size() != 2) {
+            const bool ignoreStale = args.size() == 3 && args[2] == QLatin1String("--ignore-stale");
+            if (args.size() != 2 && !ignoreStale) {
                 err << QString::fromUtf8(kUsage);
                 return 2;
             }
             TerminalDialogs ui(out, err);
             TerminalView view(out);
             const bool upgrade = cmd == QLatin1String("--upgrade");
-            bool ok = !upgrade || RunVersionChange(args[1], ui, view);
+            bool ok = !upgrade || RunVersionChange(args[1], ui, view, nullptr, ignoreStale);
             if (ok)
-                ok = RunMaintenance(args[1], ui, view);
+                ok = RunMaintenance(args[1], ui, view, ignoreStale);
             if (ok && ui.errors() == 0) {
                 out << (upgrade ? QStringLiteral("A verzióváltás és a karbantartás sikeresen "
                                                  "befejeződött.\n")

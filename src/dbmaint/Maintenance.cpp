@@ -7,6 +7,7 @@
 #include "core/SqlDialect.h"
 #include "core/UnitOfWork.h"
 #include "dbmaint/FileRecovery.h"
+#include "dbmaint/InUse.h"
 #include "dbmaint/MaintenanceView.h"
 #include "dbmaint/VersionChange.h"
 
@@ -64,11 +65,13 @@ void RebuildTable(Database& db, const QString& table) {
 
 } // namespace
 
-bool RunMaintenance(const QString& location, Dialogs& ui, MaintenanceView& view) {
+bool RunMaintenance(const QString& location, Dialogs& ui, MaintenanceView& view, bool ignoreStale) {
     if (!LocationExists(location)) {
         ui.ErrorBox(QString::fromUtf8(kMissingDataFolder));
         return false;
     }
+    if (RefuseWhileInUse(location, ui, ignoreStale))
+        return false;
     struct Finish {
         MaintenanceView& v;
         ~Finish() { v.finish(); }

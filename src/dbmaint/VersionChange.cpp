@@ -6,6 +6,7 @@
 #include "core/Dialogs.h"
 #include "core/Schema.h"
 #include "core/SqlDialect.h"
+#include "dbmaint/InUse.h"
 #include "dbmaint/MaintenanceView.h"
 
 #include <QDir>
@@ -15,11 +16,13 @@ bool LocationExists(const QString& location) {
 }
 
 bool RunVersionChange(const QString& location, Dialogs& ui, MaintenanceView& view,
-                      QStringList* done) {
+                      QStringList* done, bool ignoreStale) {
     if (!LocationExists(location)) {
         ui.ErrorBox(QString::fromUtf8(kMissingDataFolder));
         return false;
     }
+    if (RefuseWhileInUse(location, ui, ignoreStale))
+        return false;
     QStringList changed;
     struct Finish {
         MaintenanceView& v;

@@ -12,8 +12,9 @@ class MaintenanceView;
 // recomputed when their columns are new. Every step tests first, so it can run
 // any number of times. Messages go through ui. Returns false when it stopped
 // (nothing of the failed step is kept); `done` receives what was changed.
+// It refuses while a pos uses the store (ignoreStale: see RefuseWhileInUse).
 bool RunVersionChange(const QString& location, Dialogs& ui, MaintenanceView& view,
-                      QStringList* done = nullptr);
+                      QStringList* done = nullptr, bool ignoreStale = false);
 
 // The Hungarian message of a missing data folder, shared by both runs.
 inline constexpr const char* kMissingDataFolder = "Nem létező adatbázis mappa.";

@@ -3,6 +3,7 @@
 #include "app/ui/WindowTexts.h"
 #include "core/AppContext.h"
 #include "core/Database.h"
+#include "core/Presence.h"
 #include "core/ui/FocusColour.h"
 #include "print/backend/SystemPrinterOutput.h"
 #include "service/ui/MainActionWiring.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <memory>
 
 int main(int argc, char* argv[]) {
     QApplication qapp(argc, argv);
@@ -43,7 +45,11 @@ int main(int argc, char* argv[]) {
     dialogs.holdPlaces();
     const bool started = window.start(PosStartupServices());
     dialogs.releasePlaces(started);
+    // While it runs, the till marks the store as in use for the maintenance
+    // program.
+    std::unique_ptr<PresenceMark> presence;
     if (started) {
+        presence = std::make_unique<PresenceMark>(db, app.beall.utvonal);
         OpenTablePanel(*board);
         window.show();
     }

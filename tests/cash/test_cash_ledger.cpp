@@ -1,11 +1,13 @@
 #include "TestDataFolder.h"
 #include "cash/CashLedger.h"
 #include "cash/CashRegister.h"
+#include "core/DataFolder.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -115,6 +117,61 @@ TEST_F(CashLedger, ThePeriodListAndItsPrintoutKeepToThePeriod) {
         EXPECT_EQ(text.mid(at, c.body.size()), c.body) << c.narrow;
         EXPECT_EQ(text[at + c.body.size()], "") << c.narrow; // the footer follows
     }
+
+    // The report form: a group per day, the count at the end.
+    const RenderedReport report = CashReport(t.app, "cassa", QDate(2011, 1, 4), QDate(2011, 1, 5));
+    const QStringList texts = report.texts();
+    for (const char* expected : {"Kassza", "2011.01.04 - 2011.01.05", "2011.01.04", "09:30",
+                                 "2011.01.05", "Béla", "4 234", "Összesen: 2 tétel", "qrCassa"})
+        EXPECT_TRUE(texts.contains(expected)) << expected;
+    EXPECT_LT(texts.indexOf("2011.01.04"), texts.indexOf("2011.01.05"));
+    if (const char* shots = getenv("ZO_SCREENSHOT_DIR"))
+        WriteReportPdf(report, QString::fromLocal8Bit(shots) + "/qrCassa.pdf");
+}
+
+} // namespace
+
+namespace {
+
+// Two tills posting at once, each on its own connection: one unbroken chain.
+TEST(CashLedgerTills, TwoTillsPostingAtOnceKeepOneChain) {
+    constexpr int kPerTill = 200;
+    TestDataFolder f;
+    const QString store = f.store();
+    auto till = [&store](int waiter, QString& error) {
+        try {
+            Database db;
+            OpenDataFolder(db, store);
+            if (!db.isServer())
+                ExecSql(db, QStringLiteral("PRAGMA synchronous=OFF;"));
+            ScriptedDialogs ui;
+            AppContext app(db, ui);
+            for (int i = 0; i < kPerTill; ++i)
+                PostCash(app, QStringLiteral("F"), {}, waiter, waiter * 10 + i % 3);
+        } catch (const DbError& e) {
+            error = e.message();
+        }
+    };
+    QString errorA, errorB;
+    std::thread a(till, 1, std::ref(errorA));
+    std::thread b(till, 2, std::ref(errorB));
+    a.join();
+    b.join();
+    ASSERT_EQ(errorA, QString());
+    ASSERT_EQ(errorB, QString());
+    QSqlQuery q =
+        f.db.exec(QStringLiteral("SELECT nyito, osszeg, zaro FROM cassa ORDER BY cassa;"));
+    double previous = 0;
+    int rows = 0, breaks = 0;
+    while (q.next()) {
+        if (q.value(0).toDouble() != previous ||
+            q.value(2).toDouble() != q.value(0).toDouble() + q.value(1).toDouble())
+            ++breaks;
+        previous = q.value(2).toDouble();
+        ++rows;
+    }
+    EXPECT_EQ(rows, 2 * kPerTill);
+    EXPECT_EQ(breaks, 0);
 }
 
 } // namespace

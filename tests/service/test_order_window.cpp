@@ -2,11 +2,11 @@
 #include "TestDataFolder.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
-#include "service/ui/PosDialogs.h"
 #include "print/PrinterCsv.h"
 #include "service/DayCycle.h"
 #include "service/ui/MainActionWiring.h"
 #include "service/ui/MainWindow.h"
+#include "service/ui/PosDialogs.h"
 #include "service/ui/TablePanel.h"
 #include "service/ui/TablePanelWiring.h"
 
@@ -127,4 +127,19 @@ TEST(OrderWindow, AWaitersOrderByKeyboardAlone) {
     EXPECT_TRUE(f.printer.jobs()[0].lines.join('\n').contains("Gulyásleves"));
     EXPECT_EQ(SqlStr(f.db, QStringLiteral("SELECT pincer || nyomtatva FROM rendelma;"), {}), "1I");
     shot(&w, "order_entered");
+
+    // F4 settles in cash: the bill on printer 1, the cash booked, the table free.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F4);
+    ASSERT_EQ(f.printer.jobs().size(), 2u);
+    EXPECT_EQ(f.printer.jobs()[1].name, "Pult");
+    EXPECT_TRUE(f.printer.jobs()[1].lines.join('\n').contains("Fizetendő"));
+    EXPECT_EQ(SqlFloat(f.db, QStringLiteral("SELECT osszeg FROM cassa WHERE cassatip = 'F';"), 0),
+              1450);
+    EXPECT_EQ(SqlStr(f.db, QStringLiteral("SELECT foglalt FROM asztal WHERE asztal = 1;"), {}),
+              "N");
+    EXPECT_EQ(panel->orderView()->model()->rowCount(), 0);
+    EXPECT_EQ(app.state.LastBillNo, 1);
+    shot(&w, "settled");
 }

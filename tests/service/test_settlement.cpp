@@ -224,6 +224,24 @@ TEST_F(Settlement, AnEngineErrorHalfWayLeavesTheTableExactlyAsBefore) {
     EXPECT_TRUE(t.printer.jobs().empty());
 }
 
+TEST_F(Settlement, APrinterFailureIsShownAndTheSettlementStaysBooked) {
+    line(3, 1, 10, 1, 1200);
+    t.printer.failWith = QStringLiteral("A nyomtató nem válaszol.");
+    const SettlementResult r = SettleInCash(t.app, 3);
+    EXPECT_TRUE(r.settled);
+    EXPECT_FALSE(t.ui.messages().empty());
+    EXPECT_EQ(lines(), QStringList({"3|1|1|I|N"}));
+    EXPECT_EQ(cash(), QStringList({"F|1|1200|0|1200"}));
+    EXPECT_EQ(t.app.state.LastBillNo, 1);
+    // The reprint gives the same bill once the printer is back.
+    t.printer.failWith.clear();
+    t.ui.clear();
+    ReprintLastBill(t.app, 4);
+    ASSERT_EQ(t.printer.jobs().size(), 1u);
+    EXPECT_TRUE(FromWin1250(t.printer.jobs()[0].data).contains("Gulyásleves"));
+    EXPECT_EQ(cash().size(), 1);
+}
+
 TEST_F(Settlement, PayingAndStayingKeepsTheTableOccupied) {
     line(3, 1, 10, 1, 1200);
     EXPECT_TRUE(SettleInCash(t.app, 3, CashSettlement::KeepTable).settled);
