@@ -3,8 +3,11 @@
 #include "core/Database.h"
 #include "core/SqlHelpers.h"
 
+#include <QCollator>
+#include <QLocale>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 ListQuery TableListQuery(const QString& table, const QString& keyField, const QString& sortField,
                          bool sortAsText, bool softDeleted) {
@@ -55,4 +58,16 @@ QString LookupName(Database& db, const QString& table, const QString& nameField,
     return SqlStr(db,
                   QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?;").arg(nameField, table, keyField),
                   QString(), {key});
+}
+
+void SortRowsHungarian(ListRows& rows, const QString& field) {
+    const int i = int(rows.fields.indexOf(field.toLower()));
+    if (i < 0)
+        return;
+    QCollator collator(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(rows.rows.begin(), rows.rows.end(),
+                     [&](const QVector<QVariant>& a, const QVector<QVariant>& b) {
+                         return collator.compare(a[i].toString(), b[i].toString()) < 0;
+                     });
 }

@@ -36,6 +36,11 @@ ListQuery TableListQuery(const QString& table, const QString& keyField, const QS
 
 ListRows ReadList(Database& db, const ListQuery& query);
 
+// Puts the rows in Hungarian alphabetical order of a text field ("Kávé és tea"
+// before "Konyha"), keeping the order of rows that compare equal. The engines
+// compare by code points; this is the order a Hungarian reader expects.
+void SortRowsHungarian(ListRows& rows, const QString& field);
+
 // The non-empty values of the first column of every row, in order.
 QStringList ReadColumnValues(Database& db, const ListQuery& query);
 

@@ -1,5 +1,6 @@
 #include "TestDataFolder.h"
 #include "core/DataFolder.h"
+#include "core/ListSource.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
 
@@ -144,4 +145,20 @@ TEST(SqlText, HelpersBuildTheExpectedText) {
                   "SELECT * FROM asztal\nWHERE pincer=1 AND torolve='N'\nORDER BY asztal_nev;"));
     QStringList noOrder = {QStringLiteral("SELECT 1")};
     EXPECT_EQ(SetOrderBy(noOrder, QStringLiteral("x")), QStringLiteral("SELECT 1"));
+}
+
+// Lists sort names in Hungarian alphabetical order on both engines.
+TEST(ListSource, NamesSortInHungarianOrder) {
+    TestDataFolder f;
+    const char* names[] = {"Konyha", "Csésze", "Kávé és tea", "Cukor", "Ital", "ízlelő"};
+    int key = 0;
+    for (const char* n : names)
+        ExecSql(f.db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (?, ?);"),
+                {++key, QString::fromUtf8(n)});
+    ListRows rows = ReadList(f.db, TableListQuery("mert", "mert", "mert_nev", true, false));
+    SortRowsHungarian(rows, "mert_nev");
+    QStringList got;
+    for (int i = 0; i < rows.size(); ++i)
+        got << rows.value(i, "mert_nev").toString();
+    EXPECT_EQ(got, (QStringList{"Cukor", "Csésze", "Ital", "ízlelő", "Kávé és tea", "Konyha"}));
 }

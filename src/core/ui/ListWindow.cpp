@@ -185,7 +185,11 @@ ListQuery TListWindow::listQuery() const {
 
 void TListWindow::reload() {
     const int key = currentKey();
-    model_->load(ReadList(app_.db, listQuery()));
+    ListRows rows = ReadList(app_.db, listQuery());
+    const int col = model_->columnOf(sortField_);
+    if (col >= 0 && config_.columns[col].kind == ListColumn::Text)
+        SortRowsHungarian(rows, sortField_);
+    model_->load(rows);
     if (!locateKey(key))
         setCurrentRow(0);
     // A reset model (an empty result above all) moves the current row without
