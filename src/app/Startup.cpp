@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/DbSettings.h"
+#include "app/Login.h"
 #include "app/OwnerData.h"
 #include "app/SettingsFile.h"
 #include "app/StartupPaths.h"
@@ -8,6 +9,7 @@
 #include "core/AppContext.h"
 #include "core/DataFolder.h"
 #include "core/Database.h"
+#include "core/DbError.h"
 #include "core/Dialogs.h"
 #include "core/Schema.h"
 #include "core/SqlHelpers.h"
@@ -26,16 +28,21 @@ void LoadOwner(AppContext& app) {
     ApplyOwner(app.beall, ReadOwner(app.db));
 }
 
-bool AskAndCreateFirstAdministrator(AppContext& app, const StartupServices& services) {
-    if (!services.askFirstAdmin)
-        return false;
-    FirstAdminInput input;
-    bool created = false;
-    const StartupServices::FirstAdminCreate create = [&](const FirstAdminInput& in) {
-        created = CreateFirstAdministrator(app, in.code, in.name, in.password, in.repeated);
-        return created;
-    };
-    return services.askFirstAdmin(app, input, create) && created;
+bool AskAndCreateFirstAdministrator(AppContext& app) {
+    return app.ui.AskFirstAdmin([&app](const FirstAdminInput& in) {
+        return CreateFirstAdministrator(app, in.code, in.name, in.password, in.repeated);
+    });
+}
+
+bool AskLogin(AppContext& app) {
+    return app.ui.AskLogin([&app](const QString& code, const QString& password) {
+        try {
+            return LoginAttempt(app, code, password);
+        } catch (const DbError& e) {
+            app.ui.ErrorBox(e.message());
+            return false;
+        }
+    });
 }
 
 namespace {
@@ -78,11 +85,11 @@ void RunSteps(AppContext& app, const StartupServices& s) {
     MainState& st = app.state;
     UpgradeSchema(app.db);
 
-    if (!UsersExist(app.db) && !AskAndCreateFirstAdministrator(app, s)) {
+    if (!UsersExist(app.db) && !AskAndCreateFirstAdministrator(app)) {
         st.StartFailed = true;
         return;
     }
-    if (!s.login || !s.login(app)) {
+    if (!AskLogin(app)) {
         st.StartFailed = true;
         return;
     }

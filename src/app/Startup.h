@@ -10,14 +10,6 @@ class Database;
 // The window caption of the running program.
 QString MainCaption(const QString& owner);
 
-// The first administrator typed into the first-start dialog.
-struct FirstAdminInput {
-    QString code;
-    QString name;
-    QString password;
-    QString repeated;
-};
-
 // What start-up needs from the windows and from the other parts of the
 // program. Each is optional: an unset step is skipped.
 struct StartupServices {
@@ -25,14 +17,6 @@ struct StartupServices {
     std::function<void(AppContext&)> loadSettings;
     // Writes beall.utvonal under "Utvonal" in "Alapertek" at once.
     std::function<void(AppContext&)> writeDataFolder;
-    // Shows the first-administrator dialog; false when cancelled. The dialog
-    // hands what was typed to create, which shows its own refusal and is true
-    // once the administrator exists; until then the dialog stays open with
-    // the typed fields.
-    using FirstAdminCreate = std::function<bool(const FirstAdminInput&)>;
-    std::function<bool(AppContext&, FirstAdminInput&, const FirstAdminCreate&)> askFirstAdmin;
-    // Shows the login window; true when a user logged in.
-    std::function<bool(AppContext&)> login;
     // Opens the business day and shift chosen at start (the day cycle).
     std::function<bool(AppContext&, int shift, const QDate& day)> openDay;
 };
@@ -49,4 +33,8 @@ bool RunStartup(AppContext& app, const StartupServices& services);
 
 // Asks for the first administrator until one is stored or the dialog is
 // cancelled; true when stored.
-bool AskAndCreateFirstAdministrator(AppContext& app, const StartupServices& services);
+bool AskAndCreateFirstAdministrator(AppContext& app);
+
+// The login window until a user logs in (true) or it is cancelled (false);
+// every attempt is logged.
+bool AskLogin(AppContext& app);

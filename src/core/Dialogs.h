@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 struct RenderedReport;
 
@@ -26,8 +27,23 @@ struct Picked {
     bool askPrice = false; // items: the price is typed in at every order (kellar)
 };
 
+// The first administrator typed into the first-start dialog.
+struct FirstAdminInput {
+    QString code;
+    QString name;
+    QString password;
+    QString repeated;
+};
+
 class Dialogs {
 public:
+    // Checks a login typed into the login window and tells the user why one is
+    // refused; true when the user is logged in.
+    using LoginCheck = std::function<bool(const QString& code, const QString& password)>;
+    // Creates the first administrator from what was typed and tells the user
+    // why it is refused; true once the administrator exists.
+    using FirstAdminCreate = std::function<bool(const FirstAdminInput&)>;
+
     virtual ~Dialogs() = default;
 
     // Message boxes: captions "Hiba", "Figyelmeztetés", "Üzenet".
@@ -84,6 +100,15 @@ public:
     // and receives the one chosen in the window. True when the user chose
     // "Nyomtat".
     virtual bool ShowReportPreview(const RenderedReport& report, QString& printerName) = 0;
+
+    // The login window "Belépés azonosítás": every "OK" hands the code and
+    // password to check; the window stays open until one passes. False when
+    // it was cancelled.
+    virtual bool AskLogin(const LoginCheck& check) = 0;
+    // The first-administrator dialog: every "OK" hands the fields to create;
+    // the dialog stays open with what was typed until create succeeds. False
+    // when it was cancelled.
+    virtual bool AskFirstAdmin(const FirstAdminCreate& create) = 0;
 
     // Opens the list positioned on the row with the key (the first row when
     // none matches) for the user to choose a row.

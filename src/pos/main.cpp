@@ -43,7 +43,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&window, &Tfrm_Main::closed, &qapp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     dialogs.holdPlaces();
-    const bool started = window.start(PosStartupServices(window));
+    const bool started = window.start(PosStartupServices());
     dialogs.releasePlaces(started);
     // While it runs, the till marks the store as in use for the maintenance
     // program.

@@ -32,33 +32,29 @@ QByteArray Read(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Start-up services over a test folder: the login succeeds with the scripted
-// code and password; the settings "file" is a data folder value kept here.
+// Start-up services over a test folder: the login window answers with the
+// code and password (a first start creates that administrator); the settings
+// "file" is a data folder value kept here.
 struct FakeServices {
+    explicit FakeServices(ScriptedDialogs& dialogs) : ui(dialogs) {}
+    ScriptedDialogs& ui;
     QString settingsDataFolder;
     int writes = 0;
-    int logins = 0;
     QString loginCode = QStringLiteral("admin");
     QString loginPassword = QStringLiteral("titok");
     bool cancelLogin = false;
+    int logins() const { return ui.loginsAsked(); }
 
     StartupServices make() {
+        ui.alwaysLogin(cancelLogin ? QString() : loginCode, loginPassword);
+        ui.alwaysFirstAdmin({QStringLiteral("admin"), QStringLiteral("Gazda"),
+                             QStringLiteral("titok"), QStringLiteral("titok")});
         StartupServices s;
         s.openDay = OpenDayShift;
         s.loadSettings = [this](AppContext& app) { app.beall.utvonal = settingsDataFolder; };
         s.writeDataFolder = [this](AppContext& app) {
             settingsDataFolder = app.beall.utvonal;
             ++writes;
-        };
-        s.login = [this](AppContext& app) {
-            ++logins;
-            return !cancelLogin && LoginAttempt(app, loginCode, loginPassword);
-        };
-        s.askFirstAdmin = [](AppContext&, FirstAdminInput& in,
-                             const StartupServices::FirstAdminCreate& create) {
-            in = {QStringLiteral("admin"), QStringLiteral("Gazda"), QStringLiteral("titok"),
-                  QStringLiteral("titok")};
-            return create(in);
         };
         return s;
     }
@@ -125,7 +121,7 @@ TEST(StartupPaths, UnwritableCommonFolderFallsBackToTheUserFolder) {
 
 TEST(Startup, FirstStartAsksForTheAdministratorThenLogsInAndRecordsTheDay) {
     TestDataFolder f;
-    FakeServices fake;
+    FakeServices fake(f.ui);
     fake.settingsDataFolder = f.store();
     ExecSql(f.db, QStringLiteral("UPDATE tulajdonos SET tulajdonos = 'Kis Kocsma', irsz = '1234', "
                                  "varos = 'Falu', cim = 'Fő u. 1.', telefon = NULL;"));
@@ -154,8 +150,12 @@ TEST(Startup, FirstStartAsksForTheAdministratorThenLogsInAndRecordsTheDay) {
     EXPECT_EQ(f.app.beall.TulCim, QStringLiteral("1234 Falu, Fő u. 1."));
     EXPECT_EQ(f.app.beall.TulVaros, QStringLiteral("1234 Falu"));
     EXPECT_EQ(f.app.beall.TulTel, QString());
-    EXPECT_EQ(f.ui.asked()[0].caption, QStringLiteral("Euro szorzó megadás"));
-    EXPECT_EQ(f.ui.asked()[0].prompt, QStringLiteral("Add meg a mai árfolyamot"));
+    // The first administrator, the login, then the rate.
+    ASSERT_GE(f.ui.asked().size(), 3u);
+    EXPECT_EQ(f.ui.asked()[0].kind, K::FirstAdmin);
+    EXPECT_EQ(f.ui.asked()[1].kind, K::Login);
+    EXPECT_EQ(f.ui.asked()[2].caption, QStringLiteral("Euro szorzó megadás"));
+    EXPECT_EQ(f.ui.asked()[2].prompt, QStringLiteral("Add meg a mai árfolyamot"));
     EXPECT_EQ(f.ui.texts(K::Error), QStringList{kNoPrinters}) << "only the missing printer 1";
     EXPECT_TRUE(f.ui.allAnswered());
     EXPECT_EQ(fake.writes, 0);
@@ -169,7 +169,7 @@ TEST(Startup, FirstStartAsksForTheAdministratorThenLogsInAndRecordsTheDay) {
 TEST(Startup, MissingDataFolderIsResetAndWrittenBackAtOnce) {
     TestDataFolder f;
     // The default data folder (settings folder + "Data") is the fixture's own.
-    FakeServices fake;
+    FakeServices fake(f.ui);
     fake.settingsDataFolder = QDir(f.folder()).filePath(QStringLiteral("nincs/ilyen"));
     fake.cancelLogin = true;
     EXPECT_FALSE(RunStartup(f.app, fake.make())) << "the login was cancelled";
@@ -177,7 +177,7 @@ TEST(Startup, MissingDataFolderIsResetAndWrittenBackAtOnce) {
               QStringList{"Nem létező adatbázis mappa, alapértelmezés visszaállítva."});
     EXPECT_EQ(fake.writes, 1);
     EXPECT_EQ(fake.settingsDataFolder, f.dataFolder());
-    EXPECT_EQ(fake.logins, 1);
+    EXPECT_EQ(fake.logins(), 1);
     EXPECT_TRUE(f.app.state.StartFailed);
 }
 
@@ -187,7 +187,7 @@ TEST(Startup, NewInstallationGetsItsDefaultDataFolderAndFirstAdministrator) {
     QTemporaryDir fresh;
     f.app.paths.settingsFolder = fresh.path();
     const QString data = QDir(fresh.path()).filePath(QStringLiteral("Data"));
-    FakeServices fake;
+    FakeServices fake(f.ui);
     fake.settingsDataFolder = data; // the default, not there yet
     f.ui.dayAndShift(QDate(2011, 1, 5), 1);
     EXPECT_TRUE(RunStartup(f.app, fake.make()));
@@ -199,7 +199,7 @@ TEST(Startup, NewInstallationGetsItsDefaultDataFolderAndFirstAdministrator) {
 
 TEST(Startup, FailedOpenStopsBeforeTheLoginAndWritesNothing) {
     TestDataFolder f;
-    FakeServices fake;
+    FakeServices fake(f.ui);
     const QString empty = QDir(f.folder()).filePath(QStringLiteral("ures"));
     QDir().mkpath(empty);
     fake.settingsDataFolder = empty;
@@ -207,13 +207,13 @@ TEST(Startup, FailedOpenStopsBeforeTheLoginAndWritesNothing) {
     EXPECT_TRUE(f.app.state.StartFailed);
     EXPECT_EQ(f.ui.texts(K::Error), QStringList{"Adatbázis megnyitása sikertelen"});
     EXPECT_EQ(fake.writes, 0);
-    EXPECT_EQ(fake.logins, 0);
+    EXPECT_EQ(fake.logins(), 0);
     EXPECT_FALSE(DataFolderHasDatabase(empty)) << "no database is created in its place";
 }
 
 TEST(Startup, CancelledDayDialogFailsTheStart) {
     TestDataFolder f;
-    FakeServices fake;
+    FakeServices fake(f.ui);
     fake.settingsDataFolder = f.store();
     f.ui.cancel(K::DayAndShift);
     EXPECT_FALSE(RunStartup(f.app, fake.make()));
@@ -251,41 +251,23 @@ TEST(Startup, SchemaUpgradeAddsMissingColumnsAndTablesOnceWithTheirFillValues) {
 
 TEST(Startup, FirstAdministratorDialogStaysUntilValidAndCancelFails) {
     TestDataFolder f;
-    std::vector<FirstAdminInput> answers = {
-        {"boss", "Főnök", "a", "b"},
-        {"boss", "Főnök", "", ""},
-        {"boss", "Főnök", "jo", "jo"},
-    };
-    size_t asked = 0;
-    StartupServices s;
-    s.openDay = OpenDayShift;
     // The dialog stays open: each "OK" goes to create until it succeeds.
-    s.askFirstAdmin = [&](AppContext&, FirstAdminInput& in,
-                          const StartupServices::FirstAdminCreate& create) {
-        for (const FirstAdminInput& a : answers) {
-            ++asked;
-            in = a;
-            if (create(in))
-                return true;
-        }
-        return false;
-    };
-    EXPECT_TRUE(AskAndCreateFirstAdministrator(f.app, s));
-    EXPECT_EQ(asked, 3u);
+    f.ui.firstAdmin({"boss", "Főnök", "a", "b"});
+    f.ui.firstAdmin({"boss", "Főnök", "", ""});
+    f.ui.firstAdmin({"boss", "Főnök", "jo", "jo"});
+    EXPECT_TRUE(AskAndCreateFirstAdministrator(f.app));
     EXPECT_EQ(f.ui.texts(K::Error), (QStringList{"Hibás jelszó megadás", "Hiányos adat megadás"}));
     EXPECT_TRUE(CheckCredentials(f.db, QStringLiteral("boss"), QStringLiteral("jo")));
 
     TestDataFolder g;
-    s.askFirstAdmin = [](AppContext&, FirstAdminInput&, const StartupServices::FirstAdminCreate&) {
-        return false;
-    };
-    EXPECT_FALSE(AskAndCreateFirstAdministrator(g.app, s));
+    g.ui.cancel(K::FirstAdmin);
+    EXPECT_FALSE(AskAndCreateFirstAdministrator(g.app));
     EXPECT_FALSE(UsersExist(g.db));
 }
 
 TEST(Startup, MissingPrinterOneIsReportedAndStartContinues) {
     TestDataFolder f;
-    FakeServices fake;
+    FakeServices fake(f.ui);
     fake.settingsDataFolder = f.store();
     f.ui.dayAndShift(QDate(2011, 1, 5), 1);
     f.app.beall.ReceiptWidthOffset = 7;

@@ -139,7 +139,7 @@ TEST(MainWindow, FailedStartClosesAfterATimerAndWritesNothing) {
     StartupServices s;
     s.openDay = OpenDayShift;
     s.loadSettings = [&f](AppContext& app) { app.beall.utvonal = f.store(); };
-    s.login = [](AppContext&) { return false; }; // cancelled
+    f.ui.cancel(ScriptedDialogs::Kind::Login);
     AddAdmin(f);
     EXPECT_FALSE(w.start(s));
     EXPECT_TRUE(f.app.state.StartFailed);
@@ -155,6 +155,7 @@ TEST(MainWindow, NormalStartShowsTheOwnerAndUserAndCloseWritesTheSettings) {
     AddAdmin(f);
     ExecSql(f.db, QStringLiteral("UPDATE tulajdonos SET tulajdonos = 'Kis Kocsma';"));
     ExecSql(f.db, QStringLiteral("UPDATE beallit SET kedvsor = 0, szervsor = 0;"));
+    f.ui.login(QStringLiteral("admin"), QStringLiteral("titok"));
     f.ui.dayAndShift(QDate(2011, 1, 5), 1);
     Tfrm_Main w(f.app);
     WireMainActions(w);
@@ -167,13 +168,6 @@ TEST(MainWindow, NormalStartShowsTheOwnerAndUserAndCloseWritesTheSettings) {
         app.beall.VanAdossag = false;
         app.beall.TeljesKep = false;
     };
-    int logins = 0;
-    s.login = [&logins](AppContext& app) {
-        if (++logins > 1)
-            return false; // "Bejelentkezés" cancelled
-        app.jog.felhasznalo = QStringLiteral("admin");
-        return true;
-    };
     ASSERT_TRUE(w.start(s));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Zelmo.One 17.0.0.503: [Kis Kocsma]"));
     EXPECT_EQ(w.statusPanel(2)->text(), QStringLiteral("admin"));
@@ -181,8 +175,9 @@ TEST(MainWindow, NormalStartShowsTheOwnerAndUserAndCloseWritesTheSettings) {
     EXPECT_FALSE(w.action(QStringLiteral("aTorzsUgyfel"))->isVisible());
     EXPECT_FALSE(w.action(QStringLiteral("aKedvezmeny"))->isVisible()) << "no discount item";
     EXPECT_TRUE(w.action(QStringLiteral("aNevjegy"))->isEnabled());
+    f.ui.cancel(ScriptedDialogs::Kind::Login); // "Bejelentkezés" cancelled
     w.action(QStringLiteral("aBejelentkezes"))->trigger();
-    EXPECT_EQ(logins, 2);
+    EXPECT_TRUE(f.ui.allAnswered());
     EXPECT_EQ(f.app.jog.felhasznalo, QStringLiteral("admin")) << "cancel keeps the user";
     EXPECT_EQ(w.statusPanel(2)->text(), QStringLiteral("admin"));
 

@@ -37,6 +37,8 @@ public:
     bool ShowTextPreview(const QStringList&, int&, int, bool) override { return false; }
     bool ShowReportPreview(const RenderedReport&, QString&) override { return false; }
     Picked Pick(PickList, int) override { return {}; }
+    bool AskLogin(const LoginCheck&) override { return false; }
+    bool AskFirstAdmin(const FirstAdminCreate&) override { return false; }
     QStringList errors;
 };
 

@@ -39,6 +39,10 @@ const char* KindName(ScriptedDialogs::Kind kind) {
         return "ShowReportPreview";
     case K::Pick:
         return "Pick";
+    case K::Login:
+        return "AskLogin";
+    case K::FirstAdmin:
+        return "AskFirstAdmin";
     }
     return "?";
 }
@@ -90,6 +94,19 @@ void ScriptedDialogs::pick(int key, double price, bool askPrice) {
     a.c = price;
     a.askPrice = askPrice;
     answers_.push_back(a);
+}
+void ScriptedDialogs::login(const QString& code, const QString& password) {
+    answers_.push_back({Kind::Login, true, code, password});
+}
+void ScriptedDialogs::firstAdmin(const FirstAdminInput& in) {
+    answers_.push_back(
+        {Kind::FirstAdmin, true, QStringList{in.code, in.name, in.password, in.repeated}});
+}
+void ScriptedDialogs::alwaysLogin(const QString& code, const QString& password) {
+    standingLogin_ = std::make_pair(code, password);
+}
+void ScriptedDialogs::alwaysFirstAdmin(const FirstAdminInput& in) {
+    standingFirstAdmin_ = in;
 }
 void ScriptedDialogs::cancel(Kind kind) {
     answers_.push_back({kind, false, {}, {}});
@@ -261,4 +278,35 @@ Picked ScriptedDialogs::Pick(PickList list, int key) {
     p.price = a.c.toDouble();
     p.askPrice = a.askPrice;
     return p;
+}
+
+bool ScriptedDialogs::AskLogin(const LoginCheck& check) {
+    ++loginsAsked_;
+    if (standingLogin_) {
+        asked_.push_back({Kind::Login, QStringLiteral("Belépés azonosítás"), {}});
+        return !standingLogin_->first.isEmpty() &&
+               check(standingLogin_->first, standingLogin_->second);
+    }
+    for (;;) {
+        Answer a = take(Kind::Login, QStringLiteral("Belépés azonosítás"), {});
+        if (!a.ok)
+            return false;
+        if (check(a.a.toString(), a.b.toString()))
+            return true;
+    }
+}
+
+bool ScriptedDialogs::AskFirstAdmin(const FirstAdminCreate& create) {
+    if (standingFirstAdmin_) {
+        asked_.push_back({Kind::FirstAdmin, QStringLiteral("Első rendszergazda"), {}});
+        return create(*standingFirstAdmin_);
+    }
+    for (;;) {
+        Answer a = take(Kind::FirstAdmin, QStringLiteral("Első rendszergazda"), {});
+        if (!a.ok)
+            return false;
+        const QStringList f = a.a.toStringList();
+        if (create({f.value(0), f.value(1), f.value(2), f.value(3)}))
+            return true;
+    }
 }

@@ -30,7 +30,9 @@ public:
         Font,
         Preview,
         ReportPreview,
-        Pick
+        Pick,
+        Login,
+        FirstAdmin
     };
 
     struct Message {
@@ -73,6 +75,16 @@ public:
     // The next picker, of any list, returns the key (-1: cancelled); a priced
     // picker also gives the price, the item picker whether the price is asked.
     void pick(int key, double price = 0, bool askPrice = false);
+    // One "OK" in the login window with the code and password typed; the
+    // window asks for the next answer until a login passes.
+    void login(const QString& code, const QString& password);
+    // One "OK" in the first-administrator dialog with these fields.
+    void firstAdmin(const FirstAdminInput& in);
+    // From now on every login window (and first-administrator dialog) is
+    // answered with these, outside the queue; an empty code cancels it.
+    void alwaysLogin(const QString& code, const QString& password);
+    void alwaysFirstAdmin(const FirstAdminInput& in);
+    int loginsAsked() const { return loginsAsked_; }
     // The next question of this kind is cancelled.
     void cancel(Kind kind);
 
@@ -120,6 +132,8 @@ public:
     bool ShowReportPreview(const RenderedReport& report, QString& printerName) override;
     // The caption is "Pick" and the list's name, the prompt the key it opened on.
     Picked Pick(PickList list, int key) override;
+    bool AskLogin(const LoginCheck& check) override;
+    bool AskFirstAdmin(const FirstAdminCreate& create) override;
 
 private:
     struct Answer {
@@ -136,6 +150,9 @@ private:
     Answer take(Kind kind, const QString& caption, const QString& prompt);
 
     std::deque<Answer> answers_;
+    std::optional<std::pair<QString, QString>> standingLogin_;
+    std::optional<FirstAdminInput> standingFirstAdmin_;
+    int loginsAsked_ = 0;
     std::vector<Message> messages_;
     std::vector<Asked> asked_;
     std::vector<Preview> previews_;

@@ -3,7 +3,8 @@
 #include <QDialog>
 #include <functional>
 
-struct FirstAdminInput;
+#include "core/Dialogs.h"
+
 class QLineEdit;
 
 // Asked once, when the data folder has no user yet: the login code, the name

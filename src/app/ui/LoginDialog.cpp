@@ -20,7 +20,8 @@ namespace {
 const QString kSection = QStringLiteral("frm_Login");
 }
 
-Tfrm_Login::Tfrm_Login(AppContext& app, QWidget* parent) : QDialog(parent), app_(app) {
+Tfrm_Login::Tfrm_Login(AppContext& app, QWidget* parent, Dialogs::LoginCheck check)
+    : QDialog(parent), app_(app), check_(std::move(check)) {
     setObjectName(kSection);
     setWindowTitle(QStringLiteral("Belépés azonosítás"));
     if (app.beall.BetuMeret > 0) {
@@ -81,7 +82,8 @@ void Tfrm_Login::done(int r) {
 
 void Tfrm_Login::onOk() {
     try {
-        if (LoginAttempt(app_, code_->text(), password_->text())) {
+        if (check_ ? check_(code_->text(), password_->text())
+                   : LoginAttempt(app_, code_->text(), password_->text())) {
             accept();
             return;
         }
@@ -100,7 +102,7 @@ void Tfrm_Login::onNewPassword() {
     }
 }
 
-bool ShowLoginDialog(AppContext& app, QWidget* parent) {
-    Tfrm_Login dlg(app, parent);
+bool ShowLoginDialog(AppContext& app, QWidget* parent, const Dialogs::LoginCheck& check) {
+    Tfrm_Login dlg(app, parent, check);
     return dlg.exec() == QDialog::Accepted;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Dialogs.h"
+
 #include <QDialog>
 
 struct AppContext;
@@ -11,7 +13,9 @@ class QPushButton;
 class Tfrm_Login : public QDialog {
     Q_OBJECT
 public:
-    Tfrm_Login(AppContext& app, QWidget* parent = nullptr);
+    // Every "OK" hands the typed code and password to check (the logged login
+    // attempt when none is given); the window closes confirmed once one passes.
+    Tfrm_Login(AppContext& app, QWidget* parent = nullptr, Dialogs::LoginCheck check = {});
 
     QLineEdit* codeEdit() const { return code_; }
     QLineEdit* passwordEdit() const { return password_; }
@@ -25,9 +29,10 @@ private:
     void onNewPassword();
 
     AppContext& app_;
+    Dialogs::LoginCheck check_;
     QLineEdit* code_;
     QLineEdit* password_;
 };
 
-// Shows the login window; true when a user logged in (the rights are filled).
-bool ShowLoginDialog(AppContext& app, QWidget* parent);
+// Shows the login window with the check; true when a user logged in.
+bool ShowLoginDialog(AppContext& app, QWidget* parent, const Dialogs::LoginCheck& check);

@@ -198,7 +198,6 @@ void Tfrm_Main::setSettingsWriter(std::function<void(AppContext&)> writer) {
 }
 
 bool Tfrm_Main::start(const StartupServices& services) {
-    login_ = services.login;
     const bool ok = RunStartup(app_, services);
     if (!ok) {
         QTimer::singleShot(kCloseDelayMs, this, &QWidget::close);
@@ -231,8 +230,7 @@ void Tfrm_Main::applySettingsToActions() {
 }
 
 void Tfrm_Main::relogin() {
-    if (login_)
-        login_(app_);
+    AskLogin(app_);
     showUser();
     emit userChanged();
 }

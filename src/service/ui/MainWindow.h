@@ -95,7 +95,6 @@ private:
     QAction* customersSeparator_ = nullptr;
     QLabel* panels_[4] = {};
     QTimer* clock_ = nullptr;
-    std::function<bool(AppContext&)> login_;
     std::function<void(AppContext&)> settingsWriter_;
     bool shownOnce_ = false;
     bool shutDown_ = false;

@@ -1,5 +1,7 @@
 #include "service/ui/PosDialogs.h"
 
+#include "app/ui/FirstAdminDialog.h"
+#include "app/ui/LoginDialog.h"
 #include "masterdata/ui/ItemLists.h"
 #include "masterdata/ui/MasterLists.h"
 #include "print/ui/PrintDialogs.h"
@@ -51,4 +53,14 @@ Picked PosDialogs::Pick(PickList list, int key) {
         break;
     }
     return p;
+}
+
+bool PosDialogs::AskLogin(const LoginCheck& check) {
+    AppContext* app = context();
+    return app && ShowLoginDialog(*app, parentWindow(), check);
+}
+
+bool PosDialogs::AskFirstAdmin(const FirstAdminCreate& create) {
+    FirstAdminInput in;
+    return AskFirstAdminDialog(in, parentWindow(), create);
 }

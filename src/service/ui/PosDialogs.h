@@ -12,4 +12,6 @@ public:
                          bool canPrint) override;
     bool ShowReportPreview(const RenderedReport& report, QString& printerName) override;
     Picked Pick(PickList list, int key) override;
+    bool AskLogin(const LoginCheck& check) override;
+    bool AskFirstAdmin(const FirstAdminCreate& create) override;
 };

@@ -1,12 +1,9 @@
 #include "service/ui/PosStartup.h"
 
 #include "app/SettingsFile.h"
-#include "app/ui/FirstAdminDialog.h"
-#include "app/ui/LoginDialog.h"
 #include "core/AppContext.h"
 #include "core/IniFile.h"
 #include "service/DayCycle.h"
-#include "service/ui/MainWindow.h"
 
 namespace {
 
@@ -15,7 +12,7 @@ const QString kDataKey = QStringLiteral("Utvonal");
 
 } // namespace
 
-StartupServices PosStartupServices(Tfrm_Main& w) {
+StartupServices PosStartupServices() {
     StartupServices s;
     s.loadSettings = LoadWorkstationSettings;
     s.writeDataFolder = [](AppContext& app) {
@@ -23,11 +20,6 @@ StartupServices PosStartupServices(Tfrm_Main& w) {
         ini.writeString(kSection, kDataKey, app.beall.utvonal);
         ini.save();
     };
-    s.askFirstAdmin = [&w](AppContext&, FirstAdminInput& in,
-                           const StartupServices::FirstAdminCreate& create) {
-        return AskFirstAdminDialog(in, &w, create);
-    };
-    s.login = [&w](AppContext& app) { return ShowLoginDialog(app, &w); };
     s.openDay = OpenDayShift;
     return s;
 }
