@@ -16,6 +16,8 @@ public:
     using QtDialogs::QtDialogs;
     bool ShowTextPreview(const QStringList&, int&, int, bool) override { return false; }
     bool ShowReportPreview(const RenderedReport&, QString&) override { return false; }
+    bool AskLogin(const LoginCheck&) override { return false; }
+    bool AskFirstAdmin(const FirstAdminCreate&) override { return false; }
     Picked Pick(PickList, int) override { return {}; }
 };
 
