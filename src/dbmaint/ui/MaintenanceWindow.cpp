@@ -4,6 +4,7 @@
 #include "dbmaint/VersionChange.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,6 +50,10 @@ MaintenanceWindow::MaintenanceWindow(const QString& dataFolder, QWidget* parent)
         buttons->addWidget(b);
     }
     layout->addLayout(buttons);
+    // For a mark a till left behind when it ended abnormally (a power cut).
+    ignoreStale_ = new QCheckBox(
+        QStringLiteral("A futó program régi, nem frissülő jelzéseinek törlése"), this);
+    layout->addWidget(ignoreStale_);
 
     auto* text = new QPlainTextEdit(this);
     text->setReadOnly(true);
@@ -95,20 +100,22 @@ QString MaintenanceWindow::dataFolder() const {
 
 void MaintenanceWindow::runVersionChange() {
     setBusy(true);
-    if (RunVersionChange(dataFolder(), dialogs_, *this))
-        RunMaintenance(dataFolder(), dialogs_, *this);
+    const bool ignoreStale = ignoreStale_->isChecked();
+    if (RunVersionChange(dataFolder(), dialogs_, *this, nullptr, ignoreStale))
+        RunMaintenance(dataFolder(), dialogs_, *this, ignoreStale);
     setBusy(false);
 }
 
 void MaintenanceWindow::runMaintenance() {
     setBusy(true);
-    RunMaintenance(dataFolder(), dialogs_, *this);
+    RunMaintenance(dataFolder(), dialogs_, *this, ignoreStale_->isChecked());
     setBusy(false);
 }
 
 void MaintenanceWindow::setBusy(bool busy) {
     for (QWidget* w : {static_cast<QWidget*>(upgrade_), static_cast<QWidget*>(repair_),
-                       static_cast<QWidget*>(close_), static_cast<QWidget*>(folder_)})
+                       static_cast<QWidget*>(close_), static_cast<QWidget*>(folder_),
+                       static_cast<QWidget*>(ignoreStale_)})
         w->setEnabled(!busy);
     QApplication::processEvents();
 }

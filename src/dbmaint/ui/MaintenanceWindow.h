@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -48,6 +49,7 @@ private:
     QPushButton* upgrade_;
     QPushButton* repair_;
     QPushButton* close_;
+    QCheckBox* ignoreStale_;
     QLabel* status_;
     QProgressBar* progress_;
     QProgressBar* balances_;
