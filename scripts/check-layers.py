@@ -15,9 +15,9 @@ RANK = {
     "service": 2, "dbmaint": 2,
     "core/ui": 3,
     "app/ui": 4, "print/ui": 4, "masterdata/ui": 4, "stock/ui": 4, "cash/ui": 4,
-    "rooms/ui": 4, "tools/ui": 4,
+    "rooms/ui": 4, "tools/ui": 4, "dbmaint/ui": 4,
     "service/ui": 5,
-    "pos": 6, "helpdoc": 6,
+    "pos": 6, "helpdoc": 6, "dbmaint/program": 6,
 }
 # Backends handed in from outside sit with the windows.
 EXTRA = {"print/backend": 3}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/ui/QtDialogs.h"
+#include "dbmaint/MaintenanceView.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+// The message boxes of the maintenance program; it opens no lists or previews.
+class MaintenanceDialogs : public QtDialogs {
+public:
+    using QtDialogs::QtDialogs;
+    bool ShowTextPreview(const QStringList&, int&, int, bool) override { return false; }
+    bool ShowReportPreview(const RenderedReport&, QString&) override { return false; }
+    bool AskLogin(const LoginCheck&) override { return false; }
+    bool AskFirstAdmin(const FirstAdminCreate&) override { return false; }
+    Picked Pick(PickList, int) override { return {}; }
+};
+
+// The maintenance program's one window: the data folder, the version change,
+// the maintenance and close buttons, the instructions, the status line and
+// the progress bars. The work itself is done by the flows.
+class MaintenanceWindow : public QDialog, public MaintenanceView {
+public:
+    static constexpr const char* kVersion = "17.0.0.503";
+
+    explicit MaintenanceWindow(const QString& dataFolder, QWidget* parent = nullptr);
+
+    QString dataFolder() const;
+    void runVersionChange();
+    void runMaintenance();
+
+    void status(const QString& text) override;
+    void start(int maximum) override;
+    void step(int value) override;
+    void subStep(int value, int maximum) override;
+    void finish() override;
+
+private:
+    void setBusy(bool busy);
+
+    MaintenanceDialogs dialogs_;
+    QLineEdit* folder_;
+    QPushButton* upgrade_;
+    QPushButton* repair_;
+    QPushButton* close_;
+    QCheckBox* ignoreStale_;
+    QLabel* status_;
+    QProgressBar* progress_;
+    QProgressBar* balances_;
+};
