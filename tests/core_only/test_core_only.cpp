@@ -5,44 +5,12 @@
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/SqlHelpers.h"
+#include "dbmaint/TerminalDialogs.h"
 #include "service/DayCycle.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-namespace {
-
-// Dialogs that must not be asked anything.
-class SilentDialogs : public Dialogs {
-public:
-    void ErrorBox(const QString& t) override { errors << t; }
-    void WarningBox(const QString& t) override { errors << t; }
-    void InfoBox(const QString&) override {}
-    bool ConfirmBox(const QString&, const QString&) override { return false; }
-    bool AskNumber(const QString&, const QString&, double&) override { return false; }
-    bool AskText(const QString&, const QString&, QString&, QChar, bool) override { return false; }
-    bool AskAmountAndText(const QString&, const QString&, double&, const QString&,
-                          QString&) override {
-        return false;
-    }
-    bool AskQuantityAndRemark(const QString&, const QString&, double&, QString&) override {
-        return false;
-    }
-    int ChooseFromList(int, const QStringList&, const QString&) override { return -1; }
-    bool AskDayAndShift(QDate&, int&) override { return false; }
-    bool AskPeriod(QDate&, QDate&, const QString&) override { return false; }
-    bool AskDate(QDate&, const QString&) override { return false; }
-    bool ChooseFont(QString&, int&) override { return false; }
-    bool ShowTextPreview(const QStringList&, int&, int, bool) override { return false; }
-    bool ShowReportPreview(const RenderedReport&, QString&) override { return false; }
-    Picked Pick(PickList, int) override { return {}; }
-    bool AskLogin(const LoginCheck&) override { return false; }
-    bool AskFirstAdmin(const FirstAdminCreate&) override { return false; }
-    QStringList errors;
-};
-
-} // namespace
 
 TEST(CoreOnly, ADataFolderOpensAndADayOpensWithoutAnyWindow) {
     QTemporaryDir dir;
@@ -50,7 +18,10 @@ TEST(CoreOnly, ADataFolderOpensAndADayOpensWithoutAnyWindow) {
     ASSERT_TRUE(CreateDataFolder(folder));
     Database db;
     OpenDataFolder(db, folder);
-    SilentDialogs ui;
+    // The command line's dialogs: no window, every question declined.
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    TerminalDialogs ui(outStream, errStream);
     AppContext app(db, ui);
     app.clock.setFixed(QDateTime(QDate(2011, 1, 5), QTime(18, 5)));
     EXPECT_TRUE(OpenDayShift(app, 1, QDate(2011, 1, 5)));
@@ -58,7 +29,7 @@ TEST(CoreOnly, ADataFolderOpensAndADayOpensWithoutAnyWindow) {
     int shift = 0;
     EXPECT_TRUE(FindOpenShift(db, day, shift));
     EXPECT_EQ(day, QDate(2011, 1, 5));
-    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
+    EXPECT_EQ(ui.errors(), 0) << err.toStdString();
 }
 
 int main(int argc, char** argv) {
