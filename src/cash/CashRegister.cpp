@@ -99,19 +99,6 @@ QStringList CashReportText(AppContext& app, const QString& orderColumn, const QD
 
 namespace {
 
-ReportElement El(ReportElement::Kind kind, const QString& text, const QRectF& rect,
-                 const ReportFont& font = {}, Qt::Alignment align = Qt::AlignLeft,
-                 const QString& format = {}) {
-    ReportElement e;
-    e.kind = kind;
-    e.text = text;
-    e.rect = rect;
-    e.font = font;
-    e.align = align;
-    e.format = format;
-    return e;
-}
-
 BandReport CashReportLayout(const AppContext& app, const QDate& from, const QDate& to) {
     BandReport r;
     r.name = QStringLiteral("qrCassa");
@@ -126,48 +113,51 @@ BandReport CashReportLayout(const AppContext& app, const QDate& from, const QDat
     header.kind = ReportBand::PageHeader;
     header.height = 11;
     header.elements = {
-        El(ReportElement::Label, QStringLiteral("Kassza"), QRectF(0, 0.5, 25, 5),
-           {QStringLiteral("Arial"), 10, true, false}),
-        El(ReportElement::Label,
-           FormatDate(from, day) + QStringLiteral(" - ") + FormatDate(to, day),
-           QRectF(25, 1, w - 25, 4.5), text, Qt::AlignRight),
-        El(ReportElement::Label, QStringLiteral("idő"), QRectF(0, 6.5, 11, 3.5), caption),
-        El(ReportElement::Label, QStringLiteral("pincér"), QRectF(11, 6.5, 19, 3.5), caption),
-        El(ReportElement::Label, QStringLiteral("nyitó"), QRectF(30, 6.5, 13, 3.5), caption,
-           Qt::AlignRight),
-        El(ReportElement::Label, QStringLiteral("összeg"), QRectF(44, 6.5, 13, 3.5), caption,
-           Qt::AlignRight),
-        El(ReportElement::Label, QStringLiteral("záró"), QRectF(58, 6.5, w - 58, 3.5), caption,
-           Qt::AlignRight)};
+        MakeElement(ReportElement::Label, QStringLiteral("Kassza"), QRectF(0, 0.5, 25, 5),
+                    {QStringLiteral("Arial"), 10, true, false}),
+        MakeElement(ReportElement::Label,
+                    FormatDate(from, day) + QStringLiteral(" - ") + FormatDate(to, day),
+                    QRectF(25, 1, w - 25, 4.5), text, Qt::AlignRight),
+        MakeElement(ReportElement::Label, QStringLiteral("idő"), QRectF(0, 6.5, 11, 3.5), caption),
+        MakeElement(ReportElement::Label, QStringLiteral("pincér"), QRectF(11, 6.5, 19, 3.5),
+                    caption),
+        MakeElement(ReportElement::Label, QStringLiteral("nyitó"), QRectF(30, 6.5, 13, 3.5),
+                    caption, Qt::AlignRight),
+        MakeElement(ReportElement::Label, QStringLiteral("összeg"), QRectF(44, 6.5, 13, 3.5),
+                    caption, Qt::AlignRight),
+        MakeElement(ReportElement::Label, QStringLiteral("záró"), QRectF(58, 6.5, w - 58, 3.5),
+                    caption, Qt::AlignRight)};
 
     ReportBand group;
     group.kind = ReportBand::GroupHeader;
     group.groupField = QStringLiteral("datum");
     group.height = 5.5;
-    group.elements = {El(ReportElement::Field, QStringLiteral("datum"), QRectF(0, 0.8, w, 4),
-                         {QStringLiteral("Arial"), 8, true, false}),
-                      El(ReportElement::Frame, {}, QRectF(0, 5.2, w, 0))};
+    group.elements = {MakeElement(ReportElement::Field, QStringLiteral("datum"),
+                                  QRectF(0, 0.8, w, 4), {QStringLiteral("Arial"), 8, true, false}),
+                      MakeElement(ReportElement::Frame, {}, QRectF(0, 5.2, w, 0))};
 
     ReportBand detail;
     detail.kind = ReportBand::Detail;
     detail.height = 7.6;
     detail.elements = {
-        El(ReportElement::Field, QStringLiteral("ido"), QRectF(0, 0.3, 11, 3.4), text),
-        El(ReportElement::Field, QStringLiteral("pincer_nev"), QRectF(11, 0.3, 19, 3.4), text),
-        El(ReportElement::Field, QStringLiteral("nyito"), QRectF(30, 0.3, 13, 3.4), text,
-           Qt::AlignRight, money),
-        El(ReportElement::Field, QStringLiteral("osszeg"), QRectF(44, 0.3, 13, 3.4), text,
-           Qt::AlignRight, money),
-        El(ReportElement::Field, QStringLiteral("zaro"), QRectF(58, 0.3, w - 58, 3.4), text,
-           Qt::AlignRight, money),
-        El(ReportElement::Field, QStringLiteral("szoveg"), QRectF(11, 3.7, w - 11, 3.4), text),
-        El(ReportElement::Frame, {}, QRectF(0, 7.4, w, 0))};
+        MakeElement(ReportElement::Field, QStringLiteral("ido"), QRectF(0, 0.3, 11, 3.4), text),
+        MakeElement(ReportElement::Field, QStringLiteral("pincer_nev"), QRectF(11, 0.3, 19, 3.4),
+                    text),
+        MakeElement(ReportElement::Field, QStringLiteral("nyito"), QRectF(30, 0.3, 13, 3.4), text,
+                    Qt::AlignRight, money),
+        MakeElement(ReportElement::Field, QStringLiteral("osszeg"), QRectF(44, 0.3, 13, 3.4), text,
+                    Qt::AlignRight, money),
+        MakeElement(ReportElement::Field, QStringLiteral("zaro"), QRectF(58, 0.3, w - 58, 3.4),
+                    text, Qt::AlignRight, money),
+        MakeElement(ReportElement::Field, QStringLiteral("szoveg"), QRectF(11, 3.7, w - 11, 3.4),
+                    text),
+        MakeElement(ReportElement::Frame, {}, QRectF(0, 7.4, w, 0))};
 
     ReportBand summary;
     summary.kind = ReportBand::Summary;
     summary.height = 6;
-    ReportElement count = El(ReportElement::Calculated, {}, QRectF(0, 1, w, 4),
-                             {QStringLiteral("Arial"), 8, true, false});
+    ReportElement count = MakeElement(ReportElement::Calculated, {}, QRectF(0, 1, w, 4),
+                                      {QStringLiteral("Arial"), 8, true, false});
     count.expression = [](const ReportScope& s) {
         return QStringLiteral("Összesen: %1 tétel").arg(s.count);
     };

@@ -260,3 +260,15 @@ bool WriteReportPdf(const RenderedReport& report, const QString& path) {
     }
     return painter.end();
 }
+
+ReportElement MakeElement(ReportElement::Kind kind, const QString& text, const QRectF& rect,
+                          const ReportFont& font, Qt::Alignment align, const QString& format) {
+    ReportElement e;
+    e.kind = kind;
+    e.text = text;
+    e.rect = rect;
+    e.font = font;
+    e.align = align;
+    e.format = format;
+    return e;
+}

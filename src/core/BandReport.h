@@ -68,6 +68,11 @@ struct ReportElement {
     ReportExpression expression;
 };
 
+// An element with its kind, text, place, font, alignment and format.
+ReportElement MakeElement(ReportElement::Kind kind, const QString& text, const QRectF& rect,
+                          const ReportFont& font = {}, Qt::Alignment align = Qt::AlignLeft,
+                          const QString& format = {});
+
 struct ReportBand {
     enum Kind { PageHeader, GroupHeader, Detail, GroupFooter, Summary };
     Kind kind = Detail;

@@ -16,19 +16,6 @@ QString lit(const char* s) {
     return QString::fromUtf8(s);
 }
 
-ReportElement El(ReportElement::Kind kind, const QString& text, const QRectF& rect,
-                 const ReportFont& font = {}, Qt::Alignment align = Qt::AlignLeft,
-                 const QString& format = {}) {
-    ReportElement e;
-    e.kind = kind;
-    e.text = text;
-    e.rect = rect;
-    e.font = font;
-    e.align = align;
-    e.format = format;
-    return e;
-}
-
 const QString kMoney = QStringLiteral("### ### ##0");
 // One EAN-13 module in millimetres, and where the bars start: whole device
 // pixels at 8 dots to the millimetre, with a wide quiet zone on both sides.
@@ -49,21 +36,21 @@ void AddBarcodes(const AppContext& app, ReportBand& summary, const std::vector<B
         const std::optional<QString> digits =
             BillBarcodeDigits(b.BarcodePrefix, row.csoport, row.brutto);
         if (!digits) {
-            summary.elements.push_back(
-                El(ReportElement::Label,
-                   lit("Vonalkód nem képezhető: %1. gyűjtő, %2")
-                       .arg(row.csoport.trimmed(), FormatNumber(row.brutto, kMoney)),
-                   QRectF(0, y + 4, w, 4), {lit("Tahoma"), 7, true, false}, Qt::AlignHCenter));
+            summary.elements.push_back(MakeElement(
+                ReportElement::Label,
+                lit("Vonalkód nem képezhető: %1. gyűjtő, %2")
+                    .arg(row.csoport.trimmed(), FormatNumber(row.brutto, kMoney)),
+                QRectF(0, y + 4, w, 4), {lit("Tahoma"), 7, true, false}, Qt::AlignHCenter));
         } else if (fontInstalled) {
-            summary.elements.push_back(
-                El(ReportElement::Label, Ean13FontText(*digits), QRectF(0, y, w, kBarcodeHeight),
-                   {fontName, double(b.BarcodeFontSize), false, false}, Qt::AlignHCenter));
+            summary.elements.push_back(MakeElement(
+                ReportElement::Label, Ean13FontText(*digits), QRectF(0, y, w, kBarcodeHeight),
+                {fontName, double(b.BarcodeFontSize), false, false}, Qt::AlignHCenter));
         } else {
-            summary.elements.push_back(El(ReportElement::Bars, Ean13Modules(*digits),
-                                          QRectF(kBarsLeft, y, 95 * kModule, 10.5)));
-            summary.elements.push_back(El(ReportElement::Label, *digits,
-                                          QRectF(kBarsLeft, y + 10.7, 95 * kModule, 3),
-                                          {lit("Courier New"), 7, false, false}, Qt::AlignHCenter));
+            summary.elements.push_back(MakeElement(ReportElement::Bars, Ean13Modules(*digits),
+                                                   QRectF(kBarsLeft, y, 95 * kModule, 10.5)));
+            summary.elements.push_back(MakeElement(
+                ReportElement::Label, *digits, QRectF(kBarsLeft, y + 10.7, 95 * kModule, 3),
+                {lit("Courier New"), 7, false, false}, Qt::AlignHCenter));
         }
         y += kBarcodeHeight + 0.8;
     }
@@ -92,31 +79,32 @@ BandReport Layout(const AppContext& app, const BillLines& bill, int billNo,
     header.kind = ReportBand::PageHeader;
     header.height = 25.1 * k;
     header.elements = {
-        El(ReportElement::Frame, {}, QRectF(0, 0.5, w, 14.0 * k)),
-        El(ReportElement::Label, b.Tulajdonos, QRectF(1, 1.2, w - 2, 5.2 * k), owner,
-           Qt::AlignHCenter),
-        El(ReportElement::Label, b.TulCim, QRectF(1, 1.2 + 5.2 * k, w - 2, 4 * k), address,
-           Qt::AlignHCenter),
-        El(ReportElement::Label, b.TulTel, QRectF(1, 1.2 + 9.2 * k, w - 2, 4 * k), address,
-           Qt::AlignHCenter),
-        El(ReportElement::Frame, {}, QRectF(0, 15.5 * k, w, 9.0 * k)),
-        El(ReportElement::Label, lit("asztal"), QRectF(1, 16 * k, 18, 4 * k), smallItalic),
-        El(ReportElement::Label, tableName, QRectF(19, 16 * k, w - 20, 4 * k), small)};
+        MakeElement(ReportElement::Frame, {}, QRectF(0, 0.5, w, 14.0 * k)),
+        MakeElement(ReportElement::Label, b.Tulajdonos, QRectF(1, 1.2, w - 2, 5.2 * k), owner,
+                    Qt::AlignHCenter),
+        MakeElement(ReportElement::Label, b.TulCim, QRectF(1, 1.2 + 5.2 * k, w - 2, 4 * k), address,
+                    Qt::AlignHCenter),
+        MakeElement(ReportElement::Label, b.TulTel, QRectF(1, 1.2 + 9.2 * k, w - 2, 4 * k), address,
+                    Qt::AlignHCenter),
+        MakeElement(ReportElement::Frame, {}, QRectF(0, 15.5 * k, w, 9.0 * k)),
+        MakeElement(ReportElement::Label, lit("asztal"), QRectF(1, 16 * k, 18, 4 * k), smallItalic),
+        MakeElement(ReportElement::Label, tableName, QRectF(19, 16 * k, w - 20, 4 * k), small)};
     if (b.PincerNyom) {
-        header.elements.push_back(El(ReportElement::Label, lit("felszolgáló"),
-                                     QRectF(1, 20 * k, 18, 4 * k), smallItalic));
+        header.elements.push_back(MakeElement(ReportElement::Label, lit("felszolgáló"),
+                                              QRectF(1, 20 * k, 18, 4 * k), smallItalic));
         header.elements.push_back(
-            El(ReportElement::Label, waiter, QRectF(19, 20 * k, w - 20, 4 * k), small));
+            MakeElement(ReportElement::Label, waiter, QRectF(19, 20 * k, w - 20, 4 * k), small));
     }
 
     ReportBand detail;
     detail.kind = ReportBand::Detail;
     detail.height = 9.5 * k;
     detail.elements = {
-        El(ReportElement::Field, lit("cikkszam_nev"), QRectF(0, 0.3, w - 22, 4.5 * k), item),
-        El(ReportElement::Field, lit("brutto"), QRectF(w - 22, 0.3, 22, 4.5 * k), item,
-           Qt::AlignRight, kMoney),
-        El(ReportElement::Field, lit("earstr"), QRectF(0, 4.8 * k, w, 4.2 * k), small)};
+        MakeElement(ReportElement::Field, lit("cikkszam_nev"), QRectF(0, 0.3, w - 22, 4.5 * k),
+                    item),
+        MakeElement(ReportElement::Field, lit("brutto"), QRectF(w - 22, 0.3, 22, 4.5 * k), item,
+                    Qt::AlignRight, kMoney),
+        MakeElement(ReportElement::Field, lit("earstr"), QRectF(0, 4.8 * k, w, 4.2 * k), small)};
 
     ReportBand summary;
     summary.kind = ReportBand::Summary;
@@ -124,50 +112,56 @@ BandReport Layout(const AppContext& app, const BillLines& bill, int billNo,
     if (!narrow) {
         // The VAT lines: rate on the left, gross sum on the right.
         for (const BillVatRow& v : BillVatRows(bill)) {
-            summary.elements.push_back(El(ReportElement::Label,
-                                          FormatNumber(v.afakulcs, lit("#0%")), QRectF(0, y, 20, 4),
-                                          small));
-            summary.elements.push_back(El(ReportElement::Label, FormatNumber(v.brutto, kMoney),
-                                          QRectF(w - 30, y, 30, 4), small, Qt::AlignRight));
+            summary.elements.push_back(MakeElement(ReportElement::Label,
+                                                   FormatNumber(v.afakulcs, lit("#0%")),
+                                                   QRectF(0, y, 20, 4), small));
+            summary.elements.push_back(
+                MakeElement(ReportElement::Label, FormatNumber(v.brutto, kMoney),
+                            QRectF(w - 30, y, 30, 4), small, Qt::AlignRight));
             y += 4.2;
         }
     } else if (b.MutatAfa) {
         summary.elements.push_back(
-            El(ReportElement::Label, lit("nettó"), QRectF(0, y, 20, 4), smallItalic));
-        summary.elements.push_back(El(ReportElement::Sum, lit("netto"), QRectF(w - 30, y, 30, 4),
-                                      small, Qt::AlignRight, kMoney));
+            MakeElement(ReportElement::Label, lit("nettó"), QRectF(0, y, 20, 4), smallItalic));
+        summary.elements.push_back(MakeElement(ReportElement::Sum, lit("netto"),
+                                               QRectF(w - 30, y, 30, 4), small, Qt::AlignRight,
+                                               kMoney));
         y += 4.2;
         summary.elements.push_back(
-            El(ReportElement::Label, lit("áfa"), QRectF(0, y, 20, 4), smallItalic));
-        summary.elements.push_back(El(ReportElement::Sum, lit("afa"), QRectF(w - 30, y, 30, 4),
-                                      small, Qt::AlignRight, kMoney));
+            MakeElement(ReportElement::Label, lit("áfa"), QRectF(0, y, 20, 4), smallItalic));
+        summary.elements.push_back(MakeElement(ReportElement::Sum, lit("afa"),
+                                               QRectF(w - 30, y, 30, 4), small, Qt::AlignRight,
+                                               kMoney));
         y += 4.2;
     }
     y += 0.5;
-    summary.elements.push_back(El(ReportElement::Frame, {}, QRectF(0, y, w, 10.5)));
+    summary.elements.push_back(MakeElement(ReportElement::Frame, {}, QRectF(0, y, w, 10.5)));
     if (b.VanValuta) {
         summary.elements.push_back(
-            El(ReportElement::Label, lit("€"), QRectF(1, y + 0.8, 10, 4), euro));
-        summary.elements.push_back(El(ReportElement::Sum, lit("euro"),
-                                      QRectF(w - 41, y + 0.8, 40, 4), euro, Qt::AlignRight,
-                                      lit("### ### ##0.00")));
+            MakeElement(ReportElement::Label, lit("€"), QRectF(1, y + 0.8, 10, 4), euro));
+        summary.elements.push_back(MakeElement(ReportElement::Sum, lit("euro"),
+                                               QRectF(w - 41, y + 0.8, 40, 4), euro, Qt::AlignRight,
+                                               lit("### ### ##0.00")));
     }
-    summary.elements.push_back(
-        El(ReportElement::Label, lit("fizetendő"), QRectF(1, y + 5.3, 25, 4.8), smallItalic));
-    summary.elements.push_back(El(ReportElement::Sum, lit("brutto"), QRectF(w - 41, y + 5, 40, 5),
-                                  total, Qt::AlignRight, kMoney));
+    summary.elements.push_back(MakeElement(ReportElement::Label, lit("fizetendő"),
+                                           QRectF(1, y + 5.3, 25, 4.8), smallItalic));
+    summary.elements.push_back(MakeElement(ReportElement::Sum, lit("brutto"),
+                                           QRectF(w - 41, y + 5, 40, 5), total, Qt::AlignRight,
+                                           kMoney));
     y += 11.7;
     for (const QString& greeting : {b.UdvozletSzoveg, b.UdvozletSzoveg2}) {
-        summary.elements.push_back(
-            El(ReportElement::Label, greeting, QRectF(0, y, w, 4), small, Qt::AlignHCenter));
+        summary.elements.push_back(MakeElement(ReportElement::Label, greeting, QRectF(0, y, w, 4),
+                                               small, Qt::AlignHCenter));
         y += 4.2;
     }
     if (b.vanfigyelmeztetes) {
         const ReportFont warn{lit("Tahoma"), narrow ? 5.0 : 6.0, true, false};
-        summary.elements.push_back(El(ReportElement::Label, lit("KÉSZPÉNZ ÁTVÉTELÉRE NEM JOGOSÍT"),
-                                      QRectF(0, y + 1, w, 3.2), warn, Qt::AlignHCenter));
-        summary.elements.push_back(El(ReportElement::Label, lit("NOT VALID FOR CASH PAYMENT"),
-                                      QRectF(0, y + 4.2, w, 3.2), warn, Qt::AlignHCenter));
+        summary.elements.push_back(MakeElement(ReportElement::Label,
+                                               lit("KÉSZPÉNZ ÁTVÉTELÉRE NEM JOGOSÍT"),
+                                               QRectF(0, y + 1, w, 3.2), warn, Qt::AlignHCenter));
+        summary.elements.push_back(MakeElement(ReportElement::Label,
+                                               lit("NOT VALID FOR CASH PAYMENT"),
+                                               QRectF(0, y + 4.2, w, 3.2), warn, Qt::AlignHCenter));
         y += 7.6;
     }
     summary.height = y;

@@ -9,17 +9,6 @@ namespace {
 
 constexpr double kPointToMm = 25.4 / 72;
 
-ReportElement Text(ReportElement::Kind kind, const QString& text, const QRectF& rect,
-                   const ReportFont& font, Qt::Alignment align = Qt::AlignLeft) {
-    ReportElement e;
-    e.kind = kind;
-    e.text = text;
-    e.rect = rect;
-    e.font = font;
-    e.align = align;
-    return e;
-}
-
 } // namespace
 
 BandReport KitchenReportLayout(const AppContext& app, int printerNo, int asztal) {
@@ -36,21 +25,21 @@ BandReport KitchenReportLayout(const AppContext& app, int printerNo, int asztal)
     ReportBand header;
     header.kind = ReportBand::PageHeader;
     header.height = 18.3;
-    header.elements = {Text(ReportElement::Frame, {}, QRectF(0, 0.5, w, 17.3), {}),
-                       Text(ReportElement::Label, app.beall.Tulajdonos, QRectF(1, 1.5, w - 2, 5.5),
-                            name, Qt::AlignHCenter),
-                       Text(ReportElement::Label, app.beall.TulCim, QRectF(1, 7.2, w - 2, 4.5),
-                            line, Qt::AlignHCenter),
-                       Text(ReportElement::Label, app.beall.TulTel, QRectF(1, 11.9, w - 2, 4.5),
-                            line, Qt::AlignHCenter)};
+    header.elements = {MakeElement(ReportElement::Frame, {}, QRectF(0, 0.5, w, 17.3), {}),
+                       MakeElement(ReportElement::Label, app.beall.Tulajdonos,
+                                   QRectF(1, 1.5, w - 2, 5.5), name, Qt::AlignHCenter),
+                       MakeElement(ReportElement::Label, app.beall.TulCim,
+                                   QRectF(1, 7.2, w - 2, 4.5), line, Qt::AlignHCenter),
+                       MakeElement(ReportElement::Label, app.beall.TulTel,
+                                   QRectF(1, 11.9, w - 2, 4.5), line, Qt::AlignHCenter)};
 
     ReportBand group;
     group.kind = ReportBand::GroupHeader;
     group.groupField = QStringLiteral("asztal_nev");
     group.height = 6.4;
-    group.elements = {Text(ReportElement::Field, QStringLiteral("asztal_nev"),
-                           QRectF(0, 0.5, w, 5.5),
-                           {QStringLiteral("Arial"), narrow ? 9.0 : 11.0, true, false})};
+    group.elements = {MakeElement(ReportElement::Field, QStringLiteral("asztal_nev"),
+                                  QRectF(0, 0.5, w, 5.5),
+                                  {QStringLiteral("Arial"), narrow ? 9.0 : 11.0, true, false})};
 
     // The detail follows the ticket font size; a larger size makes the rows taller.
     const double size =
@@ -61,16 +50,16 @@ BandReport KitchenReportLayout(const AppContext& app, int printerNo, int asztal)
     detail.kind = ReportBand::Detail;
     detail.height = std::max(5.3, rowHeight + 0.7);
     const double quantityWidth = 12;
-    ReportElement quantity =
-        Text(ReportElement::Field, QStringLiteral("db"),
-             QRectF(w - quantityWidth, 0.3, quantityWidth, rowHeight), detailFont, Qt::AlignRight);
+    ReportElement quantity = MakeElement(ReportElement::Field, QStringLiteral("db"),
+                                         QRectF(w - quantityWidth, 0.3, quantityWidth, rowHeight),
+                                         detailFont, Qt::AlignRight);
     if (!narrow)
         quantity.format = QStringLiteral("### ### ##0");
-    detail.elements = {Text(ReportElement::Field, QStringLiteral("cikkszam_nev"),
-                            QRectF(0, 0.3, w - quantityWidth - 1, rowHeight), detailFont),
+    detail.elements = {MakeElement(ReportElement::Field, QStringLiteral("cikkszam_nev"),
+                                   QRectF(0, 0.3, w - quantityWidth - 1, rowHeight), detailFont),
                        quantity,
-                       Text(ReportElement::Field, QStringLiteral("megjegyzes"),
-                            QRectF(0, 0.3 + rowHeight, w, rowHeight), detailFont)};
+                       MakeElement(ReportElement::Field, QStringLiteral("megjegyzes"),
+                                   QRectF(0, 0.3 + rowHeight, w, rowHeight), detailFont)};
     const double withNote = std::max(9.5, 2 * rowHeight + 0.3);
     const double plain = detail.height;
     detail.heightFor = [withNote, plain](const ReportScope& s) {
