@@ -45,6 +45,9 @@ public:
         auto* balance = addText(lit("összeg"), lit("osszeg"), false, 15);
         balance->setReadOnly(true);
         balance->setFocusPolicy(Qt::NoFocus);
+        QPalette shown = balance->palette();
+        shown.setColor(QPalette::Base, shown.color(QPalette::Window));
+        balance->setPalette(shown);
         balance->setText(FormatListValue(row.value(lit("osszeg")), ListColumn::Quantity));
         memo_ = new QPlainTextEdit(this);
         memo_->setObjectName(lit("ed_megjegyzes"));
@@ -151,6 +154,13 @@ private:
             locateKey(key);
         }
         updateTotal();
+        backToList();
+    }
+
+    // The keys of the list work again once the questions over it are closed.
+    void backToList() {
+        activateWindow();
+        grid()->setFocus();
     }
 
     void showHistory() {
@@ -163,6 +173,7 @@ private:
             return;
         OpenDebtList(app(), key, from, to, this);
         updateTotal();
+        backToList();
     }
 
     // The customers in the list's order, as shown.
