@@ -386,13 +386,6 @@ QStringList UpgradeSchema(Database& db, const UpgradeProgress& progress) {
             done << t.name;
             continue;
         }
-        // Indexes added to the schema later (a long history needs them).
-        if (!t.indexes.isEmpty()) {
-            const QStringList indexes = db.indexes(t.name);
-            for (const QString& col : t.indexes)
-                if (!indexes.contains(IndexName(t.name, col), Qt::CaseInsensitive))
-                    db.exec(CreateIndexSql(db.dialect(), t, col));
-        }
         const QStringList present = db.columns(t.name);
         auto has = [&present](const QString& c) {
             return present.contains(c, Qt::CaseInsensitive);
@@ -414,6 +407,14 @@ QStringList UpgradeSchema(Database& db, const UpgradeProgress& progress) {
         }
         if (balancesNew && db.hasTable(QStringLiteral("ugyfel")))
             RecomputeDebtBalances(db, progress.balances);
+        // Indexes added to the schema later (a long history needs them),
+        // once the table has all its columns.
+        if (!t.indexes.isEmpty()) {
+            const QStringList indexes = db.indexes(t.name);
+            for (const QString& col : t.indexes)
+                if (!indexes.contains(IndexName(t.name, col), Qt::CaseInsensitive))
+                    db.exec(CreateIndexSql(db.dialect(), t, col));
+        }
     }
     // An old cassatip keeps its own rows; only the debt repayment type is
     // added when it is missing.
