@@ -2,6 +2,7 @@
 
 #include "app/ui/FirstAdminDialog.h"
 #include "app/ui/LoginDialog.h"
+#include "cash/ui/CustomerList.h"
 #include "masterdata/ui/ItemLists.h"
 #include "masterdata/ui/MasterLists.h"
 #include "print/ui/PrintDialogs.h"
@@ -51,6 +52,12 @@ Picked PosDialogs::Pick(PickList list, int key) {
         break;
     case PickList::Item:
         p.key = PickItemWindow(*app, parent, p.price, p.askPrice);
+        break;
+    case PickList::Customer:
+        p.key = ::PickCustomerNamed(*app, key, true, p.name, parent);
+        break;
+    case PickList::CustomerDiscount:
+        p.key = ::PickCustomerDiscount(*app, key, true, p.discount, p.name, parent);
         break;
     }
     return p;
