@@ -207,7 +207,7 @@ QString CreateTableSql(const SqlDialect& d, const TableDef& t) {
             def += QStringLiteral(" NOT NULL");
         parts << def;
     }
-    if (!hasAutoInc)
+    if (!hasAutoInc && !t.primaryKey.isEmpty())
         parts << QStringLiteral("PRIMARY KEY (%1)").arg(t.primaryKey.join(QStringLiteral(", ")));
     return QStringLiteral("CREATE TABLE %1 (%2);").arg(t.name, parts.join(QStringLiteral(", ")));
 }
