@@ -7,6 +7,7 @@
 #include "masterdata/ui/MasterLists.h"
 #include "print/ui/PrintDialogs.h"
 #include "print/ui/ReportPreview.h"
+#include "service/ui/Tfrm_Atul.h"
 #include "service/ui/Tfrm_CikkszamValaszt.h"
 #include "stock/ui/CollectorLists.h"
 
@@ -70,4 +71,9 @@ bool PosDialogs::AskLogin(const LoginCheck& check) {
 bool PosDialogs::AskFirstAdmin(const FirstAdminCreate& create) {
     FirstAdminInput in;
     return AskFirstAdminDialog(in, parentWindow(), create);
+}
+
+bool PosDialogs::AskSplit(const QString& caption, std::vector<SplitLine>& lines) {
+    AppContext* app = context();
+    return app && AskSplitWindow(*app, parentWindow(), caption, lines);
 }
