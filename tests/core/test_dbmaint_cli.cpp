@@ -3,10 +3,11 @@
 #include "core/Database.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
+#include "dbmaint/CommandLine.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,15 +18,18 @@ struct CliResult {
     QString err;
 };
 
+// The command line in-process; the demo-data test starts the program itself.
 CliResult dbmaint(const QStringList& args, const QByteArray& input = {}) {
-    QProcess p;
-    p.start(QStringLiteral(ZO_DBMAINT_PATH), args);
-    p.waitForStarted();
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    QByteArray stdinBytes = input;
+    QString out;
+    QString err;
+    QTextStream in(&stdinBytes);
+    QTextStream o(&out);
+    QTextStream e(&err);
+    const int code = RunDbmaintCommandLine(args, in, o, e);
+    o.flush();
+    e.flush();
+    return {code, out, err};
 }
 
 } // namespace
