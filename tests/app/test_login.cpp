@@ -117,14 +117,18 @@ TEST(Rights, GuardedMainActionsFollowTheRightsTable) {
         {"NNNNN", "aBeallitas", noRight},    {"NNNNN", "aNyomBeall", nullptr},
         {"NNNNN", "aBevet", nullptr},
     };
+    // One data folder: a user per case, each logged in before its check.
+    TestDataFolder f;
+    int n = 0;
     for (const Case& c : cases) {
-        TestDataFolder f;
-        AddUser(f, QStringLiteral("u"), QStringLiteral("p"), QString::fromLatin1(c.flags));
-        ASSERT_TRUE(LoginAttempt(f.app, QStringLiteral("u"), QStringLiteral("p")));
+        const QString code = QStringLiteral("u%1").arg(++n);
+        AddUser(f, code, QStringLiteral("p"), QString::fromLatin1(c.flags));
+        ASSERT_TRUE(LoginAttempt(f.app, code, QStringLiteral("p")));
+        const qsizetype before = f.ui.texts(K::Error).size();
         const bool allowed = CheckActionRight(f.app, QString::fromLatin1(c.action));
         SCOPED_TRACE(std::string(c.flags) + " " + c.action);
         EXPECT_EQ(allowed, c.refusal == nullptr);
-        EXPECT_EQ(f.ui.texts(K::Error),
+        EXPECT_EQ(f.ui.texts(K::Error).mid(before),
                   c.refusal ? QStringList{QString::fromUtf8(c.refusal)} : QStringList{});
     }
 }
