@@ -82,19 +82,28 @@ bool PrinterList::addNew(AppContext& app) {
         p.nyomtato_nev = installed[i];
         return true;
     };
-    auto askWhole = [&](const QString& caption, const QString& prompt, int initial, int& out) {
+    // Asks again until the number lies within its range.
+    auto askWhole = [&](const QString& caption, const QString& prompt, int initial,
+                        PrinterLimit limit, int& out) {
         double v = initial;
-        if (!ui.AskNumber(caption, prompt, v))
-            return false;
+        for (;;) {
+            if (!ui.AskNumber(caption, prompt, v))
+                return false;
+            if (v >= limit.min && v <= limit.max)
+                break;
+            ui.ErrorBox(
+                QStringLiteral("Az érték %1 és %2 között lehet.").arg(limit.min).arg(limit.max));
+        }
         out = qRound(v);
         return true;
     };
     auto askWidthAndExtra = [&]() {
         return askWhole(QStringLiteral("Szélesség"),
-                        QStringLiteral("Add meg a papír szélességét karakterben!"), 40, p.szeles) &&
+                        QStringLiteral("Add meg a papír szélességét karakterben!"), 40,
+                        kPaperWidthLimit, p.szeles) &&
                askWhole(QStringLiteral("Extra sorok"),
                         QStringLiteral("Hány sort emeljen a nyomtató a nyomtatás után?"), 5,
-                        p.extrasor);
+                        kExtraRowsLimit, p.extrasor);
     };
 
     if (p.nyomtipus == KindGraphic) {

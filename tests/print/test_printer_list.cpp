@@ -82,11 +82,13 @@ TEST_F(NewPrinter, TextAndPortPrintersAskCodePageBrandWidthExtraLinesAndCutter) 
     t.ui.number(3);
     t.ui.confirm(true);
     ASSERT_TRUE(list.addNew(t.app));
-    t.ui.choose(2); // port
-    t.ui.choose(9); // FILE
-    t.ui.choose(3); // PC437
-    t.ui.choose(3); // other
+    t.ui.choose(2);          // port
+    t.ui.choose(9);          // FILE
+    t.ui.choose(3);          // PC437
+    t.ui.choose(3);          // other
+    t.ui.number(2000000000); // out of range: asked again
     t.ui.number(24);
+    t.ui.number(-3);
     t.ui.number(0);
     t.ui.confirm(false);
     ASSERT_TRUE(list.addNew(t.app));
@@ -101,6 +103,8 @@ TEST_F(NewPrinter, TextAndPortPrintersAskCodePageBrandWidthExtraLinesAndCutter) 
     EXPECT_EQ(t.ui.asked()[6].prompt, "A nyomtató rendelkezik vágóegységgel?");
     EXPECT_EQ(t.ui.asked()[8].caption, "Port választás");
     EXPECT_EQ(t.ui.asked()[8].prompt, "LPT1,LPT2,LPT3,COM1,COM2,COM3,COM4,COM5,COM6,FILE");
+    EXPECT_EQ(t.ui.texts(K::Error),
+              (QStringList{"Az érték 10 és 200 között lehet.", "Az érték 0 és 50 között lehet."}));
 
     const TNyomtato& raw = list.at(1);
     EXPECT_EQ(raw.nyomtato, 2);
