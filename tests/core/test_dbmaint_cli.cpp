@@ -6,6 +6,7 @@
 #include "dbmaint/CommandLine.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -57,6 +58,16 @@ TEST(DbmaintCommandLine, CreatesOnceAndAddsAnAdministrator) {
     } else {
         EXPECT_EQ(r.code, 0);
         EXPECT_TRUE(r.out.contains(QStringLiteral("már van adatbázis")));
+        // A file there that is no database is reported, not taken for one.
+        QTemporaryDir other;
+        QFile junk(DatabaseFile(other.path()));
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+        junk.close();
+        r = dbmaint({QStringLiteral("--create"), other.path()});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("sérült vagy nem adatbázis")))
+            << r.err.toStdString();
     }
 
     r = dbmaint({QStringLiteral("--add-admin"), data, QStringLiteral("Fonok")}, "Titok1\n");
