@@ -112,6 +112,12 @@ void WriteWorkstationSettings(const TBeall& b, IniFile& ini) {
     ini.writeString(kAlap, QStringLiteral("utvonal"), b.utvonal);
 }
 
+QString MissingDataFolderMessage(const QString& expected, const QString& fallback) {
+    return QStringLiteral("Nem létező adatbázis mappa, alapértelmezés visszaállítva.\r\n"
+                          "A beállított mappa: %1\r\nHelyette: %2")
+        .arg(QDir::toNativeSeparators(expected), QDir::toNativeSeparators(fallback));
+}
+
 void LoadWorkstationSettings(AppContext& app) {
     IniFile ini(app.paths.settingsFile);
     ReadWorkstationSettings(app.beall, ini, app.paths.settingsFolder);
@@ -120,7 +126,7 @@ void LoadWorkstationSettings(AppContext& app) {
     if (IsServerLocation(app.beall.utvonal) || QDir(app.beall.utvonal).exists() ||
         QDir::cleanPath(app.beall.utvonal) == def)
         return;
-    app.ui.ErrorBox(QStringLiteral("Nem létező adatbázis mappa, alapértelmezés visszaállítva."));
+    app.ui.ErrorBox(MissingDataFolderMessage(app.beall.utvonal, def));
     app.beall.utvonal = def;
     ini.writeString(kAlap, QStringLiteral("Utvonal"), app.beall.utvonal);
     ini.save();

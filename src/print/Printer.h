@@ -40,8 +40,9 @@ struct PrinterLimit {
     int clamp(int v) const { return v < min ? min : v > max ? max : v; }
 };
 inline constexpr PrinterLimit kPrinterNumberLimit{0, 99};
-inline constexpr PrinterLimit kPaperWidthLimit{10, 200};
-inline constexpr PrinterLimit kFontSizeLimit{4, 72};
+// 0 stands for "not set" in the file.
+inline constexpr PrinterLimit kPaperWidthLimit{0, 200};
+inline constexpr PrinterLimit kFontSizeLimit{0, 72};
 inline constexpr PrinterLimit kExtraRowsLimit{0, 50};
 inline constexpr PrinterLimit kCodeLimit{-1, 99}; // kind, code page, brand
 

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
+#include "core/Win1250.h"
 #include "print/PrinterCsv.h"
 #include "print/PrinterOutput.h"
 
@@ -79,6 +80,15 @@ bool PrinterList::addNew(AppContext& app) {
         const int i = ui.ChooseFromList(0, installed, QStringLiteral("Nyomtató választás"));
         if (i < 0 || i >= installed.size())
             return false;
+        // The printer list file is Windows-1250: a name it cannot hold would
+        // come back as another printer's name.
+        if (FromWin1250(ToWin1250(installed[i])) != installed[i]) {
+            ui.ErrorBox(QStringLiteral("A(z) „%1” nyomtató nevében a Windows-1250 kódlapon nem "
+                                       "szereplő betű van, ezért a nyomtatólistába nem menthető. "
+                                       "Nevezze át a nyomtatót a rendszerben.")
+                            .arg(installed[i]));
+            return false;
+        }
         p.nyomtato_nev = installed[i];
         return true;
     };
@@ -100,7 +110,7 @@ bool PrinterList::addNew(AppContext& app) {
     auto askWidthAndExtra = [&]() {
         return askWhole(QStringLiteral("Szélesség"),
                         QStringLiteral("Add meg a papír szélességét karakterben!"), 40,
-                        kPaperWidthLimit, p.szeles) &&
+                        PrinterLimit{10, kPaperWidthLimit.max}, p.szeles) &&
                askWhole(QStringLiteral("Extra sorok"),
                         QStringLiteral("Hány sort emeljen a nyomtató a nyomtatás után?"), 5,
                         kExtraRowsLimit, p.extrasor);

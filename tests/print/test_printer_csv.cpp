@@ -132,8 +132,8 @@ TEST(PrinterCsv, NumbersOutOfTheirRangeArePulledIn) {
     EXPECT_EQ(list[0].kodlapkonv, -1);
     EXPECT_EQ(list[0].marka, 99);
     EXPECT_EQ(list[2].nyomtato, 99); // the list is in number order
-    EXPECT_EQ(list[2].szeles, 10);
-    EXPECT_EQ(list[2].betumeret, 4);
+    EXPECT_EQ(list[2].szeles, 0);
+    EXPECT_EQ(list[2].betumeret, 0);
     EXPECT_EQ(list[2].extrasor, 0);
     // Values in range and missing values stay as they are.
     EXPECT_EQ(list[1].szeles, 42);

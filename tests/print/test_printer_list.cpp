@@ -73,6 +73,17 @@ TEST_F(NewPrinter, GraphicAsksPrinterFontWidthAndExtraLines) {
     EXPECT_EQ(list.at(1), want);
 }
 
+TEST_F(NewPrinter, APrinterNameTheListFileCannotHoldIsRefused) {
+    t.printer.printers = {QStringLiteral("Pult"), QStringLiteral("Konyha☕")};
+    t.ui.choose(1); // Windows text
+    t.ui.choose(1); // "Konyha☕"
+    EXPECT_FALSE(list.addNew(t.app));
+    EXPECT_TRUE(t.ui.allAnswered());
+    ASSERT_EQ(t.ui.texts(K::Error).size(), 1);
+    EXPECT_TRUE(t.ui.texts(K::Error)[0].contains("Windows-1250"));
+    EXPECT_EQ(list.count(), 1);
+}
+
 TEST_F(NewPrinter, TextAndPortPrintersAskCodePageBrandWidthExtraLinesAndCutter) {
     t.ui.choose(1); // Windows text
     t.ui.choose(0); // "Pult"
