@@ -30,12 +30,24 @@ public:
     void InfoBox(const QString&) override {}
 };
 
+// Where the stores live: data folders under a base folder (SQLite), or
+// databases on a PostgreSQL server named by the URI of its maintenance
+// database, the same server the tests use (ZO_TEST_PG_URI).
+struct BenchEngine {
+    QString name;      // "sqlite" or "pg"
+    QString base;      // folder of the templates and working copies
+    QString serverUri; // empty for SQLite
+
+    bool onServer() const { return !serverUri.isEmpty(); }
+};
+
 // One working copy of a generated store, opened, with an application object
 // on the open day: clock at its evening, all rights.
 class BenchStore {
 public:
-    // Copies the template's database file into a new folder under work.
-    BenchStore(const QString& templateFolder, const QString& workFolder);
+    // Copies the template: its database file into a new folder under the
+    // base, or a new server database made from it.
+    BenchStore(const BenchEngine& engine, const QString& templateLocation, const QString& name);
     ~BenchStore();
 
     Database db;
@@ -44,11 +56,14 @@ public:
     AppContext app;
 
 private:
+    BenchEngine engine_;
     QString folder_;
+    QString serverDb_;
 };
 
-// The folder of the generated template for the size under base, made on
-// first use (generation at full size takes a while, so it is kept).
-QString EnsureTemplate(const QString& base, const BenchSize& size);
+// The location of the generated template for the size (a data folder under
+// the base or a server URI), made on first use and kept: generation at full
+// size takes a while.
+QString EnsureTemplate(const BenchEngine& engine, const BenchSize& size);
 // A small template with only count waiters, for the PIN search.
-QString EnsureWaiterTemplate(const QString& base, int count);
+QString EnsureWaiterTemplate(const BenchEngine& engine, int count);

@@ -58,10 +58,6 @@ private:
     QSqlQuery q_;
 };
 
-QString workFolder(const BenchSetup& s, const char* name) {
-    return QDir(s.workFolder).filePath(QString::fromLatin1(name));
-}
-
 // The time of one call, in milliseconds.
 template <typename F> double timed(F&& f) {
     const auto start = std::chrono::steady_clock::now();
@@ -101,7 +97,8 @@ void sideBySide(benchmark::State& state, const Side& program, const Side& bare) 
 
 // The closing copy: the busy day with every open line paid.
 std::unique_ptr<BenchStore> closingStore(const BenchSetup& s, const char* name) {
-    auto store = std::make_unique<BenchStore>(s.templateFolder, workFolder(s, name));
+    auto store =
+        std::make_unique<BenchStore>(s.engine, s.templateFolder, QString::fromLatin1(name));
     store->db.exec(QStringLiteral("UPDATE rendelma SET fizetve = 'I' WHERE fizetve = 'N';"));
     return store;
 }
@@ -206,8 +203,8 @@ struct BareSettlement {
 };
 
 void SettleTwentyLines(benchmark::State& state, const BenchSetup& s) {
-    BenchStore programStore(s.templateFolder, workFolder(s, "settle-program"));
-    BenchStore bareStore(s.templateFolder, workFolder(s, "settle-bare"));
+    BenchStore programStore(s.engine, s.templateFolder, QStringLiteral("settle-program"));
+    BenchStore bareStore(s.engine, s.templateFolder, QStringLiteral("settle-bare"));
     BareSettlement statements(bareStore.db);
     const Side program = [&] {
         fillTable(programStore.db);
@@ -232,8 +229,8 @@ void dropLastLine(Database& db) {
 
 void OrderEntryLine(benchmark::State& state, const BenchSetup& s) {
     const int t = 1;
-    BenchStore programStore(s.templateFolder, workFolder(s, "order-program"));
-    BenchStore bareStore(s.templateFolder, workFolder(s, "order-bare"));
+    BenchStore programStore(s.engine, s.templateFolder, QStringLiteral("order-program"));
+    BenchStore bareStore(s.engine, s.templateFolder, QStringLiteral("order-bare"));
     Database& db = bareStore.db;
     Bare insert(db, QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, pincer, rendeles, "
                                    "cikkazon, db, ar, fizetve, nyomtatva, torolve, storno, "
@@ -292,8 +289,8 @@ void OrderEntryLine(benchmark::State& state, const BenchSetup& s) {
 constexpr int kPinWaiters = 50;
 
 void WaiterByPin(benchmark::State& state, const BenchSetup& s) {
-    BenchStore programStore(s.waiterFolder, workFolder(s, "pin-program"));
-    BenchStore bareStore(s.waiterFolder, workFolder(s, "pin-bare"));
+    BenchStore programStore(s.engine, s.waiterFolder, QStringLiteral("pin-program"));
+    BenchStore bareStore(s.engine, s.waiterFolder, QStringLiteral("pin-bare"));
     Bare q(bareStore.db, QStringLiteral("SELECT pincer, pin FROM pincer WHERE pin IS NOT NULL "
                                         "ORDER BY pincer;"));
     // The last waiter's PIN: every stored hash is tried before it.
@@ -310,7 +307,7 @@ void WaiterByPin(benchmark::State& state, const BenchSetup& s) {
 using Flow = void (*)(benchmark::State&, const BenchSetup&);
 
 void add(const BenchSetup& s, const char* flow, Flow f, int iterations) {
-    const std::string name = s.engine.toStdString() + "/" + flow;
+    const std::string name = s.engine.name.toStdString() + "/" + flow;
     auto* b =
         benchmark::RegisterBenchmark(name.c_str(), [f, s](benchmark::State& st) { f(st, s); });
     b->UseManualTime()->Unit(benchmark::kMillisecond);

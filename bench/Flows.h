@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BenchStore.h"
+
 #include <QString>
 
 // Registers every flow as "<engine>/<flow>". Each iteration runs the program's
@@ -7,10 +9,9 @@
 // on another copy of the same store, side by side; the counters program_ms
 // and bare_ms hold their mean times, which scripts/bench.sh turns into ratios.
 struct BenchSetup {
-    QString engine;         // "sqlite"
-    QString templateFolder; // the generated restaurant
+    BenchEngine engine;
+    QString templateFolder; // the generated restaurant (a folder or a server URI)
     QString waiterFolder;   // 50 waiters for the PIN search
-    QString workFolder;     // where the working copies go
 };
 
 void RegisterFlows(const BenchSetup& setup);
