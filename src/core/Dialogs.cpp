@@ -46,6 +46,22 @@ int Dialogs::PickItem(double& price, bool& askPrice) {
     return p.key;
 }
 
+int Dialogs::PickCustomerNamed(int key, QString& name) {
+    const Picked p = Pick(PickList::Customer, key);
+    if (p.key >= 0)
+        name = p.name;
+    return p.key;
+}
+
+int Dialogs::PickCustomerDiscount(int key, double& discount, QString& name) {
+    const Picked p = Pick(PickList::CustomerDiscount, key);
+    if (p.key >= 0) {
+        discount = p.discount;
+        name = p.name;
+    }
+    return p.key;
+}
+
 const char* PickListName(PickList list) {
     switch (list) {
     case PickList::Table:
@@ -64,6 +80,10 @@ const char* PickListName(PickList list) {
         return "PriceListItem";
     case PickList::Item:
         return "Item";
+    case PickList::Customer:
+        return "Customer";
+    case PickList::CustomerDiscount:
+        return "CustomerDiscount";
     }
     return "?";
 }

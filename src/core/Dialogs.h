@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 struct RenderedReport;
 
@@ -16,15 +17,37 @@ struct RenderedReport;
 
 // The lists a flow or a window picks a row from: the list windows in select
 // mode ("Elfogad").
-enum class PickList { Table, Waiter, Unit, Category, StornoReason, Collector, PriceListItem, Item };
+enum class PickList {
+    Table,
+    Waiter,
+    Unit,
+    Category,
+    StornoReason,
+    Collector,
+    PriceListItem,
+    Item,
+    Customer,         // the customers list, its debt actions shown
+    CustomerDiscount, // the customers list for a discount, its debt actions hidden
+};
 
 // What a picker returns: the chosen key, or -1 when the list was closed
 // without a choice, and the values of the chosen row that some callers need.
 struct Picked {
     int key = -1;
-    QString name;          // tables: the table's name
+    QString name;          // tables: the table's name; customers: the customer's name
     double price = 0;      // collectors: the purchase price; items: the list price (0 when empty)
     bool askPrice = false; // items: the price is typed in at every order (kellar)
+    double discount = 0;   // customers picked for a discount: kedv (0 when empty)
+};
+
+// One open order line in the split window: how many pieces go to the other
+// table are typed into atvisz (nothing typed counts as 0).
+struct SplitLine {
+    int rendelesazon = 0;
+    QString cikkszam;
+    QString nev;
+    int db = 0;
+    int atvisz = 0;
 };
 
 // The first administrator typed into the first-start dialog.
@@ -110,6 +133,15 @@ public:
     // when it was cancelled.
     virtual bool AskFirstAdmin(const FirstAdminCreate& create) = 0;
 
+    // The split window "Vendég átül, részben visz" over the lines: on "Rendben"
+    // their atvisz holds what was typed and the result is true. A program
+    // without that window answers as if it was cancelled.
+    virtual bool AskSplit(const QString& caption, std::vector<SplitLine>& lines) {
+        (void)caption;
+        (void)lines;
+        return false;
+    }
+
     // Opens the list positioned on the row with the key (the first row when
     // none matches) for the user to choose a row.
     virtual Picked Pick(PickList list, int key) = 0;
@@ -126,6 +158,12 @@ public:
     // The item picker "Tétel választás": on a choice price receives the item's
     // list price and askPrice whether its price is typed in at every order.
     int PickItem(double& price, bool& askPrice);
+    // The customers list in select mode: on a choice name receives the
+    // customer's name (the credit settlement prints it on the bill).
+    int PickCustomerNamed(int key, QString& name);
+    // The same with the debt actions hidden; on a choice discount receives the
+    // customer's discount percentage (0 when empty) and name the name.
+    int PickCustomerDiscount(int key, double& discount, QString& name);
 };
 
 // The name of a list for messages and test scripts ("Table", "Waiter" ...).

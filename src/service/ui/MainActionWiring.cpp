@@ -6,11 +6,16 @@
 #include "app/ui/UsersWindow.h"
 #include "app/ui/WindowTexts.h"
 #include "cash/ui/CashWindow.h"
+#include "cash/ui/CustomerList.h"
 #include "core/AppContext.h"
 #include "core/ui/QtDialogs.h"
 #include "masterdata/ui/ItemLists.h"
 #include "masterdata/ui/MasterLists.h"
 #include "print/ui/Tfrm_NyomBeall.h"
+#include "reports/Catalogue.h"
+#include "reports/TurnoverLists.h"
+#include "reports/ui/ArchiveWindow.h"
+#include "reports/ui/RevenueChartWindow.h"
 #include "service/DayCycle.h"
 #include "service/ui/MainWindow.h"
 #include "service/ui/Tfrm_CikkszamValaszt.h"
@@ -53,6 +58,23 @@ void WireMainActions(Tfrm_Main& w) {
     w.setActionHandler(QStringLiteral("aRegiAdatTorles"), [&app] { DeleteOldData(app); });
     w.setActionHandler(QStringLiteral("aNyomNyitottMuszak"), [&app] { PrintOpenShifts(app); });
 
+    // The report catalogue (the rights are checked by the actions).
+    const std::pair<const char*, const char*> reports[] = {
+        {"aNyomKeszlet", "qrNyomKlt"},           {"aNyomMinKeszlet", "qrMinKlt"},
+        {"aNyomFogyas", "qrAlapanyagFogy"},      {"aNyomBekerules", "qrBekerules"},
+        {"aNyomPillPincer", "qrForgPincerMost"}, {"aNyomPillKat", "qrForgKatMost"},
+        {"aNyomPillKatReszl", "qrForgKatMost2"}, {"aNyomAsztalMost", "qrEgyAsztal"},
+        {"aNyomAsztalNap", "qrEgyAsztal2"},      {"aNyomForgPincer", "qrForgPincer"},
+        {"aHitelTorlesztes", "qrAdosFizet"}};
+    for (const auto& [action, report] : reports)
+        w.setActionHandler(QLatin1String(action),
+                           [&app, r = QLatin1String(report)] { RunCatalogueReport(app, r); });
+
+    for (const QString& action : TurnoverListActions())
+        w.setActionHandler(action, [&app, action] { RunTurnoverList(app, action); });
+    w.setActionHandler(QStringLiteral("aChMegoszlas"), [&app, &w] { OpenRevenueChart(app, &w); });
+    w.setActionHandler(QStringLiteral("aForgArc"), [&app, &w] { OpenTurnoverArchive(app, &w); });
+
     // Master data and stock collectors, in browse mode.
     w.setActionHandler(QStringLiteral("aTorzsAsztal"), [&app, &w] {
         OpenTableList(app, -1, false, &w);
@@ -75,6 +97,8 @@ void WireMainActions(Tfrm_Main& w) {
     // Stock movements and the stock count.
     w.setActionHandler(QStringLiteral("aCassa"),
                        [&app, &w] { OpenCashRegister(app, app.clock.today(), &w); });
+    w.setActionHandler(QStringLiteral("aTorzsUgyfel"),
+                       [&app, &w] { OpenCustomerList(app, -1, false, false, &w); });
     w.setActionHandler(QStringLiteral("aBevet"), [&app, &w] { OpenStockMovements(app, &w); });
     w.setActionHandler(QStringLiteral("aKeszletModosit"), [&app, &w] { OpenStockCount(app, &w); });
 

@@ -2,10 +2,12 @@
 
 #include "app/ui/FirstAdminDialog.h"
 #include "app/ui/LoginDialog.h"
+#include "cash/ui/CustomerList.h"
 #include "masterdata/ui/ItemLists.h"
 #include "masterdata/ui/MasterLists.h"
 #include "print/ui/PrintDialogs.h"
 #include "print/ui/ReportPreview.h"
+#include "service/ui/Tfrm_Atul.h"
 #include "service/ui/Tfrm_CikkszamValaszt.h"
 #include "stock/ui/CollectorLists.h"
 
@@ -51,6 +53,12 @@ Picked PosDialogs::Pick(PickList list, int key) {
     case PickList::Item:
         p.key = PickItemWindow(*app, parent, p.price, p.askPrice);
         break;
+    case PickList::Customer:
+        p.key = ::PickCustomerNamed(*app, key, true, p.name, parent);
+        break;
+    case PickList::CustomerDiscount:
+        p.key = ::PickCustomerDiscount(*app, key, true, p.discount, p.name, parent);
+        break;
     }
     return p;
 }
@@ -63,4 +71,9 @@ bool PosDialogs::AskLogin(const LoginCheck& check) {
 bool PosDialogs::AskFirstAdmin(const FirstAdminCreate& create) {
     FirstAdminInput in;
     return AskFirstAdminDialog(in, parentWindow(), create);
+}
+
+bool PosDialogs::AskSplit(const QString& caption, std::vector<SplitLine>& lines) {
+    AppContext* app = context();
+    return app && AskSplitWindow(*app, parentWindow(), caption, lines);
 }
