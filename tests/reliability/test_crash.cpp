@@ -3,6 +3,7 @@
 // SIGKILL after a random time again and again; after each kill the store
 // passes its integrity check and every sum holds, so each flow took effect
 // whole or not at all.
+#include "CapturingPrinter.h"
 #include "TestDataFolder.h"
 #include "TestEngine.h"
 #include "cash/CustomerDebts.h"
@@ -27,6 +28,8 @@ namespace {
 const char* const kChildFlow = "ZO_CRASH_FLOW";
 const char* const kChildStore = "ZO_CRASH_STORE";
 const char* const kChildFolder = "ZO_CRASH_FOLDER";
+const char* const kChildTable = "ZO_CRASH_TABLE";
+const char* const kChildCount = "ZO_CRASH_COUNT";
 constexpr int kCustomer = 5;
 
 // The child's dialogs: every question answered yes, the customer picker
@@ -53,7 +56,8 @@ void Seed(TestDataFolder& f) {
             {HashPin("1111")});
     ExecSql(f.db, QStringLiteral("INSERT INTO asztal (asztal, asztal_nev, pincer, foglalt, "
                                  "kiszallitas, szoba, mostfizet, torolve) VALUES "
-                                 "(3, 'Terasz', 1, 'N', 'N', 'N', 'N', 'N');"));
+                                 "(3, 'Terasz', 1, 'N', 'N', 'N', 'N', 'N'), "
+                                 "(4, 'Pult', 1, 'N', 'N', 'N', 'N', 'N');"));
     ExecSql(f.db, QStringLiteral("INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, ar, "
                                  "torolve, pgepgyujto, kellar) VALUES "
                                  "(10, 'GUL', 'Gulyásleves', 1200, 'N', '1', 'N');"));
@@ -77,36 +81,48 @@ void Seed(TestDataFolder& f) {
     WritePrinterFile(PrinterListFile(f.app), {p});
 }
 
-// The child: runs its flow over and over until it is killed.
+// The child: runs its flow over and over, until it is killed or has done
+// ZO_CRASH_COUNT rounds. "mixed" settles in cash, settles on credit and takes
+// a repayment in turn; each round of the others is one settlement or one
+// credit-and-repayment.
 void RunChild(const QString& flow) {
     Database db;
     OpenDataFolder(db, qEnvironmentVariable(kChildStore));
     QString out, err;
     QTextStream o(&out), e(&err);
     YesDialogs ui(o, e);
+    CapturingPrinter printer;
     AppContext app(db, ui);
+    app.printer = &printer;
     app.paths.settingsFolder = qEnvironmentVariable(kChildFolder);
     app.paths.programFolder = app.paths.settingsFolder;
     app.state.BusinessDate = QDate(2011, 1, 5);
     app.beall.VanAdossag = true;
-    for (int i = 0;; ++i) {
-        if (flow == QLatin1String("repay")) {
-            PostDebt(app, DebtType::Credit, kCustomer, QStringLiteral("számla"), 100);
+    const int table = qEnvironmentVariableIntValue(kChildTable) > 0
+                          ? qEnvironmentVariableIntValue(kChildTable)
+                          : 3;
+    const int count = qEnvironmentVariableIntValue(kChildCount);
+    for (int i = 0; count <= 0 || i < count; ++i) {
+        const int step = flow == QLatin1String("mixed") ? i % 3 : -1;
+        if (flow == QLatin1String("repay") || step == 2) {
+            if (step < 0)
+                PostDebt(app, DebtType::Credit, kCustomer, QStringLiteral("számla"), 100);
             RepayDebt(app, kCustomer);
-            continue;
+        } else {
+            ExecSql(db,
+                    QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, pincer, rendeles, "
+                                   "cikkazon, db, ar, fizetve, nyomtatva, torolve, storno, knyom) "
+                                   "VALUES ('2011-01-05', 1, ?, 1, 0, 10, ?, 1200, 'N', 'I', 'N', "
+                                   "-1, 'I');"),
+                    {table, 1 + i % 3});
+            if (flow == QLatin1String("cash") || step == 0)
+                SettleInCash(app, table);
+            else
+                SettleOnCredit(app, table);
         }
-        ExecSql(db,
-                QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, pincer, rendeles, "
-                               "cikkazon, db, ar, fizetve, nyomtatva, torolve, storno, knyom) "
-                               "VALUES ('2011-01-05', 1, 3, 1, 0, 10, ?, 1200, 'N', 'I', 'N', "
-                               "-1, 'I');"),
-                {1 + i % 3});
-        if (flow == QLatin1String("cash"))
-            SettleInCash(app, 3);
-        else
-            SettleOnCredit(app, 3);
         out.clear();
         err.clear();
+        printer.clear();
     }
 }
 
@@ -169,7 +185,7 @@ void CheckStore(Database& db, const QString& flow, int round) {
     } else if (flow == QLatin1String("credit")) {
         EXPECT_NEAR(lastClose, sold, 0.001);
         EXPECT_NEAR(cashIn, 0, 0.001);
-    } else {
+    } else if (flow == QLatin1String("repay")) {
         // Repayments: what was repaid is in the cash book, and the debt is
         // what was lent minus that.
         const double lent = SqlFloat(db,
@@ -196,7 +212,10 @@ TEST_P(Crash, AKilledFlowLeavesEverySumWhole) {
     const QString flow = QString::fromLatin1(GetParam());
     TestDataFolder f;
     Seed(f);
-    constexpr int kKills = 12;
+    // scripts/stress.sh asks for more.
+    const int kKills = qEnvironmentVariableIntValue("ZO_STRESS_KILLS") > 0
+                           ? qEnvironmentVariableIntValue("ZO_STRESS_KILLS")
+                           : 12;
     for (int round = 0; round < kKills; ++round) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -222,3 +241,64 @@ TEST_P(Crash, AKilledFlowLeavesEverySumWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MoneyFlows, Crash, ::testing::Values("cash", "credit", "repay"));
+
+// Two tills, each a process of its own, settle in cash and on credit and take
+// repayments of the same customer at once.
+TEST(TwoTillProcesses, SettlementsAndRepaymentsKeepEveryChainAndSum) {
+    TestDataFolder f;
+    Seed(f);
+    // Rounds per till, a multiple of three (scripts/stress.sh asks for more).
+    const int kRounds = qEnvironmentVariableIntValue("ZO_STRESS_ROUNDS") > 0
+                            ? qEnvironmentVariableIntValue("ZO_STRESS_ROUNDS") / 3 * 3
+                            : 150;
+    QProcess tills[2];
+    for (int t = 0; t < 2; ++t) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kChildFlow), QStringLiteral("mixed"));
+        env.insert(QString::fromLatin1(kChildStore), f.store());
+        env.insert(QString::fromLatin1(kChildFolder), f.folder());
+        env.insert(QString::fromLatin1(kChildTable), QString::number(3 + t));
+        env.insert(QString::fromLatin1(kChildCount), QString::number(kRounds));
+        tills[t].setProcessEnvironment(env);
+        tills[t].setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        tills[t].start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--gtest_filter=CrashChild.RunsAFlowUntilKilled")});
+        ASSERT_TRUE(tills[t].waitForStarted());
+    }
+    for (QProcess& p : tills) {
+        ASSERT_TRUE(p.waitForFinished(-1)) << "a till ended abnormally";
+        EXPECT_EQ(p.exitCode(), 0);
+    }
+    Database& db = f.db;
+    if (!db.isServer()) {
+        EXPECT_EQ(SqlStr(db, QStringLiteral("PRAGMA integrity_check;"), {}), "ok");
+    }
+    auto sum = [&](const char* sql) { return SqlFloat(db, QString::fromLatin1(sql), 0); };
+    const double cashSales = sum("SELECT SUM(osszeg) FROM cassa WHERE cassatip = 'F';");
+    const double repaid = sum("SELECT SUM(osszeg) FROM cassa WHERE cassatip = 'H';");
+    const double lent = sum("SELECT SUM(osszeg) FROM ugyfel_ados WHERE hiteltip = 'P';");
+    const double taken = sum("SELECT SUM(osszeg) FROM ugyfel_ados WHERE hiteltip = 'M';");
+    // Every round of both tills is booked: 50 of each kind per till.
+    EXPECT_EQ(SqlInt(db, QStringLiteral("SELECT COUNT(*) FROM cassa WHERE cassatip = 'F';"), -1),
+              2 * kRounds / 3);
+    EXPECT_EQ(
+        SqlInt(db, QStringLiteral("SELECT COUNT(*) FROM ugyfel_ados WHERE hiteltip = 'P';"), -1),
+        2 * kRounds / 3);
+    EXPECT_NEAR(sum("SELECT SUM(db * ar) FROM rendelma WHERE fizetve = 'I';"), cashSales + lent,
+                0.001);
+    EXPECT_NEAR(repaid, taken, 0.001);
+    EXPECT_NEAR(sum("SELECT osszeg FROM ugyfel WHERE ugyfel = 5;"), lent - taken, 0.001);
+    // Bill numbers are unique: one table and one settlement each.
+    EXPECT_EQ(SqlInt(db,
+                     QStringLiteral("SELECT COUNT(*) FROM (SELECT rendeles FROM rendelma "
+                                    "WHERE fizetve = 'I' GROUP BY rendeles HAVING "
+                                    "COUNT(DISTINCT asztal) > 1) x;"),
+                     -1),
+              0);
+    EXPECT_EQ(SqlInt(db,
+                     QStringLiteral("SELECT COUNT(DISTINCT rendeles) FROM rendelma WHERE "
+                                    "fizetve = 'I';"),
+                     -1),
+              4 * kRounds / 3);
+    CheckStore(db, QStringLiteral("mixed"), 0);
+}
