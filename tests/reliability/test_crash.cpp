@@ -12,6 +12,7 @@
 #include "core/SqlHelpers.h"
 #include "dbmaint/TerminalDialogs.h"
 #include "print/PrinterCsv.h"
+#include "service/DayCycle.h"
 #include "service/Settlement.h"
 
 #include <QCoreApplication>
@@ -98,6 +99,8 @@ void RunChild(const QString& flow) {
     app.paths.programFolder = app.paths.settingsFolder;
     app.state.BusinessDate = QDate(2011, 1, 5);
     app.beall.VanAdossag = true;
+    app.jog.napzar = true;
+    app.jog.rendszergazda = true;
     const int table = qEnvironmentVariableIntValue(kChildTable) > 0
                           ? qEnvironmentVariableIntValue(kChildTable)
                           : 3;
@@ -115,10 +118,16 @@ void RunChild(const QString& flow) {
                                    "VALUES ('2011-01-05', 1, ?, 1, 0, 10, ?, 1200, 'N', 'I', 'N', "
                                    "-1, 'I');"),
                     {table, 1 + i % 3});
-            if (flow == QLatin1String("cash") || step == 0)
+            if (flow == QLatin1String("cash") || flow == QLatin1String("dayclose") || step == 0)
                 SettleInCash(app, table);
             else
                 SettleOnCredit(app, table);
+            if (flow == QLatin1String("dayclose") && i % 2 == 1) {
+                CloseDay(app);
+                // The next business day goes on at once.
+                app.state.BusinessDate = QDate(2011, 1, 5);
+                app.state.DayClosed = false;
+            }
         }
         out.clear();
         err.clear();
@@ -147,10 +156,13 @@ void CheckStore(Database& db, const QString& flow, int round) {
     if (!db.isServer()) {
         EXPECT_EQ(SqlStr(db, QStringLiteral("PRAGMA integrity_check;"), {}), "ok");
     }
+    // Paid lines of the open day and of closed days (in the history).
     const double sold =
-        SqlFloat(db, QStringLiteral("SELECT SUM(db * ar) FROM rendelma WHERE fizetve = 'I';"), 0);
+        SqlFloat(db, QStringLiteral("SELECT SUM(db * ar) FROM rendelma WHERE fizetve = 'I';"), 0) +
+        SqlFloat(db, QStringLiteral("SELECT SUM(db * ar) FROM rendeles WHERE fizetve = 'I';"), 0);
     const double soldQty =
-        SqlFloat(db, QStringLiteral("SELECT SUM(db) FROM rendelma WHERE fizetve = 'I';"), 0);
+        SqlFloat(db, QStringLiteral("SELECT SUM(db) FROM rendelma WHERE fizetve = 'I';"), 0) +
+        SqlFloat(db, QStringLiteral("SELECT SUM(db) FROM rendeles WHERE fizetve = 'I';"), 0);
     // Paid lines carry a bill number, open ones none.
     EXPECT_EQ(SqlInt(db,
                      QStringLiteral("SELECT COUNT(*) FROM rendelma WHERE fizetve = 'I' AND "
@@ -180,7 +192,9 @@ void CheckStore(Database& db, const QString& flow, int round) {
                                       0);
     EXPECT_NEAR(SqlFloat(db, QStringLiteral("SELECT osszeg FROM ugyfel WHERE ugyfel = 5;"), 0),
                 lastClose, 0.001);
-    if (flow == QLatin1String("cash")) {
+    if (flow == QLatin1String("cash") || flow == QLatin1String("dayclose")) {
+        // A day close copies the day's lines into the history and deletes
+        // them in one go: half of it would count them twice or not at all.
         EXPECT_NEAR(cashIn, sold, 0.001);
     } else if (flow == QLatin1String("credit")) {
         EXPECT_NEAR(lastClose, sold, 0.001);
@@ -234,13 +248,18 @@ TEST_P(Crash, AKilledFlowLeavesEverySumWhole) {
         if (HasFailure())
             return;
     }
+    if (flow == QLatin1String("dayclose")) {
+        EXPECT_GT(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM rendeles;"), 0), 0)
+            << "no day was closed";
+    }
     // The flow did run: something was settled or repaid.
     EXPECT_GT(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM cassa;"), 0) +
                   SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM ugyfel_ados;"), 0),
               0);
 }
 
-INSTANTIATE_TEST_SUITE_P(MoneyFlows, Crash, ::testing::Values("cash", "credit", "repay"));
+INSTANTIATE_TEST_SUITE_P(MoneyFlows, Crash,
+                         ::testing::Values("cash", "credit", "repay", "dayclose"));
 
 // Two tills, each a process of its own, settle in cash and on credit and take
 // repayments of the same customer at once.
