@@ -121,7 +121,9 @@ protected:
 
     int editRecord(const QVariantMap& values, bool insert, int key) override {
         Tfrm_TorzsUgyfel_Szerkeszt w(app(), values, insert, key, this);
-        return w.run();
+        const int saved = w.run();
+        backToList();
+        return saved;
     }
 
     bool deleteRecord(int key) override { return DeleteCustomer(app(), key); }
@@ -169,10 +171,10 @@ private:
             return;
         QDate to = app().clock.today();
         QDate from = to.addMonths(-1);
-        if (!app().ui.AskPeriod(from, to))
-            return;
-        OpenDebtList(app(), key, from, to, this);
-        updateTotal();
+        if (app().ui.AskPeriod(from, to)) {
+            OpenDebtList(app(), key, from, to, this);
+            updateTotal();
+        }
         backToList();
     }
 
