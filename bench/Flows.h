@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Registers every flow as "<engine>/<flow>". Each iteration runs the program's
+// flow through the application object and the bare statements the flow needs
+// on another copy of the same store, side by side; the counters program_ms
+// and bare_ms hold their mean times, which scripts/bench.sh turns into ratios.
+struct BenchSetup {
+    QString engine;         // "sqlite"
+    QString templateFolder; // the generated restaurant
+    QString waiterFolder;   // 50 waiters for the PIN search
+    QString workFolder;     // where the working copies go
+};
+
+void RegisterFlows(const BenchSetup& setup);
