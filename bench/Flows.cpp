@@ -8,7 +8,6 @@
 #include "service/Settlement.h"
 #include "service/WaiterPin.h"
 
-#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -78,8 +77,15 @@ void sideBySide(benchmark::State& state, const Side& program, const Side& bare) 
     double bareMs = 0;
     for (auto _ : state) {
         const bool programFirst = state.iterations() % 2 == 0;
-        const double a = programFirst ? program() : bare();
-        const double b = programFirst ? bare() : program();
+        double a = 0;
+        double b = 0;
+        try {
+            a = programFirst ? program() : bare();
+            b = programFirst ? bare() : program();
+        } catch (const DbError& e) {
+            state.SkipWithError(e.message().toStdString().c_str());
+            return;
+        }
         if (a < 0 || b < 0) {
             state.SkipWithError("the flow showed an error message or did not finish");
             return;
@@ -308,8 +314,14 @@ using Flow = void (*)(benchmark::State&, const BenchSetup&);
 
 void add(const BenchSetup& s, const char* flow, Flow f, int iterations) {
     const std::string name = s.engine.name.toStdString() + "/" + flow;
-    auto* b =
-        benchmark::RegisterBenchmark(name.c_str(), [f, s](benchmark::State& st) { f(st, s); });
+    auto* b = benchmark::RegisterBenchmark(name.c_str(), [f, s](benchmark::State& st) {
+        try {
+            f(st, s);
+        } catch (const DbError& e) {
+            // A store that cannot be made or opened: the flow is reported, the rest go on.
+            st.SkipWithError(e.message().toStdString().c_str());
+        }
+    });
     b->UseManualTime()->Unit(benchmark::kMillisecond);
     if (iterations > 0)
         b->Iterations(iterations);
