@@ -46,6 +46,13 @@ int Dialogs::PickItem(double& price, bool& askPrice) {
     return p.key;
 }
 
+int Dialogs::PickRoomNamed(int key, QString& name) {
+    const Picked p = Pick(PickList::Room, key);
+    if (p.key >= 0)
+        name = p.name;
+    return p.key;
+}
+
 const char* PickListName(PickList list) {
     switch (list) {
     case PickList::Table:
@@ -64,6 +71,10 @@ const char* PickListName(PickList list) {
         return "PriceListItem";
     case PickList::Item:
         return "Item";
+    case PickList::Room:
+        return "Room";
+    case PickList::Customer:
+        return "Customer";
     }
     return "?";
 }

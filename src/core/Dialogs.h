@@ -16,13 +16,25 @@ struct RenderedReport;
 
 // The lists a flow or a window picks a row from: the list windows in select
 // mode ("Elfogad").
-enum class PickList { Table, Waiter, Unit, Category, StornoReason, Collector, PriceListItem, Item };
+// Room: the rooms a guest stays in, with the room's name.
+enum class PickList {
+    Table,
+    Waiter,
+    Unit,
+    Category,
+    StornoReason,
+    Collector,
+    PriceListItem,
+    Item,
+    Room,
+    Customer,
+};
 
 // What a picker returns: the chosen key, or -1 when the list was closed
 // without a choice, and the values of the chosen row that some callers need.
 struct Picked {
     int key = -1;
-    QString name;          // tables: the table's name
+    QString name;          // tables, rooms: the name
     double price = 0;      // collectors: the purchase price; items: the list price (0 when empty)
     bool askPrice = false; // items: the price is typed in at every order (kellar)
 };
@@ -126,6 +138,8 @@ public:
     // The item picker "Tétel választás": on a choice price receives the item's
     // list price and askPrice whether its price is typed in at every order.
     int PickItem(double& price, bool& askPrice);
+    // An occupied room; on a choice name receives the room's name.
+    int PickRoomNamed(int key, QString& name);
 };
 
 // The name of a list for messages and test scripts ("Table", "Waiter" ...).

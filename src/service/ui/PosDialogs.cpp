@@ -6,6 +6,7 @@
 #include "masterdata/ui/MasterLists.h"
 #include "print/ui/PrintDialogs.h"
 #include "print/ui/ReportPreview.h"
+#include "rooms/ui/RoomWindows.h"
 #include "service/ui/Tfrm_CikkszamValaszt.h"
 #include "stock/ui/CollectorLists.h"
 
@@ -50,6 +51,11 @@ Picked PosDialogs::Pick(PickList list, int key) {
         break;
     case PickList::Item:
         p.key = PickItemWindow(*app, parent, p.price, p.askPrice);
+        break;
+    case PickList::Room:
+        p.key = ::PickRoomNamed(*app, key, true, p.name, true, parent);
+        break;
+    case PickList::Customer: // TEMP until the customers list lands
         break;
     }
     return p;
