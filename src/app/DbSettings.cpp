@@ -70,7 +70,12 @@ DbSettingsActions ActionsFor(const TBeall& b) {
 }
 
 bool SaveSettings(AppContext& app, TBeall beall, const TTulajdonos& owner,
-                  const QString& typedStornoPassword, const QString& typedServicePassword) {
+                  const QString& typedStornoPassword, const QString& typedServicePassword,
+                  PasswordClears clears) {
+    if (clears.storno)
+        beall.stornojelszo.clear();
+    if (clears.service)
+        beall.szervizjelszo.clear();
     if (!typedStornoPassword.isEmpty())
         beall.stornojelszo = HashSecret(typedStornoPassword);
     if (!typedServicePassword.isEmpty())

@@ -19,13 +19,21 @@ void LoadDbSettings(AppContext& app);
 // the table is empty).
 void WriteDbSettings(Database& db, const TBeall& beall);
 
+// Stored passwords the settings window removes ("Jelszó törlése"): without a
+// password an empty entry passes.
+struct PasswordClears {
+    bool storno = false;
+    bool service = false;
+};
+
 // "OK" of the settings window: the shared settings and the owner's data are
 // written in one unit of work; typed passwords (non-empty) replace the stored
-// hashes, empty ones keep them. On success the context's settings become
-// beall with the owner applied; on failure the user is told and nothing
-// changes. True when saved.
+// hashes, empty ones keep them unless they are to be cleared. On success the context's settings
+// become beall with the owner applied; on failure the user is told and nothing changes. True when
+// saved.
 bool SaveSettings(AppContext& app, TBeall beall, const TTulajdonos& owner,
-                  const QString& typedStornoPassword, const QString& typedServicePassword);
+                  const QString& typedStornoPassword, const QString& typedServicePassword,
+                  PasswordClears clears = {});
 
 // Which actions the shared settings make available; the main window shows
 // and enables its actions accordingly after every load.

@@ -43,3 +43,9 @@ bool VerifySecret(const QString& storedHash, const QString& plain) {
     const QByteArray p = plain.toUtf8();
     return crypto_pwhash_str_verify(h.constData(), p.constData(), p.size()) == 0;
 }
+
+bool PasswordMatches(const QString& storedHash, const QString& typed) {
+    if (storedHash.isEmpty())
+        return typed.isEmpty();
+    return VerifySecret(storedHash, typed);
+}

@@ -9,5 +9,8 @@ QString HashSecret(const QString& plain);
 QString HashPin(const QString& pin);
 // True when plain matches the stored hash. An empty or malformed hash never matches.
 bool VerifySecret(const QString& storedHash, const QString& plain);
+// A password that may also be unset (storno, service charge): with nothing
+// stored only an empty entry passes, otherwise the entry must match the hash.
+bool PasswordMatches(const QString& storedHash, const QString& typed);
 // True when the stored value looks like one of our hashes.
 bool IsSecretHash(const QString& stored);

@@ -34,13 +34,17 @@ const std::vector<MainActionDef>& MainActionDefs() {
         A("aHitelre", QStringLiteral("Hitelre"), "Shift+F4"),
         A("aSzobara", QStringLiteral("Szobára"), "Ctrl+F4"),
         A("aAtul", QStringLiteral("Vendég átül"), "F6"),
-        A("aMegbont", QStringLiteral("Megbont"), "Shift+F6"),
-        A("aTobrin", QStringLiteral("Tobrin"), "F8"),
+        A("aMegbont", QStringLiteral("Megbont"), "Shift+F6", std::nullopt,
+          QStringLiteral("Vendég átül, részben visz")),
+        A("aTobrin", QStringLiteral("Tobrin"), "F8", std::nullopt,
+          QStringLiteral("Tobrin megadása")),
         // Rendelés
         A("aRendelUj", QStringLiteral("Új rendelés"), "Ins"),
         A("aRendelTorol", QStringLiteral("Töröl"), "Ctrl+Del"),
-        A("aKedvezmeny", QStringLiteral("Kedvezmény"), "F9"),
-        A("aSzervizdij", QStringLiteral("Szervizdíj most"), "Ctrl+F9"),
+        A("aKedvezmeny", QStringLiteral("Kedvezmény"), "F9", std::nullopt,
+          QStringLiteral("Százalékos kedvezmény most")),
+        A("aSzervizdij", QStringLiteral("Szervizdíj most"), "Ctrl+F9", std::nullopt,
+          QStringLiteral("Szervizdíj hozzáadás most")),
         A("aUjraNyom", QStringLiteral("Utolsó lista újranyomtatás")),
         // Törzsadatok
         A("aTorzsAsztal", QStringLiteral("Asztalok"), "", MD),
@@ -101,7 +105,8 @@ const std::vector<MainActionDef>& MainActionDefs() {
         A("aFrissit", QStringLiteral("Frissítés"), "F5", std::nullopt,
           QStringLiteral("Frissítés (hálózatban)")),
         A("aBejelentkezes", QStringLiteral("Bejelentkezés")),
-        A("aCsakEbbol", QStringLiteral("Csak ebből")),
+        A("aCsakEbbol", QStringLiteral("Csak ebből"), "", std::nullopt,
+          QStringLiteral("Kedvezmény csak ebből")),
     };
     return defs;
 }

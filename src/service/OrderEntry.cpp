@@ -34,24 +34,10 @@ TableInfo ReadTable(Database& db, int asztal) {
     return t;
 }
 
-// The waiter of the new lines, or -1 when the entry stops.
-int ChooseWaiter(AppContext& app, const TableInfo& table) {
-    if (!app.beall.PincerKerdez)
-        return table.pincer;
-    if (!app.beall.PinPincer)
-        return app.ui.PickWaiter(table.pincer);
-    QString pin;
-    if (!app.ui.AskText(QStringLiteral("PIN kód"), QStringLiteral("Add meg a PIN kódot"), pin,
-                        QLatin1Char('*'), false))
-        return -1;
-    const int waiter = FindWaiterByPin(app.db, pin);
-    if (waiter < 0)
-        app.ui.ErrorBox(QStringLiteral("Hibás PIN kód"));
-    return waiter;
-}
+} // namespace
 
-void InsertLine(AppContext& app, int asztal, int pincer, int cikkazon, int db, double ar,
-                const QString& remark) {
+void InsertOrderLine(AppContext& app, int asztal, int pincer, int cikkazon, int db, double ar,
+                     const QString& remark) {
     UnitOfWork uow(app.db);
     app.db.exec(QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, pincer, rendeles, "
                                "cikkazon, db, ar, fizetve, nyomtatva, torolve, storno, megjegyzes, "
@@ -61,15 +47,6 @@ void InsertLine(AppContext& app, int asztal, int pincer, int cikkazon, int db, d
                  remark.left(kRemarkWidth), app.clock.time()});
     uow.commit();
 }
-
-bool StornoPasswordMatches(const QString& stored, const QString& typed) {
-    // No password set: only an empty entry passes.
-    if (stored.isEmpty())
-        return typed.isEmpty();
-    return VerifySecret(stored, typed);
-}
-
-} // namespace
 
 int WholeQuantity(double typed) {
     return int(std::nearbyint(typed));
@@ -81,7 +58,7 @@ int EnterOrder(AppContext& app, int asztal, const OrderEntrySteps& steps) {
     const TableInfo table = ReadTable(app.db, asztal);
     if (!table.found)
         return 0;
-    const int waiter = ChooseWaiter(app, table);
+    const int waiter = ChooseOrderWaiter(app, table.pincer);
     if (waiter < 0)
         return 0;
     app.db.exec(QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal = ?;"), {asztal});
@@ -101,7 +78,7 @@ int EnterOrder(AppContext& app, int asztal, const OrderEntrySteps& steps) {
         if (askPrice && !app.ui.AskNumber(QStringLiteral("Ár megadás"),
                                           QStringLiteral("Add meg az árat"), price))
             break;
-        InsertLine(app, asztal, waiter, item, WholeQuantity(quantity), price, remark);
+        InsertOrderLine(app, asztal, waiter, item, WholeQuantity(quantity), price, remark);
         ++entered;
     }
 
@@ -118,7 +95,7 @@ bool DeleteOrderLine(AppContext& app, int rendelesazon) {
     if (!app.ui.AskText(QStringLiteral("Jelszó megadás"), QStringLiteral("Add meg a jelszót"),
                         password, QLatin1Char('*'), true))
         return false;
-    if (!StornoPasswordMatches(app.beall.stornojelszo, password)) {
+    if (!PasswordMatches(app.beall.stornojelszo, password)) {
         app.ui.ErrorBox(QStringLiteral("Nem megfelelő jelszó"));
         return false;
     }

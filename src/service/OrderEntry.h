@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
 struct AppContext;
@@ -15,6 +16,11 @@ struct OrderEntrySteps {
 // The quantity of an order line: the typed number rounded to a whole number,
 // halves to the even neighbour (2.5 gives 2, 3.5 gives 4).
 int WholeQuantity(double typed);
+
+// Appends one open order line of the business day and shift (bill 0, not
+// printed, not deleted, recorded now); the remark is cut to its column width.
+void InsertOrderLine(AppContext& app, int asztal, int pincer, int cikkazon, int db, double ar,
+                     const QString& remark);
 
 // "Új rendelés" for the table: chooses the waiter (by PIN, from the waiter
 // list or the table's own), marks the table occupied and records one order

@@ -10,7 +10,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <stdexcept>
 #include <zip.h>
 
@@ -48,15 +51,7 @@ void ReportProgress(zip_t*, double done, void* state) {
     static_cast<Progress*>(state)->step(int(done * 100));
 }
 
-void WriteArchive(AppContext& app, const QString& archive, Progress& progress) {
-    const QString dataFolder = QFileInfo(app.db.fileName()).absolutePath();
-    const QString dbFile = QFileInfo(app.db.fileName()).absoluteFilePath();
-    QTemporaryDir temp;
-    if (!temp.isValid())
-        throw ArchiveError(temp.errorString());
-    const QString snapshot = temp.filePath(QStringLiteral("snapshot"));
-    app.db.snapshotTo(snapshot);
-
+zip_t* OpenArchive(const QString& archive) {
     int error = 0;
     zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!z) {
@@ -66,6 +61,26 @@ void WriteArchive(AppContext& app, const QString& archive, Progress& progress) {
         zip_error_fini(&e);
         throw ArchiveError(message);
     }
+    return z;
+}
+
+void CloseArchive(zip_t* z, Progress& progress) {
+    progress.start(100);
+    zip_register_progress_callback_with_state(z, 0.01, ReportProgress, nullptr, &progress);
+    if (zip_close(z) < 0)
+        throw ArchiveError(ZipMessage(z));
+}
+
+void WriteFolderArchive(AppContext& app, const QString& archive, Progress& progress) {
+    const QString dataFolder = QFileInfo(app.db.fileName()).absolutePath();
+    const QString dbFile = QFileInfo(app.db.fileName()).absoluteFilePath();
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        throw ArchiveError(temp.errorString());
+    const QString snapshot = temp.filePath(QStringLiteral("snapshot"));
+    app.db.snapshotTo(snapshot);
+
+    zip_t* z = OpenArchive(archive);
     try {
         const QDir base(dataFolder);
         QDirIterator it(dataFolder, QDir::Files | QDir::Hidden | QDir::System,
@@ -80,10 +95,59 @@ void WriteArchive(AppContext& app, const QString& archive, Progress& progress) {
             AddFile(z, path, name);
         }
         AddFile(z, snapshot, base.relativeFilePath(dbFile));
-        progress.start(100);
-        zip_register_progress_callback_with_state(z, 0.01, ReportProgress, nullptr, &progress);
-        if (zip_close(z) < 0)
-            throw ArchiveError(ZipMessage(z));
+        CloseArchive(z, progress);
+    } catch (...) {
+        zip_discard(z);
+        throw;
+    }
+}
+
+// The name of the dump inside the archive: the database's name from the URI.
+QString DumpName(const QString& uri) {
+    QString name = QUrl(uri).path().section(QLatin1Char('/'), -1);
+    if (name.isEmpty())
+        name = QStringLiteral("adatbazis");
+    return name + QStringLiteral(".sql");
+}
+
+// A plain SQL dump of the whole database by the server's own dump program, in
+// one consistent snapshot of the server. The password goes through the
+// environment, never on the command line.
+void DumpServer(AppContext& app, const QString& target, Progress& progress) {
+    const QString uri = app.db.location();
+    QProcess dump;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString password = app.db.serverPassword(uri);
+    if (!password.isEmpty())
+        env.insert(QStringLiteral("PGPASSWORD"), password);
+    dump.setProcessEnvironment(env);
+    dump.start(QStringLiteral("pg_dump"),
+               {QStringLiteral("--format=plain"), QStringLiteral("--no-owner"),
+                QStringLiteral("--no-privileges"), QStringLiteral("--encoding=UTF8"),
+                QStringLiteral("--file=") + target, QStringLiteral("--dbname=") + uri});
+    if (!dump.waitForStarted())
+        throw ArchiveError(QStringLiteral("A pg_dump program nem indítható el (telepítve van a "
+                                          "PostgreSQL ügyfélprogram?)."));
+    // Let the window breathe while the server writes (a busy bar).
+    while (!dump.waitForFinished(100))
+        progress.step(0);
+    if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0)
+        throw ArchiveError(QStringLiteral("A pg_dump program hibát jelzett:\r\n") +
+                           QString::fromLocal8Bit(dump.readAllStandardError()).trimmed());
+}
+
+void WriteServerArchive(AppContext& app, const QString& archive, Progress& progress) {
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        throw ArchiveError(temp.errorString());
+    const QString name = DumpName(app.db.location());
+    const QString dumpFile = temp.filePath(name);
+    progress.start(0); // the dump's length is not known ahead
+    DumpServer(app, dumpFile, progress);
+    zip_t* z = OpenArchive(archive);
+    try {
+        AddFile(z, dumpFile, name);
+        CloseArchive(z, progress);
     } catch (...) {
         zip_discard(z);
         throw;
@@ -92,16 +156,7 @@ void WriteArchive(AppContext& app, const QString& archive, Progress& progress) {
 
 } // namespace
 
-const QString kServerBackupRefused = QStringLiteral(
-    "Az adatbázis egy adatbázis-kiszolgálón van, ezért a program nem tudja ZIP állományba "
-    "archiválni. A kiszolgáló mentését a kiszolgáló saját eszközeivel (pg_dump) kell "
-    "elvégezni.");
-
 QString ProposeBackupName(AppContext& app) {
-    if (app.db.isServer()) {
-        app.ui.ErrorBox(kServerBackupRefused);
-        return {};
-    }
     const QString folder = QDir(app.paths.settingsFolder).filePath(QStringLiteral("Archiv"));
     if (!QDir().mkpath(folder)) {
         app.ui.ErrorBox(QStringLiteral("A mappa nem hozható létre:\r\n") +
@@ -113,12 +168,11 @@ QString ProposeBackupName(AppContext& app) {
 }
 
 bool BackupDataFolder(AppContext& app, const QString& archive, Progress& progress) {
-    if (app.db.isServer()) {
-        app.ui.ErrorBox(kServerBackupRefused);
-        return false;
-    }
     try {
-        WriteArchive(app, archive, progress);
+        if (app.db.isServer())
+            WriteServerArchive(app, archive, progress);
+        else
+            WriteFolderArchive(app, archive, progress);
     } catch (const DbError& e) {
         progress.finish();
         app.ui.ErrorBox(QStringLiteral("Hiba az archiválás közben\r\n") + e.message());

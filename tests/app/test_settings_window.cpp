@@ -102,6 +102,24 @@ TEST_F(SettingsWindowTest, OkOnAnyTabStoresEverythingAndHashesATypedPassword) {
     EXPECT_EQ(b.TulVaros, QStringLiteral("1051 Budapest"));
 }
 
+TEST_F(SettingsWindowTest, AStoredPasswordCanBeCleared) {
+    LoadDbSettings(f.app);
+    ASSERT_FALSE(f.app.beall.szervizjelszo.isEmpty()); // the new folder's default
+    OnNextModal([&](QWidget* w) {
+        // Nothing stored: nothing to clear.
+        EXPECT_FALSE(child<QCheckBox>(w, "chkStornoJelszoTorol")->isEnabled());
+        auto* clear = child<QCheckBox>(w, "chkSzervizJelszoTorol");
+        child<QLineEdit>(w, "edSzervizJelszo")->setText(QStringLiteral("uj"));
+        clear->setChecked(true);
+        EXPECT_TRUE(child<QLineEdit>(w, "edSzervizJelszo")->text().isEmpty());
+        EXPECT_FALSE(child<QLineEdit>(w, "edSzervizJelszo")->isEnabled());
+        okOn(w, 1)->click();
+    });
+    OpenSettingsWindow(f.app, nullptr);
+    EXPECT_TRUE(f.app.beall.szervizjelszo.isEmpty());
+    EXPECT_TRUE(SqlStr(f.db, QStringLiteral("SELECT szervizjelszo FROM beallit;"), {}).isEmpty());
+}
+
 TEST_F(SettingsWindowTest, TheDataFolderTakesAServerAddressButNeverAPassword) {
     OnNextModal([&](QWidget* w) {
         auto* path = child<QLineEdit>(w, "edUtvonal");

@@ -53,6 +53,9 @@ void ScriptedDialogs::confirm(bool yes) {
 void ScriptedDialogs::number(double v) {
     answers_.push_back({Kind::Number, true, v, {}});
 }
+void ScriptedDialogs::proposedNumber() {
+    answers_.push_back({Kind::Number, true, {}, {}});
+}
 void ScriptedDialogs::text(const QString& v) {
     answers_.push_back({Kind::Text, true, v, {}});
 }
@@ -166,7 +169,7 @@ bool ScriptedDialogs::ConfirmBox(const QString& text, const QString& caption) {
 
 bool ScriptedDialogs::AskNumber(const QString& caption, const QString& prompt, double& value) {
     Answer a = take(Kind::Number, caption, prompt);
-    if (a.ok)
+    if (a.ok && a.a.isValid())
         value = a.a.toDouble();
     return a.ok;
 }

@@ -55,6 +55,8 @@ public:
     // Answers, in the order the flow will ask.
     void confirm(bool yes);
     void number(double value);
+    // The next number dialog is confirmed with the value it proposed.
+    void proposedNumber();
     void text(const QString& value);
     void amountAndText(double value, const QString& text);
     void quantityAndRemark(double quantity, const QString& remark);

@@ -21,19 +21,46 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
+TEST(Backup, ServerStoreGoesInAsADumpThatRestores) {
+    if (!TestOnServer())
+        GTEST_SKIP() << "only a server store is dumped";
+    TestDataFolder f;
+    AddItem(f.db, 1, "A1", "almás 'rétes'", 100);
+    const QString name = ProposeBackupName(f.app);
+    EXPECT_EQ(name, QDir(f.folder()).filePath("Archiv/20110105.zip"));
+
+    RecordingProgress p;
+    ASSERT_TRUE(BackupDataFolder(f.app, name, p))
+        << f.ui.texts(Kind::Error).join("|").toStdString();
+    EXPECT_EQ(p.last, 100);
+    QString out;
+    ASSERT_EQ(RunTool("unzip", {"-t", name}, &out), 0) << out.toStdString();
+    ASSERT_EQ(RunTool("unzip", {"-Z1", name}, &out), 0);
+    const QStringList names = out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_TRUE(names[0].endsWith(".sql"));
+
+    // The dump restores into an empty database with the row intact.
+    QTemporaryDir unpacked;
+    ASSERT_EQ(RunTool("unzip", {"-q", name, "-d", unpacked.path()}), 0);
+    TestServerDatabase restored(false);
+    ASSERT_EQ(RunTool("psql",
+                      {"-q", "-v", "ON_ERROR_STOP=1", "-d", restored.uri(), "-f",
+                       QDir(unpacked.path()).filePath(names[0])},
+                      &out),
+              0)
+        << out.toStdString();
+    ASSERT_EQ(RunTool("psql",
+                      {"-tA", "-d", restored.uri(), "-c", "SELECT cikkszam_nev FROM cikkszam"},
+                      &out),
+              0);
+    EXPECT_EQ(out.trimmed(), "almás 'rétes'");
+}
+
 TEST(Backup, ArchivesTheDataFolderWithAConsistentDatabaseCopy) {
     TestDataFolder f;
-    if (f.db.isServer()) {
-        // A server store has no data folder to pack: refused before the file name.
-        RecordingProgress p;
-        EXPECT_EQ(ProposeBackupName(f.app), QString());
-        EXPECT_FALSE(BackupDataFolder(f.app, QDir(f.folder()).filePath("x.zip"), p));
-        ASSERT_EQ(f.ui.texts(Kind::Error).size(), 2);
-        EXPECT_TRUE(
-            f.ui.texts(Kind::Error)[0].startsWith("Az adatbázis egy adatbázis-kiszolgálón"));
-        EXPECT_FALSE(QFileInfo::exists(QDir(f.folder()).filePath("x.zip")));
-        return;
-    }
+    if (f.db.isServer())
+        GTEST_SKIP() << "a server store is dumped instead";
     AddItem(f.db, 1, "A1", "alma", 100);
     const QDir data(f.dataFolder());
     WriteFile(data.filePath(".rejtett"), "h");
@@ -76,9 +103,7 @@ TEST(Backup, AnArchiveThatCannotBeWrittenIsReported) {
     RecordingProgress p;
     EXPECT_FALSE(BackupDataFolder(f.app, QDir(f.folder()).filePath("nincs/ilyen/mappa.zip"), p));
     ASSERT_EQ(f.ui.texts(Kind::Error).size(), 1);
-    EXPECT_TRUE(f.ui.texts(Kind::Error)[0].startsWith(f.db.isServer()
-                                                          ? "Az adatbázis egy adatbázis-kiszolgálón"
-                                                          : "Hiba az archiválás közben\r\n"));
+    EXPECT_TRUE(f.ui.texts(Kind::Error)[0].startsWith("Hiba az archiválás közben\r\n"));
     EXPECT_TRUE(f.db.isOpen());
 }
 

@@ -227,8 +227,10 @@ QWidget* Tfrm_Beallit::buildGeneralTab() {
 QWidget* Tfrm_Beallit::buildPasswordTab() {
     auto* tab = new QWidget;
     auto* v = new QVBoxLayout(tab);
+    // A stored password is replaced by typing a new one, or removed with its
+    // "Jelszó törlése" box (then an empty entry passes).
     auto passwordBox = [&](const QString& group, const QString& label, const char* name,
-                           bool isSet) {
+                           const char* clearName, bool isSet, QCheckBox*& clear) {
         auto* box = new QGroupBox(group, tab);
         auto* form = new QFormLayout(box);
         auto* e = new QLineEdit(box);
@@ -238,15 +240,25 @@ QWidget* Tfrm_Beallit::buildPasswordTab() {
         e->setPlaceholderText(isSet ? QStringLiteral("beállítva – üresen hagyva nem változik")
                                     : QStringLiteral("nincs beállítva"));
         form->addRow(label, e);
+        clear = new QCheckBox(QStringLiteral("Jelszó törlése"), box);
+        clear->setObjectName(QString::fromLatin1(clearName));
+        clear->setEnabled(isSet);
+        QObject::connect(clear, &QCheckBox::toggled, e, [e](bool on) {
+            if (on)
+                e->clear();
+            e->setEnabled(!on);
+        });
+        form->addRow(QString(), clear);
         v->addWidget(box);
         return e;
     };
-    stornoJelszo_ =
-        passwordBox(QStringLiteral("Sztornózás jelszava"), QStringLiteral("sztornó jelszava"),
-                    "edStornoJelszo", !shown_.stornojelszo.isEmpty());
+    stornoJelszo_ = passwordBox(
+        QStringLiteral("Sztornózás jelszava"), QStringLiteral("sztornó jelszava"), "edStornoJelszo",
+        "chkStornoJelszoTorol", !shown_.stornojelszo.isEmpty(), stornoJelszoTorol_);
     szervizJelszo_ =
         passwordBox(QStringLiteral("Szervízdíj jelszava"), QStringLiteral("szervízdíj jelszava"),
-                    "edSzervizJelszo", !shown_.szervizjelszo.isEmpty());
+                    "edSzervizJelszo", "chkSzervizJelszoTorol", !shown_.szervizjelszo.isEmpty(),
+                    szervizJelszoTorol_);
     vanSzervizJelszo_ =
         check(tab, QStringLiteral("Szervízdíj csak jelszóval"), "chkVanSzervizJelszo");
     v->addWidget(vanSzervizJelszo_);
@@ -464,8 +476,10 @@ bool Tfrm_Beallit::tryAccept() {
                           &o.varos,      &o.cim,     &o.adoszam, &o.bankszamlaszam};
     for (int i = 0; i < 9; ++i)
         *fields[i] = owner_[i]->text().trimmed();
-    // An empty password field keeps the stored password; a typed one replaces it.
-    return SaveSettings(app_, b, o, stornoJelszo_->text(), szervizJelszo_->text());
+    // An empty password field keeps the stored password (unless it is to be
+    // cleared); a typed one replaces it.
+    return SaveSettings(app_, b, o, stornoJelszo_->text(), szervizJelszo_->text(),
+                        {stornoJelszoTorol_->isChecked(), szervizJelszoTorol_->isChecked()});
 }
 
 void Tfrm_Beallit::done(int r) {

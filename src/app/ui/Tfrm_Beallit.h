@@ -64,6 +64,8 @@ private:
 
     QLineEdit* stornoJelszo_;
     QLineEdit* szervizJelszo_;
+    QCheckBox* stornoJelszoTorol_;
+    QCheckBox* szervizJelszoTorol_;
     QCheckBox* vanSzervizJelszo_;
 
     QCheckBox* keskenyBlokk_;

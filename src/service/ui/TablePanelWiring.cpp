@@ -5,6 +5,7 @@
 #include "service/Board.h"
 #include "service/OrderEntry.h"
 #include "service/Settlement.h"
+#include "service/ui/DiscountWiring.h"
 #include "service/ui/MainWindow.h"
 #include "service/ui/TablePanel.h"
 #include "service/ui/WheelToArrows.h"
@@ -164,6 +165,7 @@ TablePanel* InstallTablePanel(Tfrm_Main& w) {
                   QStringLiteral("aSzervizdij"), QStringLiteral("-")});
     WireOrderActions(w, *panel);
     WireSettlementActions(w, *panel, seatedAction, payKeepAction);
+    WireDiscountActions(w, *panel);
     return panel;
 }
 
