@@ -46,6 +46,22 @@ int Dialogs::PickItem(double& price, bool& askPrice) {
     return p.key;
 }
 
+int Dialogs::PickCustomerNamed(int key, QString& name) {
+    const Picked p = Pick(PickList::Customer, key);
+    if (p.key >= 0)
+        name = p.name;
+    return p.key;
+}
+
+int Dialogs::PickCustomerDiscount(int key, double& discount, QString& name) {
+    const Picked p = Pick(PickList::CustomerDiscount, key);
+    if (p.key >= 0) {
+        discount = p.discount;
+        name = p.name;
+    }
+    return p.key;
+}
+
 int Dialogs::PickRoomNamed(int key, QString& name) {
     const Picked p = Pick(PickList::Room, key);
     if (p.key >= 0)
@@ -71,10 +87,12 @@ const char* PickListName(PickList list) {
         return "PriceListItem";
     case PickList::Item:
         return "Item";
-    case PickList::Room:
-        return "Room";
     case PickList::Customer:
         return "Customer";
+    case PickList::CustomerDiscount:
+        return "CustomerDiscount";
+    case PickList::Room:
+        return "Room";
     }
     return "?";
 }

@@ -16,7 +16,6 @@ struct RenderedReport;
 
 // The lists a flow or a window picks a row from: the list windows in select
 // mode ("Elfogad").
-// Room: the rooms a guest stays in, with the room's name.
 enum class PickList {
     Table,
     Waiter,
@@ -26,17 +25,19 @@ enum class PickList {
     Collector,
     PriceListItem,
     Item,
-    Room,
-    Customer,
+    Customer,         // the customers list, its debt actions shown
+    CustomerDiscount, // the customers list for a discount, its debt actions hidden
+    Room,             // the rooms a guest stays in, with the room's name
 };
 
 // What a picker returns: the chosen key, or -1 when the list was closed
 // without a choice, and the values of the chosen row that some callers need.
 struct Picked {
     int key = -1;
-    QString name;          // tables, rooms: the name
+    QString name;          // tables, customers, rooms: the name
     double price = 0;      // collectors: the purchase price; items: the list price (0 when empty)
     bool askPrice = false; // items: the price is typed in at every order (kellar)
+    double discount = 0;   // customers picked for a discount: kedv (0 when empty)
 };
 
 // The first administrator typed into the first-start dialog.
@@ -138,6 +139,12 @@ public:
     // The item picker "Tétel választás": on a choice price receives the item's
     // list price and askPrice whether its price is typed in at every order.
     int PickItem(double& price, bool& askPrice);
+    // The customers list in select mode: on a choice name receives the
+    // customer's name (the credit settlement prints it on the bill).
+    int PickCustomerNamed(int key, QString& name);
+    // The same with the debt actions hidden; on a choice discount receives the
+    // customer's discount percentage (0 when empty) and name the name.
+    int PickCustomerDiscount(int key, double& discount, QString& name);
     // An occupied room; on a choice name receives the room's name.
     int PickRoomNamed(int key, QString& name);
 };

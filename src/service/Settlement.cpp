@@ -1,6 +1,7 @@
 #include "service/Settlement.h"
 
 #include "cash/CashLedger.h"
+#include "cash/CustomerDebts.h"
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
@@ -28,6 +29,11 @@ int AskPayingWaiter(AppContext& app) {
     return waiter;
 }
 
+QString TableName(Database& db, int asztal) {
+    return SqlStr(db, QStringLiteral("SELECT asztal_nev FROM asztal WHERE asztal = ?;"), {},
+                  {asztal});
+}
+
 int TableWaiter(Database& db, int asztal) {
     return SqlInt(db, QStringLiteral("SELECT pincer FROM asztal WHERE asztal = ?;"), -1, {asztal});
 }
@@ -48,35 +54,41 @@ void MarkBillLines(Database& db, const QList<int>& keys, int billNo, int payer) 
 
 } // namespace
 
-SettlementResult SettleInCash(AppContext& app, int asztal, CashSettlement how) {
-    SettlementResult result;
+bool BeginSettlement(AppContext& app, bool askConfirmation, int& payer) {
+    payer = -1;
     if (app.state.LinesLocked || !app.state.DayActionsEnabled())
-        return result;
-    if (how != CashSettlement::AtOnce && app.beall.vankerdes &&
+        return false;
+    if (askConfirmation && app.beall.vankerdes &&
         !app.ui.ConfirmBox(QStringLiteral("Valóban kifizetteted?"), QStringLiteral("Megerősítés")))
-        return result;
-    int payer = -1;
+        return false;
     if (app.beall.pincerbuksza) {
         payer = AskPayingWaiter(app);
         if (payer < 0)
-            return result;
+            return false;
     }
+    return true;
+}
 
+SettlementResult SettleTable(AppContext& app, int asztal, int payer, const SettlementWay& way) {
+    SettlementResult result;
     BillLines bill;
+    QString tableName;
     try {
         UnitOfWork uow(app.db);
         bill = LoadOpenBillLines(app.db, asztal);
         if (bill.hasRows()) {
+            tableName = TableName(app.db, asztal);
             for (const BillRow& r : bill.rows)
                 ConsumeStock(app, r.cikkazon, r.osszdb);
-            PostCash(app, QStringLiteral("F"), {}, TableWaiter(app.db, asztal), bill.total);
+            if (way.post)
+                way.post(app, bill, tableName);
         }
         result.billNo = NextId(app.db, QStringLiteral("rendeles"), QStringLiteral("rendelma"));
         MarkBillLines(app.db, bill.keys, result.billNo, payer);
-        if (how != CashSettlement::KeepTable)
+        if (way.freeTable)
             app.db.exec(QStringLiteral("UPDATE asztal SET foglalt = 'N' WHERE asztal = ?;"),
                         {asztal});
-        if (how == CashSettlement::FreeTable)
+        if (way.remarkOccupied)
             app.db.exec(QStringLiteral(
                 "UPDATE asztal SET foglalt = 'I' WHERE EXISTS (SELECT 1 FROM rendelma "
                 "WHERE rendelma.asztal = asztal.asztal AND rendelma.fizetve = 'N' "
@@ -96,8 +108,38 @@ SettlementResult SettleInCash(AppContext& app, int asztal, CashSettlement how) {
     app.state.LastBillNo = result.billNo;
     result.total = bill.total;
     result.groupTotals = BillGroupTotals(bill);
-    PrintGuestBill(app, bill, result.billNo);
+    PrintGuestBill(app, bill, result.billNo, way.mode, way.name);
     return result;
+}
+
+SettlementResult SettleInCash(AppContext& app, int asztal, CashSettlement how) {
+    int payer = -1;
+    if (!BeginSettlement(app, how != CashSettlement::AtOnce, payer))
+        return {};
+    SettlementWay way;
+    way.post = [asztal](AppContext& a, const BillLines& bill, const QString&) {
+        PostCash(a, QStringLiteral("F"), {}, TableWaiter(a.db, asztal), bill.total);
+    };
+    way.freeTable = how != CashSettlement::KeepTable;
+    way.remarkOccupied = how == CashSettlement::FreeTable;
+    return SettleTable(app, asztal, payer, way);
+}
+
+SettlementResult SettleOnCredit(AppContext& app, int asztal) {
+    int payer = -1;
+    if (!BeginSettlement(app, true, payer))
+        return {};
+    SettlementWay way;
+    way.mode = BillMode::Credit;
+    const int customer = app.ui.PickCustomerNamed(-1, way.name);
+    if (customer < 0)
+        return {};
+    way.post = [customer, name = way.name](AppContext& a, const BillLines& bill,
+                                           const QString& tableName) {
+        const QStringList text = GuestBillText(a, bill, tableName, BillMode::Credit, name);
+        PostDebt(a, DebtType::Credit, customer, text.join(QStringLiteral("\r\n")), bill.total);
+    };
+    return SettleTable(app, asztal, payer, way);
 }
 
 void ReprintLastBill(AppContext& app, int asztal) {

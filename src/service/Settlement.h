@@ -1,6 +1,9 @@
 #pragma once
 
+#include "print/GuestBill.h"
+
 #include <QString>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -33,6 +36,44 @@ struct SettlementResult {
 // A table with nothing to bill is still freed: "Nincs nyomtatható tétel.".
 SettlementResult SettleInCash(AppContext& app, int asztal,
                               CashSettlement how = CashSettlement::FreeTable);
+
+// "Hitelre": the confirmation (vankerdes), the paying waiter (pincerbuksza),
+// then the customer from the customers list; then, in one unit of work as for
+// cash, the stock consumption, the bill total posted as the customer's debt
+// with the bill's full text, the bill number, the marked lines and the freed
+// table. The bill, with "Hitelre: " and the customer's name, prints after
+// the commit. A cancelled question changes nothing.
+SettlementResult SettleOnCredit(AppContext& app, int asztal);
+
+// The steps every way of settling shares. A way asks its own questions
+// between BeginSettlement and SettleTable, and books the money in its post.
+struct SettlementWay {
+    BillMode mode = BillMode::Cash;
+    QString name; // the customer's or the room's name on the bill
+    // Books the bill's total where this way puts the money. Runs inside the
+    // settlement's unit of work, after the stock consumption, only when the
+    // bill has rows; a DbError from it undoes the whole settlement.
+    std::function<void(AppContext& app, const BillLines& bill, const QString& tableName)> post;
+    bool freeTable = true; // false: the guests stay ("Fizet, asztal még nem szabad")
+    // Re-marks every table with open lines occupied after freeing this one.
+    bool remarkOccupied = false;
+};
+
+// The questions every way starts with: nothing when the lines are locked or
+// the day is closed, the confirmation "Valóban kifizetteted?" when
+// askConfirmation and vankerdes are set, the paying waiter's PIN with
+// pincerbuksza. False stops the settlement; payer receives the paying waiter
+// (-1 without pincerbuksza).
+bool BeginSettlement(AppContext& app, bool askConfirmation, int& payer);
+
+// One unit of work: reads the table's open lines once and, from exactly those
+// lines, takes the sold quantities off stock, runs the way's post, gives the
+// lines (deleted ones too) the day's next bill number and marks them paid
+// (with the paying waiter when there is one), and frees the table. The bill
+// prints after the commit (a printing failure leaves the settlement booked);
+// an engine error is shown and leaves everything as it was. A table with
+// nothing to bill is still settled and freed: "Nincs nyomtatható tétel.".
+SettlementResult SettleTable(AppContext& app, int asztal, int payer, const SettlementWay& way);
 
 // "Utolsó lista újranyomtatás": the last bill of this workstation again, by its
 // number and without its deleted lines; before the first settlement (since

@@ -378,4 +378,61 @@ TEST_F(Settlement, TheTextBillIsLaidOutForTheWidthOfTheReceiptPrinter) {
     }
 }
 
+TEST_F(Settlement, OnCreditTheBillTotalAndItsTextBecomeTheCustomersDebt) {
+    t.app.beall.vankerdes = true;
+    t.app.beall.pincerbuksza = true;
+    ExecSql(t.db, "INSERT INTO ugyfel (ugyfel, ugyfel_nev, osszeg, torolve) "
+                  "VALUES (6, 'Kiss Ilona', 1000, 'N');");
+    ExecSql(t.db, "INSERT INTO ugyfel_ados (ugyfel, hiteltip, datum, osszeg, nyito, zaro) "
+                  "VALUES (6, 'P', '2011-01-02', 1000, 0, 1000);");
+    line(3, 1, 10, 2, 1200);
+    line(3, 1, 11, 1, 650, "I");
+    t.ui.confirm(true);
+    t.ui.text("2580");
+    t.ui.pick(PickList::Customer, 6, "Kiss Ilona");
+
+    const SettlementResult r = SettleOnCredit(t.app, 3);
+
+    EXPECT_TRUE(r.settled);
+    EXPECT_EQ(r.billNo, 1);
+    EXPECT_EQ(lines(), QStringList({"3|2|1|I|N", "3|2|1|I|I"}));
+    EXPECT_EQ(stock(), "99|50");
+    EXPECT_EQ(occupied(), "NI");
+    EXPECT_TRUE(cash().isEmpty());
+    EXPECT_EQ(SqlFloat(t.db, "SELECT osszeg FROM ugyfel WHERE ugyfel = 6;", 0), 3400);
+    QSqlQuery q = t.db.exec("SELECT hiteltip, osszeg, nyito, zaro, blokk FROM ugyfel_ados "
+                            "ORDER BY ugyfel_ados;");
+    ASSERT_TRUE(q.next() && q.next());
+    EXPECT_EQ(q.value(0).toString(), "P");
+    EXPECT_EQ(q.value(1).toDouble(), 2400);
+    EXPECT_EQ(q.value(2).toDouble(), 1000);
+    EXPECT_EQ(q.value(3).toDouble(), 3400);
+    // The stored text is the printed bill, "Hitelre: " and the name included.
+    const QStringList stored = q.value(4).toString().split("\r\n");
+    const QStringList printed = printedLines();
+    ASSERT_EQ(t.printer.jobs().size(), 1u);
+    EXPECT_TRUE(stored.contains("           Hitelre: Kiss Ilona"));
+    EXPECT_EQ(printed.mid(0, stored.size()), stored);
+    EXPECT_TRUE(t.ui.allAnswered());
+}
+
+TEST_F(Settlement, OnCreditACancelledChoiceOrAFailureLeavesNothing) {
+    ExecSql(t.db, "INSERT INTO ugyfel (ugyfel, ugyfel_nev, osszeg, torolve) "
+                  "VALUES (6, 'Kiss Ilona', 0, 'N');");
+    line(3, 1, 10, 2, 1200);
+    t.ui.pick(PickList::Customer, -1);
+    EXPECT_FALSE(SettleOnCredit(t.app, 3).settled);
+    // The debt posting fails after the stock was taken and the debt row written.
+    ExecSql(t.db, "DROP TABLE ugyfel;");
+    t.ui.pick(PickList::Customer, 6, "Kiss Ilona");
+    EXPECT_FALSE(SettleOnCredit(t.app, 3).settled);
+    ASSERT_EQ(t.ui.texts(K::Error).size(), 1u);
+    EXPECT_TRUE(t.ui.texts(K::Error)[0].startsWith("A fizetés nem sikerült"));
+    EXPECT_EQ(lines(), QStringList({"3|1|0|N|N"}));
+    EXPECT_EQ(stock(), "100|50");
+    EXPECT_EQ(occupied(), "II");
+    EXPECT_EQ(SqlInt(t.db, "SELECT COUNT(*) FROM ugyfel_ados;", -1), 0);
+    EXPECT_TRUE(t.printer.jobs().empty());
+}
+
 } // namespace

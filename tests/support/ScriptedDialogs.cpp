@@ -278,7 +278,10 @@ Picked ScriptedDialogs::Pick(PickList list, int key) {
         return p;
     p.key = a.a.toInt();
     p.name = a.b.toString();
-    p.price = a.c.toDouble();
+    if (list == PickList::CustomerDiscount)
+        p.discount = a.c.toDouble();
+    else
+        p.price = a.c.toDouble();
     p.askPrice = a.askPrice;
     return p;
 }

@@ -72,7 +72,8 @@ public:
     // keeps the one it opened with), or with "Bezár".
     void reportPreview(bool print, const QString& printerName = {});
     // The next picker must open this list; it returns the key (-1: closed
-    // without a choice) with the name and price of the chosen row.
+    // without a choice) with the name and price of the chosen row (for the
+    // customer discount list: the customer's discount).
     void pick(PickList list, int key, const QString& name = {}, double price = 0);
     // The next picker, of any list, returns the key (-1: cancelled); a priced
     // picker also gives the price, the item picker whether the price is asked.

@@ -6,6 +6,7 @@
 #include "app/ui/UsersWindow.h"
 #include "app/ui/WindowTexts.h"
 #include "cash/ui/CashWindow.h"
+#include "cash/ui/CustomerList.h"
 #include "core/AppContext.h"
 #include "core/ui/QtDialogs.h"
 #include "masterdata/ui/ItemLists.h"
@@ -78,6 +79,8 @@ void WireMainActions(Tfrm_Main& w) {
     // Stock movements and the stock count.
     w.setActionHandler(QStringLiteral("aCassa"),
                        [&app, &w] { OpenCashRegister(app, app.clock.today(), &w); });
+    w.setActionHandler(QStringLiteral("aTorzsUgyfel"),
+                       [&app, &w] { OpenCustomerList(app, -1, false, false, &w); });
     w.setActionHandler(QStringLiteral("aBevet"), [&app, &w] { OpenStockMovements(app, &w); });
     w.setActionHandler(QStringLiteral("aKeszletModosit"), [&app, &w] { OpenStockCount(app, &w); });
 

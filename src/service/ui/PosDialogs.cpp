@@ -2,6 +2,7 @@
 
 #include "app/ui/FirstAdminDialog.h"
 #include "app/ui/LoginDialog.h"
+#include "cash/ui/CustomerList.h"
 #include "masterdata/ui/ItemLists.h"
 #include "masterdata/ui/MasterLists.h"
 #include "print/ui/PrintDialogs.h"
@@ -52,10 +53,14 @@ Picked PosDialogs::Pick(PickList list, int key) {
     case PickList::Item:
         p.key = PickItemWindow(*app, parent, p.price, p.askPrice);
         break;
+    case PickList::Customer:
+        p.key = ::PickCustomerNamed(*app, key, true, p.name, parent);
+        break;
+    case PickList::CustomerDiscount:
+        p.key = ::PickCustomerDiscount(*app, key, true, p.discount, p.name, parent);
+        break;
     case PickList::Room:
         p.key = ::PickRoomNamed(*app, key, true, p.name, true, parent);
-        break;
-    case PickList::Customer: // TEMP until the customers list lands
         break;
     }
     return p;

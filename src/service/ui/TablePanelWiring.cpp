@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTableView>
+#include <functional>
 
 namespace {
 
@@ -79,9 +80,11 @@ void WireOrderActions(Tfrm_Main& w, TablePanel& panel) {
     p->orderView()->addAction(reprint);
 }
 
-// The cash settlement of the current table, with the cash-register groups
-// shown while it asks and the settled bill's groups left in the grid.
-void SettleCurrentTable(AppContext& app, TablePanel* p, CashSettlement how) {
+// One way of settling the current table, with the cash-register groups shown
+// while it asks and the settled bill's groups left in the grid.
+using SettleFn = std::function<SettlementResult(AppContext& app, int asztal)>;
+
+void SettleCurrentTable(AppContext& app, TablePanel* p, const SettleFn& settle) {
     p->showRegisterGroups(false);
     p->refresh();
     const BoardTable* table = p->currentTable();
@@ -89,7 +92,7 @@ void SettleCurrentTable(AppContext& app, TablePanel* p, CashSettlement how) {
         return;
     const int asztal = table->asztal;
     p->showRegisterGroups(true);
-    const SettlementResult r = SettleInCash(app, asztal, how);
+    const SettlementResult r = settle(app, asztal);
     p->refresh();
     p->selectTable(asztal);
     if (r.settled && !r.groupTotals.empty())
@@ -99,16 +102,22 @@ void SettleCurrentTable(AppContext& app, TablePanel* p, CashSettlement how) {
     p->focusTableNameBox();
 }
 
-// "Fizet,szabad", the two pop-up entries of the board ("Leülnek", "Fizet, asztal
+// "Fizet,szabad", "Hitelre", the two pop-up entries of the board ("Leülnek", "Fizet, asztal
 // még nem szabad") and the reprint of the last bill.
 void WireSettlementActions(Tfrm_Main& w, TablePanel& panel, QAction* seated, QAction* payKeep) {
     AppContext& app = w.app();
     TablePanel* p = &panel;
-    w.setActionHandler(QStringLiteral("aAsztalSzabad"),
-                       [&app, p] { SettleCurrentTable(app, p, CashSettlement::FreeTable); });
-    QObject::connect(payKeep, &QAction::triggered, p, [&app, p] {
+    const auto inCash = [](CashSettlement how) {
+        return [how](AppContext& a, int asztal) { return SettleInCash(a, asztal, how); };
+    };
+    w.setActionHandler(QStringLiteral("aAsztalSzabad"), [&app, p, inCash] {
+        SettleCurrentTable(app, p, inCash(CashSettlement::FreeTable));
+    });
+    w.setActionHandler(QStringLiteral("aHitelre"),
+                       [&app, p] { SettleCurrentTable(app, p, SettleOnCredit); });
+    QObject::connect(payKeep, &QAction::triggered, p, [&app, p, inCash] {
         if (app.state.DayActionsEnabled())
-            SettleCurrentTable(app, p, CashSettlement::KeepTable);
+            SettleCurrentTable(app, p, inCash(CashSettlement::KeepTable));
     });
     QObject::connect(seated, &QAction::triggered, p, [&app, p] {
         const BoardTable* table = p->currentTable();
