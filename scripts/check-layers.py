@@ -12,10 +12,11 @@ import sys
 RANK = {
     "core": 0,
     "app": 1, "print": 1, "masterdata": 1, "stock": 1, "cash": 1, "rooms": 1, "tools": 1,
+    "reports": 1,
     "service": 2, "dbmaint": 2,
     "core/ui": 3,
     "app/ui": 4, "print/ui": 4, "masterdata/ui": 4, "stock/ui": 4, "cash/ui": 4,
-    "rooms/ui": 4, "tools/ui": 4, "dbmaint/ui": 4,
+    "rooms/ui": 4, "tools/ui": 4, "dbmaint/ui": 4, "reports/ui": 4,
     "service/ui": 5,
     "pos": 6, "helpdoc": 6, "dbmaint/program": 6,
 }

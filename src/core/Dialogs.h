@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 struct RenderedReport;
 
@@ -38,6 +39,16 @@ struct Picked {
     double price = 0;      // collectors: the purchase price; items: the list price (0 when empty)
     bool askPrice = false; // items: the price is typed in at every order (kellar)
     double discount = 0;   // customers picked for a discount: kedv (0 when empty)
+};
+
+// One open order line in the split window: how many pieces go to the other
+// table are typed into atvisz (nothing typed counts as 0).
+struct SplitLine {
+    int rendelesazon = 0;
+    QString cikkszam;
+    QString nev;
+    int db = 0;
+    int atvisz = 0;
 };
 
 // The first administrator typed into the first-start dialog.
@@ -122,6 +133,15 @@ public:
     // the dialog stays open with what was typed until create succeeds. False
     // when it was cancelled.
     virtual bool AskFirstAdmin(const FirstAdminCreate& create) = 0;
+
+    // The split window "Vendég átül, részben visz" over the lines: on "Rendben"
+    // their atvisz holds what was typed and the result is true. A program
+    // without that window answers as if it was cancelled.
+    virtual bool AskSplit(const QString& caption, std::vector<SplitLine>& lines) {
+        (void)caption;
+        (void)lines;
+        return false;
+    }
 
     // Opens the list positioned on the row with the key (the first row when
     // none matches) for the user to choose a row.

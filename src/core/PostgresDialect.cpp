@@ -77,6 +77,11 @@ public:
     // The server changes the column in place; the sequence starts after the
     // highest key there is, and the column becomes the primary key unless the
     // table has one.
+    QStringList followAutoIncrement(const QString& table, const QString& column) const override {
+        return {QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), COALESCE((SELECT "
+                               "MAX(%2) FROM %1), 0) + 1, false);")
+                    .arg(table, column)};
+    }
     QStringList makeAutoIncrement(const QString& table, const QString& column,
                                   const QStringList&) const override {
         return {

@@ -138,7 +138,8 @@ std::vector<TableDef> buildSchema() {
                  {integer("pincer"), chr("pincer_nev", 20), chr("pin", kSecretHashWidth)},
                  L({"pincer"}),
                  L({"pincer_nev", "pin"})});
-    s.push_back({"rendeles", orderLineColumns(false), L({"rendelesazon"}), {}});
+    // The history is read by date: the reports of a day, a shift or a period.
+    s.push_back({"rendeles", orderLineColumns(false), L({"rendelesazon"}), L({"datum"})});
     s.push_back({"rendelma", orderLineColumns(true), L({"rendelesazon"}), L({"asztal"})});
     s.push_back(
         {"storno", {integer("storno"), chr("storno_nev", 20)}, L({"storno"}), L({"storno_nev"})});
@@ -206,7 +207,7 @@ QString CreateTableSql(const SqlDialect& d, const TableDef& t) {
             def += QStringLiteral(" NOT NULL");
         parts << def;
     }
-    if (!hasAutoInc)
+    if (!hasAutoInc && !t.primaryKey.isEmpty())
         parts << QStringLiteral("PRIMARY KEY (%1)").arg(t.primaryKey.join(QStringLiteral(", ")));
     return QStringLiteral("CREATE TABLE %1 (%2);").arg(t.name, parts.join(QStringLiteral(", ")));
 }
@@ -419,6 +420,14 @@ QStringList UpgradeSchema(Database& db, const UpgradeProgress& progress) {
         }
         if (balancesNew && db.hasTable(QStringLiteral("ugyfel")))
             RecomputeDebtBalances(db, progress.balances);
+        // Indexes added to the schema later (a long history needs them),
+        // once the table has all its columns.
+        if (!t.indexes.isEmpty()) {
+            const QStringList indexes = db.indexes(t.name);
+            for (const QString& col : t.indexes)
+                if (!indexes.contains(IndexName(t.name, col), Qt::CaseInsensitive))
+                    db.exec(CreateIndexSql(db.dialect(), t, col));
+        }
     }
     // An old cassatip keeps its own rows; only the debt repayment type is
     // added when it is missing.

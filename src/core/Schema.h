@@ -41,7 +41,8 @@ struct UpgradeProgress {
 };
 
 // Brings an older database up to the schema, in one unit of work: a missing
-// table is created with its indexes, a missing column is added, and the rows
+// table is created with its indexes, a missing secondary index of the schema
+// is created on a table already there, a missing column is added, and the rows
 // already there get the column's upgrade fill. A new cassatip table gets its
 // seed rows and an old one the "H" row when it lacks it; debt rows that get
 // their balance columns have their running balances recomputed; history

@@ -45,6 +45,9 @@ public:
     // its values. declarations: every column as "name type", in order.
     virtual QStringList makeAutoIncrement(const QString& table, const QString& column,
                                           const QStringList& declarations) const = 0;
+    // Statements that make the next generated key of an auto-increment column
+    // follow the highest key there is, after rows were inserted with keys.
+    virtual QStringList followAutoIncrement(const QString& table, const QString& column) const = 0;
     // Statements that rebuild every index of a table (the primary key too)
     // and refresh the planner's statistics of it.
     virtual QStringList rebuildIndexes(const QString& table) const = 0;

@@ -84,6 +84,8 @@ public:
     }
     // The file store cannot change a column's type: the table is built anew
     // beside the old one, the rows copied, and the new table takes the name.
+    // The engine keeps the highest key of an AUTOINCREMENT table itself.
+    QStringList followAutoIncrement(const QString&, const QString&) const override { return {}; }
     QStringList makeAutoIncrement(const QString& table, const QString& column,
                                   const QStringList& declarations) const override {
         const QString building = table + QStringLiteral("_atalakitas");

@@ -8,6 +8,7 @@
 #include "core/UnitOfWork.h"
 #include "dbmaint/DemoData.h"
 #include "dbmaint/Maintenance.h"
+#include "dbmaint/ParadoxImport.h"
 #include "dbmaint/TerminalDialogs.h"
 #include "dbmaint/VersionChange.h"
 #include "print/PrinterCsv.h"
@@ -33,6 +34,11 @@ const char* const kUsage =
     "  dbmaint --repair MAPPA        karbantartás: épség-ellenőrzés (sérült fájlnál\n"
     "                                helyreállítás, a sérült fájl megmarad), dátum\n"
     "                                nélküli rendelések törlése, indexek újraépítése\n"
+    "  dbmaint --import-paradox RÉGI ÚJ\n"
+    "                                a régi program adatmappájának (.DB táblák) átvétele\n"
+    "                                egy új adatmappába (vagy üres postgresql://…\n"
+    "                                adatbázisba), utána verzióváltás és karbantartás;\n"
+    "                                a régi mappa nem változik\n"
     "      ... --ignore-stale        a futó program régi (nem frissülő) jelzését törli;\n"
     "                                friss jelzés esetén a művelet nem indul\n"
     "  dbmaint --help                ez a leírás\n"
@@ -138,6 +144,18 @@ int RunDbmaintCommandLine(const QStringList& args, QTextStream& in, QTextStream&
             }
             err << (upgrade ? QStringLiteral("A verzióváltás hibával fejeződött be.\n")
                             : QStringLiteral("A karbantartás hibával fejeződött be.\n"));
+            return 1;
+        }
+        if (cmd == QLatin1String("--import-paradox")) {
+            if (args.size() != 3) {
+                err << QString::fromUtf8(kUsage);
+                return 2;
+            }
+            TerminalDialogs ui(out, err);
+            TerminalView view(out);
+            if (ImportParadoxFolder(args[1], args[2], ui, view) && ui.errors() == 0)
+                return 0;
+            err << QStringLiteral("Az importálás hibával fejeződött be.\n");
             return 1;
         }
         if (cmd == QLatin1String("--add-admin")) {

@@ -43,8 +43,14 @@ const char* KindName(ScriptedDialogs::Kind kind) {
         return "AskLogin";
     case K::FirstAdmin:
         return "AskFirstAdmin";
+    case K::Split:
+        return "AskSplit";
     }
     return "?";
+}
+
+void ScriptedDialogs::split(const QList<int>& atvisz) {
+    answers_.push_back({Kind::Split, true, QVariant::fromValue(atvisz), {}});
 }
 
 void ScriptedDialogs::confirm(bool yes) {
@@ -315,4 +321,15 @@ bool ScriptedDialogs::AskFirstAdmin(const FirstAdminCreate& create) {
         if (create({f.value(0), f.value(1), f.value(2), f.value(3)}))
             return true;
     }
+}
+
+bool ScriptedDialogs::AskSplit(const QString& caption, std::vector<SplitLine>& lines) {
+    splitShown_ = lines;
+    Answer a = take(Kind::Split, caption, {});
+    if (!a.ok)
+        return false;
+    const QList<int> typed = a.a.value<QList<int>>();
+    for (size_t i = 0; i < lines.size(); ++i)
+        lines[i].atvisz = typed.value(qsizetype(i), 0);
+    return true;
 }

@@ -32,7 +32,8 @@ public:
         ReportPreview,
         Pick,
         Login,
-        FirstAdmin
+        FirstAdmin,
+        Split
     };
 
     struct Message {
@@ -78,6 +79,11 @@ public:
     // The next picker, of any list, returns the key (-1: cancelled); a priced
     // picker also gives the price, the item picker whether the price is asked.
     void pick(int key, double price = 0, bool askPrice = false);
+    // The split window closes with "Rendben", these pieces typed into the
+    // lines in their order (missing ones: nothing typed).
+    void split(const QList<int>& atvisz);
+    // The lines the last split window showed.
+    const std::vector<SplitLine>& splitLinesShown() const { return splitShown_; }
     // One "OK" in the login window with the code and password typed; the
     // window asks for the next answer until a login passes.
     void login(const QString& code, const QString& password);
@@ -137,6 +143,7 @@ public:
     Picked Pick(PickList list, int key) override;
     bool AskLogin(const LoginCheck& check) override;
     bool AskFirstAdmin(const FirstAdminCreate& create) override;
+    bool AskSplit(const QString& caption, std::vector<SplitLine>& lines) override;
 
 private:
     struct Answer {
@@ -160,6 +167,7 @@ private:
     std::vector<Asked> asked_;
     std::vector<Preview> previews_;
     std::vector<ReportPreviewShown> reportPreviews_;
+    std::vector<SplitLine> splitShown_;
 };
 
 const char* KindName(ScriptedDialogs::Kind kind);

@@ -1,10 +1,12 @@
 #include "dbmaint/ui/MaintenanceWindow.h"
 
 #include "dbmaint/Maintenance.h"
+#include "dbmaint/ParadoxImport.h"
 #include "dbmaint/VersionChange.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,12 +30,15 @@ const char* const kInstructions[] = {
     "1. Ellenőrizze, hogy egyetlen számítógépen se működjön a Tobrin program.",
     "2. Nyomja meg a karbantartás gombot az adatbázis hibajavításához, ",
     "optimalizálásához.",
+    "",
+    "Átállás a régi programról: írja be fent az új, üres adatmappát, majd",
+    "a régi adatok átvétele gombbal válassza ki a régi adatmappát.",
 };
 
 } // namespace
 
-MaintenanceWindow::MaintenanceWindow(const QString& dataFolder, QWidget* parent)
-    : QDialog(parent), dialogs_(this) {
+MaintenanceWindow::MaintenanceWindow(const QString& dataFolder, QWidget* parent, Dialogs* ui)
+    : QDialog(parent), dialogs_(this), ui_(ui ? *ui : dialogs_) {
     setWindowTitle(QStringLiteral("Zelmo.One program adatbázis karbantartás V%1")
                        .arg(QString::fromLatin1(kVersion)));
     auto* layout = new QVBoxLayout(this);
@@ -50,6 +55,10 @@ MaintenanceWindow::MaintenanceWindow(const QString& dataFolder, QWidget* parent)
         buttons->addWidget(b);
     }
     layout->addLayout(buttons);
+    import_ =
+        new QPushButton(QStringLiteral("Régi adatok átvétele (.DB táblák) az új mappába..."), this);
+    import_->setAutoDefault(false);
+    layout->addWidget(import_);
     // For a mark a till left behind when it ended abnormally (a power cut).
     ignoreStale_ = new QCheckBox(
         QStringLiteral("A futó program régi, nem frissülő jelzéseinek törlése"), this);
@@ -87,6 +96,12 @@ MaintenanceWindow::MaintenanceWindow(const QString& dataFolder, QWidget* parent)
     connect(upgrade_, &QPushButton::clicked, this, [this] { runVersionChange(); });
     connect(repair_, &QPushButton::clicked, this, [this] { runMaintenance(); });
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(import_, &QPushButton::clicked, this, [this] {
+        const QString old = QFileDialog::getExistingDirectory(
+            this, QStringLiteral("A régi program adatmappája"), QString());
+        if (!old.isEmpty())
+            runImport(old);
+    });
     adjustSize();
     setFixedSize(sizeHint());
 }
@@ -101,21 +116,27 @@ QString MaintenanceWindow::dataFolder() const {
 void MaintenanceWindow::runVersionChange() {
     setBusy(true);
     const bool ignoreStale = ignoreStale_->isChecked();
-    if (RunVersionChange(dataFolder(), dialogs_, *this, nullptr, ignoreStale))
-        RunMaintenance(dataFolder(), dialogs_, *this, ignoreStale);
+    if (RunVersionChange(dataFolder(), ui_, *this, nullptr, ignoreStale))
+        RunMaintenance(dataFolder(), ui_, *this, ignoreStale);
     setBusy(false);
 }
 
 void MaintenanceWindow::runMaintenance() {
     setBusy(true);
-    RunMaintenance(dataFolder(), dialogs_, *this, ignoreStale_->isChecked());
+    RunMaintenance(dataFolder(), ui_, *this, ignoreStale_->isChecked());
+    setBusy(false);
+}
+
+void MaintenanceWindow::runImport(const QString& oldFolder) {
+    setBusy(true);
+    ImportParadoxFolder(oldFolder, dataFolder(), ui_, *this);
     setBusy(false);
 }
 
 void MaintenanceWindow::setBusy(bool busy) {
     for (QWidget* w : {static_cast<QWidget*>(upgrade_), static_cast<QWidget*>(repair_),
-                       static_cast<QWidget*>(close_), static_cast<QWidget*>(folder_),
-                       static_cast<QWidget*>(ignoreStale_)})
+                       static_cast<QWidget*>(close_), static_cast<QWidget*>(import_),
+                       static_cast<QWidget*>(folder_), static_cast<QWidget*>(ignoreStale_)})
         w->setEnabled(!busy);
     QApplication::processEvents();
 }

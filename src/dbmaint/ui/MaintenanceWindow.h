@@ -29,11 +29,16 @@ class MaintenanceWindow : public QDialog, public MaintenanceView {
 public:
     static constexpr const char* kVersion = "17.0.0.503";
 
-    explicit MaintenanceWindow(const QString& dataFolder, QWidget* parent = nullptr);
+    // ui: where messages go (the window's own message boxes when null).
+    explicit MaintenanceWindow(const QString& dataFolder, QWidget* parent = nullptr,
+                               Dialogs* ui = nullptr);
 
     QString dataFolder() const;
     void runVersionChange();
     void runMaintenance();
+    // Takes the old program's data folder over into the folder of the field
+    // (asked for with a folder chooser by the button).
+    void runImport(const QString& oldFolder);
 
     void status(const QString& text) override;
     void start(int maximum) override;
@@ -45,10 +50,12 @@ private:
     void setBusy(bool busy);
 
     MaintenanceDialogs dialogs_;
+    Dialogs& ui_;
     QLineEdit* folder_;
     QPushButton* upgrade_;
     QPushButton* repair_;
     QPushButton* close_;
+    QPushButton* import_;
     QCheckBox* ignoreStale_;
     QLabel* status_;
     QProgressBar* progress_;

@@ -12,6 +12,7 @@
 #include "masterdata/ui/ItemLists.h"
 #include "masterdata/ui/MasterLists.h"
 #include "print/ui/Tfrm_NyomBeall.h"
+#include "reports/Catalogue.h"
 #include "rooms/ui/RoomWindows.h"
 #include "service/DayCycle.h"
 #include "service/ui/MainWindow.h"
@@ -54,6 +55,18 @@ void WireMainActions(Tfrm_Main& w) {
     });
     w.setActionHandler(QStringLiteral("aRegiAdatTorles"), [&app] { DeleteOldData(app); });
     w.setActionHandler(QStringLiteral("aNyomNyitottMuszak"), [&app] { PrintOpenShifts(app); });
+
+    // The report catalogue (the rights are checked by the actions).
+    const std::pair<const char*, const char*> reports[] = {
+        {"aNyomKeszlet", "qrNyomKlt"},           {"aNyomMinKeszlet", "qrMinKlt"},
+        {"aNyomFogyas", "qrAlapanyagFogy"},      {"aNyomBekerules", "qrBekerules"},
+        {"aNyomPillPincer", "qrForgPincerMost"}, {"aNyomPillKat", "qrForgKatMost"},
+        {"aNyomPillKatReszl", "qrForgKatMost2"}, {"aNyomAsztalMost", "qrEgyAsztal"},
+        {"aNyomAsztalNap", "qrEgyAsztal2"},      {"aNyomForgPincer", "qrForgPincer"},
+        {"aHitelTorlesztes", "qrAdosFizet"}};
+    for (const auto& [action, report] : reports)
+        w.setActionHandler(QLatin1String(action),
+                           [&app, r = QLatin1String(report)] { RunCatalogueReport(app, r); });
 
     // Master data and stock collectors, in browse mode.
     w.setActionHandler(QStringLiteral("aTorzsAsztal"), [&app, &w] {

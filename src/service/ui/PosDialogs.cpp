@@ -8,6 +8,7 @@
 #include "print/ui/PrintDialogs.h"
 #include "print/ui/ReportPreview.h"
 #include "rooms/ui/RoomWindows.h"
+#include "service/ui/Tfrm_Atul.h"
 #include "service/ui/Tfrm_CikkszamValaszt.h"
 #include "stock/ui/CollectorLists.h"
 
@@ -74,4 +75,9 @@ bool PosDialogs::AskLogin(const LoginCheck& check) {
 bool PosDialogs::AskFirstAdmin(const FirstAdminCreate& create) {
     FirstAdminInput in;
     return AskFirstAdminDialog(in, parentWindow(), create);
+}
+
+bool PosDialogs::AskSplit(const QString& caption, std::vector<SplitLine>& lines) {
+    AppContext* app = context();
+    return app && AskSplitWindow(*app, parentWindow(), caption, lines);
 }

@@ -14,4 +14,5 @@ public:
     Picked Pick(PickList list, int key) override;
     bool AskLogin(const LoginCheck& check) override;
     bool AskFirstAdmin(const FirstAdminCreate& create) override;
+    bool AskSplit(const QString& caption, std::vector<SplitLine>& lines) override;
 };

@@ -7,6 +7,7 @@
 #include "service/Settlement.h"
 #include "service/ui/DiscountWiring.h"
 #include "service/ui/MainWindow.h"
+#include "service/ui/TableMovesWiring.h"
 #include "service/ui/TablePanel.h"
 #include "service/ui/WheelToArrows.h"
 
@@ -177,6 +178,7 @@ TablePanel* InstallTablePanel(Tfrm_Main& w) {
     WireOrderActions(w, *panel);
     WireSettlementActions(w, *panel, seatedAction, payKeepAction);
     WireDiscountActions(w, *panel);
+    WireTableMoveActions(w, *panel);
     return panel;
 }
 

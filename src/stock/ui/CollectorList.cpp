@@ -7,6 +7,7 @@
 #include "core/ui/EditWindow.h"
 #include "core/ui/FocusColour.h"
 #include "core/ui/ListWindow.h"
+#include "reports/Catalogue.h"
 #include "stock/Collectors.h"
 #include "stock/ui/CollectorLists.h"
 #include "stock/ui/StockWindows.h"
@@ -167,8 +168,9 @@ public:
         QAction* print = addAction(
             lit("aNyomtat"), lit("Nyomtat"), QKeySequence(Qt::CTRL | Qt::Key_P),
             QIcon::fromTheme(lit("document-print"), st->standardIcon(QStyle::SP_DialogSaveButton)));
-        print->setEnabled(false);
-        print->setToolTip(lit("Pillanatnyi készletek (a kimutatásokkal érkezik)"));
+        print->setToolTip(lit("Pillanatnyi készletek"));
+        connect(print, &QAction::triggered, this,
+                [this] { RunCatalogueReport(this->app(), lit("qrNyomKlt")); });
         QAction* count = addAction(lit("aKeszletModosit"), lit("Klt módosít"), QKeySequence(),
                                    st->standardIcon(QStyle::SP_FileDialogListView));
         count->setToolTip(lit("Készletek módosítása"));

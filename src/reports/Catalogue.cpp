@@ -1,0 +1,569 @@
+#include "reports/Catalogue.h"
+
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/DbError.h"
+#include "core/Dialogs.h"
+#include "core/Format.h"
+#include "core/SqlHelpers.h"
+#include "core/TextUtil.h"
+#include "print/ListFrame.h"
+#include "print/ReportOutput.h"
+#include "reports/ColumnReport.h"
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+QString lit(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+const QString kMoney = QStringLiteral("### ### ##0");
+const QString kQuantity = QStringLiteral("### ### ##0.00");
+const QString kPrice = QStringLiteral("#######0.00");
+
+struct Ctx {
+    AppContext& app;
+    ReportParams p;
+    WaiterSums sums;
+    bool narrow() const { return app.beall.NarrowReceipt; }
+};
+
+// A text body: the column line, the rows and the total line, between the
+// common header (with the parameter lines) and footer.
+using TextBody = std::function<void(const Ctx&, const ListRows&, QStringList&)>;
+
+struct Entry {
+    const char* name;
+    ReportParams::Kind params;
+    QString textTitle;
+    std::function<ListQuery(const Ctx&)> query;
+    std::function<ListQuery(const Ctx&)> query60; // empty: the same query
+    std::function<ColumnReportDef(const Ctx&, bool narrow)> layout;
+    TextBody text;
+    QStringList dateFields = {};
+    // The rows name waiters: missing names get a placeholder and the rows are
+    // put in Hungarian order of the names.
+    bool byWaiter = false;
+};
+
+// The total line of a text list: the label and the amount right-aligned to
+// width, on a narrow receipt to what is left of its 24 characters.
+QString TotalLine(const Ctx& c, const QString& label, double sum, int width) {
+    if (c.narrow())
+        width = 24 - int(label.size());
+    return label + TextAmount(sum, width);
+}
+
+double Sum(const ListRows& rows, const QString& field) {
+    double s = 0;
+    for (int i = 0; i < rows.size(); ++i)
+        s += rows.value(i, field).toDouble();
+    return s;
+}
+
+// Rows of a name column and an amount: the name fitted to nameWidth (narrow
+// narrowWidth), the amount right 7; then "Össz bevétel" and the sum.
+TextBody NameAmountBody(const QString& nameField, int nameWidth, int narrowWidth,
+                        const QString& totalLabel, int totalWidth) {
+    return [=](const Ctx& c, const ListRows& rows, QStringList& out) {
+        for (int i = 0; i < rows.size(); ++i)
+            out << PadText(rows.value(i, nameField), c.narrow() ? narrowWidth : nameWidth) +
+                       TextAmount(rows.value(i, QStringLiteral("osszar")), 7);
+        out << QString()
+            << TotalLine(c, totalLabel, Sum(rows, QStringLiteral("osszar")), totalWidth);
+    };
+}
+
+QString WaiterCondition(const Ctx& c, const QString& table, QVariantList& params) {
+    if (c.sums == WaiterSums::Turnover)
+        return {};
+    params << (c.sums == WaiterSums::Discounts ? c.app.beall.kedvsor : c.app.beall.szervsor);
+    return QStringLiteral(" AND (%1.cikkazon=?)").arg(table);
+}
+
+QString WaiterTitle(WaiterSums sums) {
+    switch (sums) {
+    case WaiterSums::Discounts:
+        return lit("Kedvezmények pincérenként");
+    case WaiterSums::ServiceCharges:
+        return lit("Szervizdíjak pincérenként");
+    case WaiterSums::Turnover:
+        break;
+    }
+    return lit("Forgalom pincérenként");
+}
+
+QString DayShiftHeader(const ReportParams& p) {
+    return FormatDate(p.day, QStringLiteral("yyyy.mm.dd")) + QStringLiteral(" / ") +
+           QString::number(p.shift);
+}
+
+const std::vector<Entry>& Entries() {
+    static const std::vector<Entry> entries = {
+        {"qrNyomKlt", ReportParams::None, lit("Pillanatnyi készletek"),
+         [](const Ctx&) {
+             return ListQuery{lit("SELECT gy.gyujto_kod, gy.gyujto_nev, gy.kategoria, "
+                                  "k.kategoria_nev, gy.db, gy.ar, gy.db * gy.ar AS osszar "
+                                  "FROM gyujto gy LEFT JOIN kategoria k ON (gy.kategoria = "
+                                  "k.kategoria) WHERE (gy.kelldb='I') AND (gy.torolve='N') "
+                                  "ORDER BY k.kategoria_nev, gy.gyujto_nev;"),
+                              {}};
+         },
+         [](const Ctx&) {
+             return ListQuery{lit("SELECT gyujto_kod, gyujto_nev, db, ar, db*ar AS osszar FROM "
+                                  "gyujto WHERE (kelldb='I') AND (torolve='N') ORDER BY 1;"),
+                              {}};
+         },
+         [](const Ctx&, bool narrow) {
+             ColumnReportDef d;
+             d.title = lit("Pillanatnyi készletek");
+             if (narrow) {
+                 d.columns = {{lit("kód"), "gyujto_kod", 0, 0.22},
+                              {lit("megnevezés"), "gyujto_nev", 0.23, 0.6},
+                              {lit("mennyiség"), "db", 0.6, 0.8, Qt::AlignRight, kQuantity},
+                              {lit("besz.ár"), "ar", 0.8, 1, Qt::AlignRight, kMoney}};
+             } else {
+                 d.groupField = "kategoria";
+                 d.groupLabel = "kategoria_nev";
+                 d.columns = {{lit("megnevezés"), "gyujto_nev", 0, 0.5},
+                              {lit("besz.ár"), "ar", 0.5, 0.72, Qt::AlignRight, kMoney},
+                              {lit("mennyiség"), "db", 0.72, 1, Qt::AlignRight, kQuantity}};
+             }
+             d.summary = {CountLine(), SumLine(lit("besz.áron: "), "osszar")};
+             return d;
+         },
+         [](const Ctx& c, const ListRows& rows, QStringList& out) {
+             for (int i = 0; i < rows.size(); ++i)
+                 out << PadText(rows.value(i, "gyujto_nev"), c.narrow() ? 17 : 22) +
+                            TextAmount(rows.value(i, "db"), 7, QStringLiteral("######0.00"));
+         }},
+
+        {"qrMinKlt",
+         ReportParams::None,
+         lit("Minimum alatti készletek"),
+         [](const Ctx&) {
+             return ListQuery{lit("SELECT gyujto_kod, gyujto_nev, db, ar, gyujto.minkeszlet FROM "
+                                  "gyujto WHERE (kelldb='I') AND (torolve='N') AND "
+                                  "(gyujto.db<=gyujto.minkeszlet) AND (gyujto.minkeszlet>0) "
+                                  "ORDER BY 1;"),
+                              {}};
+         },
+         {},
+         [](const Ctx&, bool narrow) {
+             ColumnReportDef d;
+             d.title = lit("Minimum alatti készletek");
+             d.columns = {{lit("kód / megnevezés"), "gyujto_kod", 0, 0.2},
+                          {{}, "gyujto_nev", 0.21, narrow ? 0.6 : 0.5},
+                          {lit("min.klt."), "minkeszlet", narrow ? 0.6 : 0.5, narrow ? 0.8 : 0.66,
+                           Qt::AlignRight, kQuantity},
+                          {lit("klt."), "db", narrow ? 0.8 : 0.66, narrow ? 1 : 0.83,
+                           Qt::AlignRight, kQuantity}};
+             if (!narrow)
+                 d.columns.push_back({lit("ár"), "ar", 0.83, 1, Qt::AlignRight, kMoney});
+             d.summary = {CountLine()};
+             return d;
+         },
+         [](const Ctx& c, const ListRows& rows, QStringList& out) {
+             const QString q = QStringLiteral("######0.00");
+             for (int i = 0; i < rows.size(); ++i) {
+                 if (c.narrow()) {
+                     out << PadText(rows.value(i, "gyujto_kod"), 5) + QLatin1Char(' ') +
+                                PadText(rows.value(i, "gyujto_nev"), 18);
+                     out << TextAmount(rows.value(i, "minkeszlet"), 15, q) +
+                                TextAmount(rows.value(i, "db"), 9, q);
+                 } else {
+                     out << PadText(rows.value(i, "gyujto_kod"), 8) + QLatin1Char(' ') +
+                                PadText(rows.value(i, "gyujto_nev"), 19) +
+                                TextAmount(rows.value(i, "minkeszlet"), 6, q) +
+                                TextAmount(rows.value(i, "db"), 6, q);
+                 }
+             }
+         }},
+
+        {"qrAlapanyagFogy",
+         ReportParams::Period,
+         lit("Számított alapanyag fogyás"),
+         [](const Ctx& c) {
+             return ListQuery{
+                 lit("SELECT gyujto.gyujto_kod, gyujto.gyujto_nev, SUM(cikkgyujto.db*rendeles.db) "
+                     "AS mennyiseg FROM rendeles INNER JOIN cikkgyujto ON "
+                     "(rendeles.cikkazon=cikkgyujto.cikkazon) INNER JOIN gyujto ON "
+                     "(cikkgyujto.gyujto=gyujto.gyujto) WHERE (rendeles.datum BETWEEN ? AND ?) "
+                     "AND (rendeles.torolve = 'N') GROUP BY gyujto.gyujto_kod, gyujto.gyujto_nev "
+                     "ORDER BY 1,2;"),
+                 {c.p.from, c.p.to}};
+         },
+         {},
+         [](const Ctx& c, bool) {
+             ColumnReportDef d;
+             d.title = lit("Számított alapanyag fogyás");
+             d.headerLines = {PeriodText(c.p)};
+             d.columns = {{lit("kód"), "gyujto_kod", 0, 0.25},
+                          {lit("gyűjtő"), "gyujto_nev", 0.26, 0.7},
+                          {lit("mennyiség"), "mennyiseg", 0.7, 1, Qt::AlignRight, kQuantity}};
+             d.summary = {CountLine()};
+             return d;
+         },
+         [](const Ctx&, const ListRows& rows, QStringList& out) {
+             out << lit("Kód        Gyűjtő            Mennyiség");
+             for (int i = 0; i < rows.size(); ++i)
+                 out << PadText(rows.value(i, "gyujto_kod"), 10) + QLatin1Char(' ') +
+                            PadText(rows.value(i, "gyujto_nev"), 20) + QLatin1Char(' ') +
+                            TextAmount(rows.value(i, "mennyiseg"), 6, kQuantity);
+         }},
+
+        {"qrBekerules",
+         ReportParams::None,
+         lit("Bekerülés számítás"),
+         [](const Ctx&) {
+             // Items whose recipe has no live collector drop out through the
+             // condition on gyujto.torolve.
+             return ListQuery{
+                 lit("SELECT cikkszam.cikkszam, cikkszam.cikkszam_nev, cikkszam.kategoria AS "
+                     "kategoria, cikkszam.ar, SUM(gyujto.ar*cikkgyujto.db) AS bekerules FROM "
+                     "cikkszam LEFT OUTER JOIN cikkgyujto ON "
+                     "(cikkszam.cikkazon=cikkgyujto.cikkazon) LEFT OUTER JOIN gyujto ON "
+                     "(cikkgyujto.gyujto=gyujto.gyujto) WHERE (cikkszam.torolve='N') AND "
+                     "(gyujto.torolve='N') GROUP BY cikkszam.cikkszam, cikkszam.cikkszam_nev, "
+                     "cikkszam.kategoria, cikkszam.ar ORDER BY 3,1;"),
+                 {}};
+         },
+         {},
+         [](const Ctx&, bool) {
+             ColumnReportDef d;
+             d.title = lit("Bekerülés számítás");
+             d.groupField = "kategoria";
+             d.columns = {{lit("tétel"), "cikkszam_nev", 0, 0.56},
+                          {lit("ár"), "ar", 0.56, 0.78, Qt::AlignRight, kPrice},
+                          {lit("bekerülés"), "bekerules", 0.78, 1, Qt::AlignRight, kPrice}};
+             d.summary = {CountLine()};
+             return d;
+         },
+         [](const Ctx& c, const ListRows& rows, QStringList& out) {
+             const bool n = c.narrow();
+             out << (n ? lit("termék            ár bek.")
+                       : lit("termék                      ár bekerülés"));
+             for (int i = 0; i < rows.size(); ++i) {
+                 const QVariant cat = rows.value(i, "kategoria");
+                 if (i == 0 || rows.value(i - 1, "kategoria") != cat)
+                     out << QString() << cat.toString() + QStringLiteral(" ***");
+                 out << PadText(rows.value(i, "cikkszam_nev"), n ? 10 : 20) +
+                            TextAmount(rows.value(i, "ar"), n ? 7 : 10, kPrice) +
+                            TextAmount(rows.value(i, "bekerules"), n ? 7 : 10, kPrice);
+             }
+         }},
+
+        {"qrEgyAsztal",
+         ReportParams::None,
+         lit("Forgalom asztalonként"),
+         [](const Ctx&) {
+             return ListQuery{
+                 lit("SELECT rendelma.datum, rendelma.muszak, rendelma.pincer, asztal.asztal_nev, "
+                     "SUM(rendelma.db*rendelma.ar) AS osszar FROM rendelma INNER JOIN asztal ON "
+                     "(rendelma.asztal=asztal.asztal) WHERE (rendelma.fizetve='I') AND "
+                     "(rendelma.torolve='N') GROUP BY rendelma.datum, rendelma.muszak, "
+                     "rendelma.pincer, asztal.asztal_nev ORDER BY asztal.asztal_nev;"),
+                 {}};
+         },
+         {},
+         [](const Ctx&, bool) {
+             ColumnReportDef d;
+             d.title = lit("Asztalok forgalma");
+             d.columns = {{lit("asztal"), "asztal_nev", 0, 0.6},
+                          {lit("összesen"), "osszar", 0.6, 1, Qt::AlignRight, kMoney}};
+             d.summary = {SumLine(lit("Összesen: "), "osszar")};
+             return d;
+         },
+         NameAmountBody("asztal_nev", 28, 17, lit("Össz bevétel"), 23)},
+
+        {"qrEgyAsztal2",
+         ReportParams::DayShift,
+         lit("Forgalom asztalonként"),
+         [](const Ctx& c) {
+             return ListQuery{
+                 lit("SELECT rendeles.datum, rendeles.muszak, rendeles.asztal, rendeles.torolve, "
+                     "asztal.asztal_nev, SUM(rendeles.db*rendeles.ar) AS osszar FROM rendeles "
+                     "INNER JOIN asztal ON (rendeles.asztal=asztal.asztal) WHERE "
+                     "(rendeles.fizetve='I') AND (rendeles.torolve='N') AND (rendeles.muszak=?) "
+                     "AND (rendeles.datum=?) GROUP BY rendeles.datum, rendeles.muszak, "
+                     "rendeles.asztal, rendeles.torolve, asztal.asztal_nev ORDER BY "
+                     "asztal.asztal_nev;"),
+                 {c.p.shift, c.p.day}};
+         },
+         {},
+         [](const Ctx& c, bool narrow) {
+             ColumnReportDef d;
+             d.title = lit("Forgalom asztalonként");
+             d.headerLines = {(narrow ? lit("dátum / műszak: ") : QString()) + DayShiftHeader(c.p)};
+             d.columns = {{lit("asztal"), "asztal_nev", 0, 0.6},
+                          {lit("összesen"), "osszar", 0.6, 1, Qt::AlignRight, kMoney}};
+             d.summary = {SumLine(lit("Összesen: "), "osszar")};
+             return d;
+         },
+         NameAmountBody("asztal_nev", 28, 17, lit("Össz bevétel"), 23)},
+
+        {"qrForgPincer",
+         ReportParams::DayShift,
+         lit("Forgalom pincérenként"),
+         [](const Ctx& c) {
+             return ListQuery{
+                 lit("SELECT rendeles.datum, rendeles.muszak, rendeles.pincer, pincer.pincer_nev, "
+                     "SUM(rendeles.db*rendeles.ar) AS osszar FROM rendeles LEFT OUTER JOIN pincer "
+                     "ON (rendeles.pincer=pincer.pincer) WHERE (rendeles.datum=?) AND "
+                     "(rendeles.fizetve='I') AND (rendeles.muszak=?) AND (rendeles.torolve='N') "
+                     "GROUP BY rendeles.datum, rendeles.muszak, rendeles.pincer, "
+                     "pincer.pincer_nev;"),
+                 {c.p.day, c.p.shift}};
+         },
+         {},
+         [](const Ctx& c, bool narrow) {
+             ColumnReportDef d;
+             d.title = lit("Forgalom pincérenként");
+             d.headerLines = {(narrow ? lit("dátum / műszak: ") : QString()) + DayShiftHeader(c.p)};
+             d.columns = {{lit("pincér"), "pincer_nev", 0, 0.6},
+                          {lit("összesen"), "osszar", 0.6, 1, Qt::AlignRight, kMoney}};
+             d.summary = {SumLine(lit("Összesen: "), "osszar")};
+             return d;
+         },
+         NameAmountBody("pincer_nev", 28, 17, lit("Össz bevétel"), 23),
+         {},
+         true},
+
+        {"qrForgPincerMost",
+         ReportParams::None,
+         lit("Forgalom pincérenként"),
+         [](const Ctx& c) {
+             ListQuery q;
+             const QString extra = WaiterCondition(c, QStringLiteral("rendelma"), q.params);
+             q.sql = lit("SELECT rendelma.datum, rendelma.muszak, rendelma.pincer, "
+                         "rendelma.torolve, pincer.pincer_nev, SUM(rendelma.db*rendelma.ar) AS "
+                         "osszar FROM rendelma LEFT OUTER JOIN pincer ON "
+                         "(rendelma.pincer=pincer.pincer) WHERE (rendelma.fizetve='I') AND "
+                         "(rendelma.torolve='N')%1 GROUP BY rendelma.datum, rendelma.muszak, "
+                         "rendelma.pincer, rendelma.torolve, pincer.pincer_nev;")
+                         .arg(extra);
+             return q;
+         },
+         {},
+         [](const Ctx& c, bool) {
+             ColumnReportDef d;
+             d.title = WaiterTitle(c.sums);
+             d.headerLines = {FormatDate(OpenDay(c.app), QStringLiteral("yyyy.mm.dd"))};
+             d.columns = {{lit("pincér"), "pincer_nev", 0, 0.6},
+                          {lit("összesen"), "osszar", 0.6, 1, Qt::AlignRight, kMoney}};
+             d.summary = {SumLine(lit("Összesen: "), "osszar")};
+             return d;
+         },
+         NameAmountBody("pincer_nev", 28, 17, lit("Össz bevétel:"), 22),
+         {},
+         true},
+
+        {"qrForgKatMost",
+         ReportParams::None,
+         lit("Forgalom kategóriánként"),
+         [](const Ctx&) {
+             return ListQuery{
+                 lit("SELECT cikkszam.kategoria AS kategoria, SUM(rendelma.db*rendelma.ar) AS "
+                     "osszar FROM rendelma INNER JOIN cikkszam ON "
+                     "(rendelma.cikkazon=cikkszam.cikkazon) WHERE (rendelma.fizetve='I') AND "
+                     "(rendelma.torolve='N') GROUP BY cikkszam.kategoria ORDER BY 1;"),
+                 {}};
+         },
+         {},
+         [](const Ctx& c, bool) {
+             ColumnReportDef d;
+             d.title = lit("Forgalom kategóriánként");
+             d.headerLines = {FormatDate(OpenDay(c.app), QStringLiteral("yyyy.mm.dd"))};
+             d.columns = {{lit("kategória"), "kategoria", 0, 0.6},
+                          {lit("összesen"), "osszar", 0.6, 1, Qt::AlignRight, kMoney}};
+             d.summary = {SumLine(lit("Összesen: "), "osszar")};
+             return d;
+         },
+         [](const Ctx& c, const ListRows& rows, QStringList& out) {
+             for (int i = 0; i < rows.size(); ++i)
+                 out << PadText(rows.value(i, "kategoria"), 5) +
+                            (c.narrow() ? TextAmount(rows.value(i, "osszar"), 19)
+                                        : QString(25, QLatin1Char(' ')) +
+                                              TextAmount(rows.value(i, "osszar"), 10));
+             out << QString() << TotalLine(c, lit("Össz bevétel"), Sum(rows, "osszar"), 28);
+         }},
+
+        {"qrForgKatMost2",
+         ReportParams::None,
+         lit("Forgalom kategóriánként"),
+         [](const Ctx&) {
+             return ListQuery{
+                 lit("SELECT cikkszam.kategoria AS kategoria, cikkszam.cikkszam, "
+                     "cikkszam.cikkszam_nev, SUM(rendelma.db) AS db, SUM(rendelma.ar * "
+                     "rendelma.db) AS osszar FROM rendelma LEFT OUTER JOIN cikkszam ON "
+                     "(rendelma.cikkazon = cikkszam.cikkazon) WHERE (rendelma.torolve='N') AND "
+                     "(rendelma.fizetve='I') GROUP BY cikkszam.kategoria, cikkszam.cikkszam, "
+                     "cikkszam.cikkszam_nev ORDER BY 1,2;"),
+                 {}};
+         },
+         {},
+         [](const Ctx& c, bool) {
+             ColumnReportDef d;
+             d.title = lit("Forgalom kategóriánként");
+             d.headerLines = {DayText(OpenDay(c.app)) + QStringLiteral(", ") +
+                              ShiftText(c.app.state.CurrentShift)};
+             d.groupField = "kategoria";
+             d.groupSumField = "osszar";
+             d.columns = {{lit("termék"), "cikkszam_nev", 0, 0.55},
+                          {lit("mennyiség"), "db", 0.55, 0.75, Qt::AlignRight, kMoney},
+                          {lit("összesen"), "osszar", 0.75, 1, Qt::AlignRight, kMoney}};
+             d.summary = {SumLine(lit("Összesen: "), "osszar")};
+             return d;
+         },
+         [](const Ctx& c, const ListRows& rows, QStringList& out) {
+             const QString whole = QStringLiteral("#####0");
+             for (int i = 0; i < rows.size(); ++i) {
+                 const QVariant cat = rows.value(i, "kategoria");
+                 if (i == 0 || rows.value(i - 1, "kategoria") != cat)
+                     out << QStringLiteral(" *** ") + cat.toString();
+                 if (c.narrow()) {
+                     out << PadText(rows.value(i, "cikkszam_nev"), 24);
+                     out << TextAmount(rows.value(i, "db"), 12, whole) +
+                                TextAmount(rows.value(i, "osszar"), 8);
+                 } else {
+                     out << PadText(rows.value(i, "cikkszam"), 5) +
+                                PadText(rows.value(i, "cikkszam_nev"), 22) +
+                                TextAmount(rows.value(i, "db"), 3, whole) +
+                                TextAmount(rows.value(i, "osszar"), 8);
+                 }
+             }
+             out << QString() << TotalLine(c, lit("Össz bevétel"), Sum(rows, "osszar"), 26);
+         }},
+
+        {"qrAdosFizet",
+         ReportParams::Period,
+         lit("Hitel törlesztések"),
+         [](const Ctx& c) {
+             return ListQuery{lit("SELECT ugyfel_ados.*, ugyfel.ugyfel_nev FROM ugyfel_ados INNER "
+                                  "JOIN ugyfel ON (ugyfel_ados.ugyfel=ugyfel.ugyfel) WHERE "
+                                  "(ugyfel_ados.hiteltip='M') AND (ugyfel_ados.datum BETWEEN ? "
+                                  "AND ?) ORDER BY 1;"),
+                              {c.p.from, c.p.to}};
+         },
+         {},
+         [](const Ctx& c, bool narrow) {
+             ColumnReportDef d;
+             d.title = lit("Adósság törlesztések");
+             d.headerLines = {PeriodText(c.p)};
+             if (narrow)
+                 d.columns = {{lit("dátum / ügyfél"), "datum", 0, 0.6},
+                              {{}, "ugyfel_nev", 0, 0.7, Qt::AlignLeft, {}, 1},
+                              {lit("összeg"), "osszeg", 0.6, 1, Qt::AlignRight, kMoney}};
+             else
+                 d.columns = {{lit("dátum"), "datum", 0, 0.25},
+                              {lit("ügyfél"), "ugyfel_nev", 0.26, 0.72},
+                              {lit("összeg"), "osszeg", 0.72, 1, Qt::AlignRight, kMoney}};
+             d.summary = {SumLine(lit("Összesen: "), "osszeg")};
+             return d;
+         },
+         [](const Ctx& c, const ListRows& rows, QStringList& out) {
+             out << lit("dátum      ügyfél               összeg");
+             for (int i = 0; i < rows.size(); ++i) {
+                 const QString day = FormatDate(DateFromStore(rows.value(i, "datum")),
+                                                QStringLiteral("yyyy.mm.dd"));
+                 if (c.narrow())
+                     out << day + QLatin1Char(' ') + PadText(rows.value(i, "ugyfel_nev"), 13)
+                         << TextAmount(rows.value(i, "osszeg"), 24);
+                 else
+                     out << PadText(day, 10) + QLatin1Char(' ') +
+                                PadText(rows.value(i, "ugyfel_nev"), 20) + QLatin1Char(' ') +
+                                TextAmount(rows.value(i, "osszeg"), 6);
+             }
+         },
+         {QStringLiteral("datum")}},
+    };
+    return entries;
+}
+
+const Entry& Find(const QString& name) {
+    for (const Entry& e : Entries())
+        if (name == QLatin1String(e.name))
+            return e;
+    throw std::invalid_argument("unknown report");
+}
+
+ListRows Read(const Ctx& c, const Entry& e, bool report60) {
+    ListRows rows = ReadList(c.app.db, report60 && e.query60 ? e.query60(c) : e.query(c));
+    if (e.byWaiter) {
+        const int name = int(rows.fields.indexOf(QStringLiteral("pincer_nev")));
+        const int key = int(rows.fields.indexOf(QStringLiteral("pincer")));
+        for (auto& row : rows.rows)
+            row[name] = WaiterName(row[key], row[name]);
+        SortRowsHungarian(rows, QStringLiteral("pincer_nev"));
+    }
+    return rows;
+}
+
+} // namespace
+
+QStringList CatalogueReportNames() {
+    QStringList out;
+    for (const Entry& e : Entries())
+        out << QLatin1String(e.name);
+    return out;
+}
+
+ReportParams::Kind CatalogueParamKind(const QString& name) {
+    return Find(name).params;
+}
+
+RenderedReport RenderCatalogueReport(AppContext& app, const QString& name, const ReportParams& p,
+                                     bool narrow, WaiterSums sums) {
+    const Entry& e = Find(name);
+    const Ctx c{app, p, sums};
+    const ListRows rows = Read(c, e, narrow);
+    ColumnReportDef def = e.layout(c, narrow);
+    def.name = name + (narrow ? QStringLiteral("60") : QString());
+    def.narrow = narrow;
+    return RenderReport(BuildColumnReport(app, def), ToReportRows(rows, e.dateFields),
+                        app.clock.now());
+}
+
+QStringList CatalogueReportText(AppContext& app, const QString& name, const ReportParams& p,
+                                WaiterSums sums) {
+    const Entry& e = Find(name);
+    const Ctx c{app, p, sums};
+    const ListRows rows = Read(c, e, false);
+    const int width = c.narrow() ? 24 : ReceiptWidth(app.beall);
+    QStringList out;
+    QString title = e.textTitle;
+    if (QLatin1String(e.name) == QLatin1String("qrForgPincerMost"))
+        title = WaiterTitle(sums);
+    AddListHeader(app, out, title);
+    if (p.kind == ReportParams::Period)
+        out << QStringLiteral("    ") + PeriodText(p) << QString();
+    else if (p.kind == ReportParams::DayShift)
+        out << CenterText(DayText(p.day), width) << CenterText(ShiftText(p.shift), width);
+    else if (QLatin1String(e.name) == QLatin1String("qrForgKatMost"))
+        out << CenterText(FormatDate(OpenDay(app), QStringLiteral("yyyy.mm.dd")), width);
+    else if (QLatin1String(e.name) == QLatin1String("qrForgKatMost2"))
+        out << CenterText(DayText(OpenDay(app)), width)
+            << CenterText(ShiftText(app.state.CurrentShift), width);
+    e.text(c, rows, out);
+    AddListFooter(app, out);
+    return out;
+}
+
+void RunCatalogueReport(AppContext& app, const QString& name, WaiterSums sums) {
+    ReportParams p;
+    p.kind = CatalogueParamKind(name);
+    if (!AskReportParams(app, p))
+        return;
+    try {
+        ReportForms forms;
+        forms.receipt80 = [&] { return RenderCatalogueReport(app, name, p, false, sums); };
+        forms.receipt60 = [&] { return RenderCatalogueReport(app, name, p, true, sums); };
+        forms.text = [&] { return CatalogueReportText(app, name, p, sums); };
+        PrintReportForm(app, forms);
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(QStringLiteral("A kimutatás nem készíthető el:\r\n") + e.message());
+    }
+}

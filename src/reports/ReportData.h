@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/BandReport.h"
+#include "core/ListSource.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+struct AppContext;
+
+// What a report or list was asked for: nothing, a period, or a day and shift.
+struct ReportParams {
+    enum Kind { None, Period, DayShift };
+    Kind kind = None;
+    QDate from;
+    QDate to;
+    QDate day;
+    int shift = 1;
+
+    static ReportParams period(const QDate& from, const QDate& to) {
+        return {Period, from, to, {}, 1};
+    }
+    static ReportParams dayShift(const QDate& day, int shift) {
+        return {DayShift, {}, {}, day, shift};
+    }
+};
+
+// The open business day; today while no day is open.
+QDate OpenDay(const AppContext& app);
+
+// Asks the parameters of a report with the period dialog (preset from one
+// month before the open day to the open day) or the day-and-shift dialog
+// (preset to the open day and shift 1). False when cancelled.
+bool AskReportParams(AppContext& app, ReportParams& params);
+
+// The rows of a list for a band report: dates read back from the store.
+ReportRows ToReportRows(const ListRows& rows, const QStringList& dateFields = {});
+
+// A waiter's name in the turnover lists: lines of waiter 0 and of waiters
+// deleted since have no name in pincer and still count.
+QString WaiterName(const QVariant& waiter, const QVariant& name);
+
+// The text lines of the parameters: a period as "yyyy.mm.dd - yyyy.mm.dd", a
+// day as "yyyy.mmmm.dd" with its shift ("1. műszak").
+QString PeriodText(const ReportParams& p,
+                   const QString& datePattern = QStringLiteral("yyyy.mm.dd"));
+QString DayText(const QDate& day);
+QString ShiftText(int shift);
+
+// Amounts of the text lists: "######0" right-aligned to width.
+QString TextAmount(const QVariant& v, int width,
+                   const QString& pattern = QStringLiteral("######0"));

@@ -1,0 +1,174 @@
+#include "service/GuestMoves.h"
+
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/Dialogs.h"
+#include "core/SqlHelpers.h"
+#include "core/UnitOfWork.h"
+#include "core/Values.h"
+
+#include <QSqlQuery>
+#include <vector>
+
+namespace {
+
+bool MayRun(const AppContext& app) {
+    return !app.state.LinesLocked && app.state.DayActionsEnabled();
+}
+
+// Keeps the order lines locked for its lifetime.
+class LinesLock {
+public:
+    explicit LinesLock(MainState& state) : state_(state) { state_.LinesLocked = true; }
+    ~LinesLock() { state_.LinesLocked = false; }
+    LinesLock(const LinesLock&) = delete;
+    LinesLock& operator=(const LinesLock&) = delete;
+
+private:
+    MainState& state_;
+};
+
+void MarkOccupied(Database& db, int asztal, bool occupied) {
+    db.exec(QStringLiteral("UPDATE asztal SET foglalt = ? WHERE asztal = ?;"),
+            {occupied ? QStringLiteral("I") : QStringLiteral("N"), asztal});
+}
+
+std::vector<SplitLine> OpenLines(Database& db, int asztal) {
+    std::vector<SplitLine> out;
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT rendelma.rendelesazon, cikkszam.cikkszam, cikkszam.cikkszam_nev, "
+                       "rendelma.db FROM rendelma "
+                       "LEFT OUTER JOIN cikkszam ON (rendelma.cikkazon = cikkszam.cikkazon) "
+                       "WHERE rendelma.asztal = ? AND rendelma.fizetve = 'N' AND "
+                       "rendelma.torolve = 'N' ORDER BY rendelma.rendelesazon;"),
+        {asztal});
+    while (q.next())
+        out.push_back(
+            {VarInt(q.value(0)), VarStr(q.value(1)), VarStr(q.value(2)), VarInt(q.value(3)), 0});
+    return out;
+}
+
+// Pieces that split the line: strictly between 0 and its quantity, same sign.
+bool SplitsLine(int quantity, int pieces) {
+    return quantity > 0 ? (pieces > 0 && pieces < quantity) : (pieces < 0 && pieces > quantity);
+}
+
+} // namespace
+
+int MoveGuests(AppContext& app, int asztal, int rendeles) {
+    if (!MayRun(app))
+        return -1;
+    const int target = app.ui.PickTable(asztal);
+    if (target < 0)
+        return -1;
+    try {
+        UnitOfWork uow(app.db);
+        app.db.exec(
+            QStringLiteral("UPDATE rendelma SET asztal = ? WHERE asztal = ? AND rendeles = ?;"),
+            {target, asztal, rendeles});
+        // Freed first, so a move onto the same table leaves it occupied.
+        MarkOccupied(app.db, asztal, false);
+        MarkOccupied(app.db, target, true);
+        uow.commit();
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(QStringLiteral("Az átültetés nem sikerült, az asztalok változatlanok "
+                                       "maradtak.\r\n") +
+                        e.message());
+        return -1;
+    }
+    app.ui.InfoBox(QStringLiteral("Kész."));
+    return target;
+}
+
+bool SetTableWaiter(AppContext& app, int asztal) {
+    const int waiter = app.ui.PickWaiter(-1);
+    if (waiter < 0)
+        return false;
+    try {
+        app.db.exec(QStringLiteral("UPDATE asztal SET pincer = ? WHERE asztal = ?;"),
+                    {waiter, asztal});
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(e.message());
+        return false;
+    }
+    return true;
+}
+
+void TransferSplit(AppContext& app, int from, int to, const QHash<int, int>& atvisz) {
+    struct Row {
+        int key = 0;
+        int db = 0;
+        QVariantList copy;
+    };
+    std::vector<Row> rows;
+    {
+        QSqlQuery q = app.db.exec(
+            QStringLiteral("SELECT rendelesazon, db, datum, muszak, pincer, rendeles, cikkazon, "
+                           "ar, fizetve, nyomtatva, torolve, storno, megjegyzes, knyom "
+                           "FROM rendelma WHERE asztal = ? AND fizetve = 'N' AND torolve = 'N' "
+                           "ORDER BY rendelesazon;"),
+            {from});
+        while (q.next()) {
+            Row r;
+            r.key = VarInt(q.value(0));
+            r.db = VarInt(q.value(1));
+            for (int c = 2; c <= 13; ++c)
+                r.copy << q.value(c);
+            rows.push_back(r);
+        }
+    }
+    for (const Row& r : rows) {
+        const int pieces = atvisz.value(r.key, 0);
+        if (pieces == r.db) {
+            app.db.exec(QStringLiteral("UPDATE rendelma SET asztal = ? WHERE rendelesazon = ?;"),
+                        {to, r.key});
+        } else if (SplitsLine(r.db, pieces)) {
+            app.db.exec(QStringLiteral("UPDATE rendelma SET db = ? WHERE rendelesazon = ?;"),
+                        {r.db - pieces, r.key});
+            QVariantList values = r.copy;
+            values << to << pieces << app.clock.time();
+            app.db.exec(QStringLiteral("INSERT INTO rendelma (datum, muszak, pincer, rendeles, "
+                                       "cikkazon, ar, fizetve, nyomtatva, torolve, storno, "
+                                       "megjegyzes, knyom, asztal, db, rogzitve) VALUES "
+                                       "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
+                        values);
+        }
+    }
+    MarkOccupied(app.db, to, true);
+}
+
+int SplitBill(AppContext& app, int asztal) {
+    if (!MayRun(app))
+        return -1;
+    LinesLock lock(app.state);
+    QString targetName;
+    const int target = app.ui.PickTable(asztal, &targetName);
+    if (target < 0)
+        return -1;
+    if (target == asztal) {
+        app.ui.WarningBox(QStringLiteral("A megbontáshoz másik asztalt kell választani."));
+        return -1;
+    }
+    try {
+        const QString sourceName =
+            SqlStr(app.db, QStringLiteral("SELECT asztal_nev FROM asztal WHERE asztal = ?;"), {},
+                   {asztal});
+        std::vector<SplitLine> lines = OpenLines(app.db, asztal);
+        if (!app.ui.AskSplit(QStringLiteral("Vendég átül, részben visz: ") + sourceName +
+                                 QStringLiteral(" --> ") + targetName,
+                             lines))
+            return -1;
+        QHash<int, int> atvisz;
+        for (const SplitLine& l : lines)
+            atvisz.insert(l.rendelesazon, l.atvisz);
+        UnitOfWork uow(app.db);
+        TransferSplit(app, asztal, target, atvisz);
+        uow.commit();
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(QStringLiteral("A megbontás nem sikerült, az asztalok változatlanok "
+                                       "maradtak.\r\n") +
+                        e.message());
+        return -1;
+    }
+    return target;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/Dialogs.h"
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <vector>
+
+class QTableView;
+class QToolBar;
+struct AppContext;
+
+// The lines of the split window: code, name and quantity read-only on grey,
+// "átvisz" editable (whole numbers; empty while nothing is typed).
+class SplitLinesModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { Code, Name, Quantity, Pieces, ColumnCount };
+
+    explicit SplitLinesModel(std::vector<SplitLine> lines, QObject* parent = nullptr)
+        : QAbstractTableModel(parent), lines_(std::move(lines)) {}
+
+    const std::vector<SplitLine>& lines() const { return lines_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+private:
+    std::vector<SplitLine> lines_;
+};
+
+// "Vendég átül, részben visz: S --> T": the waiter types into "átvisz" how
+// many pieces of each line go to the other table. "Rendben" (Ctrl+Enter)
+// takes what was typed, "Mégsem" (Esc) nothing. Its place and size are kept
+// in the section "frm_Atul"; the columns share the width 0.2, 0.4, 0.2, 0.2.
+class Tfrm_Atul : public QDialog {
+    Q_OBJECT
+public:
+    Tfrm_Atul(AppContext& app, const QString& caption, std::vector<SplitLine> lines,
+              QWidget* parent = nullptr);
+
+    const std::vector<SplitLine>& lines() const { return model_->lines(); }
+    QTableView* grid() const { return grid_; }
+
+    void done(int r) override;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void resizeColumns();
+
+    AppContext& app_;
+    SplitLinesModel* model_;
+    QTableView* grid_;
+    bool placed_ = false;
+};
+
+// Shows the window modally; on "Rendben" lines receive what was typed.
+bool AskSplitWindow(AppContext& app, QWidget* parent, const QString& caption,
+                    std::vector<SplitLine>& lines);
