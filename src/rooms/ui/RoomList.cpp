@@ -100,7 +100,7 @@ public:
         // The search locates on the key order.
         c.sortField = lit("szoba");
         c.titleClickSorts = false;
-        c.designSize = QSize(760, 460);
+        c.designSize = QSize(880, 460);
         configure(c);
         QStyle* st = style();
         const auto add = [this](const char* name, const char* caption, Qt::Key key,
