@@ -7,6 +7,7 @@
 #include "core/Secrets.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -16,10 +17,25 @@ bool IsYes(const QVariant& v) {
     return v.toString() == QLatin1String("I");
 }
 
-// The log's code column is narrower than a login code: the code typed is
-// logged as far as it fits (a server refuses longer text instead of keeping it).
-QString LoggedCode(const QString& code) {
-    return code.left(ColumnWidth(QStringLiteral("naplo"), QStringLiteral("felhasznalo")));
+// What the log keeps of the typed code: the code of an existing user (as far
+// as the narrower log column holds it), else a marker. A code that matches no
+// user is often a password typed into the wrong field, and must not be kept.
+QString LoggedCode(Database& db, const QString& code) {
+    bool exists = false;
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT felhasznalo FROM felhasznalo WHERE felhasznalo = ?;"), {code});
+    while (q.next())
+        exists = exists || q.value(0).toString() == code;
+    return exists ? code.left(ColumnWidth(QStringLiteral("naplo"), QStringLiteral("felhasznalo")))
+                  : QString::fromLatin1(kUnknownLoginCode);
+}
+
+// After a few failures in a row every further one waits longer, up to a limit,
+// so that guessing passwords at the till is slow.
+int FailedLoginDelayMs(int failuresInARow) {
+    if (failuresInARow < 3)
+        return 0;
+    return std::min(16000, 1000 << std::min(4, failuresInARow - 3));
 }
 
 } // namespace
@@ -52,12 +68,14 @@ bool LoginAttempt(AppContext& app, const QString& code, const QString& password)
     // A single statement outside any unit of work: it is on disk when exec returns.
     app.db.exec(QStringLiteral("INSERT INTO naplo (datum, felhasznalo, sikeres, ido) "
                                "VALUES (?, ?, ?, ?);"),
-                {now.date(), LoggedCode(code), jog ? QStringLiteral("I") : QStringLiteral("N"),
-                 now.time()});
+                {now.date(), LoggedCode(app.db, code),
+                 jog ? QStringLiteral("I") : QStringLiteral("N"), now.time()});
     if (!jog) {
+        app.clock.wait(FailedLoginDelayMs(++app.state.FailedLogins));
         app.ui.ErrorBox(kInvalidLogin);
         return false;
     }
+    app.state.FailedLogins = 0;
     app.jog = *jog;
     return true;
 }

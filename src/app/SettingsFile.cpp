@@ -7,14 +7,92 @@
 #include "core/SqlDialect.h"
 
 #include <QDir>
+#include <type_traits>
+#include <variant>
 
 namespace {
-const QString kBarcode = QStringLiteral("Barcode");
-const QString kKonyha = QStringLiteral("KonyhaBlokk");
-const QString kTulajdonos = QStringLiteral("Tulajdonos");
 const QString kAlap = QStringLiteral("Alapertek");
-const QString kValuta = QStringLiteral("Valuta");
-const QString kLang = QStringLiteral("Lang");
+
+using Member = std::variant<QString TBeall::*, int TBeall::*, bool TBeall::*, double TBeall::*>;
+
+// One value of the settings file: where it lives and which field it fills.
+// `oldKey`, when set, is read if the file lacks `key` (an older name of it).
+struct SettingKey {
+    const char* section;
+    const char* key;
+    Member member;
+    const char* oldKey = nullptr;
+};
+
+// Every workstation value of the settings file, in the order they are written.
+// The data folder (utvonal) is not here: its default depends on the folder.
+const SettingKey kKeys[] = {
+    {"Barcode", "BarcodeFont", &TBeall::BarcodeFont},
+    {"Barcode", "BarcodeFontSize", &TBeall::BarcodeFontSize},
+    {"Barcode", "BarcodeEnabled", &TBeall::BarcodeEnabled},
+    {"Barcode", "BarcodePrefix", &TBeall::BarcodePrefix},
+    {"KonyhaBlokk", "KonyhaBlokkFontSize", &TBeall::KonyhaBlokkFontSize},
+    {"KonyhaBlokk", "KonyhaBlokk60FontSize", &TBeall::KonyhaBlokk60FontSize},
+    {"Tulajdonos", "Tulajdonos", &TBeall::Tulajdonos},
+    {"Tulajdonos", "TulCim", &TBeall::TulCim},
+    {"Tulajdonos", "TulTel", &TBeall::TulTel},
+    {"Alapertek", "UdvozletSzoveg", &TBeall::UdvozletSzoveg},
+    {"Alapertek", "UdvozletSzoveg2", &TBeall::UdvozletSzoveg2},
+    {"Alapertek", "TeljesKep", &TBeall::TeljesKep},
+    {"Alapertek", "MuszakDb", &TBeall::muszakdb},
+    {"Alapertek", "alapmert", &TBeall::mert, "mert"},
+    {"Alapertek", "PincerKerdez", &TBeall::PincerKerdez},
+    // Edited in the settings window, so it is kept across restarts as well.
+    {"Alapertek", "KisAdagAr", &TBeall::KisAdagAr},
+    {"Alapertek", "VanAdossag", &TBeall::VanAdossag},
+    {"Alapertek", "BetuMeret", &TBeall::BetuMeret},
+    {"Alapertek", "MutatAfa", &TBeall::MutatAfa},
+    {"Alapertek", "PincerNyom", &TBeall::PincerNyom},
+    {"Alapertek", "PinPincer", &TBeall::PinPincer},
+    {"Alapertek", "KedvNevhez", &TBeall::KedvNevhez},
+    {"Valuta", "VanValuta", &TBeall::VanValuta},
+    {"Valuta", "Szorzo", &TBeall::Szorzo},
+    {"Lang", "Lang", &TBeall::Lang},
+};
+
+void ReadKey(TBeall& b, const TBeall& d, const IniFile& ini, const SettingKey& k) {
+    const QString section = QLatin1String(k.section);
+    QString key = QLatin1String(k.key);
+    if (k.oldKey && !ini.hasKey(section, key))
+        key = QLatin1String(k.oldKey);
+    std::visit(
+        [&](auto m) {
+            using T = std::remove_reference_t<decltype(b.*m)>;
+            if constexpr (std::is_same_v<T, QString>)
+                b.*m = ini.readString(section, key, d.*m);
+            else if constexpr (std::is_same_v<T, int>)
+                b.*m = ini.readInt(section, key, d.*m);
+            else if constexpr (std::is_same_v<T, bool>)
+                b.*m = ini.readBool(section, key, d.*m);
+            else
+                b.*m = ini.readFloat(section, key, d.*m);
+        },
+        k.member);
+}
+
+void WriteKey(const TBeall& b, IniFile& ini, const SettingKey& k) {
+    const QString section = QLatin1String(k.section);
+    const QString key = QLatin1String(k.key);
+    std::visit(
+        [&](auto m) {
+            using T = std::remove_cvref_t<decltype(b.*m)>;
+            if constexpr (std::is_same_v<T, QString>)
+                ini.writeString(section, key, b.*m);
+            else if constexpr (std::is_same_v<T, int>)
+                ini.writeInt(section, key, b.*m);
+            else if constexpr (std::is_same_v<T, bool>)
+                ini.writeBool(section, key, b.*m);
+            else
+                ini.writeFloat(section, key, b.*m);
+        },
+        k.member);
+}
+
 } // namespace
 
 QString DefaultDataFolder(const QString& settingsFolder) {
@@ -23,66 +101,21 @@ QString DefaultDataFolder(const QString& settingsFolder) {
 
 void ReadWorkstationSettings(TBeall& b, const IniFile& ini, const QString& settingsFolder) {
     const TBeall d; // the defaults
-    b.BarcodeFont = ini.readString(kBarcode, QStringLiteral("BarcodeFont"), d.BarcodeFont);
-    b.BarcodeFontSize = ini.readInt(kBarcode, QStringLiteral("BarcodeFontSize"), d.BarcodeFontSize);
-    b.BarcodeEnabled = ini.readBool(kBarcode, QStringLiteral("BarcodeEnabled"), d.BarcodeEnabled);
-    b.BarcodePrefix = ini.readString(kBarcode, QStringLiteral("BarcodePrefix"), d.BarcodePrefix);
-    b.KonyhaBlokkFontSize =
-        ini.readInt(kKonyha, QStringLiteral("KonyhaBlokkFontSize"), d.KonyhaBlokkFontSize);
-    b.KonyhaBlokk60FontSize =
-        ini.readInt(kKonyha, QStringLiteral("KonyhaBlokk60FontSize"), d.KonyhaBlokk60FontSize);
-    b.UdvozletSzoveg = ini.readString(kAlap, QStringLiteral("UdvozletSzoveg"), d.UdvozletSzoveg);
-    b.UdvozletSzoveg2 = ini.readString(kAlap, QStringLiteral("UdvozletSzoveg2"), d.UdvozletSzoveg2);
-    b.TeljesKep = ini.readBool(kAlap, QStringLiteral("TeljesKep"), d.TeljesKep);
-    b.Tulajdonos = ini.readString(kTulajdonos, QStringLiteral("Tulajdonos"), d.Tulajdonos);
-    b.TulCim = ini.readString(kTulajdonos, QStringLiteral("TulCim"), d.TulCim);
-    b.TulTel = ini.readString(kTulajdonos, QStringLiteral("TulTel"), d.TulTel);
+    for (const SettingKey& k : kKeys)
+        ReadKey(b, d, ini, k);
     b.utvonal = ini.readString(kAlap, QStringLiteral("utvonal"), DefaultDataFolder(settingsFolder));
-    b.mert = ini.hasKey(kAlap, QStringLiteral("alapmert"))
-                 ? ini.readInt(kAlap, QStringLiteral("alapmert"), d.mert)
-                 : ini.readInt(kAlap, QStringLiteral("mert"), d.mert);
-    b.muszakdb = ini.readInt(kAlap, QStringLiteral("muszakdb"), d.muszakdb);
-    b.PincerKerdez = ini.readBool(kAlap, QStringLiteral("PincerKerdez"), d.PincerKerdez);
-    b.KisAdagAr = ini.readFloat(kAlap, QStringLiteral("KisAdagAr"), d.KisAdagAr);
-    b.VanAdossag = ini.readBool(kAlap, QStringLiteral("VanAdossag"), d.VanAdossag);
-    b.VanValuta = ini.readBool(kValuta, QStringLiteral("VanValuta"), d.VanValuta);
-    b.Szorzo = ini.readFloat(kValuta, QStringLiteral("Szorzo"), d.Szorzo);
-    b.BetuMeret = ini.readInt(kAlap, QStringLiteral("BetuMeret"), d.BetuMeret);
-    b.MutatAfa = ini.readBool(kAlap, QStringLiteral("MutatAfa"), d.MutatAfa);
-    b.PincerNyom = ini.readBool(kAlap, QStringLiteral("PincerNyom"), d.PincerNyom);
-    b.PinPincer = ini.readBool(kAlap, QStringLiteral("PinPincer"), d.PinPincer);
-    b.KedvNevhez = ini.readBool(kAlap, QStringLiteral("KedvNevhez"), d.KedvNevhez);
-    b.Lang = ini.readString(kLang, QStringLiteral("Lang"), d.Lang);
 }
 
 void WriteWorkstationSettings(const TBeall& b, IniFile& ini) {
-    ini.writeString(kBarcode, QStringLiteral("BarcodeFont"), b.BarcodeFont);
-    ini.writeInt(kBarcode, QStringLiteral("BarcodeFontSize"), b.BarcodeFontSize);
-    ini.writeBool(kBarcode, QStringLiteral("BarcodeEnabled"), b.BarcodeEnabled);
-    ini.writeString(kBarcode, QStringLiteral("BarcodePrefix"), b.BarcodePrefix);
-    ini.writeInt(kKonyha, QStringLiteral("KonyhaBlokkFontSize"), b.KonyhaBlokkFontSize);
-    ini.writeInt(kKonyha, QStringLiteral("KonyhaBlokk60FontSize"), b.KonyhaBlokk60FontSize);
-    ini.writeString(kTulajdonos, QStringLiteral("Tulajdonos"), b.Tulajdonos);
-    ini.writeString(kTulajdonos, QStringLiteral("TulCim"), b.TulCim);
-    ini.writeString(kTulajdonos, QStringLiteral("TulTel"), b.TulTel);
-    ini.writeString(kAlap, QStringLiteral("UdvozletSzoveg"), b.UdvozletSzoveg);
-    ini.writeString(kAlap, QStringLiteral("UdvozletSzoveg2"), b.UdvozletSzoveg2);
-    ini.writeBool(kAlap, QStringLiteral("TeljesKep"), b.TeljesKep);
+    for (const SettingKey& k : kKeys)
+        WriteKey(b, ini, k);
     ini.writeString(kAlap, QStringLiteral("utvonal"), b.utvonal);
-    ini.writeInt(kAlap, QStringLiteral("MuszakDb"), b.muszakdb);
-    ini.writeInt(kAlap, QStringLiteral("alapmert"), b.mert);
-    ini.writeBool(kAlap, QStringLiteral("PincerKerdez"), b.PincerKerdez);
-    // Edited in the settings window, so it is kept across restarts as well.
-    ini.writeFloat(kAlap, QStringLiteral("KisAdagAr"), b.KisAdagAr);
-    ini.writeBool(kAlap, QStringLiteral("VanAdossag"), b.VanAdossag);
-    ini.writeInt(kAlap, QStringLiteral("BetuMeret"), b.BetuMeret);
-    ini.writeBool(kAlap, QStringLiteral("MutatAfa"), b.MutatAfa);
-    ini.writeBool(kAlap, QStringLiteral("PincerNyom"), b.PincerNyom);
-    ini.writeBool(kAlap, QStringLiteral("PinPincer"), b.PinPincer);
-    ini.writeBool(kAlap, QStringLiteral("KedvNevhez"), b.KedvNevhez);
-    ini.writeBool(kValuta, QStringLiteral("VanValuta"), b.VanValuta);
-    ini.writeFloat(kValuta, QStringLiteral("Szorzo"), b.Szorzo);
-    ini.writeString(kLang, QStringLiteral("Lang"), b.Lang);
+}
+
+QString MissingDataFolderMessage(const QString& expected, const QString& fallback) {
+    return QStringLiteral("Nem létező adatbázis mappa, alapértelmezés visszaállítva.\r\n"
+                          "A beállított mappa: %1\r\nHelyette: %2")
+        .arg(QDir::toNativeSeparators(expected), QDir::toNativeSeparators(fallback));
 }
 
 void LoadWorkstationSettings(AppContext& app) {
@@ -93,7 +126,7 @@ void LoadWorkstationSettings(AppContext& app) {
     if (IsServerLocation(app.beall.utvonal) || QDir(app.beall.utvonal).exists() ||
         QDir::cleanPath(app.beall.utvonal) == def)
         return;
-    app.ui.ErrorBox(QStringLiteral("Nem létező adatbázis mappa, alapértelmezés visszaállítva."));
+    app.ui.ErrorBox(MissingDataFolderMessage(app.beall.utvonal, def));
     app.beall.utvonal = def;
     ini.writeString(kAlap, QStringLiteral("Utvonal"), app.beall.utvonal);
     ini.save();

@@ -26,3 +26,8 @@ void WriteWorkstationSettings(const TBeall& beall, IniFile& ini);
 void LoadWorkstationSettings(AppContext& app);
 // Saves on a normal close; false (after an error box) when the file cannot be written.
 bool SaveWorkstationSettings(AppContext& app);
+
+// The message when the configured data folder does not exist and the default
+// one takes its place: it names both, so nobody works on an empty store
+// without knowing which folder was expected.
+QString MissingDataFolderMessage(const QString& expected, const QString& fallback);

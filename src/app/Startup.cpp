@@ -128,9 +128,9 @@ bool RunStartup(AppContext& app, const StartupServices& s) {
     if (s.loadSettings)
         s.loadSettings(app);
     if (DataFolderMissing(app.beall.utvonal) && !IsDefaultDataFolder(app)) {
-        app.ui.ErrorBox(
-            QStringLiteral("Nem létező adatbázis mappa, alapértelmezés visszaállítva."));
-        app.beall.utvonal = DefaultDataFolder(app.paths.settingsFolder);
+        const QString fallback = DefaultDataFolder(app.paths.settingsFolder);
+        app.ui.ErrorBox(MissingDataFolderMessage(app.beall.utvonal, fallback));
+        app.beall.utvonal = fallback;
         if (s.writeDataFolder)
             s.writeDataFolder(app);
     }

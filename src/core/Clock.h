@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QThread>
 
 // "Today" and "now" of the program. Tests fix it to a chosen moment.
 class Clock {
@@ -11,6 +12,17 @@ public:
 
     void setFixed(const QDateTime& moment) { fixed_ = moment; }
 
+    // Waits ms milliseconds; a fixed clock only adds them up (see waited()).
+    void wait(int ms) {
+        if (ms <= 0)
+            return;
+        waited_ += ms;
+        if (!fixed_.isValid())
+            QThread::msleep(ulong(ms));
+    }
+    qint64 waited() const { return waited_; }
+
 private:
     QDateTime fixed_;
+    qint64 waited_ = 0;
 };

@@ -1,15 +1,21 @@
 #include "core/Database.h"
 
+#include "core/Presence.h"
+
 #include <QAtomicInt>
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QThread>
 #include <QTime>
+#include <algorithm>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -342,23 +348,69 @@ void Database::snapshotTo(const QString& file) {
         throw DbError(error);
 }
 
+void Database::beginOnce(int waitMs) {
+    bool begun = false;
+    try {
+        for (const QString& sql : dialect_->beginUnit(waitMs)) {
+            exec(sql).finish();
+            begun = begun || sql.startsWith(QLatin1String("BEGIN"));
+        }
+    } catch (...) {
+        if (begun) {
+            try {
+                exec(QStringLiteral("ROLLBACK;"));
+            } catch (const DbError&) {
+            }
+        }
+        throw;
+    }
+}
+
+// The locked message names how long this workstation waited and which other
+// workstations work with the store.
+void Database::failLocked(const DbError& e, qint64 waitedMs) {
+    QStringList others;
+    try {
+        const QString location = isServer() ? uri_ : QFileInfo(file_).absolutePath();
+        for (const PresenceEntry& p : PresenceMarks(this, location))
+            if (!others.contains(p.workstation))
+                others << p.workstation;
+    } catch (const DbError&) {
+    }
+    QString text = e.message() + QStringLiteral("\r\nVárakozás a zárolás feloldására: %1 mp.")
+                                     .arg(double(waitedMs) / 1000.0, 0, 'f', 1);
+    if (!others.isEmpty())
+        text += QStringLiteral("\r\nAz adatbázissal dolgozó munkaállomások: ") +
+                others.join(QStringLiteral(", "));
+    throw DbError(text, e.statement(), true);
+}
+
 void Database::beginUnit() {
     if (depth_ == 0) {
         reconnectIfLost();
-        bool begun = false;
-        try {
-            for (const QString& sql : dialect_->beginUnit()) {
-                exec(sql).finish();
-                begun = true;
-            }
-        } catch (...) {
-            if (begun) {
-                try {
-                    exec(QStringLiteral("ROLLBACK;"));
-                } catch (const DbError&) {
+        // A till that keeps losing the race for the store's write lock to a
+        // busy neighbour tries again after a short random pause instead of
+        // waiting once for the whole time: the waits stay within the budget.
+        constexpr int kAttempts = 4;
+        const int wait = std::max(1, lockBudgetMs_ / kAttempts);
+        QElapsedTimer waited;
+        waited.start();
+        for (int attempt = 1;; ++attempt) {
+            try {
+                beginOnce(wait);
+                break;
+            } catch (const DbError& e) {
+                if (!e.locked() || attempt == kAttempts) {
+                    try {
+                        exec(dialect_->lockWait(kBusyTimeoutMs)).finish();
+                    } catch (const DbError&) {
+                    }
+                    if (e.locked())
+                        failLocked(e, waited.elapsed());
+                    throw;
                 }
             }
-            throw;
+            QThread::msleep(ulong(QRandomGenerator::global()->bounded(20, 250)));
         }
     } else
         exec(QStringLiteral("SAVEPOINT uow%1;").arg(depth_));

@@ -64,6 +64,10 @@ public:
     // connections may go on writing (the backup of the data folder). Throws DbError.
     void snapshotTo(const QString& file);
 
+    // How long the start of a unit of work may wait for other workstations'
+    // units in all (kBusyTimeoutMs unless a test sets less).
+    void setLockBudget(int ms) { lockBudgetMs_ = ms; }
+
     // Unit-of-work support, used by UnitOfWork only.
     void beginUnit();
     void commitUnit();
@@ -77,6 +81,8 @@ private:
     void openWith(std::unique_ptr<SqlDialect> dialect, const QString& databaseName,
                   const QString& password);
     bool connectionLost() const;
+    void beginOnce(int waitMs);
+    [[noreturn]] void failLocked(const DbError& e, qint64 waitedMs);
     void reconnectIfLost();
     [[noreturn]] void fail(const QSqlError& err, const QString& sql);
 
@@ -87,6 +93,7 @@ private:
     QString password_;
     std::unique_ptr<SqlDialect> dialect_;
     int depth_ = 0;
+    int lockBudgetMs_ = kBusyTimeoutMs;
 };
 
 // Throws unless the text is a plain SQL identifier; guards the helpers that

@@ -169,3 +169,17 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value) 
 void IniFile::writeFloat(const QString& section, const QString& key, double value) {
     writeString(section, key, FormatGeneral(value));
 }
+
+QString IniValueProblem(const QString& value) {
+    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
+        return QStringLiteral("sortörés van benne");
+    if (value != value.trimmed())
+        return QStringLiteral("szóközzel kezdődik vagy végződik");
+    if (value.size() >= 2 &&
+        ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))) ||
+         (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))))
+        return QStringLiteral("idézőjelek között áll");
+    if (FromWin1250(ToWin1250(value)) != value)
+        return QStringLiteral("a Windows-1250 kódlapon nem szereplő betű van benne");
+    return {};
+}

@@ -44,3 +44,9 @@ private:
     QString path_;
     QStringList lines_;
 };
+
+// Why a text value cannot be written to the settings file and read back
+// unchanged, in Hungarian; empty when it can. Blanks at either end and a pair
+// of surrounding quotes are lost on reading, a line break splits the line, and
+// a letter outside Windows-1250 turns into "?".
+QString IniValueProblem(const QString& value);

@@ -55,5 +55,15 @@ int LocatePrefix(const QVector<QVariant>& values, const QString& text) {
 }
 
 QString ContainsPattern(const QString& text) {
-    return QLatin1Char('%') + text.toUpper() + QLatin1Char('%');
+    QString escaped;
+    for (const QChar c : text.toUpper()) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+QString LikeContains(const QString& expr) {
+    return expr + QStringLiteral(" LIKE ? ESCAPE '\\'");
 }

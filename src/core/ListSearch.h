@@ -17,5 +17,9 @@ bool IsTypeToSearchKey(QChar c);
 int LocatePrefix(const QVector<QVariant>& values, const QString& text);
 
 // The LIKE pattern of the price-list search: the text upper-cased (Hungarian
-// letters included) between two "%". It is always bound as a parameter.
+// letters included) between two "%", with "%", "_" and the escape character
+// "\" of the text escaped, so they match only themselves. It is always bound
+// as a parameter of a LikeContains condition.
 QString ContainsPattern(const QString& text);
+// "expr LIKE ? ESCAPE '\'": the condition a ContainsPattern is bound to.
+QString LikeContains(const QString& expr);

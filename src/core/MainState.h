@@ -12,6 +12,8 @@ struct MainState {
     bool StartFailed = false;
     int LastBillNo = -1;
     bool LinesLocked = false;
+    // Failed logins in a row since the last successful one.
+    int FailedLogins = 0;
 
     bool HasOpenDay() const { return BusinessDate.isValid(); }
     // The day-group actions (orders, settlement, moves, day close) may run.

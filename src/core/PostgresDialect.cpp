@@ -1,6 +1,8 @@
 #include "core/Schema.h"
 #include "core/SqlDialect.h"
 
+#include "core/Database.h"
+
 #include <QSqlDatabase>
 
 namespace {
@@ -114,15 +116,21 @@ public:
     // One advisory lock for the whole store, held until the transaction ends:
     // the same promise as the file store's write lock, so a read-then-write
     // step (next number, running balance) never interleaves with another's.
-    QStringList beginUnit() const override {
+    QStringList beginUnit(int waitMs) const override {
         return {QStringLiteral("BEGIN;"),
-                QStringLiteral("SELECT pg_advisory_xact_lock(%1);").arg(kUnitLockKey)};
+                QStringLiteral("SET LOCAL lock_timeout = %1;").arg(waitMs),
+                QStringLiteral("SELECT pg_advisory_xact_lock(%1);").arg(kUnitLockKey),
+                QStringLiteral("SET LOCAL lock_timeout = %1;").arg(Database::kBusyTimeoutMs)};
+    }
+
+    QString lockWait(int ms) const override {
+        return QStringLiteral("SET lock_timeout = %1;").arg(ms);
     }
 
     void setUpConnection(QSqlDatabase&) const override {}
     // Waiting for another till's unit ends like the file store's busy timeout.
     QStringList connectionSetup() const override {
-        return {QStringLiteral("SET lock_timeout = 8000;"),
+        return {lockWait(Database::kBusyTimeoutMs),
                 QStringLiteral("SET client_min_messages = warning;")};
     }
 

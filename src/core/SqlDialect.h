@@ -64,8 +64,13 @@ public:
 
     // Statements that start a writing unit of work. Every unit holds the
     // store's write lock until it ends, so a read-then-write step inside a
-    // unit (next number, running balance) never races another till.
-    virtual QStringList beginUnit() const = 0;
+    // unit (next number, running balance) never races another till. Taking
+    // the lock waits at most waitMs; once it is held, statements wait as long
+    // as the connection's default (lockWait(Database::kBusyTimeoutMs)).
+    virtual QStringList beginUnit(int waitMs) const = 0;
+    // The statement that sets how long a statement of this connection waits
+    // for another connection's lock before it fails as locked.
+    virtual QString lockWait(int ms) const = 0;
     // Run once on every new connection: engine functions and settings.
     virtual void setUpConnection(QSqlDatabase& db) const = 0;
     virtual QStringList connectionSetup() const = 0;

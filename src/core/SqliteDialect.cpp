@@ -1,6 +1,8 @@
 #include "core/Schema.h"
 #include "core/SqlDialect.h"
 
+#include "core/Database.h"
+
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QVariant>
@@ -116,7 +118,13 @@ public:
 
     // BEGIN IMMEDIATE takes the write lock at once: a second writer waits
     // (busy timeout) instead of failing half-way through its unit.
-    QStringList beginUnit() const override { return {QStringLiteral("BEGIN IMMEDIATE;")}; }
+    QStringList beginUnit(int waitMs) const override {
+        return {lockWait(waitMs), QStringLiteral("BEGIN IMMEDIATE;"),
+                lockWait(Database::kBusyTimeoutMs)};
+    }
+    QString lockWait(int ms) const override {
+        return QStringLiteral("PRAGMA busy_timeout = %1;").arg(ms);
+    }
 
     void setUpConnection(QSqlDatabase& db) const override {
         const QVariant handle = db.driver()->handle();

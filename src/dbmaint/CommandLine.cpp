@@ -7,6 +7,7 @@
 #include "core/SqlDialect.h"
 #include "core/UnitOfWork.h"
 #include "dbmaint/DemoData.h"
+#include "dbmaint/FileRecovery.h"
 #include "dbmaint/Maintenance.h"
 #include "dbmaint/ParadoxImport.h"
 #include "dbmaint/TerminalDialogs.h"
@@ -90,6 +91,16 @@ int RunDbmaintCommandLine(const QStringList& args, QTextStream& in, QTextStream&
                     err << QStringLiteral("Az adatbázisban már vannak táblák, nem változott: "
                                           "%1\n")
                                .arg(folder);
+                    return 1;
+                }
+                // An existing file that is no sound database is not "done".
+                const QStringList findings = CheckDatabaseFile(DatabaseFile(folder));
+                if (!findings.isEmpty()) {
+                    err << QStringLiteral("A mappában lévő adatbázisfájl sérült vagy nem "
+                                          "adatbázis, nem változott: %1\n%2\nA helyreállításhoz "
+                                          "futtassa: dbmaint --repair %3\n")
+                               .arg(DatabaseFile(folder),
+                                    findings.mid(0, 3).join(QLatin1Char('\n')), folder);
                     return 1;
                 }
                 out << QStringLiteral("A mappában már van adatbázis, nem változott: %1\n")

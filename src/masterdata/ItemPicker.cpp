@@ -19,7 +19,9 @@ ListQuery ItemPickerQuery(const QString& search, const QString& sortColumn) {
         QStringLiteral("WHERE (torolve = 'N')")};
     QVariantList params;
     if (!search.isEmpty()) {
-        sql << QStringLiteral(" AND ((UPPER(cikkszam) LIKE ?) OR (UPPER(cikkszam_nev) LIKE ?))");
+        sql << QStringLiteral(" AND ((%1) OR (%2))")
+                   .arg(LikeContains(QStringLiteral("UPPER(cikkszam)")),
+                        LikeContains(QStringLiteral("UPPER(cikkszam_nev)")));
         const QString pattern = ContainsPattern(search);
         params << pattern << pattern;
     }

@@ -37,8 +37,9 @@ ListQuery PriceListQuery(const QString& searchText, const QString& sortField) {
     ListQuery q;
     SetWhere(lines, QStringLiteral("(torolve='N')"));
     if (!searchText.isEmpty()) {
-        AppendWhere(lines, QStringLiteral(" AND ((UPPER(cikkszam) LIKE ?) OR "
-                                          "(UPPER(cikkszam_nev) LIKE ?))"));
+        AppendWhere(lines, QStringLiteral(" AND ((%1) OR (%2))")
+                               .arg(LikeContains(QStringLiteral("UPPER(cikkszam)")),
+                                    LikeContains(QStringLiteral("UPPER(cikkszam_nev)"))));
         const QString pattern = ContainsPattern(searchText);
         q.params = {pattern, pattern};
     }

@@ -31,6 +31,21 @@ struct TNyomtato {
     bool operator==(const TNyomtato&) const = default;
 };
 
+// Sane ranges of the numbers of a printer. The printer list file is edited by
+// hand too: the reader pulls a value outside its range to the nearest end, so
+// a mistyped width can never make a start build a gigantic line.
+struct PrinterLimit {
+    int min;
+    int max;
+    int clamp(int v) const { return v < min ? min : v > max ? max : v; }
+};
+inline constexpr PrinterLimit kPrinterNumberLimit{0, 99};
+// 0 stands for "not set" in the file.
+inline constexpr PrinterLimit kPaperWidthLimit{0, 200};
+inline constexpr PrinterLimit kFontSizeLimit{0, 72};
+inline constexpr PrinterLimit kExtraRowsLimit{0, 50};
+inline constexpr PrinterLimit kCodeLimit{-1, 99}; // kind, code page, brand
+
 enum PrinterKind { KindGraphic = 0, KindRawQueue = 1, KindPort = 2 };
 enum CodePage { CodePageWin1250 = 0, CodePagePC850 = 1, CodePagePC852 = 2, CodePagePC437 = 3 };
 enum PrinterBrand { BrandStar = 0, BrandSamsung = 1, BrandElzab = 2, BrandOther = 3 };

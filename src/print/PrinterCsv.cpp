@@ -209,6 +209,12 @@ void SetField(TNyomtato& p, int field, const Value& v) {
             throw LineError{
                 QStringLiteral("a(z) „%1” oszlop értéke nem egész szám: „%2”").arg(Label(f), *v)};
     }
+    // Numbers a hand-edited file gets wrong are pulled into their range.
+    const PrinterLimit* limits[] = {&kPrinterNumberLimit, nullptr,          &kCodeLimit,
+                                    &kCodeLimit,          nullptr,          &kFontSizeLimit,
+                                    &kPaperWidthLimit,    &kExtraRowsLimit, &kCodeLimit};
+    if (v && field < int(std::size(limits)) && limits[field])
+        number = limits[field]->clamp(number);
     const QString text = v ? Unescape(*v) : QString();
     switch (field) {
     case 0:

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
+#include "core/Win1250.h"
 #include "print/PrinterCsv.h"
 #include "print/PrinterOutput.h"
 
@@ -79,22 +80,40 @@ bool PrinterList::addNew(AppContext& app) {
         const int i = ui.ChooseFromList(0, installed, QStringLiteral("Nyomtató választás"));
         if (i < 0 || i >= installed.size())
             return false;
+        // The printer list file is Windows-1250: a name it cannot hold would
+        // come back as another printer's name.
+        if (FromWin1250(ToWin1250(installed[i])) != installed[i]) {
+            ui.ErrorBox(QStringLiteral("A(z) „%1” nyomtató nevében a Windows-1250 kódlapon nem "
+                                       "szereplő betű van, ezért a nyomtatólistába nem menthető. "
+                                       "Nevezze át a nyomtatót a rendszerben.")
+                            .arg(installed[i]));
+            return false;
+        }
         p.nyomtato_nev = installed[i];
         return true;
     };
-    auto askWhole = [&](const QString& caption, const QString& prompt, int initial, int& out) {
+    // Asks again until the number lies within its range.
+    auto askWhole = [&](const QString& caption, const QString& prompt, int initial,
+                        PrinterLimit limit, int& out) {
         double v = initial;
-        if (!ui.AskNumber(caption, prompt, v))
-            return false;
+        for (;;) {
+            if (!ui.AskNumber(caption, prompt, v))
+                return false;
+            if (v >= limit.min && v <= limit.max)
+                break;
+            ui.ErrorBox(
+                QStringLiteral("Az érték %1 és %2 között lehet.").arg(limit.min).arg(limit.max));
+        }
         out = qRound(v);
         return true;
     };
     auto askWidthAndExtra = [&]() {
         return askWhole(QStringLiteral("Szélesség"),
-                        QStringLiteral("Add meg a papír szélességét karakterben!"), 40, p.szeles) &&
+                        QStringLiteral("Add meg a papír szélességét karakterben!"), 40,
+                        PrinterLimit{10, kPaperWidthLimit.max}, p.szeles) &&
                askWhole(QStringLiteral("Extra sorok"),
                         QStringLiteral("Hány sort emeljen a nyomtató a nyomtatás után?"), 5,
-                        p.extrasor);
+                        kExtraRowsLimit, p.extrasor);
     };
 
     if (p.nyomtipus == KindGraphic) {

@@ -10,6 +10,7 @@
 #include "print/ListFrame.h"
 #include "print/ReportOutput.h"
 #include "reports/ColumnReport.h"
+#include "reports/TurnoverLists.h"
 
 #include <functional>
 #include <stdexcept>
@@ -553,6 +554,19 @@ QStringList CatalogueReportText(AppContext& app, const QString& name, const Repo
 }
 
 void RunCatalogueReport(AppContext& app, const QString& name, WaiterSums sums) {
+    // Once the open shift is closed its lines are in the history: the current
+    // reports print the period list of the open day instead.
+    if (app.state.DayClosed && sums == WaiterSums::Turnover) {
+        const std::pair<const char*, PeriodList> closed[] = {
+            {"qrForgPincerMost", PeriodList::ByWaiter},
+            {"qrForgKatMost", PeriodList::ByCategory},
+            {"qrForgKatMost2", PeriodList::ByItem}};
+        for (const auto& [report, list] : closed)
+            if (name == QLatin1String(report)) {
+                PrintOpenDayPeriodList(app, list);
+                return;
+            }
+    }
     ReportParams p;
     p.kind = CatalogueParamKind(name);
     if (!AskReportParams(app, p))

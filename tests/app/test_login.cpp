@@ -47,15 +47,33 @@ TEST(Login, EveryOkIsLoggedAndOnlyTheExactCodeAndPasswordMatch) {
 
     EXPECT_EQ(f.ui.texts(K::Error),
               QStringList(3, QStringLiteral("Érvénytelen felhasználó, vagy jelszó")));
-    EXPECT_EQ(LogRows(f),
-              (QStringList{"anna|N|2011-01-05|18:05:00", "Anna|N|2011-01-05|18:05:00",
-                           "Senki|N|2011-01-05|18:05:00", "Anna|I|2011-01-05|18:05:00"}));
+    // A code no user has (often a password typed in the wrong field) is not kept.
+    EXPECT_EQ(LogRows(f), (QStringList{"?|N|2011-01-05|18:05:00", "Anna|N|2011-01-05|18:05:00",
+                                       "?|N|2011-01-05|18:05:00", "Anna|I|2011-01-05|18:05:00"}));
+    // The third failure in a row waited a second; the success starts over.
+    EXPECT_EQ(f.app.clock.waited(), 1000);
     EXPECT_EQ(f.app.jog.felhasznalo, QStringLiteral("Anna"));
     EXPECT_FALSE(f.app.jog.rendszergazda);
     EXPECT_TRUE(f.app.jog.torzsszerkeszt);
     EXPECT_TRUE(f.app.jog.napzar);
     EXPECT_FALSE(f.app.jog.nyomtathat);
     EXPECT_TRUE(f.app.jog.kasszanez);
+}
+
+TEST(Login, FailuresInARowWaitLongerEachTime) {
+    TestDataFolder f;
+    AddUser(f, QStringLiteral("Anna"), QStringLiteral("Titok1"), QStringLiteral("NNNNN"));
+    QList<qint64> waits;
+    for (int i = 0; i < 9; ++i) {
+        const qint64 before = f.app.clock.waited();
+        EXPECT_FALSE(LoginAttempt(f.app, QStringLiteral("Anna"), QStringLiteral("rossz")));
+        waits << f.app.clock.waited() - before;
+    }
+    EXPECT_EQ(waits, (QList<qint64>{0, 0, 1000, 2000, 4000, 8000, 16000, 16000, 16000}));
+    EXPECT_TRUE(LoginAttempt(f.app, QStringLiteral("Anna"), QStringLiteral("Titok1")));
+    const qint64 before = f.app.clock.waited();
+    EXPECT_FALSE(LoginAttempt(f.app, QStringLiteral("Anna"), QStringLiteral("rossz")));
+    EXPECT_EQ(f.app.clock.waited(), before);
 }
 
 TEST(Login, ALongCodeIsLoggedAsFarAsTheLogColumnHoldsIt) {
@@ -117,14 +135,18 @@ TEST(Rights, GuardedMainActionsFollowTheRightsTable) {
         {"NNNNN", "aBeallitas", noRight},    {"NNNNN", "aNyomBeall", nullptr},
         {"NNNNN", "aBevet", nullptr},
     };
+    // One data folder: a user per case, each logged in before its check.
+    TestDataFolder f;
+    int n = 0;
     for (const Case& c : cases) {
-        TestDataFolder f;
-        AddUser(f, QStringLiteral("u"), QStringLiteral("p"), QString::fromLatin1(c.flags));
-        ASSERT_TRUE(LoginAttempt(f.app, QStringLiteral("u"), QStringLiteral("p")));
+        const QString code = QStringLiteral("u%1").arg(++n);
+        AddUser(f, code, QStringLiteral("p"), QString::fromLatin1(c.flags));
+        ASSERT_TRUE(LoginAttempt(f.app, code, QStringLiteral("p")));
+        const qsizetype before = f.ui.texts(K::Error).size();
         const bool allowed = CheckActionRight(f.app, QString::fromLatin1(c.action));
         SCOPED_TRACE(std::string(c.flags) + " " + c.action);
         EXPECT_EQ(allowed, c.refusal == nullptr);
-        EXPECT_EQ(f.ui.texts(K::Error),
+        EXPECT_EQ(f.ui.texts(K::Error).mid(before),
                   c.refusal ? QStringList{QString::fromUtf8(c.refusal)} : QStringList{});
     }
 }

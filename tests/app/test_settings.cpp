@@ -75,13 +75,34 @@ TEST(SettingsFile, FindsKeysInAnyCaseAndKeepsUnknownLinesOnSave) {
     EXPECT_EQ(again.mert, 6); // "alapmert" wins over the older "mert"
 }
 
+TEST(SettingsFile, ValuesThatWouldNotComeBackUnchangedAreNamed) {
+    const struct {
+        const char* value;
+        const char* problem; // empty: fine
+    } cases[] = {
+        {"/srv/étterem/Data", ""},
+        {"C:\\Program Files\\Zelmo\\Data", ""},
+        {"/srv/Data ", "szóközzel kezdődik vagy végződik"},
+        {" /srv/Data", "szóközzel kezdődik vagy végződik"},
+        {"\"/srv/Data\"", "idézőjelek között áll"},
+        {"/srv/Da\nta", "sortörés van benne"},
+        {"/srv/kávézó☕", "a Windows-1250 kódlapon nem szereplő betű van benne"},
+        {"/srv/Łódź", ""}, // Polish letters are in the code page
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IniValueProblem(QString::fromUtf8(c.value)), QString::fromUtf8(c.problem))
+            << c.value;
+}
+
 TEST(SettingsFile, MissingDataFolderIsReportedAndReset) {
     TestDataFolder f;
     writeAll(f.app.paths.settingsFile, "[Alapertek]\r\nutvonal=/nincs/ilyen/mappa\r\n");
     LoadWorkstationSettings(f.app);
     EXPECT_EQ(
         f.ui.texts(ScriptedDialogs::Kind::Error),
-        QStringList{QStringLiteral("Nem létező adatbázis mappa, alapértelmezés visszaállítva.")});
+        QStringList{QStringLiteral("Nem létező adatbázis mappa, alapértelmezés visszaállítva.\r\n"
+                                   "A beállított mappa: /nincs/ilyen/mappa\r\nHelyette: ") +
+                    f.dataFolder()});
     EXPECT_EQ(f.app.beall.utvonal, f.dataFolder());
     EXPECT_EQ(IniFile(f.app.paths.settingsFile)
                   .readString(QStringLiteral("Alapertek"), QStringLiteral("Utvonal"), {}),

@@ -1,5 +1,6 @@
 #include "TestDataFolder.h"
 #include "app/Login.h"
+#include "app/SettingsFile.h"
 #include "app/Startup.h"
 #include "app/StartupPaths.h"
 #include "app/Users.h"
@@ -173,8 +174,9 @@ TEST(Startup, MissingDataFolderIsResetAndWrittenBackAtOnce) {
     fake.settingsDataFolder = QDir(f.folder()).filePath(QStringLiteral("nincs/ilyen"));
     fake.cancelLogin = true;
     EXPECT_FALSE(RunStartup(f.app, fake.make())) << "the login was cancelled";
-    EXPECT_EQ(f.ui.texts(K::Error),
-              QStringList{"Nem létező adatbázis mappa, alapértelmezés visszaállítva."});
+    EXPECT_EQ(f.ui.texts(K::Error), QStringList{MissingDataFolderMessage(
+                                        QDir(f.folder()).filePath("nincs/ilyen"), f.dataFolder())});
+    EXPECT_TRUE(f.ui.texts(K::Error)[0].contains("nincs/ilyen"));
     EXPECT_EQ(fake.writes, 1);
     EXPECT_EQ(fake.settingsDataFolder, f.dataFolder());
     EXPECT_EQ(fake.logins(), 1);

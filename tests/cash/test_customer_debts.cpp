@@ -1,5 +1,6 @@
 #include "TestDataFolder.h"
 #include "cash/CustomerDebts.h"
+#include "cash/CustomerLists.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
 
@@ -127,6 +128,41 @@ TEST_F(CustomerDebts, DeletingRefusesABalanceThatRoundsToAWholeNumber) {
     t.ui.confirm(false);
     EXPECT_FALSE(DeleteCustomer(t.app, 1));
     EXPECT_EQ(SqlStr(t.db, "SELECT torolve FROM ugyfel WHERE ugyfel = 1;", ""), "N");
+}
+
+TEST_F(CustomerDebts, TheHistoryKeepsToThePeriodWhileTheBalancesChainFromTheFirstMovement) {
+    PostDebt(t.app, DebtType::Credit, 1, "Sör 2\r\nFizetendő 1300", 1300);
+    PostDebt(t.app, DebtType::Credit, 2, "", 99); // another customer's
+    t.app.clock.setFixed(QDateTime(QDate(2011, 2, 10), QTime(12, 0)));
+    PostDebt(t.app, DebtType::Repayment, 1, {}, 300.5);
+    PostDebt(t.app, DebtType::Credit, 1, "Kávé 1", 450);
+    t.app.clock.setFixed(QDateTime(QDate(2011, 3, 1), QTime(12, 0)));
+    PostDebt(t.app, DebtType::Credit, 1, "Tea 1", 400);
+
+    const ListRows rows =
+        ReadList(t.db, DebtHistoryQuery(1, QDate(2011, 2, 1), QDate(2011, 2, 28)));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.value(0, "nyito").toDouble(), 1300);
+    EXPECT_EQ(rows.value(0, "zaro").toDouble(), 999.5);
+    EXPECT_EQ(rows.value(1, "nyito").toDouble(), 999.5);
+    EXPECT_EQ(rows.value(1, "tartozas").toDouble(), 1849.5);
+    EXPECT_EQ(rows.value(1, "ugyfel_nev").toString(), "Kiss Ilona");
+    EXPECT_EQ(DebtHistoryText(rows),
+              QStringList({"", "Törlesztés: 2011.02.10  300,5", "", "", "Kávé 1"}));
+    EXPECT_EQ(DebtPeriodText(QDate(2011, 2, 1), QDate(2011, 2, 28)), "2011.02.01 - 2011.02.28");
+}
+
+TEST(CustomerListPrintout, WideAndNarrowLayoutsEndWithTheSum) {
+    const std::vector<CustomerLine> customers{{"Kiss Ilona", "+36 30 123 4567", 2500},
+                                              {"Nagy Ödön Ferenc Zoltán", "", -12.25}};
+    EXPECT_EQ(CustomerListBody(customers, false),
+              QStringList({"ügyfél             telefon        összeg",
+                           "Kiss Ilona         +36 30 123 456 2500,0",
+                           "Nagy Ödön Ferenc Z                 -12,3", "",
+                           "Összesen                          2487,8"}));
+    EXPECT_EQ(CustomerListBody(customers, true),
+              QStringList({"Kiss Ilona        2500,0", "Nagy Ödön Ferenc   -12,3", "",
+                           "Összesen                          2487,8"}));
 }
 
 } // namespace

@@ -4,8 +4,14 @@
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QSqlQuery>
+#include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 TEST(Database, NextIdStartsAtOneAndCountsDeletedRows) {
     TestDataFolder f;
@@ -108,10 +114,19 @@ TEST(UnitOfWork, InnerUnitRollsBackAloneAndOuterCommits) {
 
 TEST(Database, ALockedStoreGivesAHungarianMessageInsteadOfHanging) {
     TestDataFolder f;
+    if (!f.db.isServer()) {
+        // Another till working with the store, named in the message.
+        const QString folder = QDir(f.store()).filePath(QStringLiteral("Jelenlet"));
+        QDir().mkpath(folder);
+        QFile mark(QDir(folder).filePath(QStringLiteral("kassza2-4243.jel")));
+        ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+        mark.write(QStringLiteral("kassza2\n4243\n%1\n")
+                       .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
+                       .toUtf8());
+    }
     Database other;
     OpenDataFolder(other, f.store());
-    ExecSql(other, TestOnServer() ? QStringLiteral("SET lock_timeout = 50;")
-                                  : QStringLiteral("PRAGMA busy_timeout=50;"));
+    other.setLockBudget(200);
     UnitOfWork holder(f.db);
     ExecSql(f.db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (1, 'db');"));
     try {
@@ -122,9 +137,48 @@ TEST(Database, ALockedStoreGivesAHungarianMessageInsteadOfHanging) {
         EXPECT_TRUE(
             e.message().startsWith(QStringLiteral("Az adatbázist egy másik munkaállomás zárolja")))
             << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Várakozás a zárolás feloldására: ")));
+        if (!f.db.isServer()) {
+            EXPECT_TRUE(e.message().contains(
+                QStringLiteral("Az adatbázissal dolgozó munkaállomások: kassza2")))
+                << e.what();
+        }
     }
+    EXPECT_EQ(other.unitDepth(), 0);
     holder.commit();
     EXPECT_EQ(SqlInt(other, QStringLiteral("SELECT COUNT(*) FROM mert;"), -1), 1);
+    // The connection waits as long as before for what it does outside units.
+    UnitOfWork after(other);
+    ExecSql(other, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (2, 'kg');"));
+    after.commit();
+}
+
+// A writer whose first wait runs out while another till still works tries
+// again within its budget instead of failing at once.
+TEST(Database, AWriterTriesAgainWithinItsBudget) {
+    TestDataFolder f;
+    std::atomic<bool> holding = false;
+    std::thread neighbour([&] {
+        Database db;
+        OpenDataFolder(db, f.store());
+        UnitOfWork uow(db);
+        holding = true;
+        QThread::msleep(1300);
+        ExecSql(db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (1, 'db');"));
+        uow.commit();
+    });
+    while (!holding)
+        QThread::msleep(5);
+    f.db.setLockBudget(4000); // 1 s a try
+    try {
+        UnitOfWork uow(f.db);
+        ExecSql(f.db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (2, 'kg');"));
+        uow.commit();
+    } catch (const DbError& e) {
+        ADD_FAILURE() << e.what();
+    }
+    neighbour.join();
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM mert;"), -1), 2);
 }
 
 TEST(SqlText, HelpersBuildTheExpectedText) {

@@ -3,10 +3,12 @@
 #include "core/Database.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
+#include "dbmaint/CommandLine.h"
 
 #include <QDir>
-#include <QProcess>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,15 +19,18 @@ struct CliResult {
     QString err;
 };
 
+// The command line in-process; the demo-data test starts the program itself.
 CliResult dbmaint(const QStringList& args, const QByteArray& input = {}) {
-    QProcess p;
-    p.start(QStringLiteral(ZO_DBMAINT_PATH), args);
-    p.waitForStarted();
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    QByteArray stdinBytes = input;
+    QString out;
+    QString err;
+    QTextStream in(&stdinBytes);
+    QTextStream o(&out);
+    QTextStream e(&err);
+    const int code = RunDbmaintCommandLine(args, in, o, e);
+    o.flush();
+    e.flush();
+    return {code, out, err};
 }
 
 } // namespace
@@ -53,6 +58,16 @@ TEST(DbmaintCommandLine, CreatesOnceAndAddsAnAdministrator) {
     } else {
         EXPECT_EQ(r.code, 0);
         EXPECT_TRUE(r.out.contains(QStringLiteral("már van adatbázis")));
+        // A file there that is no database is reported, not taken for one.
+        QTemporaryDir other;
+        QFile junk(DatabaseFile(other.path()));
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+        junk.close();
+        r = dbmaint({QStringLiteral("--create"), other.path()});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("sérült vagy nem adatbázis")))
+            << r.err.toStdString();
     }
 
     r = dbmaint({QStringLiteral("--add-admin"), data, QStringLiteral("Fonok")}, "Titok1\n");

@@ -2,12 +2,13 @@
 #include "TestDataFolder.h"
 #include "core/DataFolder.h"
 #include "core/UnitOfWork.h"
+#include "dbmaint/CommandLine.h"
 #include "dbmaint/FileRecovery.h"
 #include "dbmaint/Maintenance.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QTextStream>
 #include <gtest/gtest.h>
 
 using K = ScriptedDialogs::Kind;
@@ -133,14 +134,19 @@ TEST(Maintenance, CommandLineUpgradesAndRepairsWithAnExitStatus) {
     OldTable(f.db, "asztal", {"w", "h"});
     ExecSql(f.db, QStringLiteral("INSERT INTO asztal (asztal, asztal_nev) VALUES (1, 'Bár');"));
     auto run = [](const QStringList& args, QString* out = nullptr, QString* err = nullptr) {
-        QProcess p;
-        p.start(QStringLiteral(ZO_DBMAINT_PATH), args);
-        p.waitForFinished(120000);
+        QString o;
+        QString e;
+        QTextStream in(stdin);
+        QTextStream os(&o);
+        QTextStream es(&e);
+        const int code = RunDbmaintCommandLine(args, in, os, es);
+        os.flush();
+        es.flush();
         if (out)
-            *out = QString::fromUtf8(p.readAllStandardOutput());
+            *out = o;
         if (err)
-            *err = QString::fromUtf8(p.readAllStandardError());
-        return p.exitCode();
+            *err = e;
+        return code;
     };
     QString out;
     QString err;

@@ -116,6 +116,31 @@ TEST(PrinterCsv, ReadsAHandWrittenFile) {
     EXPECT_FALSE(b.cutter); // only the exact text "True" is true
 }
 
+TEST(PrinterCsv, NumbersOutOfTheirRangeArePulledIn) {
+    // A width of two thousand million would make every start build a line
+    // of that many spaces.
+    const QList<TNyomtato> list =
+        ReadPrinterCsv("nyomtato,szeles,betumeret,extrasor,nyomtipus,kodlapkonv,marka\n"
+                       "1,2000000000,1000,99999,7,-9,123456\n"
+                       "2147483647,-2147483648,-5,-1,2,3,0\n"
+                       "3,42,,,2,0,0\n");
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[0].szeles, 200);
+    EXPECT_EQ(list[0].betumeret, 72);
+    EXPECT_EQ(list[0].extrasor, 50);
+    EXPECT_EQ(list[0].nyomtipus, 7);
+    EXPECT_EQ(list[0].kodlapkonv, -1);
+    EXPECT_EQ(list[0].marka, 99);
+    EXPECT_EQ(list[2].nyomtato, 99); // the list is in number order
+    EXPECT_EQ(list[2].szeles, 0);
+    EXPECT_EQ(list[2].betumeret, 0);
+    EXPECT_EQ(list[2].extrasor, 0);
+    // Values in range and missing values stay as they are.
+    EXPECT_EQ(list[1].szeles, 42);
+    EXPECT_EQ(list[1].betumeret, 0);
+    EXPECT_FALSE(list[1].hasBetumeret);
+}
+
 TEST(PrinterCsv, DefinitionBlockNamesTheColumnsByItsLabels) {
     // A file whose definitions give the fields other labels.
     const QByteArray file = ToWin1250(

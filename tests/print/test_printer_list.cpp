@@ -73,6 +73,17 @@ TEST_F(NewPrinter, GraphicAsksPrinterFontWidthAndExtraLines) {
     EXPECT_EQ(list.at(1), want);
 }
 
+TEST_F(NewPrinter, APrinterNameTheListFileCannotHoldIsRefused) {
+    t.printer.printers = {QStringLiteral("Pult"), QStringLiteral("Konyha☕")};
+    t.ui.choose(1); // Windows text
+    t.ui.choose(1); // "Konyha☕"
+    EXPECT_FALSE(list.addNew(t.app));
+    EXPECT_TRUE(t.ui.allAnswered());
+    ASSERT_EQ(t.ui.texts(K::Error).size(), 1);
+    EXPECT_TRUE(t.ui.texts(K::Error)[0].contains("Windows-1250"));
+    EXPECT_EQ(list.count(), 1);
+}
+
 TEST_F(NewPrinter, TextAndPortPrintersAskCodePageBrandWidthExtraLinesAndCutter) {
     t.ui.choose(1); // Windows text
     t.ui.choose(0); // "Pult"
@@ -82,11 +93,13 @@ TEST_F(NewPrinter, TextAndPortPrintersAskCodePageBrandWidthExtraLinesAndCutter) 
     t.ui.number(3);
     t.ui.confirm(true);
     ASSERT_TRUE(list.addNew(t.app));
-    t.ui.choose(2); // port
-    t.ui.choose(9); // FILE
-    t.ui.choose(3); // PC437
-    t.ui.choose(3); // other
+    t.ui.choose(2);          // port
+    t.ui.choose(9);          // FILE
+    t.ui.choose(3);          // PC437
+    t.ui.choose(3);          // other
+    t.ui.number(2000000000); // out of range: asked again
     t.ui.number(24);
+    t.ui.number(-3);
     t.ui.number(0);
     t.ui.confirm(false);
     ASSERT_TRUE(list.addNew(t.app));
@@ -101,6 +114,8 @@ TEST_F(NewPrinter, TextAndPortPrintersAskCodePageBrandWidthExtraLinesAndCutter) 
     EXPECT_EQ(t.ui.asked()[6].prompt, "A nyomtató rendelkezik vágóegységgel?");
     EXPECT_EQ(t.ui.asked()[8].caption, "Port választás");
     EXPECT_EQ(t.ui.asked()[8].prompt, "LPT1,LPT2,LPT3,COM1,COM2,COM3,COM4,COM5,COM6,FILE");
+    EXPECT_EQ(t.ui.texts(K::Error),
+              (QStringList{"Az érték 10 és 200 között lehet.", "Az érték 0 és 50 között lehet."}));
 
     const TNyomtato& raw = list.at(1);
     EXPECT_EQ(raw.nyomtato, 2);

@@ -41,7 +41,8 @@ void AddLine(TestDataFolder& t, const char* table, const OrderLine& l) {
 QStringList ListBody(const QStringList& list, const QString& title) {
     qsizetype start = -1;
     for (qsizetype i = 0; i < list.size() && start < 0; ++i)
-        if (!title.isEmpty() && list[i].trimmed() == title)
+        // A title longer than a narrow receipt is cut there.
+        if (!title.isEmpty() && !list[i].trimmed().isEmpty() && title.startsWith(list[i].trimmed()))
             start = i;
     qsizetype end = list.size();
     for (qsizetype i = list.size() - 1; i > 0; --i)

@@ -36,3 +36,9 @@ QString PdfText(const QString& path);
 
 // Printer 1 as a graphic printer on the CUPS printer "Pult".
 void DefinePrinterOne(TestDataFolder& t);
+
+#include <ostream>
+// Lines show as text in the failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}

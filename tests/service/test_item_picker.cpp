@@ -21,7 +21,8 @@ void seedItems(Database& db) {
                            "(3, 'I12', 'Csapolt sör 0,5', 'ITAL', 890, 'N', 'N'), "
                            "(4, 'GUL9', 'Régi gulyás', 'FO', 1000, 'I', 'N'), "
                            "(5, 'N01', 'Napi ajánlat', 'FO', NULL, 'N', 'I'), "
-                           "(6, 'S02', 'ŐSZI SALÁTA', 'SAL', 990, 'N', 'N');"));
+                           "(6, 'S02', 'ŐSZI SALÁTA', 'SAL', 990, 'N', 'N'), "
+                           "(7, 'X_1', 'Fröccs 50%', 'ITAL', 500, 'N', 'N');"));
 }
 
 QList<int> keys(const ListRows& r) {
@@ -42,17 +43,23 @@ TEST(ItemPicker, SearchFindsLiveItemsByCodeOrNameInAnyCase) {
         QList<int> found;
     };
     const Case cases[] = {
-        {"", "cikkszam", {2, 3, 1, 5, 6}},
+        {"", "cikkszam", {2, 3, 1, 5, 6, 7}},
         {"gul", "cikkszam", {2, 1}}, // names, not the deleted item
         {"gul", "cikkszam_nev", {2, 1}},
         {"l0", "cikkszam", {1}},            // code
         {"őszi sal", "cikkszam", {6}},      // accented letters in any case
         {"x') OR ('1'='1", "cikkszam", {}}, // typed text is a value, never SQL
-        {"", "ar", {5, 3, 6, 1, 2}},
-        {"", "ar; DROP TABLE cikkszam", {2, 3, 1, 5, 6}}, // only known sort columns
+        {"", "ar", {5, 7, 3, 6, 1, 2}},
+        {"", "ar; DROP TABLE cikkszam", {2, 3, 1, 5, 6, 7}}, // only known sort columns
+        {"%", "cikkszam", {7}},                              // "%" and "_" match only themselves
+        {"0%", "cikkszam", {7}},
+        {"_", "cikkszam", {7}},
+        {"l_1", "cikkszam", {}},
+        {"\\", "cikkszam", {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(keys(ReadList(t.db, ItemPickerQuery(QString::fromUtf8(c.typed), c.sort))), c.found)
+        EXPECT_EQ(keys(ReadList(t.db, ItemPickerQuery(QString::fromUtf8(c.typed), c.sort))),
+                  c.found)
             << c.typed << " / " << c.sort;
 }
 
@@ -64,7 +71,7 @@ TEST(ItemPicker, WindowByKeyboard) {
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     EXPECT_TRUE(w.searchBox()->hasFocus());
-    EXPECT_EQ(w.statusText(), "5: 1");
+    EXPECT_EQ(w.statusText(), "6: 1");
     EXPECT_EQ(w.searchBox()->maxLength(), 9);
 
     typeText(w.searchBox(), QStringLiteral("gul"));

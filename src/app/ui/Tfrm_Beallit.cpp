@@ -10,6 +10,7 @@
 #include "core/Defaults.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
+#include "core/IniFile.h"
 #include "core/LocalNumber.h"
 #include "core/Rights.h"
 #include "core/Schema.h"
@@ -437,6 +438,13 @@ bool Tfrm_Beallit::tryAccept() {
                           QStringLiteral("'%1' nem érvényes szám.").arg(afaKulcs_->text()));
     }
 
+    // The path must come back from the settings file exactly as chosen, or
+    // the next start would look for another folder.
+    if (const QString problem = IniValueProblem(QDir::fromNativeSeparators(utvonal_->text()));
+        !problem.isEmpty())
+        return refuse(utvonal_, QStringLiteral("Az adatbázis elérési útvonala nem menthető "
+                                               "változatlanul a beállítási fájlba: %1.")
+                                    .arg(problem));
     if (LocationHoldsPassword(utvonal_->text()))
         return refuse(utvonal_,
                       QStringLiteral("Az adatbázis-kiszolgáló címében ne legyen jelszó: a "
@@ -447,7 +455,7 @@ bool Tfrm_Beallit::tryAccept() {
     b.UdvozletSzoveg = udvozlet1_->text();
     b.UdvozletSzoveg2 = udvozlet2_->text();
     b.TeljesKep = teljesKep_->isChecked();
-    b.utvonal = QDir::fromNativeSeparators(utvonal_->text().trimmed());
+    b.utvonal = QDir::fromNativeSeparators(utvonal_->text());
     b.defafakulcs = *afa;
     b.muszakdb = muszakdb;
     b.KisAdagAr = *kisAdag;

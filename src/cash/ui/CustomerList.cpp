@@ -1,6 +1,8 @@
 #include "cash/ui/CustomerList.h"
 
 #include "cash/CustomerDebts.h"
+#include "cash/CustomerLists.h"
+#include "cash/ui/DebtHistory.h"
 #include "core/AppContext.h"
 #include "core/DbError.h"
 #include "core/Dialogs.h"
@@ -43,6 +45,9 @@ public:
         auto* balance = addText(lit("összeg"), lit("osszeg"), false, 15);
         balance->setReadOnly(true);
         balance->setFocusPolicy(Qt::NoFocus);
+        QPalette shown = balance->palette();
+        shown.setColor(QPalette::Base, shown.color(QPalette::Window));
+        balance->setPalette(shown);
         balance->setText(FormatListValue(row.value(lit("osszeg")), ListColumn::Quantity));
         memo_ = new QPlainTextEdit(this);
         memo_->setObjectName(lit("ed_megjegyzes"));
@@ -94,6 +99,13 @@ public:
         repay_ = addAction(lit("aKifizet"), lit("Törleszt"), Qt::Key_F3,
                            st->standardIcon(QStyle::SP_DialogYesButton));
         connect(repay_, &QAction::triggered, this, [this] { repay(); });
+        history_ = addAction(lit("aLista"), lit("Adósság"), Qt::Key_F4,
+                             st->standardIcon(QStyle::SP_FileDialogInfoView));
+        history_->setToolTip(lit("Adósságlista"));
+        connect(history_, &QAction::triggered, this, [this] { showHistory(); });
+        connect(addAction(lit("aNyomtat"), lit("Nyomtat"), QKeySequence(Qt::CTRL | Qt::Key_P),
+                          st->standardIcon(QStyle::SP_DialogSaveButton)),
+                &QAction::triggered, this, [this] { print(); });
 
         total_ = new QLabel(this);
         total_->setObjectName(lit("lbKintlevoseg"));
@@ -109,13 +121,15 @@ protected:
 
     int editRecord(const QVariantMap& values, bool insert, int key) override {
         Tfrm_TorzsUgyfel_Szerkeszt w(app(), values, insert, key, this);
-        return w.run();
+        const int saved = w.run();
+        backToList();
+        return saved;
     }
 
     bool deleteRecord(int key) override { return DeleteCustomer(app(), key); }
 
     void modeChanged() override {
-        for (QAction* a : {repay_}) {
+        for (QAction* a : {repay_, history_}) {
             a->setEnabled(!hideDebtActions_);
             a->setVisible(!hideDebtActions_);
         }
@@ -123,10 +137,7 @@ protected:
     }
 
     void resizeColumns() override {
-        const int w = grid()->width() - 40;
-        const int parts[4] = {50, 15, 20, 15};
-        for (int i = 0; i < 4; ++i)
-            grid()->setColumnWidth(i, qMax(30, w * parts[i] / 100));
+        FitColumnsByShares(grid(), {0.50, 0.15, 0.20, 0.15}, grid()->width() - 40);
     }
 
 private:
@@ -145,10 +156,41 @@ private:
             locateKey(key);
         }
         updateTotal();
+        backToList();
+    }
+
+    // The keys of the list work again once the questions over it are closed.
+    void backToList() {
+        activateWindow();
+        grid()->setFocus();
+    }
+
+    void showHistory() {
+        const int key = currentKey();
+        if (key < 0)
+            return;
+        QDate to = app().clock.today();
+        QDate from = to.addMonths(-1);
+        if (app().ui.AskPeriod(from, to)) {
+            OpenDebtList(app(), key, from, to, this);
+            updateTotal();
+        }
+        backToList();
+    }
+
+    // The customers in the list's order, as shown.
+    void print() {
+        std::vector<CustomerLine> customers;
+        for (int r = 0; r < rows()->rowCount(); ++r)
+            customers.push_back({rows()->field(r, lit("ugyfel_nev")).toString(),
+                                 rows()->field(r, lit("telefon")).toString(),
+                                 rows()->field(r, lit("osszeg")).toDouble()});
+        PrintCustomerList(app(), customers);
     }
 
     bool hideDebtActions_;
     QAction* repay_;
+    QAction* history_;
     QLabel* total_;
 };
 

@@ -13,6 +13,9 @@
 #include "masterdata/ui/MasterLists.h"
 #include "print/ui/Tfrm_NyomBeall.h"
 #include "reports/Catalogue.h"
+#include "reports/TurnoverLists.h"
+#include "reports/ui/ArchiveWindow.h"
+#include "reports/ui/RevenueChartWindow.h"
 #include "rooms/ui/RoomWindows.h"
 #include "service/DayCycle.h"
 #include "service/ui/MainWindow.h"
@@ -67,6 +70,11 @@ void WireMainActions(Tfrm_Main& w) {
     for (const auto& [action, report] : reports)
         w.setActionHandler(QLatin1String(action),
                            [&app, r = QLatin1String(report)] { RunCatalogueReport(app, r); });
+
+    for (const QString& action : TurnoverListActions())
+        w.setActionHandler(action, [&app, action] { RunTurnoverList(app, action); });
+    w.setActionHandler(QStringLiteral("aChMegoszlas"), [&app, &w] { OpenRevenueChart(app, &w); });
+    w.setActionHandler(QStringLiteral("aForgArc"), [&app, &w] { OpenTurnoverArchive(app, &w); });
 
     // Master data and stock collectors, in browse mode.
     w.setActionHandler(QStringLiteral("aTorzsAsztal"), [&app, &w] {

@@ -1,0 +1,25 @@
+#include "reports/RevenueShare.h"
+
+#include "core/Database.h"
+#include "core/Format.h"
+
+#include <QSqlQuery>
+#include <cmath>
+
+std::vector<RevenueSlice> RevenueByCategory(Database& db, const QDate& from, const QDate& to) {
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT cikkszam.kategoria, SUM(rendeles.db*rendeles.ar) AS osszar FROM "
+                       "rendeles INNER JOIN cikkszam ON (rendeles.cikkazon = cikkszam.cikkazon) "
+                       "WHERE (rendeles.datum BETWEEN ? AND ?) AND (rendeles.fizetve='I') AND "
+                       "(rendeles.torolve='N') GROUP BY cikkszam.kategoria ORDER BY 1;"),
+        {from, to});
+    std::vector<RevenueSlice> out;
+    while (q.next())
+        out.push_back({q.value(0).toString(), q.value(1).toDouble()});
+    return out;
+}
+
+QString RevenueLegendText(const RevenueSlice& slice, double whole) {
+    const double percent = whole > 0 ? slice.amount * 100 / whole : 0;
+    return FormatNumber(percent, QStringLiteral("#0%")) + QLatin1Char(' ') + slice.category;
+}

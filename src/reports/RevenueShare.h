@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/ListSource.h"
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+class Database;
+
+// "Bevételek megoszlása": the turnover of a period by item category.
+struct RevenueSlice {
+    QString category;
+    double amount = 0;
+};
+std::vector<RevenueSlice> RevenueByCategory(Database& db, const QDate& from, const QDate& to);
+
+// The legend text of a slice: its share of the whole in percent and its
+// label ("42% ITAL"); 0% when the whole is not above 0.
+QString RevenueLegendText(const RevenueSlice& slice, double whole);

@@ -1,0 +1,437 @@
+#include "reports/TurnoverLists.h"
+
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/DbError.h"
+#include "core/Dialogs.h"
+#include "core/Format.h"
+#include "core/ListSource.h"
+#include "core/SqlHelpers.h"
+#include "core/TextUtil.h"
+#include "print/ListFrame.h"
+#include "print/TextOutput.h"
+#include "reports/ReportData.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+QString lit(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// The list's width in characters and whether it is the narrow layout.
+struct Width {
+    int w;
+    bool narrow;
+};
+Width ListWidth(const AppContext& app) {
+    return {app.beall.NarrowReceipt ? 24 : ReceiptWidth(app.beall), app.beall.NarrowReceipt};
+}
+
+QString Total(const QString& label, double sum, int width,
+              const QString& pattern = QStringLiteral("######0")) {
+    return label + TextAmount(sum, width, pattern);
+}
+
+// Reads the rows with the waiters' placeholder names, in Hungarian order of
+// the names and, for equal names, in the order the query gave.
+ListRows ReadByWaiter(Database& db, const ListQuery& q) {
+    ListRows rows = ReadList(db, q);
+    const int name = int(rows.fields.indexOf(QStringLiteral("pincer_nev")));
+    const int key = int(rows.fields.indexOf(QStringLiteral("pincer")));
+    for (auto& row : rows.rows)
+        row[name] = WaiterName(row[key], row[name]);
+    SortRowsHungarian(rows, QStringLiteral("pincer_nev"));
+    return rows;
+}
+
+QStringList Frame(AppContext& app, const QString& title, const QStringList& params,
+                  const QStringList& body) {
+    const Width w = ListWidth(app);
+    QStringList out;
+    AddListHeader(app, out, title);
+    for (const QString& p : params)
+        out << CenterText(p, w.w);
+    out << QString();
+    out += body;
+    AddListFooter(app, out);
+    return out;
+}
+
+QStringList PeriodParams(const QDate& from, const QDate& to,
+                         const QString& pattern = QStringLiteral("yyyy.mm.dd")) {
+    return {PeriodText(ReportParams::period(from, to), pattern)};
+}
+
+QStringList DayParams(const QDate& day, int shift) {
+    return {DayText(day), ShiftText(shift)};
+}
+
+// The turnover condition of the period lists.
+const QString kPeriodWhere =
+    QStringLiteral("WHERE (rendeles.datum>=?) AND (rendeles.datum<=?) AND (rendeles.fizetve='I') "
+                   "AND (rendeles.torolve='N') ");
+
+QString PeriodTitle(PeriodList list) {
+    switch (list) {
+    case PeriodList::ByWaiter:
+        return lit("Forgalom pincérek szerint időszakra");
+    case PeriodList::ByItem:
+        return lit("Forgalom cikkenként időszakra");
+    case PeriodList::ByCategory:
+        break;
+    }
+    return lit("Forgalom cikk kategóriánként időszakra");
+}
+
+QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, const QDate& to) {
+    const Width w = ListWidth(app);
+    QStringList out;
+    double sum = 0;
+    if (list == PeriodList::ByWaiter) {
+        const ListRows rows = ReadByWaiter(
+            app.db, {lit("SELECT rendeles.pincer, pincer.pincer_nev, "
+                         "SUM(rendeles.db*rendeles.ar) AS osszar FROM rendeles LEFT OUTER JOIN "
+                         "pincer ON (rendeles.pincer = pincer.pincer) ") +
+                         kPeriodWhere + lit("GROUP BY rendeles.pincer, pincer.pincer_nev;"),
+                     {from, to}});
+        for (int i = 0; i < rows.size(); ++i) {
+            const QVariant v = rows.value(i, "osszar");
+            sum += v.toDouble();
+            out << PadText(rows.value(i, "pincer_nev"), w.narrow ? 14 : w.w - 12) +
+                       TextAmount(v, w.narrow ? 10 : 12);
+        }
+    } else if (list == PeriodList::ByItem) {
+        const ListRows rows = ReadList(
+            app.db, {lit("SELECT cikkszam.cikkszam, cikkszam.cikkszam_nev, cikkszam.kategoria, "
+                         "SUM(rendeles.db) AS osszdb, SUM(rendeles.db*rendeles.ar) AS osszar "
+                         "FROM rendeles INNER JOIN cikkszam ON (rendeles.cikkazon = "
+                         "cikkszam.cikkazon) ") +
+                         kPeriodWhere +
+                         lit("GROUP BY cikkszam.cikkszam, cikkszam.cikkszam_nev, "
+                             "cikkszam.kategoria ORDER BY cikkszam.kategoria, cikkszam.cikkszam;"),
+                     {from, to}});
+        for (int i = 0; i < rows.size(); ++i) {
+            const QVariant cat = rows.value(i, "kategoria");
+            if (i == 0 || rows.value(i - 1, "kategoria") != cat)
+                out << QStringLiteral("*** ") + cat.toString();
+            const QVariant v = rows.value(i, "osszar");
+            sum += v.toDouble();
+            if (w.narrow)
+                out << PadText(rows.value(i, "cikkszam_nev"), 17) + TextAmount(v, 7);
+            else
+                out << PadText(rows.value(i, "cikkszam"), 5) +
+                           PadText(rows.value(i, "cikkszam_nev"), w.w - 22) +
+                           TextAmount(rows.value(i, "osszdb"), 7) + TextAmount(v, 10);
+        }
+    } else {
+        const ListRows rows = ReadList(
+            app.db, {lit("SELECT cikkszam.kategoria, SUM(rendeles.db*rendeles.ar) AS osszar "
+                         "FROM rendeles INNER JOIN cikkszam ON (rendeles.cikkazon = "
+                         "cikkszam.cikkazon) ") +
+                         kPeriodWhere + lit("GROUP BY cikkszam.kategoria ORDER BY 1;"),
+                     {from, to}});
+        for (int i = 0; i < rows.size(); ++i) {
+            const QVariant v = rows.value(i, "osszar");
+            sum += v.toDouble();
+            out << PadText(rows.value(i, "kategoria"), 5) +
+                       (w.narrow ? TextAmount(v, 19)
+                                 : QString(w.w - 15, QLatin1Char(' ')) + TextAmount(v, 10));
+        }
+    }
+    out << QString() << Total(lit("Össz bevétel"), sum, w.w - 12);
+    return out;
+}
+
+QString ChargeTotalLabel(ChargeKind kind) {
+    return kind == ChargeKind::Discount ? lit("Össz kedvezmény") : lit("Össz szervízdíj");
+}
+
+// Discount or service lines grouped by waiter: the name at each new waiter,
+// then " " + the line's text + its amount; the total at the end.
+QStringList ChargeBody(const AppContext& app, const ListRows& rows, ChargeKind kind, int textWidth,
+                       int amountWidth) {
+    const Width w = ListWidth(app);
+    QStringList out;
+    double sum = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (i == 0 || rows.value(i - 1, "pincer") != rows.value(i, "pincer"))
+            out << rows.value(i, "pincer_nev").toString();
+        const QVariant v = rows.value(i, "ar");
+        sum += v.toDouble();
+        out << QStringLiteral(" ") + PadText(rows.value(i, "megjegyzes"), textWidth) +
+                   TextAmount(v, amountWidth, QStringLiteral("########0"));
+    }
+    out << QString() << Total(ChargeTotalLabel(kind), sum, w.w - 20, QStringLiteral("#########0"));
+    return out;
+}
+
+// The closed-shift test of the day cycle: the naplezar row of the day and
+// shift exists and is closed.
+bool ShiftClosed(Database& db, const QDate& day, int shift) {
+    return SqlStr(db, QStringLiteral("SELECT lezarva FROM naplezar WHERE nap = ? AND muszak = ?;"),
+                  {}, {day, shift}) == QLatin1String("I");
+}
+
+struct ListAction {
+    const char* action;
+    ReportParams::Kind params;
+    bool closedOnly;
+    std::function<QStringList(AppContext&, const ReportParams&)> build;
+};
+
+const std::vector<ListAction>& Actions() {
+    static const std::vector<ListAction> actions = {
+        {"aNyomForgPincerIdo", ReportParams::Period, false,
+         [](AppContext& a, const ReportParams& p) {
+             return PeriodListText(a, PeriodList::ByWaiter, p.from, p.to);
+         }},
+        {"aNyomForgCikkIdo", ReportParams::Period, false,
+         [](AppContext& a, const ReportParams& p) {
+             return PeriodListText(a, PeriodList::ByItem, p.from, p.to);
+         }},
+        {"aNyomKatIdoszak", ReportParams::Period, false,
+         [](AppContext& a, const ReportParams& p) {
+             return PeriodListText(a, PeriodList::ByCategory, p.from, p.to);
+         }},
+        {"aNyomForgCikk", ReportParams::DayShift, true,
+         [](AppContext& a, const ReportParams& p) { return ItemDayListText(a, p.day, p.shift); }},
+        {"aNyomForgPincerReszl", ReportParams::DayShift, true,
+         [](AppContext& a, const ReportParams& p) {
+             return WaiterDetailListText(a, p.day, p.shift);
+         }},
+        {"aNyomStorno", ReportParams::Period, false,
+         [](AppContext& a, const ReportParams& p) { return StornoListText(a, p.from, p.to); }},
+        {"aKedvOssz1", ReportParams::None, false,
+         [](AppContext& a, const ReportParams&) {
+             return ChargesNowText(a, ChargeKind::Discount);
+         }},
+        {"aKedvOssz2", ReportParams::DayShift, true,
+         [](AppContext& a, const ReportParams& p) { return DiscountsDayText(a, p.day, p.shift); }},
+        {"aSzervizdijMost", ReportParams::None, false,
+         [](AppContext& a, const ReportParams&) { return ChargesNowText(a, ChargeKind::Service); }},
+        {"aSzervizdijIdoszak", ReportParams::Period, false,
+         [](AppContext& a, const ReportParams& p) { return ServicePeriodText(a, p.from, p.to); }},
+    };
+    return actions;
+}
+
+void PrintBuilt(AppContext& app, const std::function<QStringList()>& build) {
+    QStringList list;
+    try {
+        list = build();
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(QStringLiteral("A lista nem készíthető el:\r\n") + e.message());
+        return;
+    }
+    PrintText(app, list, 1, true);
+}
+
+} // namespace
+
+QStringList PeriodListText(AppContext& app, PeriodList list, const QDate& from, const QDate& to) {
+    return Frame(app, PeriodTitle(list), PeriodParams(from, to), PeriodBody(app, list, from, to));
+}
+
+QStringList ItemDayListText(AppContext& app, const QDate& day, int shift) {
+    const Width w = ListWidth(app);
+    const ListRows rows = ReadList(
+        app.db,
+        {lit("SELECT rendeles.datum, rendeles.muszak, cikkszam.cikkszam, cikkszam.cikkszam_nev, "
+             "SUM(rendeles.db*rendeles.ar) AS osszar FROM rendeles INNER JOIN cikkszam ON "
+             "(rendeles.cikkazon=cikkszam.cikkazon) WHERE (rendeles.datum=?) AND "
+             "(rendeles.fizetve='I') AND (rendeles.muszak=?) AND (rendeles.torolve='N') GROUP BY "
+             "rendeles.datum, rendeles.muszak, cikkszam.cikkszam, cikkszam.cikkszam_nev ORDER BY "
+             "cikkszam.cikkszam;"),
+         {day, shift}});
+    QStringList body;
+    double sum = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QVariant v = rows.value(i, "osszar");
+        sum += v.toDouble();
+        if (w.narrow)
+            body << PadText(rows.value(i, "cikkszam"), 5) +
+                        PadText(rows.value(i, "cikkszam_nev"), 19)
+                 << TextAmount(v, 24);
+        else
+            body << PadText(rows.value(i, "cikkszam"), 5) +
+                        PadText(rows.value(i, "cikkszam_nev"), w.w - 15) + TextAmount(v, 10);
+    }
+    body << QString() << Total(lit("Össz bevétel"), sum, w.w - 12);
+    return Frame(app, lit("Forgalom cikkenként"), DayParams(day, shift), body);
+}
+
+QStringList WaiterDetailListText(AppContext& app, const QDate& day, int shift) {
+    const Width w = ListWidth(app);
+    const ListRows rows = ReadByWaiter(
+        app.db,
+        {lit("SELECT rendeles.rendelesazon, rendeles.pincer, asztal.asztal_nev, "
+             "pincer.pincer_nev, cikkszam.cikkszam_nev, rendeles.db, rendeles.ar * rendeles.db AS "
+             "osszar FROM rendeles LEFT OUTER JOIN asztal ON (rendeles.asztal = asztal.asztal) "
+             "LEFT OUTER JOIN pincer ON (rendeles.pincer = pincer.pincer) LEFT OUTER JOIN "
+             "cikkszam ON (rendeles.cikkazon = cikkszam.cikkazon) WHERE (rendeles.datum = ?) AND "
+             "(rendeles.fizetve='I') AND (rendeles.torolve='N') AND (rendeles.muszak=?) ORDER BY "
+             "rendeles.pincer, rendeles.rendelesazon;"),
+         {day, shift}});
+    const QString whole = QStringLiteral("#####0");
+    QStringList body;
+    double sum = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (i == 0 || rows.value(i - 1, "pincer") != rows.value(i, "pincer"))
+            body << QStringLiteral(" *** ") + rows.value(i, "pincer_nev").toString();
+        const QVariant v = rows.value(i, "osszar");
+        sum += v.toDouble();
+        if (w.narrow)
+            body << PadText(rows.value(i, "asztal_nev"), 4) +
+                        PadText(rows.value(i, "cikkszam_nev"), 20)
+                 << TextAmount(rows.value(i, "db"), 16, whole) + TextAmount(v, 8);
+        else
+            body << PadText(rows.value(i, "asztal_nev"), 4) +
+                        PadText(rows.value(i, "cikkszam_nev"), w.w - 20) +
+                        TextAmount(rows.value(i, "db"), 3, whole) + TextAmount(v, 8);
+    }
+    body << QString() << Total(lit("Össz bevétel"), sum, w.w - 14);
+    return Frame(app, lit("Forgalom pincérek szerint, részletes"), DayParams(day, shift), body);
+}
+
+QStringList StornoListText(AppContext& app, const QDate& from, const QDate& to) {
+    const Width w = ListWidth(app);
+    ListRows rows = ReadByWaiter(
+        app.db,
+        {lit("SELECT rendeles.datum, rendeles.muszak, rendeles.pincer, pincer.pincer_nev, "
+             "rendeles.cikkazon, cikkszam.cikkszam_nev, rendeles.db FROM rendeles LEFT OUTER JOIN "
+             "pincer ON (rendeles.pincer = pincer.pincer) LEFT OUTER JOIN cikkszam ON "
+             "(rendeles.cikkazon = cikkszam.cikkazon) WHERE (rendeles.datum>=?) AND "
+             "(rendeles.datum<=?) AND (rendeles.torolve='I') ORDER BY rendeles.datum, "
+             "rendeles.rendelesazon;"),
+         {from, to}});
+    // By date, then by the waiter's name.
+    const int datum = int(rows.fields.indexOf(QStringLiteral("datum")));
+    std::stable_sort(rows.rows.begin(), rows.rows.end(), [datum](const auto& a, const auto& b) {
+        return DateFromStore(a[datum]) < DateFromStore(b[datum]);
+    });
+    QStringList body;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString head =
+            FormatDate(DateFromStore(rows.value(i, "datum")), QStringLiteral("mm.dd")) +
+            QLatin1Char(' ') + rows.value(i, "muszak").toString() + QLatin1Char(' ') +
+            PadText(rows.value(i, "pincer_nev"), 15);
+        if (w.narrow)
+            body << head
+                 << PadText(rows.value(i, "cikkszam_nev"), 19) + RightAlign(rows.value(i, "db"), 5);
+        else
+            body << head + QLatin1Char(' ') + PadText(rows.value(i, "cikkszam_nev"), w.w - 28) +
+                        RightAlign(rows.value(i, "db"), 4);
+    }
+    return Frame(app, lit("Stornózott sorok"), PeriodParams(from, to), body);
+}
+
+QStringList ChargesNowText(AppContext& app, ChargeKind kind) {
+    const int item = kind == ChargeKind::Discount ? app.beall.kedvsor : app.beall.szervsor;
+    const ListRows rows = ReadByWaiter(
+        app.db, {lit("SELECT rendelma.pincer, pincer.pincer_nev, rendelma.megjegyzes, rendelma.ar "
+                     "FROM rendelma LEFT OUTER JOIN pincer ON (rendelma.pincer = pincer.pincer) "
+                     "WHERE (rendelma.fizetve='I') AND (rendelma.torolve='N') AND "
+                     "(rendelma.cikkazon=?) ORDER BY rendelma.pincer, rendelma.rendelesazon;"),
+                 {item}});
+    const Width w = ListWidth(app);
+    return Frame(app,
+                 kind == ChargeKind::Discount ? lit("Kedvezmények összesítése most")
+                                              : lit("Szervízdíjak összesítése most"),
+                 DayParams(OpenDay(app), app.state.CurrentShift),
+                 ChargeBody(app, rows, kind, w.w - 11, 5));
+}
+
+QStringList DiscountsDayText(AppContext& app, const QDate& day, int shift) {
+    const ListRows rows = ReadByWaiter(
+        app.db, {lit("SELECT rendeles.pincer, pincer.pincer_nev, rendeles.megjegyzes, rendeles.ar "
+                     "FROM rendeles LEFT OUTER JOIN pincer ON (rendeles.pincer = pincer.pincer) "
+                     "WHERE (rendeles.fizetve='I') AND (rendeles.torolve='N') AND "
+                     "(rendeles.cikkazon=?) AND (rendeles.datum=?) AND (rendeles.muszak=?) "
+                     "ORDER BY rendeles.pincer, rendeles.rendelesazon;"),
+                 {app.beall.kedvsor, day, shift}});
+    const Width w = ListWidth(app);
+    return Frame(app, lit("Kedvezmények összesítése dátumra"), DayParams(day, shift),
+                 ChargeBody(app, rows, ChargeKind::Discount, w.w - 12, 6));
+}
+
+QStringList ServicePeriodText(AppContext& app, const QDate& from, const QDate& to) {
+    const Width w = ListWidth(app);
+    const ListRows rows = ReadByWaiter(
+        app.db,
+        {lit("SELECT rendeles.pincer, rendeles.datum, pincer.pincer_nev, rendeles.megjegyzes, "
+             "rendeles.ar FROM rendeles LEFT OUTER JOIN pincer ON (rendeles.pincer = "
+             "pincer.pincer) WHERE (rendeles.torolve='N') AND (rendeles.cikkazon=?) AND "
+             "(rendeles.datum BETWEEN ? AND ?) ORDER BY rendeles.pincer, rendeles.datum, "
+             "rendeles.rendelesazon;"),
+         {app.beall.szervsor, from, to}});
+    QStringList body;
+    double total = 0;
+    double waiterSum = 0;
+    auto subtotal = [&body, &waiterSum] {
+        // A waiter whose charges come to nothing (or less) gets no subtotal.
+        if (waiterSum > 0)
+            body << lit(" *** Összesen") + TextAmount(waiterSum, 20, QStringLiteral("#######0"))
+                 << QString();
+    };
+    for (int i = 0; i < rows.size(); ++i) {
+        if (i == 0 || rows.value(i - 1, "pincer") != rows.value(i, "pincer")) {
+            if (i > 0)
+                subtotal();
+            waiterSum = 0;
+            body << rows.value(i, "pincer_nev").toString();
+        }
+        const QVariant v = rows.value(i, "ar");
+        waiterSum += v.toDouble();
+        total += v.toDouble();
+        body << FormatDate(DateFromStore(rows.value(i, "datum")), QStringLiteral("yyyy.mm.dd")) +
+                    QLatin1Char(' ') + PadText(rows.value(i, "megjegyzes"), w.w - 22) +
+                    TextAmount(v, 6, QStringLiteral("########0"));
+    }
+    if (rows.size() > 0)
+        subtotal();
+    body << QString()
+         << Total(ChargeTotalLabel(ChargeKind::Service), total, w.w - 20,
+                  QStringLiteral("#########0"));
+    return Frame(app, lit("Szervízdíjak összesítése időszakra"),
+                 PeriodParams(from, to, QStringLiteral("yyyy.mmmm.dd")), body);
+}
+
+bool RunTurnoverList(AppContext& app, const QString& action) {
+    for (const ListAction& a : Actions()) {
+        if (action != QLatin1String(a.action))
+            continue;
+        ReportParams p;
+        p.kind = a.params;
+        if (!AskReportParams(app, p))
+            return true;
+        try {
+            if (a.closedOnly && !ShiftClosed(app.db, p.day, p.shift)) {
+                app.ui.ErrorBox(lit("Ez a nap még nincs lezárva"));
+                return true;
+            }
+        } catch (const DbError& e) {
+            app.ui.ErrorBox(e.message());
+            return true;
+        }
+        PrintBuilt(app, [&] { return a.build(app, p); });
+        return true;
+    }
+    return false;
+}
+
+QStringList TurnoverListActions() {
+    QStringList out;
+    for (const ListAction& a : Actions())
+        out << QLatin1String(a.action);
+    return out;
+}
+
+void PrintOpenDayPeriodList(AppContext& app, PeriodList list) {
+    const QDate day = OpenDay(app);
+    PrintBuilt(app, [&] { return PeriodListText(app, list, day, day); });
+}

@@ -1,0 +1,174 @@
+#include "reports/ui/RevenueChartWindow.h"
+
+#include "core/AppContext.h"
+#include "core/DbError.h"
+#include "core/Dialogs.h"
+#include "core/Format.h"
+#include "core/ui/WindowPlace.h"
+#include "reports/RevenueShare.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLegendMarker>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPieLegendMarker>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString lit(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+class Tfrm_chMegoszlas : public QDialog {
+public:
+    Tfrm_chMegoszlas(AppContext& app, const std::vector<RevenueSlice>& slices, QWidget* parent)
+        : QDialog(parent), app_(app) {
+        setObjectName(lit("frm_chMegoszlas"));
+        setWindowTitle(lit("Bevételek megoszlása"));
+
+        auto* series = new QPieSeries;
+        double whole = 0;
+        for (const RevenueSlice& s : slices)
+            whole += std::max(0.0, s.amount);
+        for (const RevenueSlice& s : slices) {
+            // A category that lost money has no slice to show.
+            if (s.amount <= 0)
+                continue;
+            QPieSlice* slice = series->append(s.category, s.amount);
+            slice->setLabelVisible(true);
+            slice->setLabel(s.category);
+        }
+        auto* chart = new QChart;
+        chart->addSeries(series);
+        chart->setAnimationOptions(QChart::NoAnimation);
+        chart->legend()->setAlignment(Qt::AlignRight);
+        const auto markers = chart->legend()->markers(series);
+        for (QLegendMarker* m : markers) {
+            QPieSlice* slice = static_cast<QPieLegendMarker*>(m)->slice();
+            m->setLabel(RevenueLegendText(RevenueSlice{slice->label(), slice->value()}, whole));
+        }
+        view_ = new QChartView(chart, this);
+        view_->setObjectName(lit("Chart1"));
+        view_->setRenderHint(QPainter::Antialiasing);
+
+        auto* print = new QPushButton(lit("Nyomtat"), this);
+        print->setObjectName(lit("btnNyomtat"));
+        auto* save = new QPushButton(lit("Mentés"), this);
+        save->setObjectName(lit("btnMentes"));
+        auto* close = new QPushButton(lit("Bezár"), this);
+        close->setObjectName(lit("btnBezar"));
+        for (QPushButton* b : {print, save, close})
+            b->setAutoDefault(false);
+        connect(print, &QPushButton::clicked, this, [this] { printChart(); });
+        connect(save, &QPushButton::clicked, this, [this] { askAndSave(); });
+        connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(print);
+        buttons->addWidget(save);
+        buttons->addWidget(close);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(view_, 1);
+        layout->addLayout(buttons);
+        resize(720, 520);
+        RestoreWindowPos(this, app_.paths.settingsFile, objectName());
+    }
+
+    void done(int r) override {
+        StoreWindowPos(this, app_.paths.settingsFile, objectName());
+        QDialog::done(r);
+    }
+
+private:
+    void printChart() {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull()) {
+            app_.ui.ErrorBox(lit("Nincs telepített nyomtató."));
+            return;
+        }
+        QPrinter printer(info, QPrinter::HighResolution);
+        printer.setDocName(windowTitle());
+        QPainter painter;
+        if (!painter.begin(&printer)) {
+            app_.ui.ErrorBox(lit("A(z) „%1” nyomtató nem indítható.").arg(info.printerName()));
+            return;
+        }
+        view_->render(&painter);
+        painter.end();
+    }
+
+    void askAndSave() {
+        QString filter;
+        const QString path = QFileDialog::getSaveFileName(
+            this, lit("Mentés"), QString(),
+            lit("Bitmap file-ok (*.bmp);;PNG képek (*.png);;PDF file-ok (*.pdf)"), &filter);
+        if (path.isEmpty())
+            return;
+        QString file = path;
+        if (QFileInfo(file).suffix().isEmpty())
+            file += filter.contains(lit("*.png"))   ? lit(".png")
+                    : filter.contains(lit("*.pdf")) ? lit(".pdf")
+                                                    : lit(".bmp");
+        if (!SaveChartPicture(view_, file))
+            app_.ui.ErrorBox(lit("A file nem írható:\r\n") + file);
+    }
+
+    AppContext& app_;
+    QChartView* view_;
+};
+
+} // namespace
+
+bool SaveChartPicture(QWidget* chart, const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("pdf")) {
+        QPdfWriter pdf(path);
+        pdf.setTitle(lit("Bevételek megoszlása"));
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                      QMarginsF(15, 15, 15, 15)));
+        QPainter painter;
+        if (!painter.begin(&pdf))
+            return false;
+        const QRect page = painter.viewport();
+        const QSize size = chart->size().scaled(page.size(), Qt::KeepAspectRatio);
+        painter.setViewport(QRect(page.topLeft(), size));
+        painter.setWindow(chart->rect());
+        chart->render(&painter);
+        return painter.end();
+    }
+    return chart->grab().save(path, suffix == QLatin1String("png") ? "PNG" : "BMP");
+}
+
+void ShowRevenueChart(AppContext& app, const QDate& from, const QDate& to, QWidget* parent) {
+    std::vector<RevenueSlice> slices;
+    try {
+        slices = RevenueByCategory(app.db, from, to);
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(e.message());
+        return;
+    }
+    Tfrm_chMegoszlas w(app, slices, parent);
+    w.exec();
+}
+
+void OpenRevenueChart(AppContext& app, QWidget* parent) {
+    QDate to = app.clock.today();
+    QDate from = to.addMonths(-1);
+    if (!app.ui.AskPeriod(from, to))
+        return;
+    ShowRevenueChart(app, from, to, parent);
+}

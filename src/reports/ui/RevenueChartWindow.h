@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+struct AppContext;
+class QWidget;
+
+// "Árbevétel megoszlása kategóriánként": asks a period (a month before today
+// to today) and shows the pie chart "Bevételek megoszlása".
+void OpenRevenueChart(AppContext& app, QWidget* parent = nullptr);
+void ShowRevenueChart(AppContext& app, const QDate& from, const QDate& to,
+                      QWidget* parent = nullptr);
+
+// Saves the chart widget's picture by the file's type: ".pdf" a PDF page,
+// ".png" or ".bmp" an image. False when the file cannot be written.
+bool SaveChartPicture(QWidget* chart, const QString& path);
