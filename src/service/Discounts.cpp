@@ -110,6 +110,21 @@ bool MayRun(const AppContext& app, int item) {
     return item != 0 && !app.state.LinesLocked && app.state.DayActionsEnabled();
 }
 
+// With KedvNevhez a discount belongs to a registered customer: the customer's
+// percentage is proposed and the name goes into the remark. False when the
+// choice was cancelled.
+bool ChooseDiscountCustomer(AppContext& app, PercentLine& r) {
+    if (!app.beall.KedvNevhez)
+        return true;
+    double percent = 0;
+    QString name;
+    if (app.ui.PickCustomerDiscount(-1, percent, name) < 0)
+        return false;
+    r.percent = percent;
+    r.customer = name;
+    return true;
+}
+
 } // namespace
 
 double PercentAmount(double base, double percent) {
@@ -139,6 +154,8 @@ bool AddBillDiscount(AppContext& app, int asztal, int rendeles) {
     r.base = [&app, asztal, rendeles]() -> std::optional<double> {
         return FlaggedBase(app, asztal, rendeles, QStringLiteral("vankedv"));
     };
+    if (!ChooseDiscountCustomer(app, r))
+        return false;
     return AddPercentLine(app, r);
 }
 
@@ -181,6 +198,8 @@ bool AddLineDiscount(AppContext& app, int asztal, int rendelesazon) {
     PercentLine r;
     r.asztal = asztal;
     r.item = item;
+    if (!ChooseDiscountCustomer(app, r))
+        return false;
     r.caption = QStringLiteral("Százalékos kedvezmény 1 tételre");
     r.prompt = QStringLiteral("Hány százalékot számítsak erre a tételre?");
     r.base = [&app, rendelesazon]() -> std::optional<double> {

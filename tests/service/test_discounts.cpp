@@ -129,6 +129,31 @@ TEST_F(Discounts, OneLineDiscountReplacesEveryDiscountLineOfTheTable) {
     EXPECT_EQ(linesOf(90), QStringList{"-99|Kedv: 10%|N"});
 }
 
+TEST_F(Discounts, ADiscountTiedToACustomerProposesTheirPercentageAndNamesThem) {
+    t.app.beall.KedvNevhez = true;
+    line(3, 10, 1, 1250);
+    const int beer = line(3, 11, 3, 330);
+    t.ui.pick(PickList::CustomerDiscount, 7, QStringLiteral("Anna"), 5);
+    t.ui.proposedNumber();
+    ASSERT_TRUE(AddBillDiscount(t.app, 3, 0));
+    EXPECT_EQ(linesOf(90), QStringList{"-62|Anna Kedv: 5%|N"}); // 62.5 to the even 62
+
+    t.ui.pick(PickList::CustomerDiscount, 8, QStringLiteral("Béla"), 10);
+    t.ui.proposedNumber();
+    ASSERT_TRUE(AddLineDiscount(t.app, 3, beer));
+    EXPECT_EQ(linesOf(90), QStringList{"-99|Béla Kedv: 10%|N"});
+
+    // No customer chosen: nothing changes, not even the old line goes.
+    t.ui.pick(PickList::CustomerDiscount, -1);
+    EXPECT_FALSE(AddBillDiscount(t.app, 3, 0));
+    EXPECT_EQ(linesOf(90), QStringList{"-99|Béla Kedv: 10%|N"});
+    // The service charge names no customer.
+    t.ui.proposedNumber();
+    ASSERT_TRUE(AddServiceCharge(t.app, 3, 0));
+    EXPECT_EQ(linesOf(91), QStringList{"224|Szerv:10%|N"});
+    EXPECT_TRUE(t.ui.allAnswered());
+}
+
 TEST_F(Discounts, ServiceChargeOnServiceLinesBehindItsPassword) {
     line(3, 10, 1, 1250);
     line(3, 11, 2, 650);
