@@ -50,14 +50,30 @@ bool same(const QString& a, const QString& b) {
 
 IniFile::IniFile(const QString& path) : path_(path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    QString text = FromWin1250(f.readAll());
+    if (f.open(QIODevice::ReadOnly))
+        setContent(f.readAll());
+}
+
+IniFile IniFile::fromContent(const QByteArray& content) {
+    IniFile ini;
+    ini.setContent(content);
+    return ini;
+}
+
+void IniFile::setContent(const QByteArray& content) {
+    QString text = FromWin1250(content);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     lines_ = text.split(QLatin1Char('\n'));
     if (!lines_.isEmpty() && lines_.last().isEmpty())
         lines_.removeLast();
+}
+
+QByteArray IniFile::content() const {
+    QString text;
+    for (const QString& line : lines_)
+        text += line + QLatin1String("\r\n");
+    return ToWin1250(text);
 }
 
 bool IniFile::save() const {
@@ -69,10 +85,7 @@ bool IniFile::save() const {
     QSaveFile f(path_);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    QString text;
-    for (const QString& line : lines_)
-        text += line + QLatin1String("\r\n");
-    f.write(ToWin1250(text));
+    f.write(content());
     return f.commit();
 }
 
@@ -136,7 +149,14 @@ double IniFile::readFloat(const QString& section, const QString& key, double def
     return v ? *v : def;
 }
 
-void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+void IniFile::writeString(const QString& section, const QString& key, const QString& text) {
+    // The reader trims a value and drops one pair of surrounding quotes: such
+    // a value goes in quotes, so it reads back as written.
+    const bool quote = text != text.trimmed() ||
+                       (text.size() >= 2 &&
+                        ((text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"'))) ||
+                         (text.startsWith(QLatin1Char('\'')) && text.endsWith(QLatin1Char('\'')))));
+    const QString value = quote ? QLatin1Char('"') + text + QLatin1Char('"') : text;
     const QString line = key + QLatin1Char('=') + value;
     const int k = findKey(section, key);
     if (k >= 0) {

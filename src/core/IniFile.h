@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,10 @@ public:
     IniFile() = default;
     // Reads the file at once; a missing or unreadable file gives an empty one.
     explicit IniFile(const QString& path);
+    // A file's content without a file behind it (save() then fails).
+    static IniFile fromContent(const QByteArray& content);
+    // The bytes save() writes.
+    QByteArray content() const;
 
     QString path() const { return path_; }
     // Writes the lines back, creating the folder when needed. False on failure.
@@ -34,6 +39,8 @@ public:
     const QStringList& lines() const { return lines_; }
 
 private:
+    void setContent(const QByteArray& content);
+
     // Line index of the section header, or -1.
     int findSection(const QString& section) const;
     // Line index of the key inside the section, or -1.

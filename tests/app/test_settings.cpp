@@ -75,6 +75,20 @@ TEST(SettingsFile, FindsKeysInAnyCaseAndKeepsUnknownLinesOnSave) {
     EXPECT_EQ(again.mert, 6); // "alapmert" wins over the older "mert"
 }
 
+TEST(SettingsFile, BlanksAndQuotesAtTheEndsOfAValueComeBack) {
+    TBeall b;
+    b.UdvozletSzoveg = QStringLiteral("  Köszönjük!  ");
+    b.UdvozletSzoveg2 = QStringLiteral("\"Viszontlátásra\"");
+    b.Tulajdonos = QStringLiteral("'Kis' Bt.");
+    IniFile ini;
+    WriteWorkstationSettings(b, ini);
+    TBeall again;
+    ReadWorkstationSettings(again, IniFile::fromContent(ini.content()), QStringLiteral("/x"));
+    EXPECT_EQ(again.UdvozletSzoveg, b.UdvozletSzoveg);
+    EXPECT_EQ(again.UdvozletSzoveg2, b.UdvozletSzoveg2);
+    EXPECT_EQ(again.Tulajdonos, b.Tulajdonos);
+}
+
 TEST(SettingsFile, ValuesThatWouldNotComeBackUnchangedAreNamed) {
     const struct {
         const char* value;

@@ -59,6 +59,10 @@ Tfrm_SQL::Tfrm_SQL(AppContext& app, QWidget* parent)
     setWindowTitle(QStringLiteral("SQL lekérdezés"));
     setSizeGripEnabled(true);
     resize(760, 540);
+    // One line per row: a long text is cut at the column's edge, not wrapped.
+    grid_->setWordWrap(false);
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
+    grid_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     auto* menu = new QMenuBar(this);
     auto* fileMenu = menu->addMenu(QStringLiteral("&File"));

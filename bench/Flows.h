@@ -1,0 +1,17 @@
+#pragma once
+
+#include "BenchStore.h"
+
+#include <QString>
+
+// Registers every flow as "<engine>/<flow>". Each iteration runs the program's
+// flow through the application object and the bare statements the flow needs
+// on another copy of the same store, side by side; the counters program_ms
+// and bare_ms hold their mean times, which scripts/bench.sh turns into ratios.
+struct BenchSetup {
+    BenchEngine engine;
+    QString templateFolder; // the generated restaurant (a folder or a server URI)
+    QString waiterFolder;   // 50 waiters for the PIN search
+};
+
+void RegisterFlows(const BenchSetup& setup);

@@ -1,0 +1,61 @@
+// The benchmark program. Its own options come from the environment:
+//   ZO_BENCH_SCALE  size of the generated restaurant (1 = the full history)
+//   ZO_BENCH_SEED   seed of the generator
+//   ZO_BENCH_DIR    where the generated stores are kept between runs
+//   ZO_TEST_PG_URI  a PostgreSQL server to measure on as well (its maintenance
+//                   database; the generated databases are kept there too)
+// and Google Benchmark's options from the command line.
+#include "BenchStore.h"
+#include "Flows.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <vector>
+
+int main(int argc, char** argv) {
+    QCoreApplication qapp(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    benchmark::Initialize(&argc, argv);
+
+    BenchSize size;
+    bool ok = false;
+    const double scale = qEnvironmentVariable("ZO_BENCH_SCALE").toDouble(&ok);
+    if (ok && scale > 0)
+        size.scale = scale;
+    const unsigned seed = qEnvironmentVariable("ZO_BENCH_SEED").toUInt(&ok);
+    if (ok)
+        size.seed = seed;
+    QString base = qEnvironmentVariable("ZO_BENCH_DIR");
+    if (base.isEmpty())
+        base = QDir::temp().filePath(QStringLiteral("zo-bench"));
+    QDir().mkpath(base);
+
+    // SQLite always; PostgreSQL too when the test server is named.
+    std::vector<BenchEngine> engines = {{QStringLiteral("sqlite"), base, {}}};
+    const QString pg = qEnvironmentVariable("ZO_TEST_PG_URI");
+    if (!pg.isEmpty())
+        engines.push_back({QStringLiteral("pg"), base, pg});
+    std::vector<BenchSetup> setups;
+    try {
+        for (const BenchEngine& engine : engines) {
+            BenchSetup setup;
+            setup.engine = engine;
+            setup.templateFolder = EnsureTemplate(engine, size);
+            setup.waiterFolder = EnsureWaiterTemplate(engine, 50);
+            setups.push_back(setup);
+        }
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    benchmark::AddCustomContext("zo_scale", QString::number(size.scale).toStdString());
+    benchmark::AddCustomContext("zo_seed", std::to_string(size.seed));
+    for (const BenchSetup& setup : setups)
+        RegisterFlows(setup);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs the benchmarks (not part of the test command): every hot flow against
+# the bare statements it needs, on copies of one generated restaurant.
+# Prints per flow the program's time, the bare time and their ratio, and
+# writes the same to $BUILD_DIR/bench.json.
+#   ZO_BENCH_SCALE  size of the generated data (default 1: the full history;
+#                   0.02 gives a quick run)
+#   ZO_BENCH_SEED   seed of the generator (default 2011)
+#   ZO_BENCH_DIR    where the generated stores are kept (default $BUILD_DIR/bench-data);
+#                   a store is generated once per scale and seed
+#   ZO_BENCH_NO_PG  set: measure SQLite only. Otherwise a PostgreSQL server is
+#                   started for the run as for the tests (or ZO_TEST_PG_URI names
+#                   one) and every flow is measured on it too; the server of the
+#                   run is thrown away, so its data is generated again each time.
+# Extra arguments go to the benchmark program (e.g. --benchmark_filter=day_close).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR="${BUILD_DIR:-build}"
+[ -n "${ZO_SKIP_SETUP:-}" ] || scripts/setup.sh
+export ZO_BENCH_DIR="${ZO_BENCH_DIR:-$PWD/$BUILD_DIR/bench-data}"
+mkdir -p "$ZO_BENCH_DIR"
+if [ -z "${ZO_BENCH_NO_PG:-}" ] && [ -z "${ZO_TEST_PG_URI:-}" ]; then
+  if source scripts/start-test-postgres.sh; then
+    trap zo_pg_stop EXIT
+  else
+    echo "warning: no PostgreSQL server; SQLite only"
+  fi
+fi
+[ -z "${ZO_BENCH_NO_PG:-}" ] || unset ZO_TEST_PG_URI
+RAW="$BUILD_DIR/bench-raw.json"
+QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/zo_bench" \
+  --benchmark_repetitions="${ZO_BENCH_REPETITIONS:-3}" \
+  --benchmark_report_aggregates_only=true \
+  --benchmark_out="$RAW" --benchmark_out_format=json "$@"
+python3 scripts/bench-report.py "$RAW" "$BUILD_DIR/bench.json"
