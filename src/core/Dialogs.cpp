@@ -62,6 +62,13 @@ int Dialogs::PickCustomerDiscount(int key, double& discount, QString& name) {
     return p.key;
 }
 
+int Dialogs::PickRoomNamed(int key, QString& name) {
+    const Picked p = Pick(PickList::Room, key);
+    if (p.key >= 0)
+        name = p.name;
+    return p.key;
+}
+
 const char* PickListName(PickList list) {
     switch (list) {
     case PickList::Table:
@@ -84,6 +91,8 @@ const char* PickListName(PickList list) {
         return "Customer";
     case PickList::CustomerDiscount:
         return "CustomerDiscount";
+    case PickList::Room:
+        return "Room";
     }
     return "?";
 }

@@ -28,13 +28,14 @@ enum class PickList {
     Item,
     Customer,         // the customers list, its debt actions shown
     CustomerDiscount, // the customers list for a discount, its debt actions hidden
+    Room,             // the rooms a guest stays in, with the room's name
 };
 
 // What a picker returns: the chosen key, or -1 when the list was closed
 // without a choice, and the values of the chosen row that some callers need.
 struct Picked {
     int key = -1;
-    QString name;          // tables: the table's name; customers: the customer's name
+    QString name;          // tables, customers, rooms: the name
     double price = 0;      // collectors: the purchase price; items: the list price (0 when empty)
     bool askPrice = false; // items: the price is typed in at every order (kellar)
     double discount = 0;   // customers picked for a discount: kedv (0 when empty)
@@ -164,6 +165,8 @@ public:
     // The same with the debt actions hidden; on a choice discount receives the
     // customer's discount percentage (0 when empty) and name the name.
     int PickCustomerDiscount(int key, double& discount, QString& name);
+    // An occupied room; on a choice name receives the room's name.
+    int PickRoomNamed(int key, QString& name);
 };
 
 // The name of a list for messages and test scripts ("Table", "Waiter" ...).

@@ -64,6 +64,7 @@ QStringList requiredColumns(const QString& table) {
         {QStringLiteral("mert"), {QStringLiteral("mert_nev")}},
         {QStringLiteral("pincer"), {QStringLiteral("pincer_nev")}},
         {QStringLiteral("storno"), {QStringLiteral("storno_nev")}},
+        {QStringLiteral("szoba"), {QStringLiteral("szoba_nev")}},
         {QStringLiteral("gyujto"), {QStringLiteral("gyujto_kod"), QStringLiteral("gyujto_nev")}},
         {QStringLiteral("cikkszam"), {QStringLiteral("cikkszam"), QStringLiteral("cikkszam_nev")}},
     };

@@ -229,6 +229,19 @@ QString AddColumnSql(const SqlDialect& d, const QString& table, const QString& c
     return QStringLiteral("ALTER TABLE %1 ADD %2 %3;").arg(t->name, c->name, d.columnType(*c));
 }
 
+QString AddColumnSql(const SqlDialect& d, const QString& table, const ColumnDef& column) {
+    RequireIdentifier(table);
+    RequireIdentifier(column.name);
+    return QStringLiteral("ALTER TABLE %1 ADD %2 %3;")
+        .arg(table, column.name, d.columnType(column));
+}
+
+QString DropColumnSql(const QString& table, const QString& column) {
+    RequireIdentifier(table);
+    RequireIdentifier(column);
+    return QStringLiteral("ALTER TABLE %1 DROP COLUMN %2;").arg(table, column);
+}
+
 void SeedCassaTip(Database& db) {
     struct Seed {
         const char* code;

@@ -78,6 +78,10 @@ QString ColumnTypeSql(const SqlDialect& d, const ColumnDef& c);
 QString CreateTableSql(const SqlDialect& d, const TableDef& t);
 // ALTER TABLE that adds one column of the schema table to an existing table.
 QString AddColumnSql(const SqlDialect& d, const QString& table, const QString& column);
+// ALTER TABLE that adds or drops a column the schema table does not list (the
+// booking grid's column of each room). Names are checked as plain identifiers.
+QString AddColumnSql(const SqlDialect& d, const QString& table, const ColumnDef& column);
+QString DropColumnSql(const QString& table, const QString& column);
 // Name of a secondary index in the store: index names are global there, so
 // the table name prefixes the logical name "idx_<column>".
 QString IndexName(const QString& table, const QString& column);

@@ -4,6 +4,7 @@
 #include "core/Secrets.h"
 #include "core/UnitOfWork.h"
 
+#include <QDate>
 #include <QHash>
 
 namespace {
@@ -499,6 +500,18 @@ void FillDemoData(Database& db) {
         if (u(i.code) == u("SZERVIZ"))
             serviceItem = key;
     }
+    // Regular guests: one with an open debt, one with a standing discount.
+    db.exec(u("INSERT INTO ugyfel (ugyfel, ugyfel_nev, telefon, megjegyzes, osszeg, torolve, kedv) "
+              "VALUES (1, ?, ?, ?, 4500, 'N', 0), (2, ?, ?, '', 0, 'N', 0), "
+              "(3, ?, ?, ?, 0, 'N', 10);"),
+            {u("Kiss Ilona"), u("+36 30 555 0101"), u("Pénteken fizet."), u("Nagy Péter"),
+             u("+36 20 555 0102"), u("Szabó és Társa Kft."), u("+36 1 555 0103"),
+             u("Céges ebédek, 10% kedvezmény.")});
+    for (const QString& sql : db.dialect().followAutoIncrement(u("ugyfel"), u("ugyfel")))
+        db.exec(sql);
+    db.exec(u("INSERT INTO ugyfel_ados (ugyfel, hiteltip, datum, blokk, nyito, osszeg, zaro) "
+              "VALUES (1, 'P', ?, ?, 0, 4500, 4500);"),
+            {QDate::currentDate(), u("Nyitó tartozás")});
     db.exec(u("UPDATE beallit SET kedvsor = ?, szervsor = ?, defafakulcs = 27;"),
             {discountItem, serviceItem});
     db.exec(u("UPDATE tulajdonos SET tulajdonos = ?, telefon = ?, irsz = ?, varos = ?, cim = ?;"),

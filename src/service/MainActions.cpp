@@ -201,7 +201,7 @@ ToolButtonLook ToolButtonLookOf(const QString& actionName) {
         {"aSzobara", {QStringLiteral("Szobára"), "go-home"}},
         {"aAtul", {QStringLiteral("Vendég átül"), "exchange-positions"}},
         {"aMegbont", {QStringLiteral("Megbont"), "split"}},
-        {"aTobrin", {QStringLiteral("Tobrin"), "document-print"}},
+        {"aTobrin", {QStringLiteral("Tobrin"), "im-user"}},
     };
     return looks.value(actionName);
 }

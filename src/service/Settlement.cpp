@@ -8,6 +8,7 @@
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
 #include "print/GuestBill.h"
+#include "rooms/RoomCharge.h"
 #include "service/WaiterPin.h"
 #include "stock/Consumption.h"
 
@@ -76,14 +77,14 @@ SettlementResult SettleTable(AppContext& app, int asztal, int payer, const Settl
     try {
         UnitOfWork uow(app.db);
         bill = LoadOpenBillLines(app.db, asztal);
+        result.billNo = NextId(app.db, QStringLiteral("rendeles"), QStringLiteral("rendelma"));
         if (bill.hasRows()) {
             tableName = TableName(app.db, asztal);
             for (const BillRow& r : bill.rows)
                 ConsumeStock(app, r.cikkazon, r.osszdb);
             if (way.post)
-                way.post(app, bill, tableName);
+                way.post(app, bill, tableName, result.billNo);
         }
-        result.billNo = NextId(app.db, QStringLiteral("rendeles"), QStringLiteral("rendelma"));
         MarkBillLines(app.db, bill.keys, result.billNo, payer);
         if (way.freeTable)
             app.db.exec(QStringLiteral("UPDATE asztal SET foglalt = 'N' WHERE asztal = ?;"),
@@ -117,7 +118,7 @@ SettlementResult SettleInCash(AppContext& app, int asztal, CashSettlement how) {
     if (!BeginSettlement(app, how != CashSettlement::AtOnce, payer))
         return {};
     SettlementWay way;
-    way.post = [asztal](AppContext& a, const BillLines& bill, const QString&) {
+    way.post = [asztal](AppContext& a, const BillLines& bill, const QString&, int) {
         PostCash(a, QStringLiteral("F"), {}, TableWaiter(a.db, asztal), bill.total);
     };
     way.freeTable = how != CashSettlement::KeepTable;
@@ -135,9 +136,24 @@ SettlementResult SettleOnCredit(AppContext& app, int asztal) {
     if (customer < 0)
         return {};
     way.post = [customer, name = way.name](AppContext& a, const BillLines& bill,
-                                           const QString& tableName) {
+                                           const QString& tableName, int) {
         const QStringList text = GuestBillText(a, bill, tableName, BillMode::Credit, name);
         PostDebt(a, DebtType::Credit, customer, text.join(QStringLiteral("\r\n")), bill.total);
+    };
+    return SettleTable(app, asztal, payer, way);
+}
+
+SettlementResult SettleToRoom(AppContext& app, int asztal) {
+    int payer = -1;
+    if (!BeginSettlement(app, true, payer))
+        return {};
+    SettlementWay way;
+    way.mode = BillMode::Room;
+    const int room = app.ui.PickRoomNamed(-1, way.name);
+    if (room < 0)
+        return {};
+    way.post = [room, asztal](AppContext& a, const BillLines&, const QString&, int billNo) {
+        ChargeTableToRoom(a.db, room, asztal, billNo);
     };
     return SettleTable(app, asztal, payer, way);
 }

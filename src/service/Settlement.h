@@ -45,6 +45,15 @@ SettlementResult SettleInCash(AppContext& app, int asztal,
 // the commit. A cancelled question changes nothing.
 SettlementResult SettleOnCredit(AppContext& app, int asztal);
 
+// "Szobára": the confirmation (vankerdes), the paying waiter (pincerbuksza),
+// then a room with a guest from the rooms list; then, in one unit of work as
+// for cash, the stock consumption, the table's open lines charged to the room
+// (one row per item group carrying the bill number, the room's balance
+// raised; refused when the guest has left meanwhile), the bill number, the
+// marked lines and the freed table. The bill, with "Szobaszám: " and the
+// room's name, prints after the commit. A cancelled question changes nothing.
+SettlementResult SettleToRoom(AppContext& app, int asztal);
+
 // The steps every way of settling shares. A way asks its own questions
 // between BeginSettlement and SettleTable, and books the money in its post.
 struct SettlementWay {
@@ -52,8 +61,11 @@ struct SettlementWay {
     QString name; // the customer's or the room's name on the bill
     // Books the bill's total where this way puts the money. Runs inside the
     // settlement's unit of work, after the stock consumption, only when the
-    // bill has rows; a DbError from it undoes the whole settlement.
-    std::function<void(AppContext& app, const BillLines& bill, const QString& tableName)> post;
+    // bill has rows, with the bill number the lines are about to get; a
+    // DbError from it undoes the whole settlement.
+    std::function<void(AppContext& app, const BillLines& bill, const QString& tableName,
+                       int billNo)>
+        post;
     bool freeTable = true; // false: the guests stay ("Fizet, asztal még nem szabad")
     // Re-marks every table with open lines occupied after freeing this one.
     bool remarkOccupied = false;

@@ -51,6 +51,15 @@ TEST(DemoData, CreateWithDemoGivesAUsableRestaurant) {
         EXPECT_EQ(printers[0].nyomtato_nev, QStringLiteral("FILE"));
         EXPECT_EQ(printers[0].szeles, 42);
     }
+    // Regular guests, one of them owing what her debt history says; a new
+    // customer gets the next key.
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM ugyfel;"), 3);
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM ugyfel u WHERE osszeg = (SELECT zaro FROM "
+                        "ugyfel_ados a WHERE a.ugyfel = u.ugyfel) AND osszeg > 0;"),
+              1);
+    db.exec(
+        QStringLiteral("INSERT INTO ugyfel (ugyfel_nev, osszeg, torolve) VALUES ('Új', 0, 'N');"));
+    EXPECT_EQ(count(db, "SELECT MAX(ugyfel) FROM ugyfel;"), 4);
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM asztal WHERE torolve = 'N';"), 12);
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM asztal WHERE kiszallitas = 'I';"), 1);
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM asztal WHERE mostfizet = 'I';"), 1);

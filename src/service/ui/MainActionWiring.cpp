@@ -16,6 +16,7 @@
 #include "reports/TurnoverLists.h"
 #include "reports/ui/ArchiveWindow.h"
 #include "reports/ui/RevenueChartWindow.h"
+#include "rooms/ui/RoomWindows.h"
 #include "service/DayCycle.h"
 #include "service/ui/MainWindow.h"
 #include "service/ui/Tfrm_CikkszamValaszt.h"
@@ -91,6 +92,8 @@ void WireMainActions(Tfrm_Main& w) {
     w.setActionHandler(QStringLiteral("aTorzsArlista"), [&app, &w] {
         OpenItemList(app, -1, false, &w, [&app](QWidget* parent) { OpenItemImport(app, parent); });
     });
+    w.setActionHandler(QStringLiteral("aSzoba"),
+                       [&app, &w] { OpenRoomList(app, -1, false, false, &w); });
     w.setActionHandler(QStringLiteral("aTorzsGyujto"),
                        [&app, &w] { OpenCollectorList(app, -1, false, &w); });
 

@@ -7,6 +7,7 @@
 #include "masterdata/ui/MasterLists.h"
 #include "print/ui/PrintDialogs.h"
 #include "print/ui/ReportPreview.h"
+#include "rooms/ui/RoomWindows.h"
 #include "service/ui/Tfrm_Atul.h"
 #include "service/ui/Tfrm_CikkszamValaszt.h"
 #include "stock/ui/CollectorLists.h"
@@ -58,6 +59,9 @@ Picked PosDialogs::Pick(PickList list, int key) {
         break;
     case PickList::CustomerDiscount:
         p.key = ::PickCustomerDiscount(*app, key, true, p.discount, p.name, parent);
+        break;
+    case PickList::Room:
+        p.key = ::PickRoomNamed(*app, key, true, p.name, true, parent);
         break;
     }
     return p;

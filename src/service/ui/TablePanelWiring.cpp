@@ -103,8 +103,8 @@ void SettleCurrentTable(AppContext& app, TablePanel* p, const SettleFn& settle) 
     p->focusTableNameBox();
 }
 
-// "Fizet,szabad", "Hitelre", the two pop-up entries of the board ("Leülnek", "Fizet, asztal
-// még nem szabad") and the reprint of the last bill.
+// "Fizet,szabad", "Hitelre", "Szobára", the two pop-up entries of the board ("Leülnek", "Fizet,
+// asztal még nem szabad") and the reprint of the last bill.
 void WireSettlementActions(Tfrm_Main& w, TablePanel& panel, QAction* seated, QAction* payKeep) {
     AppContext& app = w.app();
     TablePanel* p = &panel;
@@ -116,6 +116,8 @@ void WireSettlementActions(Tfrm_Main& w, TablePanel& panel, QAction* seated, QAc
     });
     w.setActionHandler(QStringLiteral("aHitelre"),
                        [&app, p] { SettleCurrentTable(app, p, SettleOnCredit); });
+    w.setActionHandler(QStringLiteral("aSzobara"),
+                       [&app, p] { SettleCurrentTable(app, p, SettleToRoom); });
     QObject::connect(payKeep, &QAction::triggered, p, [&app, p, inCash] {
         if (app.state.DayActionsEnabled())
             SettleCurrentTable(app, p, inCash(CashSettlement::KeepTable));

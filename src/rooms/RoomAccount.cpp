@@ -1,0 +1,153 @@
+#include "rooms/RoomAccount.h"
+
+#include "cash/CashLedger.h"
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/DbError.h"
+#include "core/Dialogs.h"
+#include "core/Format.h"
+#include "core/SqlHelpers.h"
+#include "core/TextUtil.h"
+#include "core/UnitOfWork.h"
+#include "core/Values.h"
+#include "print/ListFrame.h"
+#include "print/TextOutput.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int kNarrowWidth = 24;
+
+QString Whole(double v, const char* pattern = "######0") {
+    return FormatNumber(v, QLatin1String(pattern));
+}
+
+} // namespace
+
+ListQuery RoomAccountQuery(int szoba) {
+    return {QStringLiteral("SELECT szobarendel.szobarendel, szobarendel.datum, "
+                           "szobarendel.muszak, cikkszam.cikkszam_nev AS cikk_nev, "
+                           "szobarendel.db, szobarendel.ar FROM szobarendel "
+                           "LEFT OUTER JOIN cikkszam ON (cikkszam.cikkazon = szobarendel.cikkazon) "
+                           "WHERE szobarendel.torolve = 'N' AND szobarendel.fizetve = 'N' AND "
+                           "szobarendel.szoba = ? ORDER BY szobarendel.szobarendel;"),
+            {szoba}};
+}
+
+std::vector<RoomCharge> ReadRoomCharges(Database& db, int szoba) {
+    const ListQuery lq = RoomAccountQuery(szoba);
+    std::vector<RoomCharge> out;
+    QSqlQuery q = db.exec(lq.sql, lq.params);
+    while (q.next()) {
+        RoomCharge c;
+        c.key = q.value(0).toInt();
+        c.datum = DateFromStore(q.value(1));
+        c.muszak = VarInt(q.value(2));
+        c.item = q.value(3).toString();
+        c.db = VarInt(q.value(4));
+        c.ar = VarFloat(q.value(5));
+        out.push_back(c);
+    }
+    return out;
+}
+
+RoomHeader ReadRoomHeader(Database& db, int szoba) {
+    RoomHeader h;
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT szoba_nev, osszeg FROM szoba WHERE szoba = ?;"), {szoba});
+    if (q.next()) {
+        h.name = q.value(0).toString();
+        h.balance = VarFloat(q.value(1));
+    }
+    return h;
+}
+
+QStringList ConsumptionListText(const AppContext& app, const QString& roomName,
+                                const std::vector<RoomCharge>& charges) {
+    const TBeall& b = app.beall;
+    const int width = b.NarrowReceipt ? kNarrowWidth : ReceiptWidth(b);
+    QStringList list;
+    list << QString() << QString();
+    for (const QString& line : {b.Tulajdonos, b.TulCim, b.TulTel})
+        list << CenterText(line, width);
+    list << QString() << CenterText(roomName + QStringLiteral(" fogyasztási lista"), width)
+         << QString() << QString();
+    list << QStringLiteral("tétel                 menny   eár  érték");
+    double total = 0;
+    QDate previous;
+    bool first = true;
+    for (const RoomCharge& c : charges) {
+        if (first || c.datum != previous) {
+            list << QString()
+                 << QStringLiteral("*** dátum: ") +
+                        FormatDate(c.datum, QStringLiteral("yyyy.mm.dd"))
+                 << QString();
+            first = false;
+            previous = c.datum;
+        }
+        // A group whose quantities cancel out (an order and its return) has no unit price.
+        const double unit = c.db != 0 ? c.ar / c.db : 0;
+        list << PadText(c.item, 20) + RightAlign(Whole(c.db), 7) + RightAlign(Whole(unit), 6) +
+                    RightAlign(Whole(c.ar), 7);
+        total += c.ar;
+    }
+    list << QString() << QStringLiteral("Összesen") + RightAlign(Whole(total, "#######0"), 32)
+         << QString() << FormatDate(app.clock.now(), QStringLiteral("yyyy.mmmm.dd hh:nn:ss"))
+         << QString();
+    if (b.NarrowReceipt)
+        list << PadText(ProgramVersionText(), kNarrowWidth) << b.MakerWebAddress;
+    else
+        list << PadText(ProgramVersionText(), width - 21) + b.MakerWebAddress;
+    for (int i = 0; i < 6; ++i)
+        list << QString();
+    return list;
+}
+
+void PrintConsumptionList(AppContext& app, int szoba) {
+    try {
+        const RoomHeader room = ReadRoomHeader(app.db, szoba);
+        PrintText(app, ConsumptionListText(app, room.name, ReadRoomCharges(app.db, szoba)), 1,
+                  app.beall.elobbnyomkep);
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(e.message());
+    }
+}
+
+bool PayRoomAccount(AppContext& app, int szoba) {
+    if (!app.ui.ConfirmBox(QStringLiteral("Valóban kifizeti az összes tételt?"),
+                           QStringLiteral("Megerősítés")))
+        return false;
+    std::vector<RoomCharge> paid;
+    QString roomName;
+    try {
+        UnitOfWork uow(app.db);
+        const RoomHeader room = ReadRoomHeader(app.db, szoba);
+        roomName = room.name;
+        paid = ReadRoomCharges(app.db, szoba);
+        double sum = 0;
+        for (const RoomCharge& c : paid) {
+            app.db.exec(QStringLiteral("UPDATE szobarendel SET fizetve = 'I' "
+                                       "WHERE szobarendel = ? AND fizetve = 'N';"),
+                        {c.key});
+            sum += c.ar;
+        }
+        if (!paid.empty())
+            PostCash(app, QStringLiteral("F"), QString(), -1, sum);
+        // What is left is what the charges did not explain; a sum of
+        // fractions that only leaves a rounding trace clears the balance.
+        double rest = room.balance - sum;
+        if (qAbs(rest) < 0.005)
+            rest = 0;
+        app.db.exec(QStringLiteral("UPDATE szoba SET osszeg = ? WHERE szoba = ?;"), {rest, szoba});
+        uow.commit();
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(QStringLiteral("A kifizetés nem sikerült, a szoba egyenlege "
+                                       "változatlan.\r\n") +
+                        e.message());
+        return false;
+    }
+    if (!paid.empty())
+        PrintText(app, ConsumptionListText(app, roomName, paid), 1, app.beall.elobbnyomkep);
+    return true;
+}

@@ -1,0 +1,52 @@
+#include "rooms/RoomCharge.h"
+
+#include "core/Database.h"
+#include "core/DbError.h"
+#include "core/SqlHelpers.h"
+
+#include <QSqlQuery>
+#include <vector>
+
+namespace {
+
+struct Group {
+    QVariant datum;
+    QVariant muszak;
+    QVariant pincer;
+    QVariant cikkazon;
+    qint64 db = 0;
+    double ar = 0;
+};
+
+} // namespace
+
+double ChargeTableToRoom(Database& db, int szoba, int asztal, int billNo) {
+    if (SqlStr(db, QStringLiteral("SELECT foglalt FROM szoba WHERE szoba = ?;"), {}, {szoba}) !=
+        QLatin1String("I"))
+        throw DbError(QStringLiteral("A választott szobában már nem lakik vendég."));
+    std::vector<Group> groups;
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT datum, muszak, pincer, cikkazon, SUM(db), SUM(db * ar) "
+                               "FROM rendelma WHERE fizetve = 'N' AND torolve = 'N' AND asztal = ? "
+                               "GROUP BY datum, muszak, pincer, cikkazon "
+                               "ORDER BY datum, muszak, pincer, cikkazon;"),
+                {asztal});
+    while (q.next())
+        groups.push_back({q.value(0), q.value(1), q.value(2), q.value(3),
+                          qRound64(q.value(4).toDouble()), q.value(5).toDouble()});
+    if (groups.empty())
+        return 0;
+    int key = NextId(db, QStringLiteral("szobarendel"));
+    double sum = 0;
+    for (const Group& g : groups) {
+        db.exec(
+            QStringLiteral("INSERT INTO szobarendel (szobarendel, szoba, asztal, datum, "
+                           "muszak, pincer, rendeles, cikkazon, db, ar, fizetve, torolve) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'N');"),
+            {key++, szoba, asztal, g.datum, g.muszak, g.pincer, billNo, g.cikkazon, g.db, g.ar});
+        sum += g.ar;
+    }
+    db.exec(QStringLiteral("UPDATE szoba SET osszeg = COALESCE(osszeg, 0) + ? WHERE szoba = ?;"),
+            {sum, szoba});
+    return sum;
+}

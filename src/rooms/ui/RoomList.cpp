@@ -1,0 +1,193 @@
+#include "rooms/ui/RoomWindows.h"
+
+#include "core/AppContext.h"
+#include "core/DbError.h"
+#include "core/Dialogs.h"
+#include "core/Format.h"
+#include "core/RowPost.h"
+#include "core/Values.h"
+#include "core/ui/EditWindow.h"
+#include "core/ui/GridLook.h"
+#include "core/ui/ListWindow.h"
+#include "rooms/Rooms.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QStyle>
+#include <QTableView>
+
+namespace {
+
+QString lit(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// "Szoba adatok": the name and remark of a room, with its state shown.
+class Tfrm_TorzsSzoba_Szerkeszt : public TEditWindow {
+public:
+    Tfrm_TorzsSzoba_Szerkeszt(AppContext& app, const QVariantMap& row, bool insert, int key,
+                              QWidget* parent)
+        : TEditWindow(app, lit("Tfrm_TorzsSzoba_Szerkeszt"), lit("Szoba adatok"), parent) {
+        setTarget(lit("szoba"), lit("szoba"), insert, key);
+        name_ = addText(lit("szoba"), lit("szoba_nev"));
+        name_->setText(row.value(lit("szoba_nev")).toString());
+        remark_ = addText(lit("megjegyzés"), lit("megjegyzes"));
+        remark_->setText(row.value(lit("megjegyzes")).toString());
+        auto* occupied = new QCheckBox(lit("foglalt?"), this);
+        occupied->setObjectName(lit("cbFoglalt"));
+        occupied->setEnabled(false);
+        setFlag(occupied, row.value(lit("foglalt")));
+        addRow(occupied);
+        addRow(lit("vendég"), shown(lit("edVendeg"), row.value(lit("ugyfel_nev")).toString()));
+        addRow(lit("összeg"),
+               shown(lit("edOsszeg"),
+                     FormatNumber(VarFloat(row.value(lit("osszeg"))), lit("### ### ##0"))));
+        setMinimumWidth(400);
+    }
+
+protected:
+    QVariantMap values() const override {
+        return {{lit("szoba_nev"), name_->text()}, {lit("megjegyzes"), remark_->text()}};
+    }
+
+    // A new room gets its booking column in the same unit of work as its row.
+    bool post() override {
+        try {
+            if (isInsert())
+                saved_ = CreateRoom(app().db, name_->text(), remark_->text());
+            else
+                UpdateRoom(app().db, key_, name_->text(), remark_->text());
+            posted_ = true;
+            return true;
+        } catch (const DbError& e) {
+            app().ui.ErrorBox(postErrorText(e.message()));
+            return false;
+        }
+    }
+
+public:
+    int key_ = -1;
+    int saved_ = -1;
+    bool posted_ = false;
+
+private:
+    QLineEdit* shown(const QString& name, const QString& text) {
+        auto* e = new QLineEdit(text, this);
+        e->setObjectName(name);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        return e;
+    }
+
+    QLineEdit* name_;
+    QLineEdit* remark_;
+};
+
+class Tfrm_TorzsSzoba : public TListWindow {
+public:
+    Tfrm_TorzsSzoba(AppContext& app, bool occupiedOnly, QWidget* parent)
+        : TListWindow(app, lit("Tfrm_TorzsSzoba"), parent), occupiedOnly_(occupiedOnly) {
+        Config c;
+        c.caption = lit("Szobák");
+        c.table = c.keyField = lit("szoba");
+        c.columns = {{lit("szoba_nev"), lit("szoba"), ListColumn::Text},
+                     {lit("ugyfel_nev"), lit("vendég"), ListColumn::Text},
+                     {lit("foglalt"), lit("foglalt?"), ListColumn::Flag},
+                     {lit("tol"), lit("d.tól"), ListColumn::Text},
+                     {lit("ig"), lit("d.ig"), ListColumn::Text},
+                     {lit("osszeg"), lit("összeg"), ListColumn::Money}};
+        // The search locates on the key order.
+        c.sortField = lit("szoba");
+        c.titleClickSorts = false;
+        c.designSize = QSize(880, 460);
+        configure(c);
+        QStyle* st = style();
+        const auto add = [this](const char* name, const char* caption, Qt::Key key,
+                                const QIcon& icon, void (Tfrm_TorzsSzoba::*slot)()) {
+            connect(addAction(lit(name), lit(caption), key, icon), &QAction::triggered, this,
+                    [this, slot] { (this->*slot)(); });
+        };
+        add("aFoglal", "Foglal", Qt::Key_F7, st->standardIcon(QStyle::SP_FileDialogListView),
+            &Tfrm_TorzsSzoba::bookings);
+        add("aSzobaegyenleg", "Szobaegyenleg", Qt::Key_F6,
+            st->standardIcon(QStyle::SP_FileDialogInfoView), &Tfrm_TorzsSzoba::account);
+        add("aMegerkezik", "Vendég megérkezik", Qt::Key_F3,
+            st->standardIcon(QStyle::SP_ArrowForward), &Tfrm_TorzsSzoba::arrive);
+        add("aTavozik", "Vendég távozik", Qt::Key_F4, st->standardIcon(QStyle::SP_ArrowBack),
+            &Tfrm_TorzsSzoba::leave);
+    }
+
+protected:
+    ListQuery listQuery() const override { return RoomListQuery(occupiedOnly_); }
+
+    void reload() override {
+        try {
+            TListWindow::reload();
+        } catch (const DbError& e) {
+            app().ui.ErrorBox(e.message());
+        }
+    }
+
+    void resizeColumns() override {
+        FitColumnsByShares(grid(), {0.25, 0.27, 0.10, 0.12, 0.12, 0.14}, grid()->width() - 30);
+    }
+
+    int editRecord(const QVariantMap& row, bool insert, int key) override {
+        Tfrm_TorzsSzoba_Szerkeszt w(app(), row, insert, key, this);
+        w.key_ = key;
+        w.run();
+        if (!w.posted_)
+            return -1;
+        return insert ? w.saved_ : key;
+    }
+
+    bool deleteRecord(int key) override { return DeleteRoom(app(), key); }
+
+private:
+    // Runs a room action on the current room and shows the rows again.
+    template <class F> void onRoom(F f) {
+        const int key = currentKey();
+        if (key < 0)
+            return;
+        try {
+            f(key);
+        } catch (const DbError& e) {
+            app().ui.ErrorBox(e.message());
+        }
+        reload();
+        locateKey(key);
+    }
+
+    void bookings() {
+        OpenBookingGrid(app(), this);
+        reload();
+    }
+    void account() {
+        onRoom([this](int key) { OpenRoomAccount(app(), key, this); });
+    }
+    void arrive() {
+        onRoom([this](int key) { GuestArrives(app(), key); });
+    }
+    void leave() {
+        onRoom([this](int key) { GuestLeaves(app(), key); });
+    }
+
+    bool occupiedOnly_;
+};
+
+} // namespace
+
+int OpenRoomList(AppContext& app, int key, bool selectMode, bool occupiedOnly, QWidget* parent) {
+    Tfrm_TorzsSzoba w(app, occupiedOnly, parent);
+    return w.open(key, selectMode);
+}
+
+int PickRoomNamed(AppContext& app, int key, bool selectMode, QString& name, bool occupiedOnly,
+                  QWidget* parent) {
+    Tfrm_TorzsSzoba w(app, occupiedOnly, parent);
+    const int chosen = w.open(key, selectMode);
+    if (chosen >= 0)
+        name = w.currentField(lit("szoba_nev")).toString();
+    return chosen;
+}
