@@ -124,22 +124,30 @@ void WriteBooking(Database& db, int szoba, int guest, const QDate& from, const Q
             {guest, from, to});
 }
 
-bool BookRoom(AppContext& app, int szoba, const QDate& day) {
-    if (szoba <= 0) {
-        app.ui.ErrorBox(kNoRoom);
-        return false;
-    }
-    const int guest = PickGuest(app);
+bool AskGuestAndPeriod(AppContext& app, const QDate& start, int& guest, QDate& from, QDate& to) {
+    guest = PickGuest(app);
     if (guest < 0)
         return false;
-    QDate from = day;
-    QDate to = day;
+    from = start;
+    to = start;
     if (!app.ui.AskPeriod(from, to))
         return false;
     if (from > to) {
         app.ui.ErrorBox(QStringLiteral("Helytelen intervallum."));
         return false;
     }
+    return true;
+}
+
+bool BookRoom(AppContext& app, int szoba, const QDate& day) {
+    if (szoba <= 0) {
+        app.ui.ErrorBox(kNoRoom);
+        return false;
+    }
+    int guest = -1;
+    QDate from, to;
+    if (!AskGuestAndPeriod(app, day, guest, from, to))
+        return false;
     try {
         if (!ConfirmOverwrite(app, szoba, guest, from, to))
             return false;

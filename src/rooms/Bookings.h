@@ -33,6 +33,11 @@ struct BookingGrid {
 };
 BookingGrid ReadBookingGrid(Database& db, const QDate& today);
 
+// The guest (from the customers list) and the period of a booking or an
+// arrival, the period starting at `start`. False when either is cancelled or
+// the period runs backwards ("Helytelen intervallum.").
+bool AskGuestAndPeriod(AppContext& app, const QDate& start, int& guest, QDate& from, QDate& to);
+
 // How many days from..to the room is booked for another guest than this one.
 int DaysBookedForOthers(Database& db, int szoba, int guest, const QDate& from, const QDate& to);
 // Asks before a booking overwrites days booked for another guest; true when

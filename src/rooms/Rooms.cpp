@@ -156,17 +156,10 @@ bool GuestArrives(AppContext& app, int szoba) {
         app.ui.ErrorBox(kNotFree);
         return false;
     }
-    const int guest = PickGuest(app);
-    if (guest < 0)
+    int guest = -1;
+    QDate from, to;
+    if (!AskGuestAndPeriod(app, app.clock.today(), guest, from, to))
         return false;
-    QDate from = app.clock.today();
-    QDate to = from;
-    if (!app.ui.AskPeriod(from, to))
-        return false;
-    if (from > to) {
-        app.ui.ErrorBox(QStringLiteral("Helytelen intervallum."));
-        return false;
-    }
     try {
         if (!ConfirmOverwrite(app, szoba, guest, from, to))
             return false;
