@@ -34,10 +34,15 @@ QString keyName(const QString& line) {
     return t.left(eq).trimmed();
 }
 
+// True for a value in one pair of double or single quotes, which the reader drops.
+bool isQuoted(const QString& v) {
+    return v.size() >= 2 && ((v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"'))) ||
+                             (v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\''))));
+}
+
 QString valueOf(const QString& line) {
     QString v = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
-    if (v.size() >= 2 && ((v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"'))) ||
-                          (v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))))
+    if (isQuoted(v))
         v = v.mid(1, v.size() - 2);
     return v;
 }
@@ -152,10 +157,7 @@ double IniFile::readFloat(const QString& section, const QString& key, double def
 void IniFile::writeString(const QString& section, const QString& key, const QString& text) {
     // The reader trims a value and drops one pair of surrounding quotes: such
     // a value goes in quotes, so it reads back as written.
-    const bool quote = text != text.trimmed() ||
-                       (text.size() >= 2 &&
-                        ((text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"'))) ||
-                         (text.startsWith(QLatin1Char('\'')) && text.endsWith(QLatin1Char('\'')))));
+    const bool quote = text != text.trimmed() || isQuoted(text);
     const QString value = quote ? QLatin1Char('"') + text + QLatin1Char('"') : text;
     const QString line = key + QLatin1Char('=') + value;
     const int k = findKey(section, key);
@@ -195,9 +197,7 @@ QString IniValueProblem(const QString& value) {
         return QStringLiteral("sortörés van benne");
     if (value != value.trimmed())
         return QStringLiteral("szóközzel kezdődik vagy végződik");
-    if (value.size() >= 2 &&
-        ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))) ||
-         (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))))
+    if (isQuoted(value))
         return QStringLiteral("idézőjelek között áll");
     if (FromWin1250(ToWin1250(value)) != value)
         return QStringLiteral("a Windows-1250 kódlapon nem szereplő betű van benne");
