@@ -22,7 +22,7 @@ void PostCash(AppContext& app, const QString& type, const QString& remark, int w
     UnitOfWork uow(app.db);
     const double opening = LastCashBalance(app);
     const QDateTime now = app.clock.now();
-    app.db.exec(QStringLiteral("INSERT INTO cassa (cassatip, datum, ido, pincer, osszeg, nyito, "
+    app.db.run(QStringLiteral("INSERT INTO cassa (cassatip, datum, ido, pincer, osszeg, nyito, "
                                "zaro, szoveg) VALUES (?, ?, ?, ?, ?, ?, ?, ?);"),
                 {type.left(1), now.date(), now.time(), waiter, amount, opening, opening + amount,
                  remark.left(kRemarkWidth)});
