@@ -40,11 +40,11 @@ void InsertOrderLine(AppContext& app, int asztal, int pincer, int cikkazon, int 
                      const QString& remark) {
     UnitOfWork uow(app.db);
     app.db.run(QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, pincer, rendeles, "
-                               "cikkazon, db, ar, fizetve, nyomtatva, torolve, storno, megjegyzes, "
-                               "knyom, rogzitve) "
-                               "VALUES (?, ?, ?, ?, 0, ?, ?, ?, 'N', 'N', 'N', -1, ?, 'N', ?);"),
-                {app.state.BusinessDate, app.state.CurrentShift, asztal, pincer, cikkazon, db, ar,
-                 remark.left(kRemarkWidth), app.clock.time()});
+                              "cikkazon, db, ar, fizetve, nyomtatva, torolve, storno, megjegyzes, "
+                              "knyom, rogzitve) "
+                              "VALUES (?, ?, ?, ?, 0, ?, ?, ?, 'N', 'N', 'N', -1, ?, 'N', ?);"),
+               {app.state.BusinessDate, app.state.CurrentShift, asztal, pincer, cikkazon, db, ar,
+                remark.left(kRemarkWidth), app.clock.time()});
     uow.commit();
 }
 

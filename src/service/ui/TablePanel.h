@@ -83,5 +83,4 @@ private:
     QTableWidget* groups_;
     bool locating_ = false;
     bool reloading_ = false; // row changes while the board or the order view reload
-
 };
