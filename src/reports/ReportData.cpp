@@ -38,7 +38,10 @@ RowReader::RowReader(QSqlQuery& query) : q_(query) {
 }
 
 QVariant RowReader::value(const QString& field) const {
-    const int i = fields_.value(field.toLower(), -1);
+    // The lists name their fields in lower case already: no copy for them.
+    int i = fields_.value(field, -1);
+    if (i < 0)
+        i = fields_.value(field.toLower(), -1);
     return i < 0 ? QVariant() : q_.value(i);
 }
 
