@@ -1,6 +1,7 @@
 #include "TestDataFolder.h"
 #include "core/DataFolder.h"
 #include "core/ListSource.h"
+#include "core/RowReader.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
 
@@ -42,6 +43,21 @@ TEST(Database, SingleValueHelpersFallBackToTheDefault) {
                          .arg(SqlDateLit(QDate(2010, 12, 31)), SqlDateLit(QDate(2011, 1, 5))),
                      0),
               1);
+}
+
+// Fields are found by name in any letter case, aliases included; a name the
+// statement does not select fails instead of reading as null.
+TEST(Database, RowsAreReadByColumnName) {
+    TestDataFolder f;
+    ExecSql(f.db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (7, 'db');"));
+    QSqlQuery q = f.db.exec(QStringLiteral("SELECT m.mert_nev, m.mert AS kulcs, COUNT(*) AS n FROM "
+                                           "mert m GROUP BY m.mert, m.mert_nev;"));
+    const RowReader field(q);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(field["kulcs"].toInt(), 7);
+    EXPECT_EQ(field["MERT_NEV"].toString(), QStringLiteral("db"));
+    EXPECT_EQ(field["n"].toInt(), 1);
+    EXPECT_THROW(field["mert"], DbError);
 }
 
 // Engine errors start with a Hungarian sentence and keep the engine's own text.
