@@ -8,6 +8,7 @@
 #include "TestEngine.h"
 #include "cash/CustomerDebts.h"
 #include "core/DataFolder.h"
+#include "core/DbError.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
 #include "dbmaint/TerminalDialogs.h"
@@ -264,7 +265,12 @@ void RunChild(const QString& flow) {
                           : 3;
     const int count = qEnvironmentVariableIntValue(kChildCount);
     for (int i = 0; count <= 0 || i < count; ++i) {
-        RunRound(app, flow, i, table);
+        try {
+            RunRound(app, flow, i, table);
+        } catch (const DbError& ex) {
+            fprintf(stderr, "%s\n", ex.what());
+            throw;
+        }
         // What a flow showed as an error goes to the test's output.
         if (!err.isEmpty())
             fprintf(stderr, "%s\n", qPrintable(err));
