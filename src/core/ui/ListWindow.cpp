@@ -9,6 +9,7 @@
 #include "core/SqlHelpers.h"
 #include "core/ui/GridLook.h"
 #include "core/ui/WindowGeometry.h"
+#include "core/ui/WindowPlace.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -26,6 +27,7 @@
 TListWindow::TListWindow(AppContext& app, const QString& windowName, QWidget* parent)
     : QDialog(parent), app_(app), windowName_(windowName) {
     setObjectName(windowName);
+    KeepWindowPlace(this, app.paths.settingsFile, windowName.mid(1), PlaceKind::Rect);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     setSizeGripEnabled(false);
     ApplyFontSize(app, this);
@@ -213,7 +215,6 @@ int TListWindow::open(int key, bool selectMode) {
     if (!config_.hasSearch)
         action(QStringLiteral("aKeres"))->setVisible(false);
     modeChanged();
-    RestoreListRect(app_, this, windowName_.mid(1));
     MarkSortColumn(grid_, qMax(0, model_->columnOf(sortField_)));
     reload();
     if (!locateKey(key))
@@ -372,6 +373,8 @@ void TListWindow::resizeEvent(QResizeEvent* event) {
 void TListWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     resizeColumns();
+    // The window took its stored size only now: the current row stays in sight.
+    grid_->scrollTo(grid_->currentIndex());
 }
 
 void TListWindow::acceptIfSelecting() {
@@ -403,9 +406,4 @@ bool TListWindow::eventFilter(QObject* watched, QEvent* event) {
         QTimer::singleShot(0, search_, [s = search_] { s->selectAll(); });
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TListWindow::done(int result) {
-    StoreListRect(app_, this, windowName_.mid(1));
-    QDialog::done(result);
 }

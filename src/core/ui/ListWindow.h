@@ -102,10 +102,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-public:
-    void done(int result) override;
-
-protected:
     QWidget* centralArea() const { return central_; }
 
 private:
