@@ -145,9 +145,10 @@ void RevenueChartMonth(benchmark::State& state, const BenchSetup& s) {
 
 // ---- the turnover archive of a day ------------------------------------------
 
-// What the archive window reads for a day (its bills and the lines of the
-// first one) and the list it prints of the bills.
-void ArchiveDay(benchmark::State& state, const BenchSetup& s) {
+// What the archive window reads for a day: its bills and the lines of the
+// first one; with the list, also the bill list it prints on request (no goal
+// of its own: the formatting of every bill's line is all it adds).
+void ArchiveDay(benchmark::State& state, const BenchSetup& s, bool withList) {
     ReportStores& stores = storesFor(s);
     const QDate day = lastDay();
     Bare bills(stores.bare.db,
@@ -164,15 +165,18 @@ void ArchiveDay(benchmark::State& state, const BenchSetup& s) {
                               "ORDER BY r.rendelesazon;"));
     const Side program = [&] {
         AppContext& app = stores.program.app;
+        ListRows rows;
         QStringList text;
         const double ms = timed([&] {
-            const ListRows rows = ReadList(app.db, ArchiveBillsQuery(day, 1));
+            rows = ReadList(app.db, ArchiveBillsQuery(day, 1));
             benchmark::DoNotOptimize(ReadList(
                 app.db,
                 ArchiveLinesQuery(day, 1, rows.value(0, QStringLiteral("rendeles")).toInt())));
-            text = ArchiveListText(app, day, 1, rows);
+            if (withList)
+                text = ArchiveListText(app, day, 1, rows);
         });
-        return stores.program.ui.errors() == 0 && !text.isEmpty() ? ms : -1;
+        const bool done = rows.size() > 0 && (!withList || !text.isEmpty());
+        return stores.program.ui.errors() == 0 && done ? ms : -1;
     };
     const Side bare = [&] {
         return timed([&] {
@@ -222,7 +226,12 @@ void RegisterReportFlows(const BenchSetup& s) {
         s, "item_list_year",
         [](benchmark::State& st, const BenchSetup& b) { ItemList(st, b, yearStart(), lastDay()); },
         3);
-    AddFlow(s, "archive_day", ArchiveDay, 20);
+    AddFlow(
+        s, "archive_day",
+        [](benchmark::State& st, const BenchSetup& b) { ArchiveDay(st, b, false); }, 20);
+    AddFlow(
+        s, "archive_day_list",
+        [](benchmark::State& st, const BenchSetup& b) { ArchiveDay(st, b, true); }, 20);
     AddFlow(s, "consumption_month", ConsumptionMonth, 10);
     AddFlow(s, "waiter_list_month", WaiterListMonth, 10);
     AddFlow(s, "waiter_detail_day", WaiterDetailDay, 20);

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QThread>
@@ -195,6 +196,42 @@ TEST(Database, AWriterTriesAgainWithinItsBudget) {
     }
     neighbour.join();
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM mert;"), -1), 2);
+}
+
+// A neighbour whose units follow each other without a pause does not keep a
+// writer out past its budget: the writer gets in at one of the gaps.
+TEST(Database, AWriterGetsInBetweenANeighboursBackToBackUnits) {
+    TestDataFolder f;
+    std::atomic<bool> running = false;
+    std::atomic<bool> stop = false;
+    std::thread neighbour([&] {
+        Database db;
+        OpenDataFolder(db, f.store());
+        QElapsedTimer t;
+        t.start();
+        for (int n = 100; !stop && t.elapsed() < 20000; ++n) {
+            UnitOfWork uow(db);
+            ExecSql(db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (?, 'db');"), {n});
+            running = true;
+            uow.commit();
+        }
+    });
+    while (!running)
+        QThread::msleep(5);
+    f.db.setLockBudget(2000);
+    for (int n = 1; n <= 5; ++n) {
+        try {
+            UnitOfWork uow(f.db);
+            ExecSql(f.db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (?, 'kg');"),
+                    {n});
+            uow.commit();
+        } catch (const DbError& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+    stop = true;
+    neighbour.join();
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM mert WHERE mert <= 5;"), -1), 5);
 }
 
 TEST(SqlText, HelpersBuildTheExpectedText) {
