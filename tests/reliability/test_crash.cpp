@@ -8,6 +8,7 @@
 #include "TestEngine.h"
 #include "cash/CustomerDebts.h"
 #include "core/DataFolder.h"
+#include "core/DbError.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
 #include "dbmaint/TerminalDialogs.h"
@@ -38,6 +39,8 @@ const char* const kChildStore = "ZO_CRASH_STORE";
 const char* const kChildFolder = "ZO_CRASH_FOLDER";
 const char* const kChildTable = "ZO_CRASH_TABLE";
 const char* const kChildCount = "ZO_CRASH_COUNT";
+// What the child prints once its store is open and its flow starts.
+const char* const kChildReady = "ZO_CRASH_CHILD_READY\n";
 constexpr int kCustomer = 5;
 constexpr int kRoom = 2;
 // The collectors and what they hold at the start.
@@ -263,8 +266,15 @@ void RunChild(const QString& flow) {
                           ? qEnvironmentVariableIntValue(kChildTable)
                           : 3;
     const int count = qEnvironmentVariableIntValue(kChildCount);
+    fputs(kChildReady, stdout);
+    fflush(stdout);
     for (int i = 0; count <= 0 || i < count; ++i) {
-        RunRound(app, flow, i, table);
+        try {
+            RunRound(app, flow, i, table);
+        } catch (const DbError& ex) {
+            fprintf(stderr, "%s\n", ex.what());
+            throw;
+        }
         // What a flow showed as an error goes to the test's output.
         if (!err.isEmpty())
             fprintf(stderr, "%s\n", qPrintable(err));
@@ -505,7 +515,13 @@ TEST_P(Crash, AKilledFlowLeavesEverySumWhole) {
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=CrashChild.RunsAFlowUntilKilled")});
         ASSERT_TRUE(child.waitForStarted());
-        QThread::msleep(150 + QRandomGenerator::global()->bounded(400));
+        // Killed only once it works on the store, however slow the machine
+        // is to start it, so that every kill lands in the flow.
+        QByteArray said;
+        while (!said.contains(kChildReady) && child.waitForReadyRead(60000))
+            said += child.readAllStandardOutput();
+        ASSERT_TRUE(said.contains(kChildReady)) << "the child did not start";
+        QThread::msleep(QRandomGenerator::global()->bounded(400));
         ::kill(pid_t(child.processId()), SIGKILL);
         child.waitForFinished();
         CheckStore(f.db, flow, round);
