@@ -1,103 +1,18 @@
 #include "Flows.h"
 
 #include "BenchStore.h"
+#include "SideBySide.h"
 #include "core/UnitOfWork.h"
 #include "service/Board.h"
 #include "service/DayCycle.h"
 #include "service/OrderEntry.h"
 #include "service/Settlement.h"
-#include "service/WaiterPin.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <benchmark/benchmark.h>
-#include <chrono>
-#include <functional>
 #include <memory>
 
 namespace {
-
-// A statement prepared once on the store's connection and run bare: bound
-// values in, every row and column read out.
-class Bare {
-public:
-    Bare(Database& db, const QString& sql) : q_(db.connection()) {
-        q_.setForwardOnly(true);
-        if (!q_.prepare(sql))
-            throw DbError(q_.lastError().text(), sql);
-    }
-    // Runs and reads every value; returns the number of rows.
-    int run(const QVariantList& values = {}) {
-        for (int i = 0; i < values.size(); ++i)
-            q_.bindValue(i, values[i]);
-        if (!q_.exec())
-            throw DbError(q_.lastError().text(), q_.lastQuery());
-        int rows = 0;
-        const int columns = q_.record().count();
-        while (q_.next()) {
-            ++rows;
-            for (int c = 0; c < columns; ++c)
-                benchmark::DoNotOptimize(q_.value(c));
-        }
-        q_.finish();
-        return rows;
-    }
-    QVariant first(const QVariantList& values = {}) {
-        for (int i = 0; i < values.size(); ++i)
-            q_.bindValue(i, values[i]);
-        if (!q_.exec())
-            throw DbError(q_.lastError().text(), q_.lastQuery());
-        QVariant v = q_.next() ? q_.value(0) : QVariant();
-        q_.finish();
-        return v;
-    }
-
-private:
-    QSqlQuery q_;
-};
-
-// The time of one call, in milliseconds.
-template <typename F> double timed(F&& f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
-// One side of a flow: prepares its store outside the timing, then returns the
-// milliseconds of the timed part; a negative value means the flow failed.
-using Side = std::function<double()>;
-
-// Runs both sides in every iteration, in alternating order so that neither
-// always follows the other on a noisy machine, and reports their mean times
-// as the counters program_ms and bare_ms.
-void sideBySide(benchmark::State& state, const Side& program, const Side& bare) {
-    double programMs = 0;
-    double bareMs = 0;
-    for (auto _ : state) {
-        const bool programFirst = state.iterations() % 2 == 0;
-        double a = 0;
-        double b = 0;
-        try {
-            a = programFirst ? program() : bare();
-            b = programFirst ? bare() : program();
-        } catch (const DbError& e) {
-            state.SkipWithError(e.message().toStdString().c_str());
-            return;
-        }
-        if (a < 0 || b < 0) {
-            state.SkipWithError("the flow showed an error message or did not finish");
-            return;
-        }
-        programMs += programFirst ? a : b;
-        bareMs += programFirst ? b : a;
-        state.SetIterationTime((a + b) / 1000.0);
-    }
-    state.counters["program_ms"] =
-        benchmark::Counter(programMs, benchmark::Counter::kAvgIterations);
-    state.counters["bare_ms"] = benchmark::Counter(bareMs, benchmark::Counter::kAvgIterations);
-}
 
 // ---- day close: 50,000 paid lines move to the history ----------------------
 
@@ -290,48 +205,10 @@ void OrderEntryLine(benchmark::State& state, const BenchSetup& s) {
     sideBySide(state, program, bare);
 }
 
-// ---- the waiter found by PIN among 50 (absolute time) -----------------------
-
-constexpr int kPinWaiters = 50;
-
-void WaiterByPin(benchmark::State& state, const BenchSetup& s) {
-    BenchStore programStore(s.engine, s.waiterFolder, QStringLiteral("pin-program"));
-    BenchStore bareStore(s.engine, s.waiterFolder, QStringLiteral("pin-bare"));
-    Bare q(bareStore.db, QStringLiteral("SELECT pincer, pin FROM pincer WHERE pin IS NOT NULL "
-                                        "ORDER BY pincer;"));
-    // The last waiter's PIN: every stored hash is tried before it.
-    const QString pin = BenchWaiterPin(kPinWaiters);
-    const Side program = [&] {
-        int found = -1;
-        const double ms = timed([&] { found = FindWaiterByPin(programStore.db, pin); });
-        return found == kPinWaiters ? ms : -1;
-    };
-    const Side bare = [&] { return timed([&] { q.run(); }); };
-    sideBySide(state, program, bare);
-}
-
-using Flow = void (*)(benchmark::State&, const BenchSetup&);
-
-void add(const BenchSetup& s, const char* flow, Flow f, int iterations) {
-    const std::string name = s.engine.name.toStdString() + "/" + flow;
-    auto* b = benchmark::RegisterBenchmark(name.c_str(), [f, s](benchmark::State& st) {
-        try {
-            f(st, s);
-        } catch (const DbError& e) {
-            // A store that cannot be made or opened: the flow is reported, the rest go on.
-            st.SkipWithError(e.message().toStdString().c_str());
-        }
-    });
-    b->UseManualTime()->Unit(benchmark::kMillisecond);
-    if (iterations > 0)
-        b->Iterations(iterations);
-}
-
 } // namespace
 
 void RegisterFlows(const BenchSetup& s) {
-    add(s, "waiter_by_pin", WaiterByPin, 0);
-    add(s, "order_line", OrderEntryLine, 0);
-    add(s, "settlement_20_lines", SettleTwentyLines, 50);
-    add(s, "day_close", DayClose, 10);
+    AddFlow(s, "order_line", OrderEntryLine, 0);
+    AddFlow(s, "settlement_20_lines", SettleTwentyLines, 50);
+    AddFlow(s, "day_close", DayClose, 10);
 }

@@ -15,3 +15,11 @@ struct BenchSetup {
 };
 
 void RegisterFlows(const BenchSetup& setup);
+// The board and order view refresh of the real panel (needs a QApplication).
+void RegisterPanelFlows(const BenchSetup& setup);
+// The turnover lists, the archive and the consumption report on the history.
+void RegisterReportFlows(const BenchSetup& setup);
+// Drops the working copies the report flows share; call after the run.
+void ReleaseReportStores();
+// The waiter found by PIN: the first, the last and nobody's.
+void RegisterPinFlows(const BenchSetup& setup);

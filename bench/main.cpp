@@ -8,7 +8,7 @@
 #include "BenchStore.h"
 #include "Flows.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QLocale>
 #include <benchmark/benchmark.h>
@@ -16,7 +16,8 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    QCoreApplication qapp(argc, argv);
+    // Widgets for the real panel; scripts/bench.sh runs it offscreen.
+    QApplication qapp(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
     benchmark::Initialize(&argc, argv);
 
@@ -53,9 +54,14 @@ int main(int argc, char** argv) {
     }
     benchmark::AddCustomContext("zo_scale", QString::number(size.scale).toStdString());
     benchmark::AddCustomContext("zo_seed", std::to_string(size.seed));
-    for (const BenchSetup& setup : setups)
+    for (const BenchSetup& setup : setups) {
+        RegisterPinFlows(setup);
         RegisterFlows(setup);
+        RegisterPanelFlows(setup);
+        RegisterReportFlows(setup);
+    }
     benchmark::RunSpecifiedBenchmarks();
+    ReleaseReportStores();
     benchmark::Shutdown();
     return 0;
 }

@@ -12,8 +12,11 @@
 #                   started for the run as for the tests (or ZO_TEST_PG_URI names
 #                   one) and every flow is measured on it too; the server of the
 #                   run is thrown away, so its data is generated again each time.
+#   ZO_BENCH_NO_MEMORY  set: skip the memory check (the peak memory of printing a
+#                   year's turnover list against the idle figure, build/bench/zo_bench_memory)
 # Extra arguments go to the benchmark program (e.g. --benchmark_filter=day_close).
 set -euo pipefail
+START=$(date +%s)
 cd "$(dirname "$0")/.."
 BUILD_DIR="${BUILD_DIR:-build}"
 [ -n "${ZO_SKIP_SETUP:-}" ] || scripts/setup.sh
@@ -32,4 +35,13 @@ QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/zo_bench" \
   --benchmark_repetitions="${ZO_BENCH_REPETITIONS:-3}" \
   --benchmark_report_aggregates_only=true \
   --benchmark_out="$RAW" --benchmark_out_format=json "$@"
-python3 scripts/bench-report.py "$RAW" "$BUILD_DIR/bench.json"
+MEMORY="$BUILD_DIR/bench-memory.jsonl"
+: > "$MEMORY"
+if [ -z "${ZO_BENCH_NO_MEMORY:-}" ]; then
+  for engine in sqlite ${ZO_TEST_PG_URI:+pg}; do
+    QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/zo_bench_memory" "$engine" >> "$MEMORY" ||
+      echo "warning: the memory check on $engine failed"
+  done
+fi
+export ZO_BENCH_ELAPSED_S=$(( $(date +%s) - START ))
+python3 scripts/bench-report.py "$RAW" "$BUILD_DIR/bench.json" "$MEMORY"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The long form of the reliability tests: every money flow killed 100 times,
-# and two till processes doing 3,000 rounds each, on SQLite and on a
+# The long form of the reliability tests: every flow of the crash test (cash,
+# credit and room settlement, repayment, room payment, day close, split, stock
+# posting, item import) killed 100 times, and two till processes doing 3,000
+# rounds each (settlements, repayments, stock postings), on SQLite and on a
 # throw-away PostgreSQL server. Builds first (scripts/setup.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,6 +1,7 @@
 #include "core/ColumnRestructure.h"
 
 #include "core/Database.h"
+#include "core/RowReader.h"
 #include "core/Schema.h"
 #include "core/UnitOfWork.h"
 
@@ -20,9 +21,10 @@ void ChangeColumnToAutoIncrement(Database& db, const QString& table, const QStri
     QStringList declarations;
     {
         QSqlQuery q = db.exec(db.dialect().columnDeclarationsQuery(), {table});
+        const RowReader field(q);
         while (q.next()) {
-            const QString name = q.value(0).toString();
-            const QString type = q.value(1).toString().trimmed();
+            const QString name = field["name"].toString();
+            const QString type = field["type"].toString().trimmed();
             RequireIdentifier(name);
             if (!type.isEmpty() && !typeRe.match(type).hasMatch())
                 throw DbError(

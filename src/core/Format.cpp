@@ -90,12 +90,13 @@ QString FormatNumber(double value, const QString& pattern) {
     }
     if (first < 0)
         return pattern;
-    const QString prefix = pattern.left(first);
-    const QString suffix = pattern.mid(last + 1);
-    const QString body = pattern.mid(first, last - first + 1);
+    // Views, not copies: the lists call this for every amount they print.
+    const QStringView prefix = QStringView(pattern).left(first);
+    const QStringView suffix = QStringView(pattern).mid(last + 1);
+    const QStringView body = QStringView(pattern).mid(first, last - first + 1);
     const qsizetype point = body.indexOf(QLatin1Char('.'));
-    const QString intPic = point < 0 ? body : body.left(point);
-    const QString fracPic = point < 0 ? QString() : body.mid(point + 1);
+    const QStringView intPic = point < 0 ? body : body.left(point);
+    const QStringView fracPic = point < 0 ? QStringView() : body.mid(point + 1);
 
     const int minInt = static_cast<int>(intPic.count(QLatin1Char('0')));
     const bool grouping = intPic.contains(QLatin1Char(' ')) || intPic.contains(QLatin1Char(','));
@@ -103,11 +104,20 @@ QString FormatNumber(double value, const QString& pattern) {
     const int maxDec = fixedDec + static_cast<int>(fracPic.count(QLatin1Char('#')));
 
     QString intPart, fracPart;
-    roundTo(std::fabs(value), maxDec, intPart, fracPart);
+    const double magnitude = std::fabs(value);
+    if (magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
+        // A whole number (most amounts) needs no rounding: its digits as they are.
+        intPart = QString::number(static_cast<qint64>(magnitude));
+        fracPart = QString(maxDec, QLatin1Char('0'));
+    } else {
+        roundTo(magnitude, maxDec, intPart, fracPart);
+    }
     while (fracPart.size() > fixedDec && fracPart.endsWith(QLatin1Char('0')))
         fracPart.chop(1);
     bool zero = true;
-    for (QChar c : intPart + fracPart)
+    for (QChar c : intPart)
+        zero = zero && c == QLatin1Char('0');
+    for (QChar c : fracPart)
         zero = zero && c == QLatin1Char('0');
 
     if (intPart == QLatin1String("0"))
@@ -123,7 +133,11 @@ QString FormatNumber(double value, const QString& pattern) {
         out += QLocale().decimalPoint() + fracPart;
     if (value < 0 && !zero)
         out.prepend(QLatin1Char('-'));
-    return prefix + out + suffix;
+    if (prefix.isEmpty() && suffix.isEmpty())
+        return out;
+    QString framed;
+    framed.reserve(prefix.size() + out.size() + suffix.size());
+    return framed.append(prefix).append(out).append(suffix);
 }
 
 QString FormatGeneral(double value) {

@@ -73,7 +73,8 @@ public:
     }
     QString columnDeclarationsQuery() const override {
         return QStringLiteral(
-            "SELECT column_name::text, data_type::text FROM information_schema.columns WHERE "
+            "SELECT column_name::text AS name, data_type::text AS type FROM "
+            "information_schema.columns WHERE "
             "table_schema = current_schema() AND table_name::text = lower(?) ORDER BY "
             "ordinal_position;");
     }
@@ -110,8 +111,9 @@ public:
         return QStringLiteral("SELECT set_config('application_name', ?, false);");
     }
     QString presenceQuery() const override {
-        return QStringLiteral("SELECT application_name::text FROM pg_stat_activity WHERE datname "
-                              "= current_database() AND pid <> pg_backend_pid();");
+        return QStringLiteral(
+            "SELECT application_name::text AS application_name FROM pg_stat_activity WHERE datname "
+            "= current_database() AND pid <> pg_backend_pid();");
     }
 
     // One advisory lock for the whole store, held until the transaction ends:

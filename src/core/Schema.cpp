@@ -1,4 +1,5 @@
 #include "core/Schema.h"
+#include "core/RowReader.h"
 
 #include "core/Database.h"
 #include "core/Defaults.h"
@@ -360,8 +361,9 @@ void RecomputeDebtBalances(Database& db, const std::function<void(int, int)>& pr
     std::vector<int> customers;
     {
         QSqlQuery q = db.exec(QStringLiteral("SELECT ugyfel FROM ugyfel ORDER BY ugyfel;"));
+        const RowReader field(q);
         while (q.next())
-            customers.push_back(q.value(0).toInt());
+            customers.push_back(field["ugyfel"].toInt());
     }
     struct Row {
         int key;
@@ -377,9 +379,10 @@ void RecomputeDebtBalances(Database& db, const std::function<void(int, int)>& pr
             QSqlQuery q = db.exec(QStringLiteral("SELECT ugyfel_ados, osszeg, hiteltip FROM "
                                                  "ugyfel_ados WHERE ugyfel = ? ORDER BY 1;"),
                                   {customers[size_t(i)]});
+            const RowReader field(q);
             while (q.next())
-                rows.push_back({q.value(0).toInt(), q.value(1).toDouble(),
-                                q.value(2).toString() == QLatin1String("P")});
+                rows.push_back({field["ugyfel_ados"].toInt(), field["osszeg"].toDouble(),
+                                field["hiteltip"].toString() == QLatin1String("P")});
         }
         double balance = 0;
         for (const Row& r : rows) {

@@ -39,7 +39,7 @@ public:
     // Whether a column is its table's auto-increment key: one count from two
     // bound parameters, the table and the column.
     virtual QString autoIncrementQuery() const = 0;
-    // A table's columns as declared: name and declared type, one bound
+    // A table's columns as declared: columns "name" and "type", one bound
     // parameter (the table).
     virtual QString columnDeclarationsQuery() const = 0;
     // Statements that make an integer key column the table's auto-increment
@@ -59,7 +59,7 @@ public:
 
     // Presence of a running till on a server: a statement that names this
     // connection (one bound parameter: the name), and a query of the names of
-    // the store's other connections (one column). Empty where the store keeps
+    // the store's other connections (one column, "application_name"). Empty where the store keeps
     // no connections (the file store keeps marks in files instead).
     virtual QString markPresence() const = 0;
     virtual QString presenceQuery() const = 0;

@@ -3,10 +3,14 @@
 
 #include "core/Database.h"
 
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QVariant>
+#include <chrono>
 #include <sqlite3.h>
+#include <thread>
 
 namespace {
 
@@ -30,6 +34,36 @@ void sqlUpper(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 void sqlLower(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlCaseFold(ctx, argc, argv, false);
+}
+
+// How long a connection waits for another connection's lock.
+struct LockWait {
+    int ms = Database::kBusyTimeoutMs;
+    QElapsedTimer waited;
+};
+
+// SQLite's own busy handler sleeps longer and longer between tries, up to
+// 100 ms. A neighbouring till whose units of work follow each other closely
+// takes the lock back within such a sleep again and again, and the waiting
+// till can lose every try until its time is up. This one tries again after
+// a fraction of a millisecond (a random one, so it does not keep step with
+// the neighbour's rhythm) and gets in at one of the neighbour's gaps.
+int busyHandler(void* arg, int tries) {
+    auto* w = static_cast<LockWait*>(arg);
+    if (tries == 0)
+        w->waited.start();
+    if (w->waited.elapsed() >= w->ms)
+        return 0;
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(QRandomGenerator::global()->bounded(100, 1000)));
+    return 1;
+}
+
+// zo_lock_wait(ms): how long this connection waits from now on.
+void sqlLockWait(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (argc == 1)
+        static_cast<LockWait*>(sqlite3_user_data(ctx))->ms = sqlite3_value_int(argv[0]);
+    sqlite3_result_null(ctx);
 }
 
 class SqliteDialect final : public SqlDialect {
@@ -126,7 +160,7 @@ public:
                 lockWait(Database::kBusyTimeoutMs)};
     }
     QString lockWait(int ms) const override {
-        return QStringLiteral("PRAGMA busy_timeout = %1;").arg(ms);
+        return QStringLiteral("SELECT zo_lock_wait(%1);").arg(ms);
     }
 
     void setUpConnection(QSqlDatabase& db) const override {
@@ -140,6 +174,12 @@ public:
                                    sqlUpper, nullptr, nullptr, nullptr);
         sqlite3_create_function_v2(h, "LOWER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                    sqlLower, nullptr, nullptr, nullptr);
+        // The wait lives as long as the connection's function.
+        auto* wait = new LockWait;
+        if (sqlite3_create_function_v2(
+                h, "zo_lock_wait", 1, SQLITE_UTF8, wait, sqlLockWait, nullptr, nullptr,
+                [](void* p) { delete static_cast<LockWait*>(p); }) == SQLITE_OK)
+            sqlite3_busy_handler(h, busyHandler, wait);
     }
     // Several workstations may share the folder: classic rollback journal, so
     // the file stays a single self-contained file on a network share. The

@@ -189,12 +189,14 @@ const std::vector<Entry>& Entries() {
          lit("Számított alapanyag fogyás"),
          [](const Ctx& c) {
              return ListQuery{
-                 lit("SELECT gyujto.gyujto_kod, gyujto.gyujto_nev, SUM(cikkgyujto.db*rendeles.db) "
-                     "AS mennyiseg FROM rendeles INNER JOIN cikkgyujto ON "
-                     "(rendeles.cikkazon=cikkgyujto.cikkazon) INNER JOIN gyujto ON "
-                     "(cikkgyujto.gyujto=gyujto.gyujto) WHERE (rendeles.datum BETWEEN ? AND ?) "
-                     "AND (rendeles.torolve = 'N') GROUP BY gyujto.gyujto_kod, gyujto.gyujto_nev "
-                     "ORDER BY 1,2;"),
+                 // The lines summed per item first, then multiplied by the recipes.
+                 lit("SELECT gyujto.gyujto_kod, gyujto.gyujto_nev, SUM(cikkgyujto.db*s.db) AS "
+                     "mennyiseg FROM (SELECT rendeles.cikkazon, SUM(rendeles.db) AS db FROM "
+                     "rendeles WHERE (rendeles.datum BETWEEN ? AND ?) AND (rendeles.torolve = "
+                     "'N') GROUP BY rendeles.cikkazon) s INNER JOIN cikkgyujto ON "
+                     "(s.cikkazon=cikkgyujto.cikkazon) INNER JOIN gyujto ON "
+                     "(cikkgyujto.gyujto=gyujto.gyujto) GROUP BY gyujto.gyujto_kod, "
+                     "gyujto.gyujto_nev ORDER BY 1,2;"),
                  {c.p.from, c.p.to}};
          },
          {},

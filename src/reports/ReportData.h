@@ -4,9 +4,13 @@
 #include "core/ListSource.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
+class Database;
 struct AppContext;
 
 // What a report or list was asked for: nothing, a period, or a day and shift.
@@ -33,6 +37,23 @@ QDate OpenDay(const AppContext& app);
 // month before the open day to the open day) or the day-and-shift dialog
 // (preset to the open day and shift 1). False when cancelled.
 bool AskReportParams(AppContext& app, ReportParams& params);
+
+// The row a streamed list is at: its values by (lower-case) field name.
+class RowReader {
+public:
+    explicit RowReader(QSqlQuery& query);
+    // Null when the result has no such field.
+    QVariant value(const QString& field) const;
+
+private:
+    QSqlQuery& q_;
+    QHash<QString, int> fields_;
+};
+
+// Runs the list's statement and hands every row to f as it is read, keeping
+// none: a list over a long period never holds its rows twice (read and text).
+void ForEachRow(Database& db, const ListQuery& query,
+                const std::function<void(const RowReader&)>& f);
 
 // The rows of a list for a band report: dates read back from the store.
 ReportRows ToReportRows(const ListRows& rows, const QStringList& dateFields = {});

@@ -2,20 +2,25 @@
 
 #include "core/Database.h"
 #include "core/Format.h"
+#include "core/RowReader.h"
 
 #include <QSqlQuery>
 #include <cmath>
 
 std::vector<RevenueSlice> RevenueByCategory(Database& db, const QDate& from, const QDate& to) {
     QSqlQuery q = db.exec(
-        QStringLiteral("SELECT cikkszam.kategoria, SUM(rendeles.db*rendeles.ar) AS osszar FROM "
-                       "rendeles INNER JOIN cikkszam ON (rendeles.cikkazon = cikkszam.cikkazon) "
+        // The lines summed per item first; only the sums meet the items.
+        QStringLiteral("SELECT cikkszam.kategoria, SUM(s.osszar) AS osszar FROM (SELECT "
+                       "rendeles.cikkazon, SUM(rendeles.db*rendeles.ar) AS osszar FROM rendeles "
                        "WHERE (rendeles.datum BETWEEN ? AND ?) AND (rendeles.fizetve='I') AND "
-                       "(rendeles.torolve='N') GROUP BY cikkszam.kategoria ORDER BY 1;"),
+                       "(rendeles.torolve='N') GROUP BY rendeles.cikkazon) s INNER JOIN cikkszam "
+                       "ON (s.cikkazon = cikkszam.cikkazon) GROUP BY cikkszam.kategoria ORDER BY "
+                       "1;"),
         {from, to});
+    const RowReader field(q);
     std::vector<RevenueSlice> out;
     while (q.next())
-        out.push_back({q.value(0).toString(), q.value(1).toDouble()});
+        out.push_back({field["kategoria"].toString(), field["osszar"].toDouble()});
     return out;
 }
 

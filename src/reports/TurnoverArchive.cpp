@@ -39,12 +39,13 @@ void Print(AppContext& app, const std::function<QStringList()>& build) {
 } // namespace
 
 ListQuery ArchiveBillsQuery(const QDate& day, int shift) {
-    return {lit("SELECT rendeles.datum, rendeles.muszak, rendeles.rendeles, rendeles.asztal, "
-                "asztal.asztal_nev, SUM(rendeles.db*rendeles.ar) AS ar FROM rendeles LEFT JOIN "
-                "asztal ON (rendeles.asztal = asztal.asztal) WHERE (rendeles.datum=?) AND "
+    // The bills are summed first; only their few rows are joined to the tables.
+    return {lit("SELECT b.datum, b.muszak, b.rendeles, b.asztal, asztal.asztal_nev, b.ar FROM "
+                "(SELECT rendeles.datum, rendeles.muszak, rendeles.rendeles, rendeles.asztal, "
+                "SUM(rendeles.db*rendeles.ar) AS ar FROM rendeles WHERE (rendeles.datum=?) AND "
                 "(rendeles.muszak=?) AND (rendeles.torolve = 'N') GROUP BY rendeles.datum, "
-                "rendeles.muszak, rendeles.rendeles, rendeles.asztal, asztal.asztal_nev ORDER BY "
-                "1,2,3;"),
+                "rendeles.muszak, rendeles.rendeles, rendeles.asztal) b LEFT JOIN asztal ON "
+                "(b.asztal = asztal.asztal) ORDER BY 1,2,3;"),
             {day, shift}};
 }
 

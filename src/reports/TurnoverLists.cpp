@@ -88,16 +88,26 @@ QString PeriodTitle(PeriodList list) {
     return lit("Forgalom cikk kategóriánként időszakra");
 }
 
+// The period's turnover lines summed per item first: the join to the items
+// and the grouping by their fields then work on a few hundred sums instead of
+// every line of the period.
+const QString kPeriodItemSums =
+    QStringLiteral("(SELECT rendeles.cikkazon, SUM(rendeles.db) AS osszdb, "
+                   "SUM(rendeles.db*rendeles.ar) AS osszar FROM rendeles ") +
+    kPeriodWhere + QStringLiteral("GROUP BY rendeles.cikkazon) s ");
+
 QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, const QDate& to) {
     const Width w = ListWidth(app);
     QStringList out;
     double sum = 0;
     if (list == PeriodList::ByWaiter) {
+        // One row per waiter: read at once to be put in the order of the names.
         const ListRows rows = ReadByWaiter(
-            app.db, {lit("SELECT rendeles.pincer, pincer.pincer_nev, "
-                         "SUM(rendeles.db*rendeles.ar) AS osszar FROM rendeles LEFT OUTER JOIN "
-                         "pincer ON (rendeles.pincer = pincer.pincer) ") +
-                         kPeriodWhere + lit("GROUP BY rendeles.pincer, pincer.pincer_nev;"),
+            app.db, {lit("SELECT s.pincer, pincer.pincer_nev, s.osszar FROM (SELECT "
+                         "rendeles.pincer, SUM(rendeles.db*rendeles.ar) AS osszar FROM rendeles ") +
+                         kPeriodWhere +
+                         lit("GROUP BY rendeles.pincer) s LEFT OUTER JOIN pincer ON (s.pincer = "
+                             "pincer.pincer);"),
                      {from, to}});
         for (int i = 0; i < rows.size(); ++i) {
             const QVariant v = rows.value(i, "osszar");
@@ -106,42 +116,46 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
                        TextAmount(v, w.narrow ? 10 : 12);
         }
     } else if (list == PeriodList::ByItem) {
-        const ListRows rows = ReadList(
-            app.db, {lit("SELECT cikkszam.cikkszam, cikkszam.cikkszam_nev, cikkszam.kategoria, "
-                         "SUM(rendeles.db) AS osszdb, SUM(rendeles.db*rendeles.ar) AS osszar "
-                         "FROM rendeles INNER JOIN cikkszam ON (rendeles.cikkazon = "
-                         "cikkszam.cikkazon) ") +
-                         kPeriodWhere +
-                         lit("GROUP BY cikkszam.cikkszam, cikkszam.cikkszam_nev, "
-                             "cikkszam.kategoria ORDER BY cikkszam.kategoria, cikkszam.cikkszam;"),
-                     {from, to}});
-        for (int i = 0; i < rows.size(); ++i) {
-            const QVariant cat = rows.value(i, "kategoria");
-            if (i == 0 || rows.value(i - 1, "kategoria") != cat)
-                out << QStringLiteral("*** ") + cat.toString();
-            const QVariant v = rows.value(i, "osszar");
-            sum += v.toDouble();
-            if (w.narrow)
-                out << PadText(rows.value(i, "cikkszam_nev"), 17) + TextAmount(v, 7);
-            else
-                out << PadText(rows.value(i, "cikkszam"), 5) +
-                           PadText(rows.value(i, "cikkszam_nev"), w.w - 22) +
-                           TextAmount(rows.value(i, "osszdb"), 7) + TextAmount(v, 10);
-        }
+        QVariant category;
+        bool first = true;
+        ForEachRow(
+            app.db,
+            {lit("SELECT cikkszam.cikkszam, cikkszam.cikkszam_nev, cikkszam.kategoria, "
+                 "SUM(s.osszdb) AS osszdb, SUM(s.osszar) AS osszar FROM ") +
+                 kPeriodItemSums +
+                 lit("INNER JOIN cikkszam ON (s.cikkazon = cikkszam.cikkazon) GROUP BY "
+                     "cikkszam.cikkszam, cikkszam.cikkszam_nev, cikkszam.kategoria ORDER BY "
+                     "cikkszam.kategoria, cikkszam.cikkszam;"),
+             {from, to}},
+            [&](const RowReader& r) {
+                const QVariant cat = r.value(QStringLiteral("kategoria"));
+                if (first || category != cat)
+                    out << QStringLiteral("*** ") + cat.toString();
+                first = false;
+                category = cat;
+                const QVariant v = r.value(QStringLiteral("osszar"));
+                sum += v.toDouble();
+                if (w.narrow)
+                    out << PadText(r.value(QStringLiteral("cikkszam_nev")), 17) + TextAmount(v, 7);
+                else
+                    out << PadText(r.value(QStringLiteral("cikkszam")), 5) +
+                               PadText(r.value(QStringLiteral("cikkszam_nev")), w.w - 22) +
+                               TextAmount(r.value(QStringLiteral("osszdb")), 7) + TextAmount(v, 10);
+            });
     } else {
-        const ListRows rows = ReadList(
-            app.db, {lit("SELECT cikkszam.kategoria, SUM(rendeles.db*rendeles.ar) AS osszar "
-                         "FROM rendeles INNER JOIN cikkszam ON (rendeles.cikkazon = "
-                         "cikkszam.cikkazon) ") +
-                         kPeriodWhere + lit("GROUP BY cikkszam.kategoria ORDER BY 1;"),
-                     {from, to}});
-        for (int i = 0; i < rows.size(); ++i) {
-            const QVariant v = rows.value(i, "osszar");
-            sum += v.toDouble();
-            out << PadText(rows.value(i, "kategoria"), 5) +
-                       (w.narrow ? TextAmount(v, 19)
-                                 : QString(w.w - 15, QLatin1Char(' ')) + TextAmount(v, 10));
-        }
+        ForEachRow(
+            app.db,
+            {lit("SELECT cikkszam.kategoria, SUM(s.osszar) AS osszar FROM ") + kPeriodItemSums +
+                 lit("INNER JOIN cikkszam ON (s.cikkazon = cikkszam.cikkazon) GROUP BY "
+                     "cikkszam.kategoria ORDER BY 1;"),
+             {from, to}},
+            [&](const RowReader& r) {
+                const QVariant v = r.value(QStringLiteral("osszar"));
+                sum += v.toDouble();
+                out << PadText(r.value(QStringLiteral("kategoria")), 5) +
+                           (w.narrow ? TextAmount(v, 19)
+                                     : QString(w.w - 15, QLatin1Char(' ')) + TextAmount(v, 10));
+            });
     }
     out << QString() << Total(lit("Össz bevétel"), sum, w.w - 12);
     return out;
@@ -220,6 +234,32 @@ const std::vector<ListAction>& Actions() {
     return actions;
 }
 
+// Lines of a list that belong to one waiter, put in the Hungarian order of
+// the waiters' names when the rows were read in the order of their keys.
+struct WaiterBlock {
+    QString name;
+    QStringList lines;
+    double sum = 0;
+};
+
+void SortByName(std::vector<WaiterBlock>& blocks) {
+    QCollator collator(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(blocks.begin(), blocks.end(), [&](const WaiterBlock& a, const WaiterBlock& b) {
+        return collator.compare(a.name, b.name) < 0;
+    });
+}
+
+// The block of the row's waiter: a new one whenever the waiter's key changes.
+WaiterBlock& BlockOf(std::vector<WaiterBlock>& blocks, QVariant& key, const RowReader& r) {
+    const QVariant waiter = r.value(QStringLiteral("pincer"));
+    if (blocks.empty() || key != waiter) {
+        key = waiter;
+        blocks.push_back({WaiterName(waiter, r.value(QStringLiteral("pincer_nev"))), {}, 0});
+    }
+    return blocks.back();
+}
+
 void PrintBuilt(AppContext& app, const std::function<QStringList()>& build) {
     QStringList list;
     try {
@@ -239,7 +279,9 @@ QStringList PeriodListText(AppContext& app, PeriodList list, const QDate& from, 
 
 QStringList ItemDayListText(AppContext& app, const QDate& day, int shift) {
     const Width w = ListWidth(app);
-    const ListRows rows = ReadList(
+    QStringList body;
+    double sum = 0;
+    ForEachRow(
         app.db,
         {lit("SELECT rendeles.datum, rendeles.muszak, cikkszam.cikkszam, cikkszam.cikkszam_nev, "
              "SUM(rendeles.db*rendeles.ar) AS osszar FROM rendeles INNER JOIN cikkszam ON "
@@ -247,27 +289,30 @@ QStringList ItemDayListText(AppContext& app, const QDate& day, int shift) {
              "(rendeles.fizetve='I') AND (rendeles.muszak=?) AND (rendeles.torolve='N') GROUP BY "
              "rendeles.datum, rendeles.muszak, cikkszam.cikkszam, cikkszam.cikkszam_nev ORDER BY "
              "cikkszam.cikkszam;"),
-         {day, shift}});
-    QStringList body;
-    double sum = 0;
-    for (int i = 0; i < rows.size(); ++i) {
-        const QVariant v = rows.value(i, "osszar");
-        sum += v.toDouble();
-        if (w.narrow)
-            body << PadText(rows.value(i, "cikkszam"), 5) +
-                        PadText(rows.value(i, "cikkszam_nev"), 19)
-                 << TextAmount(v, 24);
-        else
-            body << PadText(rows.value(i, "cikkszam"), 5) +
-                        PadText(rows.value(i, "cikkszam_nev"), w.w - 15) + TextAmount(v, 10);
-    }
+         {day, shift}},
+        [&](const RowReader& r) {
+            const QVariant v = r.value(QStringLiteral("osszar"));
+            sum += v.toDouble();
+            if (w.narrow)
+                body << PadText(r.value(QStringLiteral("cikkszam")), 5) +
+                            PadText(r.value(QStringLiteral("cikkszam_nev")), 19)
+                     << TextAmount(v, 24);
+            else
+                body << PadText(r.value(QStringLiteral("cikkszam")), 5) +
+                            PadText(r.value(QStringLiteral("cikkszam_nev")), w.w - 15) +
+                            TextAmount(v, 10);
+        });
     body << QString() << Total(lit("Össz bevétel"), sum, w.w - 12);
     return Frame(app, lit("Forgalom cikkenként"), DayParams(day, shift), body);
 }
 
 QStringList WaiterDetailListText(AppContext& app, const QDate& day, int shift) {
     const Width w = ListWidth(app);
-    const ListRows rows = ReadByWaiter(
+    const QString whole = QStringLiteral("#####0");
+    std::vector<WaiterBlock> blocks;
+    QVariant key;
+    double sum = 0;
+    ForEachRow(
         app.db,
         {lit("SELECT rendeles.rendelesazon, rendeles.pincer, asztal.asztal_nev, "
              "pincer.pincer_nev, cikkszam.cikkszam_nev, rendeles.db, rendeles.ar * rendeles.db AS "
@@ -276,31 +321,45 @@ QStringList WaiterDetailListText(AppContext& app, const QDate& day, int shift) {
              "cikkszam ON (rendeles.cikkazon = cikkszam.cikkazon) WHERE (rendeles.datum = ?) AND "
              "(rendeles.fizetve='I') AND (rendeles.torolve='N') AND (rendeles.muszak=?) ORDER BY "
              "rendeles.pincer, rendeles.rendelesazon;"),
-         {day, shift}});
-    const QString whole = QStringLiteral("#####0");
+         {day, shift}},
+        [&](const RowReader& r) {
+            WaiterBlock& b = BlockOf(blocks, key, r);
+            if (b.lines.isEmpty())
+                b.lines << QStringLiteral(" *** ") + b.name;
+            const QVariant v = r.value(QStringLiteral("osszar"));
+            sum += v.toDouble();
+            if (w.narrow)
+                b.lines << PadText(r.value(QStringLiteral("asztal_nev")), 4) +
+                               PadText(r.value(QStringLiteral("cikkszam_nev")), 20)
+                        << TextAmount(r.value(QStringLiteral("db")), 16, whole) + TextAmount(v, 8);
+            else
+                b.lines << PadText(r.value(QStringLiteral("asztal_nev")), 4) +
+                               PadText(r.value(QStringLiteral("cikkszam_nev")), w.w - 20) +
+                               TextAmount(r.value(QStringLiteral("db")), 3, whole) +
+                               TextAmount(v, 8);
+        });
+    SortByName(blocks);
     QStringList body;
-    double sum = 0;
-    for (int i = 0; i < rows.size(); ++i) {
-        if (i == 0 || rows.value(i - 1, "pincer") != rows.value(i, "pincer"))
-            body << QStringLiteral(" *** ") + rows.value(i, "pincer_nev").toString();
-        const QVariant v = rows.value(i, "osszar");
-        sum += v.toDouble();
-        if (w.narrow)
-            body << PadText(rows.value(i, "asztal_nev"), 4) +
-                        PadText(rows.value(i, "cikkszam_nev"), 20)
-                 << TextAmount(rows.value(i, "db"), 16, whole) + TextAmount(v, 8);
-        else
-            body << PadText(rows.value(i, "asztal_nev"), 4) +
-                        PadText(rows.value(i, "cikkszam_nev"), w.w - 20) +
-                        TextAmount(rows.value(i, "db"), 3, whole) + TextAmount(v, 8);
-    }
+    for (const WaiterBlock& b : blocks)
+        body += b.lines;
     body << QString() << Total(lit("Össz bevétel"), sum, w.w - 14);
     return Frame(app, lit("Forgalom pincérek szerint, részletes"), DayParams(day, shift), body);
 }
 
 QStringList StornoListText(AppContext& app, const QDate& from, const QDate& to) {
     const Width w = ListWidth(app);
-    ListRows rows = ReadByWaiter(
+    // By date, then by the waiter's name: the rows come by date, and only the
+    // rows of one day wait to be put in the order of the names.
+    std::vector<WaiterBlock> day;
+    QVariant dayKey;
+    QStringList body;
+    const auto flush = [&] {
+        SortByName(day);
+        for (const WaiterBlock& b : day)
+            body += b.lines;
+        day.clear();
+    };
+    ForEachRow(
         app.db,
         {lit("SELECT rendeles.datum, rendeles.muszak, rendeles.pincer, pincer.pincer_nev, "
              "rendeles.cikkazon, cikkszam.cikkszam_nev, rendeles.db FROM rendeles LEFT OUTER JOIN "
@@ -308,25 +367,29 @@ QStringList StornoListText(AppContext& app, const QDate& from, const QDate& to) 
              "(rendeles.cikkazon = cikkszam.cikkazon) WHERE (rendeles.datum>=?) AND "
              "(rendeles.datum<=?) AND (rendeles.torolve='I') ORDER BY rendeles.datum, "
              "rendeles.rendelesazon;"),
-         {from, to}});
-    // By date, then by the waiter's name.
-    const int datum = int(rows.fields.indexOf(QStringLiteral("datum")));
-    std::stable_sort(rows.rows.begin(), rows.rows.end(), [datum](const auto& a, const auto& b) {
-        return DateFromStore(a[datum]) < DateFromStore(b[datum]);
-    });
-    QStringList body;
-    for (int i = 0; i < rows.size(); ++i) {
-        const QString head =
-            FormatDate(DateFromStore(rows.value(i, "datum")), QStringLiteral("mm.dd")) +
-            QLatin1Char(' ') + rows.value(i, "muszak").toString() + QLatin1Char(' ') +
-            PadText(rows.value(i, "pincer_nev"), 15);
-        if (w.narrow)
-            body << head
-                 << PadText(rows.value(i, "cikkszam_nev"), 19) + RightAlign(rows.value(i, "db"), 5);
-        else
-            body << head + QLatin1Char(' ') + PadText(rows.value(i, "cikkszam_nev"), w.w - 28) +
-                        RightAlign(rows.value(i, "db"), 4);
-    }
+         {from, to}},
+        [&](const RowReader& r) {
+            const QDate date = DateFromStore(r.value(QStringLiteral("datum")));
+            if (date != dayKey.toDate())
+                flush();
+            dayKey = date;
+            const QString name = WaiterName(r.value(QStringLiteral("pincer")),
+                                            r.value(QStringLiteral("pincer_nev")));
+            const QString head = FormatDate(date, QStringLiteral("mm.dd")) + QLatin1Char(' ') +
+                                 r.value(QStringLiteral("muszak")).toString() + QLatin1Char(' ') +
+                                 PadText(name, 15);
+            WaiterBlock line{name, {}, 0};
+            if (w.narrow)
+                line.lines << head
+                           << PadText(r.value(QStringLiteral("cikkszam_nev")), 19) +
+                                  RightAlign(r.value(QStringLiteral("db")), 5);
+            else
+                line.lines << head + QLatin1Char(' ') +
+                                  PadText(r.value(QStringLiteral("cikkszam_nev")), w.w - 28) +
+                                  RightAlign(r.value(QStringLiteral("db")), 4);
+            day.push_back(std::move(line));
+        });
+    flush();
     return Frame(app, lit("Stornózott sorok"), PeriodParams(from, to), body);
 }
 
@@ -361,39 +424,39 @@ QStringList DiscountsDayText(AppContext& app, const QDate& day, int shift) {
 
 QStringList ServicePeriodText(AppContext& app, const QDate& from, const QDate& to) {
     const Width w = ListWidth(app);
-    const ListRows rows = ReadByWaiter(
+    std::vector<WaiterBlock> blocks;
+    QVariant key;
+    double total = 0;
+    ForEachRow(
         app.db,
         {lit("SELECT rendeles.pincer, rendeles.datum, pincer.pincer_nev, rendeles.megjegyzes, "
              "rendeles.ar FROM rendeles LEFT OUTER JOIN pincer ON (rendeles.pincer = "
              "pincer.pincer) WHERE (rendeles.torolve='N') AND (rendeles.cikkazon=?) AND "
              "(rendeles.datum BETWEEN ? AND ?) ORDER BY rendeles.pincer, rendeles.datum, "
              "rendeles.rendelesazon;"),
-         {app.beall.szervsor, from, to}});
+         {app.beall.szervsor, from, to}},
+        [&](const RowReader& r) {
+            WaiterBlock& b = BlockOf(blocks, key, r);
+            if (b.lines.isEmpty())
+                b.lines << b.name;
+            const QVariant v = r.value(QStringLiteral("ar"));
+            b.sum += v.toDouble();
+            total += v.toDouble();
+            b.lines << FormatDate(DateFromStore(r.value(QStringLiteral("datum"))),
+                                  QStringLiteral("yyyy.mm.dd")) +
+                           QLatin1Char(' ') +
+                           PadText(r.value(QStringLiteral("megjegyzes")), w.w - 22) +
+                           TextAmount(v, 6, QStringLiteral("########0"));
+        });
+    SortByName(blocks);
     QStringList body;
-    double total = 0;
-    double waiterSum = 0;
-    auto subtotal = [&body, &waiterSum] {
+    for (const WaiterBlock& b : blocks) {
+        body += b.lines;
         // A waiter whose charges come to nothing (or less) gets no subtotal.
-        if (waiterSum > 0)
-            body << lit(" *** Összesen") + TextAmount(waiterSum, 20, QStringLiteral("#######0"))
+        if (b.sum > 0)
+            body << lit(" *** Összesen") + TextAmount(b.sum, 20, QStringLiteral("#######0"))
                  << QString();
-    };
-    for (int i = 0; i < rows.size(); ++i) {
-        if (i == 0 || rows.value(i - 1, "pincer") != rows.value(i, "pincer")) {
-            if (i > 0)
-                subtotal();
-            waiterSum = 0;
-            body << rows.value(i, "pincer_nev").toString();
-        }
-        const QVariant v = rows.value(i, "ar");
-        waiterSum += v.toDouble();
-        total += v.toDouble();
-        body << FormatDate(DateFromStore(rows.value(i, "datum")), QStringLiteral("yyyy.mm.dd")) +
-                    QLatin1Char(' ') + PadText(rows.value(i, "megjegyzes"), w.w - 22) +
-                    TextAmount(v, 6, QStringLiteral("########0"));
     }
-    if (rows.size() > 0)
-        subtotal();
     body << QString()
          << Total(ChargeTotalLabel(ChargeKind::Service), total, w.w - 20,
                   QStringLiteral("#########0"));

@@ -1,11 +1,13 @@
 #include "TestDataFolder.h"
 #include "core/DataFolder.h"
 #include "core/ListSource.h"
+#include "core/RowReader.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -43,6 +45,21 @@ TEST(Database, SingleValueHelpersFallBackToTheDefault) {
                          .arg(SqlDateLit(QDate(2010, 12, 31)), SqlDateLit(QDate(2011, 1, 5))),
                      0),
               1);
+}
+
+// Fields are found by name in any letter case, aliases included; a name the
+// statement does not select fails instead of reading as null.
+TEST(Database, RowsAreReadByColumnName) {
+    TestDataFolder f;
+    ExecSql(f.db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (7, 'db');"));
+    QSqlQuery q = f.db.exec(QStringLiteral("SELECT m.mert_nev, m.mert AS kulcs, COUNT(*) AS n FROM "
+                                           "mert m GROUP BY m.mert, m.mert_nev;"));
+    const RowReader field(q);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(field["kulcs"].toInt(), 7);
+    EXPECT_EQ(field["MERT_NEV"].toString(), QStringLiteral("db"));
+    EXPECT_EQ(field["n"].toInt(), 1);
+    EXPECT_THROW(field["mert"], DbError);
 }
 
 // Engine errors start with a Hungarian sentence and keep the engine's own text.
@@ -243,6 +260,42 @@ TEST(Database, CachedStatementsAreReusedSafely) {
     } catch (const DbError&) {
     }
     EXPECT_EQ(SqlStr(f.db, name, {}, {3}), QStringLiteral("m3"));
+}
+
+// A neighbour whose units follow each other without a pause does not keep a
+// writer out past its budget: the writer gets in at one of the gaps.
+TEST(Database, AWriterGetsInBetweenANeighboursBackToBackUnits) {
+    TestDataFolder f;
+    std::atomic<bool> running = false;
+    std::atomic<bool> stop = false;
+    std::thread neighbour([&] {
+        Database db;
+        OpenDataFolder(db, f.store());
+        QElapsedTimer t;
+        t.start();
+        for (int n = 100; !stop && t.elapsed() < 20000; ++n) {
+            UnitOfWork uow(db);
+            ExecSql(db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (?, 'db');"), {n});
+            running = true;
+            uow.commit();
+        }
+    });
+    while (!running)
+        QThread::msleep(5);
+    f.db.setLockBudget(2000);
+    for (int n = 1; n <= 5; ++n) {
+        try {
+            UnitOfWork uow(f.db);
+            ExecSql(f.db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (?, 'kg');"),
+                    {n});
+            uow.commit();
+        } catch (const DbError& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+    stop = true;
+    neighbour.join();
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM mert WHERE mert <= 5;"), -1), 5);
 }
 
 TEST(SqlText, HelpersBuildTheExpectedText) {

@@ -79,6 +79,24 @@ TEST_F(TurnoverLists, OnlyTheStornoListShowsDeletedLines) {
               QStringList({U("01.04 1 Anna           "), U("Gulyás                 3")}));
 }
 
+TEST_F(TurnoverLists, StornoListGoesByDayThenByTheWaitersNamesWhateverTheirKeys) {
+    // Keys 0, 2, 1 on the first day and 7, 1 on the next; the names sort
+    // "7. pincér (törölt)", Anna, Béla, "Nincs pincér".
+    AddLine(t, "rendeles", {kDay, 1, 1, 0, 11, 2, 5, 1200, "I", "I"});
+    AddLine(t, "rendeles", {kDay.addDays(1), 1, 1, 7, 12, 2, 6, 1200, "I", "I"});
+    AddLine(t, "rendeles", {kDay, 1, 1, 2, 13, 2, 7, 1200, "I", "I"});
+    AddLine(t, "rendeles", {kDay.addDays(1), 1, 1, 1, 14, 2, 8, 1200, "I", "I"});
+    AddLine(t, "rendeles", {kDay, 1, 1, 1, 15, 2, 9, 1200, "I", "I"});
+    const auto line = [](const char* day, const char* waiter, int db) {
+        return QString::fromLatin1(day) + QStringLiteral(" 1 ") + PadText(U(waiter), 15) +
+               QLatin1Char(' ') + PadText(U("Gulyás"), 12) + RightAlign(db, 4);
+    };
+    EXPECT_EQ(ListBody(StornoListText(t.app, kDay, kDay.addDays(1)), U("Stornózott sorok")).mid(2),
+              QStringList({line("01.04", "Anna", 3), line("01.04", "Anna", 9),
+                           line("01.04", "Béla", 7), line("01.04", "Nincs pincér", 5),
+                           line("01.05", "7. pincér (törölt)", 6), line("01.05", "Anna", 8)}));
+}
+
 TEST_F(TurnoverLists, DayListsRefuseAShiftThatIsNotClosed) {
     ExecSql(t.db, "INSERT INTO naplezar (nap, muszak, lezarva) VALUES (?, 1, 'N');", {kDay});
     for (const char* action : {"aNyomForgCikk", "aNyomForgPincerReszl", "aKedvOssz2"}) {

@@ -92,7 +92,7 @@ Tfrm_Beallit::Tfrm_Beallit(AppContext& app, QWidget* parent)
     v->addWidget(tabs);
     fill();
     adjustSize();
-    RestoreWindowPos(this, app_.paths.settingsFile, kSection);
+    KeepWindowPlace(this, app_.paths.settingsFile, kSection, PlaceKind::Corner);
     udvozlet1_->setFocus();
 }
 
@@ -488,11 +488,6 @@ bool Tfrm_Beallit::tryAccept() {
     // cleared); a typed one replaces it.
     return SaveSettings(app_, b, o, stornoJelszo_->text(), szervizJelszo_->text(),
                         {stornoJelszoTorol_->isChecked(), szervizJelszoTorol_->isChecked()});
-}
-
-void Tfrm_Beallit::done(int r) {
-    StoreWindowPos(this, app_.paths.settingsFile, kSection);
-    QDialog::done(r);
 }
 
 void Tfrm_Beallit::keyPressEvent(QKeyEvent* e) {

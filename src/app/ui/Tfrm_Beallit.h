@@ -19,8 +19,6 @@ class Tfrm_Beallit : public QDialog {
 public:
     Tfrm_Beallit(AppContext& app, QWidget* parent = nullptr);
 
-    void done(int r) override;
-
 protected:
     void keyPressEvent(QKeyEvent* e) override;
 

@@ -25,6 +25,7 @@ Tfrm_FelhasznaloSzerkeszt::Tfrm_FelhasznaloSzerkeszt(AppContext& app, const QStr
                                                      const UserRow& row, QWidget* parent)
     : QDialog(parent), app_(app), original_(originalCode) {
     setObjectName(kSection);
+    KeepWindowPlace(this, app_.paths.settingsFile, kSection, PlaceKind::Corner);
     setWindowTitle(QStringLiteral("Felhasználó adatainak szerkesztése"));
     const QString table = QStringLiteral("felhasznalo");
 
@@ -100,16 +101,6 @@ UserRow Tfrm_FelhasznaloSzerkeszt::row() const {
     r.nyomtathat = nyomtathat_->isChecked();
     r.kasszanez = kasszanez_->isChecked();
     return r;
-}
-
-void Tfrm_FelhasznaloSzerkeszt::showEvent(QShowEvent* e) {
-    RestoreWindowPos(this, app_.paths.settingsFile, kSection);
-    QDialog::showEvent(e);
-}
-
-void Tfrm_FelhasznaloSzerkeszt::done(int r) {
-    StoreWindowPos(this, app_.paths.settingsFile, kSection);
-    QDialog::done(r);
 }
 
 void Tfrm_FelhasznaloSzerkeszt::onOk() {

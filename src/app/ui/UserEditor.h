@@ -20,10 +20,6 @@ public:
     // The login code stored by the last successful OK.
     QString storedCode() const { return stored_; }
 
-protected:
-    void showEvent(QShowEvent* e) override;
-    void done(int r) override;
-
 private:
     void onOk();
 

@@ -119,6 +119,7 @@ QVariant UsersModel::headerData(int section, Qt::Orientation o, int role) const 
 
 Tfrm_Felhasznalo::Tfrm_Felhasznalo(AppContext& app, QWidget* parent) : QDialog(parent), app_(app) {
     setObjectName(kSection);
+    KeepWindowPlace(this, app_.paths.settingsFile, kSection, PlaceKind::Rect);
     setWindowTitle(QStringLiteral("Felhasználók adatai"));
     resize(640, 420);
 
@@ -225,15 +226,9 @@ void Tfrm_Felhasznalo::resizeEvent(QResizeEvent* e) {
 }
 
 void Tfrm_Felhasznalo::showEvent(QShowEvent* e) {
-    RestoreWindowRect(this, app_.paths.settingsFile, kSection);
     QDialog::showEvent(e);
     fitColumns();
     grid_->setFocus();
-}
-
-void Tfrm_Felhasznalo::done(int r) {
-    StoreWindowRect(this, app_.paths.settingsFile, kSection);
-    QDialog::done(r);
 }
 
 bool Tfrm_Felhasznalo::eventFilter(QObject* watched, QEvent* event) {

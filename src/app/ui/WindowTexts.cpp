@@ -174,9 +174,8 @@ bool ChooseLanguage(AppContext& app, QWidget* parent, QString& chosen) {
     auto* layout = new QVBoxLayout(&d);
     layout->addWidget(list);
     layout->addWidget(box);
-    RestoreWindowPos(&d, app.paths.settingsFile, QStringLiteral("frm_Lang"));
+    KeepWindowPlace(&d, app.paths.settingsFile, QStringLiteral("frm_Lang"), PlaceKind::Corner);
     const bool ok = d.exec() == QDialog::Accepted && list->currentItem();
-    StoreWindowPos(&d, app.paths.settingsFile, QStringLiteral("frm_Lang"));
     if (ok)
         chosen = list->currentItem()->text();
     return ok;

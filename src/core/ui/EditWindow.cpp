@@ -8,6 +8,7 @@
 #include "core/Schema.h"
 #include "core/ui/FocusColour.h"
 #include "core/ui/WindowGeometry.h"
+#include "core/ui/WindowPlace.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -36,6 +37,7 @@ TEditWindow::TEditWindow(AppContext& app, const QString& windowName, const QStri
                          QWidget* parent)
     : QDialog(parent), app_(app), windowName_(windowName) {
     setObjectName(windowName);
+    KeepWindowPlace(this, app.paths.settingsFile, windowName.mid(1), PlaceKind::Corner);
     setWindowTitle(caption);
     ApplyFontSize(app, this);
     auto* outer = new QVBoxLayout(this);
@@ -69,7 +71,6 @@ void TEditWindow::setTarget(const QString& table, const QString& keyField, bool 
 }
 
 int TEditWindow::run() {
-    RestoreEditPos(app_, this, windowName_.mid(1));
     focusFirstField();
     savedKey_ = -1;
     return exec() == QDialog::Accepted ? savedKey_ : -1;
@@ -185,9 +186,4 @@ void TEditWindow::focusFirstField() {
             return;
         }
     }
-}
-
-void TEditWindow::done(int result) {
-    StoreEditPos(app_, this, windowName_.mid(1));
-    QDialog::done(result);
 }

@@ -56,7 +56,6 @@ protected:
 
     AppContext& app() const { return app_; }
     void keyPressEvent(QKeyEvent* event) override;
-    void done(int result) override;
 
 private:
     void onOk();

@@ -82,6 +82,8 @@ void FitColumnsByShares(QTableView* view, const QList<double>& shares, int room)
     QList<int> need(n), width(n);
     int total = 0;
     for (int c = 0; c < n; ++c) {
+        if (shares[c] < 0)
+            continue;
         const QString title =
             view->model() ? view->model()->headerData(c, Qt::Horizontal).toString() : QString();
         need[c] = qMax(fm.horizontalAdvance(title) + 14,
@@ -95,6 +97,8 @@ void FitColumnsByShares(QTableView* view, const QList<double>& shares, int room)
         slack += width[c] - need[c];
     const int excess = total - room;
     for (int c = 0; c < n; ++c) {
+        if (shares[c] < 0)
+            continue;
         if (excess > 0 && slack > 0)
             width[c] -= qMin(width[c] - need[c], (width[c] - need[c]) * excess / slack + 1);
         view->setColumnWidth(c, width[c]);

@@ -49,4 +49,5 @@ GridDelegate* GridDelegateOf(QTableView* view);
 
 // Gives column c of the view shares[c] of room pixels, but never less than its
 // title and its shown cells need; what those take is taken from the others.
+// A column with a negative share is left as it is.
 void FitColumnsByShares(QTableView* view, const QList<double>& shares, int room);

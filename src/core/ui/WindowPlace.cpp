@@ -2,6 +2,7 @@
 
 #include "core/WindowPlaces.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVariant>
@@ -51,7 +52,49 @@ QRect centred(const QWidget* w, const QSize& frameSize) {
     return r;
 }
 
+// Restores the place of its window at the first show and stores it at every
+// hide the program asks for (not one the window system makes, as when the
+// window is minimised).
+class PlaceKeeper : public QObject {
+public:
+    PlaceKeeper(QWidget* w, const QString& settingsFile, const QString& section, PlaceKind kind)
+        : QObject(w), window_(w), file_(settingsFile), section_(section), kind_(kind) {
+        w->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_ || event->spontaneous())
+            return false;
+        if (event->type() == QEvent::Show && !placed_) {
+            placed_ = true;
+            if (kind_ == PlaceKind::Rect)
+                RestoreWindowRect(window_, file_, section_);
+            else
+                RestoreWindowPos(window_, file_, section_);
+        } else if (event->type() == QEvent::Hide && placed_) {
+            if (kind_ == PlaceKind::Rect)
+                StoreWindowRect(window_, file_, section_);
+            else
+                StoreWindowPos(window_, file_, section_);
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QString file_;
+    QString section_;
+    PlaceKind kind_;
+    bool placed_ = false;
+};
+
 } // namespace
+
+void KeepWindowPlace(QWidget* w, const QString& settingsFile, const QString& section,
+                     PlaceKind kind) {
+    if (!settingsFile.isEmpty())
+        new PlaceKeeper(w, settingsFile, section, kind);
+}
 
 void RestoreWindowPos(QWidget* w, const QString& settingsFile, const QString& section) {
     // A place saved on a larger or another screen must not leave the window

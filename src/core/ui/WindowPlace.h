@@ -17,6 +17,16 @@ void RestoreWindowRect(QWidget* w, const QString& settingsFile, const QString& s
 QPoint FramePlace(const QWidget* w);
 void StoreWindowPos(const QWidget* w, const QString& settingsFile, const QString& section);
 void StoreWindowRect(const QWidget* w, const QString& settingsFile, const QString& section);
+
+// How much of a window's place is kept: the corner only, or the corner and the
+// inside size (resizable windows).
+enum class PlaceKind { Corner, Rect };
+// Keeps the window's place for it: puts the window at its stored place when it
+// is shown the first time and stores the place whenever it is closed (hidden).
+// Nothing is read or written when the settings file is empty.
+void KeepWindowPlace(QWidget* w, const QString& settingsFile, const QString& section,
+                     PlaceKind kind);
+
 // Gives the window the whole work area (the screen without its panels),
 // frame included.
 void FillWorkArea(QWidget* w);

@@ -4,6 +4,7 @@
 #include "core/DbError.h"
 #include "core/Dialogs.h"
 #include "core/ui/WindowGeometry.h"
+#include "core/ui/WindowPlace.h"
 #include "masterdata/ui/MasterLists.h"
 
 #include <QLabel>
@@ -164,12 +165,11 @@ void Tfrm_Elhelyez::done(int result) {
     } catch (const DbError& e) {
         app_.ui.ErrorBox(e.message());
     }
-    StoreListRect(app_, this, QStringLiteral("frm_Elhelyez"));
     QDialog::done(result);
 }
 
 void OpenTablePlacement(AppContext& app, QWidget* parent) {
     Tfrm_Elhelyez w(app, parent);
-    RestoreListRect(app, &w, QStringLiteral("frm_Elhelyez"));
+    KeepWindowPlace(&w, app.paths.settingsFile, QStringLiteral("frm_Elhelyez"), PlaceKind::Rect);
     w.exec();
 }

@@ -44,6 +44,8 @@ ReportPreviewWindow::ReportPreviewWindow(const AppContext* app, const RenderedRe
                                          const QString& printerName, QWidget* parent)
     : QDialog(parent), app_(app), report_(report) {
     setObjectName(kSection);
+    if (app_)
+        KeepWindowPlace(this, app_->paths.settingsFile, kSection, PlaceKind::Rect);
     setWindowTitle(QStringLiteral("Nyomtatási kép - %1").arg(report.name));
     resize(520, 640);
     if (app_ && app_->beall.BetuMeret > 0) {
@@ -131,21 +133,6 @@ bool ReportPreviewWindow::savePdf(const QString& path) {
         app_->ui.ErrorBox(QStringLiteral("A PDF fájl nem írható:\r\n") +
                           QDir::toNativeSeparators(path));
     return false;
-}
-
-void ReportPreviewWindow::showEvent(QShowEvent* e) {
-    if (!placed_) {
-        placed_ = true;
-        if (app_ && !app_->paths.settingsFile.isEmpty())
-            RestoreWindowRect(this, app_->paths.settingsFile, kSection);
-    }
-    QDialog::showEvent(e);
-}
-
-void ReportPreviewWindow::done(int r) {
-    if (app_ && !app_->paths.settingsFile.isEmpty())
-        StoreWindowRect(this, app_->paths.settingsFile, kSection);
-    QDialog::done(r);
 }
 
 bool ShowReportPreviewWindow(QWidget* parent, const AppContext* app, const RenderedReport& report,

@@ -23,12 +23,6 @@ public:
     // Writes the report as a PDF file; says so when it cannot.
     bool savePdf(const QString& path);
 
-protected:
-    void showEvent(QShowEvent* e) override;
-
-public:
-    void done(int r) override;
-
 private:
     void askAndSavePdf();
     void renderPages();
@@ -38,7 +32,6 @@ private:
     QWidget* pages_;
     QScrollArea* scroll_;
     QComboBox* printers_;
-    bool placed_ = false;
 };
 
 bool ShowReportPreviewWindow(QWidget* parent, const AppContext* app, const RenderedReport& report,

@@ -22,6 +22,7 @@ const QString kSection = QStringLiteral("frm_NyomBeall");
 Tfrm_NyomBeall::Tfrm_NyomBeall(AppContext& app, PrinterList list, QWidget* parent)
     : QDialog(parent), app_(app), list_(std::move(list)) {
     setObjectName(kSection);
+    KeepWindowPlace(this, app_.paths.settingsFile, kSection, PlaceKind::Rect);
     setWindowTitle(QStringLiteral("Nyomtatók"));
     resize(900, 320);
     if (app_.beall.BetuMeret > 0) {
@@ -122,19 +123,8 @@ void Tfrm_NyomBeall::resizeEvent(QResizeEvent* e) {
 }
 
 void Tfrm_NyomBeall::showEvent(QShowEvent* e) {
-    if (!placed_) {
-        placed_ = true;
-        if (!app_.paths.settingsFile.isEmpty())
-            RestoreWindowRect(this, app_.paths.settingsFile, kSection);
-    }
     QDialog::showEvent(e);
     fitColumns();
-}
-
-void Tfrm_NyomBeall::done(int r) {
-    if (!app_.paths.settingsFile.isEmpty())
-        StoreWindowRect(this, app_.paths.settingsFile, kSection);
-    QDialog::done(r);
 }
 
 void OpenPrinterSettings(AppContext& app, QWidget* parent) {

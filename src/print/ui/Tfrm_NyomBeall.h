@@ -19,8 +19,6 @@ public:
 
     const PrinterList& list() const { return list_; }
 
-    void done(int r) override;
-
 protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -36,7 +34,6 @@ private:
     PrinterTableModel* model_;
     QTableView* grid_;
     QLabel* position_;
-    bool placed_ = false;
 };
 
 // Opens the printers window over the list of the printer list file and writes

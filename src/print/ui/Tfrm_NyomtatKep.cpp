@@ -27,6 +27,8 @@ Tfrm_NyomtatKep::Tfrm_NyomtatKep(const AppContext* app, const QStringList& lines
                                  int rightEdge, bool canPrint, QWidget* parent)
     : QDialog(parent), app_(app), lines_(lines) {
     setObjectName(kSection);
+    if (app_)
+        KeepWindowPlace(this, app_->paths.settingsFile, kSection, PlaceKind::Rect);
     setWindowTitle(QStringLiteral("Blokknyomtatás"));
     resize(460, 560);
     if (app_ && app_->beall.BetuMeret > 0) {
@@ -102,19 +104,4 @@ bool Tfrm_NyomtatKep::savePdf(const QString& path) {
 
 int Tfrm_NyomtatKep::printerNo() const {
     return printers_->checkedId() > 0 ? printers_->checkedId() : 1;
-}
-
-void Tfrm_NyomtatKep::showEvent(QShowEvent* e) {
-    if (!placed_) {
-        placed_ = true;
-        if (app_ && !app_->paths.settingsFile.isEmpty())
-            RestoreWindowRect(this, app_->paths.settingsFile, kSection);
-    }
-    QDialog::showEvent(e);
-}
-
-void Tfrm_NyomtatKep::done(int r) {
-    if (app_ && !app_->paths.settingsFile.isEmpty())
-        StoreWindowRect(this, app_->paths.settingsFile, kSection);
-    QDialog::done(r);
 }

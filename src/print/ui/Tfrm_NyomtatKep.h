@@ -20,12 +20,8 @@ public:
     // The printer chosen, 1..4.
     int printerNo() const;
 
-    void done(int r) override;
     // Writes the list to a PDF file; a failure is reported to the user.
     bool savePdf(const QString& path);
-
-protected:
-    void showEvent(QShowEvent* e) override;
 
 private:
     void askAndSavePdf();
@@ -35,5 +31,4 @@ private:
     PreviewTextView* text_;
     QButtonGroup* printers_;
     QPushButton* print_;
-    bool placed_ = false;
 };

@@ -129,13 +129,8 @@ public:
         connect(upper_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this] { showLines(); });
         load();
-        RestoreWindowRect(this, app_.paths.settingsFile, objectName());
+        KeepWindowPlace(this, app_.paths.settingsFile, objectName(), PlaceKind::Rect);
         upper_->setFocus();
-    }
-
-    void done(int r) override {
-        StoreWindowRect(this, app_.paths.settingsFile, objectName());
-        QDialog::done(r);
     }
 
 protected:

@@ -85,12 +85,7 @@ public:
         layout->addWidget(view_, 1);
         layout->addLayout(buttons);
         resize(720, 520);
-        RestoreWindowPos(this, app_.paths.settingsFile, objectName());
-    }
-
-    void done(int r) override {
-        StoreWindowPos(this, app_.paths.settingsFile, objectName());
-        QDialog::done(r);
+        KeepWindowPlace(this, app_.paths.settingsFile, objectName(), PlaceKind::Corner);
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "core/Format.h"
 #include "core/ui/GridLook.h"
 #include "core/ui/WindowGeometry.h"
+#include "core/ui/WindowPlace.h"
 #include "rooms/Bookings.h"
 
 #include <QAbstractTableModel>
@@ -124,6 +125,7 @@ class Tfrm_SzobaFoglal : public QDialog {
 public:
     Tfrm_SzobaFoglal(AppContext& app, QWidget* parent) : QDialog(parent), app_(app) {
         setObjectName(lit("Tfrm_SzobaFoglal"));
+        KeepWindowPlace(this, app_.paths.settingsFile, lit("frm_SzobaFoglal"), PlaceKind::Corner);
         setWindowTitle(lit("Szobafoglalások"));
         setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
         ApplyFontSize(app, this);
@@ -173,7 +175,6 @@ public:
     }
 
     void run() {
-        RestoreEditPos(app_, this, objectName().mid(1));
         try {
             PrepareBookingGrid(app_.db, app_.clock.today());
             load();
@@ -189,12 +190,6 @@ public:
 
     BookingModel* model() const { return model_; }
     QTableView* grid() const { return grid_; }
-
-protected:
-    void done(int result) override {
-        StoreEditPos(app_, this, objectName().mid(1));
-        QDialog::done(result);
-    }
 
 private:
     void load() {

@@ -120,6 +120,7 @@ Tfrm_Atul::Tfrm_Atul(AppContext& app, const QString& caption, std::vector<SplitL
                      QWidget* parent)
     : QDialog(parent), app_(app), model_(new SplitLinesModel(std::move(lines), this)) {
     setObjectName(kSection);
+    KeepWindowPlace(this, app_.paths.settingsFile, kSection, PlaceKind::Rect);
     setWindowTitle(caption);
     resize(560, 400);
     if (app_.beall.BetuMeret > 0) {
@@ -181,20 +182,9 @@ void Tfrm_Atul::resizeEvent(QResizeEvent* e) {
 }
 
 void Tfrm_Atul::showEvent(QShowEvent* e) {
-    if (!placed_) {
-        placed_ = true;
-        if (!app_.paths.settingsFile.isEmpty())
-            RestoreWindowRect(this, app_.paths.settingsFile, kSection);
-    }
     QDialog::showEvent(e);
     resizeColumns();
     grid_->setFocus();
-}
-
-void Tfrm_Atul::done(int r) {
-    if (!app_.paths.settingsFile.isEmpty())
-        StoreWindowRect(this, app_.paths.settingsFile, kSection);
-    QDialog::done(r);
 }
 
 bool AskSplitWindow(AppContext& app, QWidget* parent, const QString& caption,

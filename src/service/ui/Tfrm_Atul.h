@@ -46,8 +46,6 @@ public:
     const std::vector<SplitLine>& lines() const { return model_->lines(); }
     QTableView* grid() const { return grid_; }
 
-    void done(int r) override;
-
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -58,7 +56,6 @@ private:
     AppContext& app_;
     SplitLinesModel* model_;
     QTableView* grid_;
-    bool placed_ = false;
 };
 
 // Shows the window modally; on "Rendben" lines receive what was typed.

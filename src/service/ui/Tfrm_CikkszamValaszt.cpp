@@ -27,6 +27,7 @@ constexpr double kShares[] = {0.2, 0.4, 0.25, 0.15};
 Tfrm_CikkszamValaszt::Tfrm_CikkszamValaszt(AppContext& app, QWidget* parent)
     : QDialog(parent), app_(app), sortColumn_(ItemPickerSortColumns()[0]) {
     setObjectName(kSection);
+    KeepWindowPlace(this, app_.paths.settingsFile, kSection, PlaceKind::Rect);
     setWindowTitle(QStringLiteral("Tétel választás"));
     resize(560, 480);
     if (app_.beall.BetuMeret > 0) {
@@ -202,20 +203,9 @@ void Tfrm_CikkszamValaszt::resizeEvent(QResizeEvent* e) {
 }
 
 void Tfrm_CikkszamValaszt::showEvent(QShowEvent* e) {
-    if (!placed_) {
-        placed_ = true;
-        if (!app_.paths.settingsFile.isEmpty())
-            RestoreWindowRect(this, app_.paths.settingsFile, kSection);
-    }
     QDialog::showEvent(e);
     resizeColumns();
     search_->setFocus();
-}
-
-void Tfrm_CikkszamValaszt::done(int r) {
-    if (!app_.paths.settingsFile.isEmpty())
-        StoreWindowRect(this, app_.paths.settingsFile, kSection);
-    QDialog::done(r);
 }
 
 int PickItemWindow(AppContext& app, QWidget* parent, double& price, bool& askPrice) {

@@ -27,9 +27,6 @@ public:
     QString sortColumn() const { return sortColumn_; }
     QString statusText() const;
 
-public:
-    void done(int r) override;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -49,7 +46,6 @@ private:
     RowsModel* model_;
     QLabel* status_;
     QString sortColumn_;
-    bool placed_ = false;
 };
 
 // Opens the picker; the chosen cikkazon with its price (0 when empty) and

@@ -5,6 +5,7 @@
 #include "core/Rights.h"
 #include "core/SqlHelpers.h"
 #include "core/ui/WindowGeometry.h"
+#include "core/ui/WindowPlace.h"
 #include "stock/StockCount.h"
 #include "stock/ui/StockGridLook.h"
 #include "stock/ui/StockWindows.h"
@@ -210,6 +211,7 @@ class Tfrm_KeszletModosit : public QDialog {
 public:
     explicit Tfrm_KeszletModosit(AppContext& app, QWidget* parent) : QDialog(parent), app_(app) {
         setObjectName(lit("Tfrm_KeszletModosit"));
+        KeepWindowPlace(this, app_.paths.settingsFile, lit("frm_KeszletModosit"), PlaceKind::Rect);
         setWindowTitle(lit("Készletek módosítása"));
         setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
         ApplyFontSize(app, this);
@@ -262,7 +264,6 @@ public:
     }
 
     void open() {
-        RestoreListRect(app_, this, objectName().mid(1));
         if (!StartStockCount(app_))
             return;
         grid_->setFocus();
@@ -274,7 +275,6 @@ public:
 protected:
     void done(int result) override {
         commitEdit();
-        StoreListRect(app_, this, objectName().mid(1));
         QDialog::done(result);
     }
 

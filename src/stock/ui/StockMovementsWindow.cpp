@@ -10,6 +10,7 @@
 #include "core/ui/FocusColour.h"
 #include "core/ui/RowsModel.h"
 #include "core/ui/WindowGeometry.h"
+#include "core/ui/WindowPlace.h"
 #include "stock/StockMovements.h"
 #include "stock/ui/StockGridLook.h"
 #include "stock/ui/StockWindows.h"
@@ -106,7 +107,6 @@ public:
     }
 
     bool runHeader() {
-        RestoreEditPos(app(), this, objectName().mid(1));
         date_->setFocus();
         return exec() == QDialog::Accepted;
     }
@@ -128,6 +128,7 @@ class Tfrm_Bevet : public QDialog {
 public:
     Tfrm_Bevet(AppContext& app, QWidget* parent) : QDialog(parent), app_(app) {
         setObjectName(lit("Tfrm_Bevet"));
+        KeepWindowPlace(this, app_.paths.settingsFile, lit("frm_Bevet"), PlaceKind::Rect);
         setWindowTitle(lit("Bevételezések"));
         setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
         ApplyFontSize(app, this);
@@ -230,7 +231,6 @@ public:
     }
 
     void open() {
-        RestoreListRect(app_, this, objectName().mid(1));
         guarded([this] { reloadMovements(-1); });
         // The newest movement is the one worked on.
         setMovementRow(movements_->rowCount() - 1);
@@ -241,11 +241,6 @@ public:
     QAction* action(const char* name) const { return findChild<QAction*>(lit(name)); }
 
 protected:
-    void done(int result) override {
-        StoreListRect(app_, this, objectName().mid(1));
-        QDialog::done(result);
-    }
-
     void resizeEvent(QResizeEvent* e) override {
         QDialog::resizeEvent(e);
         fitColumns();

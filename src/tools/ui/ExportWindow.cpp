@@ -206,7 +206,6 @@ void Tfrm_Hatarolt::startExport() {
 void OpenExportWindow(AppContext& app, const QString& select, const QStringList& fields,
                       QWidget* parent, const QString& fileName) {
     Tfrm_Hatarolt w(app, select, fields, fileName, parent);
-    RestoreWindowPos(&w, app.paths.settingsFile, QStringLiteral("frm_Hatarolt"));
+    KeepWindowPlace(&w, app.paths.settingsFile, QStringLiteral("frm_Hatarolt"), PlaceKind::Corner);
     w.exec();
-    StoreWindowPos(&w, app.paths.settingsFile, QStringLiteral("frm_Hatarolt"));
 }

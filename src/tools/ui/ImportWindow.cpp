@@ -291,7 +291,7 @@ void ShowImportLog(const QStringList& lines, QWidget* parent) {
 
 void OpenItemImport(AppContext& app, QWidget* parent) {
     Tfrm_CikktorzsFrissit w(app, parent);
-    RestoreWindowPos(&w, app.paths.settingsFile, QStringLiteral("frm_CikktorzsFrissit"));
+    KeepWindowPlace(&w, app.paths.settingsFile, QStringLiteral("frm_CikktorzsFrissit"),
+                    PlaceKind::Corner);
     w.exec();
-    StoreWindowPos(&w, app.paths.settingsFile, QStringLiteral("frm_CikktorzsFrissit"));
 }

@@ -251,7 +251,6 @@ void Tfrm_SQL::exportResult() {
 
 void OpenSqlWindow(AppContext& app, QWidget* parent) {
     Tfrm_SQL w(app, parent);
-    RestoreWindowPos(&w, app.paths.settingsFile, QStringLiteral("frm_SQL"));
+    KeepWindowPlace(&w, app.paths.settingsFile, QStringLiteral("frm_SQL"), PlaceKind::Corner);
     w.exec();
-    StoreWindowPos(&w, app.paths.settingsFile, QStringLiteral("frm_SQL"));
 }

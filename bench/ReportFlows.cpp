@@ -1,0 +1,243 @@
+// The owner's lists over the long history (about 1.5 million rendeles lines):
+// the period turnover list by item for a month and a year, the turnover
+// archive of a day and the computed consumption of collectors for a month.
+// The bare side is the least SQL that gives the same rows: the lines summed
+// per item first, the few sums then joined to the names.
+#include "BenchStore.h"
+#include "SideBySide.h"
+#include "reports/Catalogue.h"
+#include "reports/RevenueShare.h"
+#include "reports/TurnoverArchive.h"
+#include "reports/TurnoverLists.h"
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// The lists only read, so every report flow of an engine shares one pair of
+// working copies (making a copy of the history is the slow part).
+struct ReportStores {
+    BenchStore program;
+    BenchStore bare;
+
+    explicit ReportStores(const BenchSetup& s)
+        : program(s.engine, s.templateFolder, QStringLiteral("reports-program")),
+          bare(s.engine, s.templateFolder, QStringLiteral("reports-bare")) {}
+};
+
+std::map<QString, std::unique_ptr<ReportStores>>& storesByEngine() {
+    static std::map<QString, std::unique_ptr<ReportStores>> stores;
+    return stores;
+}
+
+ReportStores& storesFor(const BenchSetup& s) {
+    auto& slot = storesByEngine()[s.engine.name];
+    if (!slot)
+        slot = std::make_unique<ReportStores>(s);
+    return *slot;
+}
+
+QString iso(const QDate& d) {
+    return d.toString(Qt::ISODate);
+}
+
+// The last closed day, the last full month and the last year of the history.
+QDate lastDay() {
+    return BenchOpenDay().addDays(-1);
+}
+QDate monthStart() {
+    const QDate m = BenchOpenDay().addMonths(-1);
+    return QDate(m.year(), m.month(), 1);
+}
+QDate monthEnd() {
+    return monthStart().addMonths(1).addDays(-1);
+}
+QDate yearStart() {
+    return BenchOpenDay().addYears(-1);
+}
+
+// ---- period turnover list by item ------------------------------------------
+
+void ItemList(benchmark::State& state, const BenchSetup& s, QDate from, QDate to) {
+    ReportStores& stores = storesFor(s);
+    Bare rows(stores.bare.db,
+              QStringLiteral("SELECT c.kategoria, c.cikkszam, c.cikkszam_nev, s.osszdb, s.osszar "
+                             "FROM (SELECT cikkazon, SUM(db) AS osszdb, SUM(db * ar) AS osszar "
+                             "FROM rendeles WHERE datum >= ? AND datum <= ? AND fizetve = 'I' "
+                             "AND torolve = 'N' GROUP BY cikkazon) s "
+                             "JOIN cikkszam c ON (c.cikkazon = s.cikkazon) "
+                             "ORDER BY c.kategoria, c.cikkszam;"));
+    const Side program = [&] {
+        QStringList text;
+        const double ms =
+            timed([&] { text = PeriodListText(stores.program.app, PeriodList::ByItem, from, to); });
+        return stores.program.ui.errors() == 0 && !text.isEmpty() ? ms : -1;
+    };
+    const Side bare = [&] { return timed([&] { rows.run({iso(from), iso(to)}); }); };
+    sideBySide(state, program, bare);
+}
+
+// ---- the other lists the owner prints often (no goal of their own) ----------
+
+// The period list by waiter for a month.
+void WaiterListMonth(benchmark::State& state, const BenchSetup& s) {
+    ReportStores& stores = storesFor(s);
+    Bare rows(stores.bare.db,
+              QStringLiteral("SELECT s.pincer, p.pincer_nev, s.osszar FROM (SELECT pincer, "
+                             "SUM(db * ar) AS osszar FROM rendeles WHERE datum >= ? AND "
+                             "datum <= ? AND fizetve = 'I' AND torolve = 'N' GROUP BY pincer) s "
+                             "LEFT JOIN pincer p ON (p.pincer = s.pincer);"));
+    const Side program = [&] {
+        QStringList text;
+        const double ms = timed([&] {
+            text =
+                PeriodListText(stores.program.app, PeriodList::ByWaiter, monthStart(), monthEnd());
+        });
+        return stores.program.ui.errors() == 0 && !text.isEmpty() ? ms : -1;
+    };
+    const Side bare = [&] {
+        return timed([&] { rows.run({iso(monthStart()), iso(monthEnd())}); });
+    };
+    sideBySide(state, program, bare);
+}
+
+// The detailed list of a day by waiter: every line of the day.
+void WaiterDetailDay(benchmark::State& state, const BenchSetup& s) {
+    ReportStores& stores = storesFor(s);
+    Bare rows(stores.bare.db,
+              QStringLiteral("SELECT r.pincer, a.asztal_nev, p.pincer_nev, c.cikkszam_nev, r.db, "
+                             "r.ar * r.db FROM rendeles r LEFT JOIN asztal a ON (a.asztal = "
+                             "r.asztal) LEFT JOIN pincer p ON (p.pincer = r.pincer) LEFT JOIN "
+                             "cikkszam c ON (c.cikkazon = r.cikkazon) WHERE r.datum = ? AND "
+                             "r.muszak = 1 AND r.fizetve = 'I' AND r.torolve = 'N' "
+                             "ORDER BY r.pincer, r.rendelesazon;"));
+    const Side program = [&] {
+        QStringList text;
+        const double ms =
+            timed([&] { text = WaiterDetailListText(stores.program.app, lastDay(), 1); });
+        return stores.program.ui.errors() == 0 && !text.isEmpty() ? ms : -1;
+    };
+    const Side bare = [&] { return timed([&] { rows.run({iso(lastDay())}); }); };
+    sideBySide(state, program, bare);
+}
+
+// The revenue shares by category of a month (the chart's figures).
+void RevenueChartMonth(benchmark::State& state, const BenchSetup& s) {
+    ReportStores& stores = storesFor(s);
+    Bare rows(stores.bare.db,
+              QStringLiteral("SELECT c.kategoria, SUM(s.osszar) FROM (SELECT cikkazon, "
+                             "SUM(db * ar) AS osszar FROM rendeles WHERE datum BETWEEN ? AND ? "
+                             "AND fizetve = 'I' AND torolve = 'N' GROUP BY cikkazon) s "
+                             "JOIN cikkszam c ON (c.cikkazon = s.cikkazon) "
+                             "GROUP BY c.kategoria ORDER BY 1;"));
+    const Side program = [&] {
+        std::vector<RevenueSlice> slices;
+        const double ms =
+            timed([&] { slices = RevenueByCategory(stores.program.db, monthStart(), monthEnd()); });
+        return slices.empty() ? -1 : ms;
+    };
+    const Side bare = [&] {
+        return timed([&] { rows.run({iso(monthStart()), iso(monthEnd())}); });
+    };
+    sideBySide(state, program, bare);
+}
+
+// ---- the turnover archive of a day ------------------------------------------
+
+// What the archive window reads for a day: its bills and the lines of the
+// first one; with the list, also the bill list it prints on request (no goal
+// of its own: the formatting of every bill's line is all it adds).
+void ArchiveDay(benchmark::State& state, const BenchSetup& s, bool withList) {
+    ReportStores& stores = storesFor(s);
+    const QDate day = lastDay();
+    Bare bills(stores.bare.db,
+               QStringLiteral("SELECT b.rendeles, b.asztal, a.asztal_nev, b.ar FROM "
+                              "(SELECT rendeles, asztal, SUM(db * ar) AS ar FROM rendeles "
+                              "WHERE datum = ? AND muszak = 1 AND torolve = 'N' "
+                              "GROUP BY rendeles, asztal) b "
+                              "LEFT JOIN asztal a ON (a.asztal = b.asztal) ORDER BY b.rendeles;"));
+    Bare lines(stores.bare.db,
+               QStringLiteral("SELECT r.rendelesazon, r.rendeles, c.cikkszam, c.cikkszam_nev, "
+                              "r.db, r.ar * r.db, r.torolve FROM rendeles r "
+                              "LEFT JOIN cikkszam c ON (c.cikkazon = r.cikkazon) "
+                              "WHERE r.datum = ? AND r.muszak = 1 AND r.rendeles = 1 "
+                              "ORDER BY r.rendelesazon;"));
+    const Side program = [&] {
+        AppContext& app = stores.program.app;
+        ListRows rows;
+        QStringList text;
+        const double ms = timed([&] {
+            rows = ReadList(app.db, ArchiveBillsQuery(day, 1));
+            benchmark::DoNotOptimize(ReadList(
+                app.db,
+                ArchiveLinesQuery(day, 1, rows.value(0, QStringLiteral("rendeles")).toInt())));
+            if (withList)
+                text = ArchiveListText(app, day, 1, rows);
+        });
+        const bool done = rows.size() > 0 && (!withList || !text.isEmpty());
+        return stores.program.ui.errors() == 0 && done ? ms : -1;
+    };
+    const Side bare = [&] {
+        return timed([&] {
+            bills.run({iso(day)});
+            lines.run({iso(day)});
+        });
+    };
+    sideBySide(state, program, bare);
+}
+
+// ---- computed consumption of the collectors for a month ---------------------
+
+void ConsumptionMonth(benchmark::State& state, const BenchSetup& s) {
+    ReportStores& stores = storesFor(s);
+    Bare rows(stores.bare.db,
+              QStringLiteral("SELECT g.gyujto_kod, g.gyujto_nev, SUM(cg.db * s.db) AS mennyiseg "
+                             "FROM (SELECT cikkazon, SUM(db) AS db FROM rendeles "
+                             "WHERE datum BETWEEN ? AND ? AND torolve = 'N' GROUP BY cikkazon) s "
+                             "JOIN cikkgyujto cg ON (cg.cikkazon = s.cikkazon) "
+                             "JOIN gyujto g ON (g.gyujto = cg.gyujto) "
+                             "GROUP BY g.gyujto_kod, g.gyujto_nev ORDER BY 1, 2;"));
+    const ReportParams period = ReportParams::period(monthStart(), monthEnd());
+    const Side program = [&] {
+        QStringList text;
+        const double ms = timed([&] {
+            text =
+                CatalogueReportText(stores.program.app, QStringLiteral("qrAlapanyagFogy"), period);
+        });
+        return stores.program.ui.errors() == 0 && !text.isEmpty() ? ms : -1;
+    };
+    const Side bare = [&] {
+        return timed([&] { rows.run({iso(monthStart()), iso(monthEnd())}); });
+    };
+    sideBySide(state, program, bare);
+}
+
+} // namespace
+
+void RegisterReportFlows(const BenchSetup& s) {
+    AddFlow(
+        s, "item_list_month",
+        [](benchmark::State& st, const BenchSetup& b) {
+            ItemList(st, b, monthStart(), monthEnd());
+        },
+        10);
+    AddFlow(
+        s, "item_list_year",
+        [](benchmark::State& st, const BenchSetup& b) { ItemList(st, b, yearStart(), lastDay()); },
+        3);
+    AddFlow(
+        s, "archive_day",
+        [](benchmark::State& st, const BenchSetup& b) { ArchiveDay(st, b, false); }, 20);
+    AddFlow(
+        s, "archive_day_list",
+        [](benchmark::State& st, const BenchSetup& b) { ArchiveDay(st, b, true); }, 20);
+    AddFlow(s, "consumption_month", ConsumptionMonth, 10);
+    AddFlow(s, "waiter_list_month", WaiterListMonth, 10);
+    AddFlow(s, "waiter_detail_day", WaiterDetailDay, 20);
+    AddFlow(s, "revenue_chart_month", RevenueChartMonth, 10);
+}
+
+void ReleaseReportStores() {
+    storesByEngine().clear();
+}
