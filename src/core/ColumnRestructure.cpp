@@ -6,6 +6,7 @@
 #include "core/UnitOfWork.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 bool IsAutoIncrementKey(Database& db, const QString& table, const QString& column) {
     return db.value(db.dialect().autoIncrementQuery(), {table, column}).toInt() > 0;
@@ -38,10 +39,13 @@ void ChangeColumnToAutoIncrement(Database& db, const QString& table, const QStri
     // Rebuilding the table drops its indexes on the file store.
     if (const TableDef* t = FindTable(table)) {
         const QStringList present = db.indexes(table);
-        for (const QString& col : t->indexes)
-            if (db.hasColumn(table, col) &&
-                !present.contains(IndexName(t->name, col), Qt::CaseInsensitive))
-                db.exec(CreateIndexSql(db.dialect(), *t, col));
+        for (const QString& index : t->indexes) {
+            const QStringList columns = IndexColumns(index);
+            if (std::all_of(columns.begin(), columns.end(),
+                            [&](const QString& c) { return db.hasColumn(table, c); }) &&
+                !present.contains(IndexName(t->name, index), Qt::CaseInsensitive))
+                db.exec(CreateIndexSql(db.dialect(), *t, index));
+        }
     }
     uow.commit();
 }

@@ -40,9 +40,10 @@ public:
         return {};
     }
 
-    QString createIndex(const QString& index, const QString& table, const QString& column,
-                        bool) const override {
-        return QStringLiteral("CREATE INDEX %1 ON %2 (%3);").arg(index, table, column);
+    QString createIndex(const QString& index, const QString& table, const QStringList& columns,
+                        const QList<bool>&) const override {
+        return QStringLiteral("CREATE INDEX %1 ON %2 (%3);")
+            .arg(index, table, columns.join(QStringLiteral(", ")));
     }
 
     QString tablesQuery() const override {

@@ -141,7 +141,10 @@ std::vector<TableDef> buildSchema() {
                  L({"pincer_nev", "pin"})});
     // The history is read by date: the reports of a day, a shift or a period.
     s.push_back({"rendeles", orderLineColumns(false), L({"rendelesazon"}), L({"datum"})});
-    s.push_back({"rendelma", orderLineColumns(true), L({"rendelesazon"}), L({"asztal"})});
+    // The open lines are read by table and paid flag (the board, the bill),
+    // and all of them by paid flag (the day close).
+    s.push_back(
+        {"rendelma", orderLineColumns(true), L({"rendelesazon"}), L({"asztal", "fizetve,asztal"})});
     s.push_back(
         {"storno", {integer("storno"), chr("storno_nev", 20)}, L({"storno"}), L({"storno_nev"})});
     s.push_back({"szoba",
@@ -213,13 +216,22 @@ QString CreateTableSql(const SqlDialect& d, const TableDef& t) {
     return QStringLiteral("CREATE TABLE %1 (%2);").arg(t.name, parts.join(QStringLiteral(", ")));
 }
 
-QString IndexName(const QString& table, const QString& column) {
-    return table + QStringLiteral("_idx_") + column;
+QStringList IndexColumns(const QString& index) {
+    return index.split(QLatin1Char(','));
 }
 
-QString CreateIndexSql(const SqlDialect& d, const TableDef& t, const QString& column) {
-    const ColumnDef* c = t.column(column);
-    return d.createIndex(IndexName(t.name, column), t.name, column, c && c->type == ColType::Char);
+QString IndexName(const QString& table, const QString& index) {
+    return table + QStringLiteral("_idx_") + IndexColumns(index).join(QLatin1Char('_'));
+}
+
+QString CreateIndexSql(const SqlDialect& d, const TableDef& t, const QString& index) {
+    const QStringList columns = IndexColumns(index);
+    QList<bool> text;
+    for (const QString& column : columns) {
+        const ColumnDef* c = t.column(column);
+        text << (columns.size() == 1 && c && c->type == ColType::Char);
+    }
+    return d.createIndex(IndexName(t.name, index), t.name, columns, text);
 }
 
 QString AddColumnSql(const SqlDialect& d, const QString& table, const QString& column) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -23,10 +24,11 @@ public:
     // Declared column type for a column of the schema table. An AUTOINC column
     // carries its primary key in its type.
     virtual QString columnType(const ColumnDef& c) const = 0;
-    // Secondary index; text columns are indexed without regard to case where
-    // the engine can do so on a plain column.
-    virtual QString createIndex(const QString& index, const QString& table, const QString& column,
-                                bool text) const = 0;
+    // Secondary index over one or more columns; a column marked in text is
+    // indexed without regard to case where the engine can do so on a plain
+    // column.
+    virtual QString createIndex(const QString& index, const QString& table,
+                                const QStringList& columns, const QList<bool>& text) const = 0;
 
     // Catalogue: table names (one column); a table's column names in creation
     // order (one bound parameter: the table); a table's secondary index names.

@@ -76,10 +76,11 @@ std::vector<std::pair<QString, double>> BillGroupTotals(const BillLines& bill) {
 }
 
 BillLines LoadOpenBillLines(Database& db, int asztal) {
-    QSqlQuery q = db.exec(kLineSelect + QStringLiteral("WHERE r.fizetve = 'N' AND r.asztal = ? "
-                                                       "ORDER BY r.rendelesazon;"),
-                          {asztal});
-    BillLines bill = Collect(q);
+    CachedQuery q = db.execCached(kLineSelect + QStringLiteral("WHERE r.fizetve = 'N' AND "
+                                                               "r.asztal = ? "
+                                                               "ORDER BY r.rendelesazon;"),
+                                  {asztal});
+    BillLines bill = Collect(q.query());
     bill.asztal = asztal;
     return bill;
 }
