@@ -1,11 +1,14 @@
 #include "BenchStore.h"
 
 #include "core/DataFolder.h"
+#include "core/Schema.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -41,6 +44,15 @@ bool serverHasDatabase(Database& admin, const QString& name) {
         .isValid();
 }
 
+// A kept template made by an earlier version gets what the start-up upgrade
+// adds (new indexes), as a restaurant's own store would.
+void upgrade(const QString& location) {
+    Database store;
+    OpenDataFolder(store, location);
+    UpgradeSchema(store);
+    store.close();
+}
+
 // Builds the template under a side name and renames it into place when done,
 // so an interrupted generation is never taken for a finished one. Returns the
 // template's location.
@@ -61,12 +73,16 @@ template <typename Fill> QString ensure(const BenchEngine& engine, const QString
                 store.close();
             }
             admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2;").arg(partial, db));
+        } else {
+            upgrade(uriWithDatabase(engine.serverUri, db));
         }
         return uriWithDatabase(engine.serverUri, db);
     }
     const QString folder = QDir(engine.base).filePath(name);
-    if (QFileInfo::exists(DatabaseFile(dataOf(folder))))
+    if (QFileInfo::exists(DatabaseFile(dataOf(folder)))) {
+        upgrade(dataOf(folder));
         return folder;
+    }
     const QString partial = folder + QStringLiteral(".partial");
     QDir(partial).removeRecursively();
     CreateDataFolder(dataOf(partial));
@@ -114,6 +130,17 @@ BenchStore::BenchStore(const BenchEngine& engine, const QString& templateLocatio
         throw DbError(QStringLiteral("A mintaadatbázis nem másolható: ") + folder_);
     }
     OpenDataFolder(db, location);
+    // ZO_BENCH_TRACE=1 prints every statement the store is sent, after the
+    // microseconds since the one before (profiling).
+    if (qEnvironmentVariableIsSet("ZO_BENCH_TRACE")) {
+        auto last = std::make_shared<QElapsedTimer>();
+        last->start();
+        db.setTrace([name, last](const QString& sql) {
+            std::fprintf(stderr, "[%s] +%lldus %s\n", qPrintable(name), last->nsecsElapsed() / 1000,
+                         qPrintable(sql.simplified()));
+            last->restart();
+        });
+    }
     app.beall.utvonal = location;
     app.printer = &printer;
     app.clock.setFixed(QDateTime(BenchOpenDay(), QTime(20, 0)));

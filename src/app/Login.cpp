@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/RowReader.h"
 #include "core/Schema.h"
 #include "core/Secrets.h"
 
@@ -24,8 +25,9 @@ QString LoggedCode(Database& db, const QString& code) {
     bool exists = false;
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT felhasznalo FROM felhasznalo WHERE felhasznalo = ?;"), {code});
+    const RowReader field(q);
     while (q.next())
-        exists = exists || q.value(0).toString() == code;
+        exists = exists || field["felhasznalo"].toString() == code;
     return exists ? code.left(ColumnWidth(QStringLiteral("naplo"), QStringLiteral("felhasznalo")))
                   : QString::fromLatin1(kUnknownLoginCode);
 }
@@ -46,17 +48,19 @@ std::optional<TJog> CheckCredentials(Database& db, const QString& code, const QS
                                "napzar, nyomtathat, kasszanez FROM felhasznalo "
                                "WHERE felhasznalo = ?;"),
                 {code});
+    const RowReader field(q);
     while (q.next()) {
         // The store compares text exactly, but a NOCASE column would not: check again.
-        if (q.value(0).toString() != code || !VerifySecret(q.value(1).toString(), password))
+        if (field["felhasznalo"].toString() != code ||
+            !VerifySecret(field["jelszo"].toString(), password))
             continue;
         TJog jog;
-        jog.felhasznalo = q.value(0).toString();
-        jog.rendszergazda = IsYes(q.value(2));
-        jog.torzsszerkeszt = IsYes(q.value(3));
-        jog.napzar = IsYes(q.value(4));
-        jog.nyomtathat = IsYes(q.value(5));
-        jog.kasszanez = IsYes(q.value(6));
+        jog.felhasznalo = field["felhasznalo"].toString();
+        jog.rendszergazda = IsYes(field["rendszergazda"]);
+        jog.torzsszerkeszt = IsYes(field["torzsszerkeszt"]);
+        jog.napzar = IsYes(field["napzar"]);
+        jog.nyomtathat = IsYes(field["nyomtathat"]);
+        jog.kasszanez = IsYes(field["kasszanez"]);
         return jog;
     }
     return std::nullopt;

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/RowReader.h"
 #include "core/Secrets.h"
 #include "core/UnitOfWork.h"
 
@@ -53,16 +54,17 @@ std::vector<UserRow> LoadUsers(Database& db, UserColumn order) {
                                          "torzsszerkeszt, napzar, nyomtathat, kasszanez "
                                          "FROM felhasznalo ORDER BY %1, felhasznalo;")
                               .arg(col));
+    const RowReader field(q);
     std::vector<UserRow> rows;
     while (q.next()) {
         UserRow r;
-        r.code = q.value(0).toString();
-        r.name = q.value(1).toString();
-        r.rendszergazda = IsYes(q.value(2));
-        r.torzsszerkeszt = IsYes(q.value(3));
-        r.napzar = IsYes(q.value(4));
-        r.nyomtathat = IsYes(q.value(5));
-        r.kasszanez = IsYes(q.value(6));
+        r.code = field["felhasznalo"].toString();
+        r.name = field["felhasznalo_nev"].toString();
+        r.rendszergazda = IsYes(field["rendszergazda"]);
+        r.torzsszerkeszt = IsYes(field["torzsszerkeszt"]);
+        r.napzar = IsYes(field["napzar"]);
+        r.nyomtathat = IsYes(field["nyomtathat"]);
+        r.kasszanez = IsYes(field["kasszanez"]);
         rows.push_back(r);
     }
     return rows;

@@ -22,9 +22,9 @@ void PostCash(AppContext& app, const QString& type, const QString& remark, int w
     UnitOfWork uow(app.db);
     const double opening = LastCashBalance(app);
     const QDateTime now = app.clock.now();
-    app.db.exec(QStringLiteral("INSERT INTO cassa (cassatip, datum, ido, pincer, osszeg, nyito, "
-                               "zaro, szoveg) VALUES (?, ?, ?, ?, ?, ?, ?, ?);"),
-                {type.left(1), now.date(), now.time(), waiter, amount, opening, opening + amount,
-                 remark.left(kRemarkWidth)});
+    app.db.run(QStringLiteral("INSERT INTO cassa (cassatip, datum, ido, pincer, osszeg, nyito, "
+                              "zaro, szoveg) VALUES (?, ?, ?, ?, ?, ?, ?, ?);"),
+               {type.left(1), now.date(), now.time(), waiter, amount, opening, opening + amount,
+                remark.left(kRemarkWidth)});
     uow.commit();
 }

@@ -7,6 +7,7 @@
 #include "core/Dialogs.h"
 #include "core/Format.h"
 #include "core/Rights.h"
+#include "core/RowReader.h"
 #include "core/SqlHelpers.h"
 #include "core/TextUtil.h"
 #include "core/Values.h"
@@ -80,17 +81,20 @@ QStringList CashReportText(AppContext& app, const QString& orderColumn, const QD
     AddListHeader(app, list, QStringLiteral("Kassza"));
     if (!narrow)
         list << QStringLiteral("# dátum idő   pin  nyitó  összeg    záró") << QString();
+    const RowReader field(q);
     while (q.next()) {
         const QString head =
-            VarStr(q.value(1)) + QLatin1Char(' ') +
-            FormatDate(DateFromStore(q.value(4)), QStringLiteral("mm.dd")) + QLatin1Char(' ') +
-            FormatDate(TimeFromStore(q.value(5)), QStringLiteral("hh:nn")) + QLatin1Char(' ');
+            VarStr(field["cassatip"]) + QLatin1Char(' ') +
+            FormatDate(DateFromStore(field["datum"]), QStringLiteral("mm.dd")) + QLatin1Char(' ') +
+            FormatDate(TimeFromStore(field["ido"]), QStringLiteral("hh:nn")) + QLatin1Char(' ');
         if (narrow) {
-            list << head + PadText(q.value(7), 9);
-            list << Amount(q.value(9), 8) + Amount(q.value(8), 8) + Amount(q.value(10), 8);
+            list << head + PadText(field["pincer_nev"], 9);
+            list << Amount(field["nyito"], 8) + Amount(field["osszeg"], 8) +
+                        Amount(field["zaro"], 8);
         } else {
-            list << head + PadText(q.value(7), 3) + Amount(q.value(9), 7) + QLatin1Char(' ') +
-                        Amount(q.value(8), 7) + QLatin1Char(' ') + Amount(q.value(10), 7);
+            list << head + PadText(field["pincer_nev"], 3) + Amount(field["nyito"], 7) +
+                        QLatin1Char(' ') + Amount(field["osszeg"], 7) + QLatin1Char(' ') +
+                        Amount(field["zaro"], 7);
         }
     }
     AddListFooter(app, list);

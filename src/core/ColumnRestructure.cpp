@@ -1,10 +1,12 @@
 #include "core/ColumnRestructure.h"
 
 #include "core/Database.h"
+#include "core/RowReader.h"
 #include "core/Schema.h"
 #include "core/UnitOfWork.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 bool IsAutoIncrementKey(Database& db, const QString& table, const QString& column) {
     return db.value(db.dialect().autoIncrementQuery(), {table, column}).toInt() > 0;
@@ -19,9 +21,10 @@ void ChangeColumnToAutoIncrement(Database& db, const QString& table, const QStri
     QStringList declarations;
     {
         QSqlQuery q = db.exec(db.dialect().columnDeclarationsQuery(), {table});
+        const RowReader field(q);
         while (q.next()) {
-            const QString name = q.value(0).toString();
-            const QString type = q.value(1).toString().trimmed();
+            const QString name = field["name"].toString();
+            const QString type = field["type"].toString().trimmed();
             RequireIdentifier(name);
             if (!type.isEmpty() && !typeRe.match(type).hasMatch())
                 throw DbError(
@@ -36,10 +39,13 @@ void ChangeColumnToAutoIncrement(Database& db, const QString& table, const QStri
     // Rebuilding the table drops its indexes on the file store.
     if (const TableDef* t = FindTable(table)) {
         const QStringList present = db.indexes(table);
-        for (const QString& col : t->indexes)
-            if (db.hasColumn(table, col) &&
-                !present.contains(IndexName(t->name, col), Qt::CaseInsensitive))
-                db.exec(CreateIndexSql(db.dialect(), *t, col));
+        for (const QString& index : t->indexes) {
+            const QStringList columns = IndexColumns(index);
+            if (std::all_of(columns.begin(), columns.end(),
+                            [&](const QString& c) { return db.hasColumn(table, c); }) &&
+                !present.contains(IndexName(t->name, index), Qt::CaseInsensitive))
+                db.exec(CreateIndexSql(db.dialect(), *t, index));
+        }
     }
     uow.commit();
 }

@@ -91,6 +91,24 @@ QString ServerMessage(const QString& report) {
     return kept.join(QStringLiteral("\r\n"));
 }
 
+// Statements the cache may keep: plain data statements, which both engines
+// can prepare. Anything else (BEGIN, PRAGMA, SET, DDL ...) runs as it is.
+bool IsCacheable(const QString& sql) {
+    static const QRegularExpression re(QStringLiteral("^\\s*(SELECT|INSERT|UPDATE|DELETE)\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+// Statements that change the schema: prepared statements may then describe
+// tables that are no longer there.
+bool ChangesSchema(const QString& sql) {
+    static const QRegularExpression re(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+constexpr size_t kCachedStatements = 64;
+
 } // namespace
 
 void RequireIdentifier(const QString& name) {
@@ -153,6 +171,8 @@ void Database::openWith(std::unique_ptr<SqlDialect> dialect, const QString& data
 }
 
 void Database::close() {
+    // Prepared statements go before their connection.
+    forgetCachedStatements();
     if (!QSqlDatabase::contains(name_))
         return;
     {
@@ -250,6 +270,10 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& params) {
     if (!isOpen() && uri_.isEmpty())
         throw DbError(QStringLiteral("Az adatbázis nincs megnyitva."), sql);
     reconnectIfLost();
+    if (trace_)
+        trace_(sql);
+    if (ChangesSchema(sql))
+        forgetCachedStatements();
     QSqlQuery q(connection());
     q.setForwardOnly(dialect_->streamsResults());
     if (params.isEmpty() && dialect_->isServer()) {
@@ -269,12 +293,68 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& params) {
 }
 
 QVariant Database::value(const QString& sql, const QVariantList& params) {
+    if (!params.isEmpty() && IsCacheable(sql)) {
+        CachedQuery q = execCached(sql, params);
+        return q.next() ? q.value(0) : QVariant();
+    }
     QSqlQuery q = exec(sql, params);
     if (!q.next())
         return {};
     QVariant v = q.value(0);
     q.finish();
     return v;
+}
+
+int Database::run(const QString& sql, const QVariantList& params) {
+    if (!params.isEmpty() && IsCacheable(sql))
+        return execCached(sql, params).numRowsAffected();
+    QSqlQuery q = exec(sql, params);
+    const int changed = q.numRowsAffected();
+    q.finish();
+    return changed;
+}
+
+CachedQuery Database::execCached(const QString& sql, const QVariantList& params) {
+    if (!isOpen() && uri_.isEmpty())
+        throw DbError(QStringLiteral("Az adatbázis nincs megnyitva."), sql);
+    reconnectIfLost();
+    if (trace_)
+        trace_(sql);
+    std::shared_ptr<CachedStatement> s;
+    const auto found = cache_.find(sql);
+    if (found != cache_.end() && !found->second->busy) {
+        s = found->second;
+    } else {
+        s = std::make_shared<CachedStatement>();
+        s->query = QSqlQuery(connection());
+        s->query.setForwardOnly(dialect_->streamsResults());
+        if (!s->query.prepare(sql))
+            fail(s->query.lastError(), sql);
+        if (found == cache_.end()) {
+            if (cache_.size() >= kCachedStatements)
+                forgetCachedStatements();
+            cache_.emplace(sql, s);
+        }
+    }
+    for (int i = 0; i < params.size(); ++i)
+        s->query.bindValue(i, toEngine(params[i]));
+    if (!s->query.exec()) {
+        // Prepared again next time: the statement may be what went wrong (a
+        // table another workstation changed meanwhile).
+        const QSqlError error = s->query.lastError();
+        const auto it = cache_.find(sql);
+        if (it != cache_.end() && it->second == s)
+            cache_.erase(it);
+        s->query.finish();
+        fail(error, sql);
+    }
+    s->busy = true;
+    return CachedQuery(std::move(s));
+}
+
+void Database::forgetCachedStatements() {
+    // A statement still being read stays with its CachedQuery until it goes.
+    cache_.clear();
 }
 
 QStringList Database::tables() {

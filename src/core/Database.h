@@ -9,7 +9,45 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
+#include <unordered_map>
+
+// One prepared statement kept by the gateway for reuse.
+struct CachedStatement {
+    QSqlQuery query;
+    bool busy = false; // lent to a CachedQuery
+};
+
+// A statement run through the connection's cache of prepared statements
+// (Database::execCached). Rows are read through it as through a QSqlQuery;
+// when it goes, the statement is reset (its locks and result released) and
+// is free for the next run of the same SQL.
+class CachedQuery {
+public:
+    explicit CachedQuery(std::shared_ptr<CachedStatement> s) : s_(std::move(s)) {}
+    CachedQuery(CachedQuery&&) noexcept = default;
+    CachedQuery& operator=(CachedQuery&&) = delete;
+    CachedQuery(const CachedQuery&) = delete;
+    ~CachedQuery() { release(); }
+
+    bool next() { return s_->query.next(); }
+    QVariant value(int i) const { return s_->query.value(i); }
+    QVariant value(const QString& name) const { return s_->query.value(name); }
+    int numRowsAffected() const { return s_->query.numRowsAffected(); }
+    QSqlQuery& query() { return s_->query; }
+    // Resets the statement now instead of at the end of the scope.
+    void release() {
+        if (!s_)
+            return;
+        s_->query.finish();
+        s_->busy = false;
+        s_.reset();
+    }
+
+private:
+    std::shared_ptr<CachedStatement> s_;
+};
 
 // The one gateway to the data store. Every statement of the program runs
 // through it; it knows the SQL dialect (types, date literals, catalogue) and
@@ -49,7 +87,22 @@ public:
     // query. Text from users, files and the network is always passed in params.
     QSqlQuery exec(const QString& sql, const QVariantList& params = {});
     // First column of the first row, or an invalid QVariant when there is no row.
+    // Queries with parameters are prepared once and reused (see execCached).
     QVariant value(const QString& sql, const QVariantList& params = {});
+    // Runs one statement that returns no rows and returns the number of rows
+    // it changed; data statements with parameters are prepared once and reused.
+    int run(const QString& sql, const QVariantList& params = {});
+    // Runs one data statement (SELECT, INSERT, UPDATE, DELETE) of a hot path
+    // through the connection's cache of prepared statements: the first run
+    // prepares it, later runs only bind and execute, which saves the server
+    // two round trips a statement. A run of the same SQL while an earlier one
+    // is still being read gets a query of its own. The cache is emptied when
+    // the schema changes through this gateway and when the connection closes.
+    CachedQuery execCached(const QString& sql, const QVariantList& params = {});
+
+    // Statement tracing for profiling and tests: every statement sent through
+    // the gateway is handed to the function first. Empty turns it off.
+    void setTrace(std::function<void(const QString& sql)> trace) { trace_ = std::move(trace); }
 
     // Catalogue of the store itself, names as stored.
     QStringList tables();
@@ -85,6 +138,13 @@ private:
     [[noreturn]] void failLocked(const DbError& e, qint64 waitedMs);
     void reconnectIfLost();
     [[noreturn]] void fail(const QSqlError& err, const QString& sql);
+    void forgetCachedStatements();
+
+    struct QStringHash {
+        size_t operator()(const QString& s) const { return qHash(s); }
+    };
+    std::unordered_map<QString, std::shared_ptr<CachedStatement>, QStringHash> cache_;
+    std::function<void(const QString&)> trace_;
 
     QString name_;
     QString file_;

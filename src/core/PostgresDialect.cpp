@@ -40,9 +40,10 @@ public:
         return {};
     }
 
-    QString createIndex(const QString& index, const QString& table, const QString& column,
-                        bool) const override {
-        return QStringLiteral("CREATE INDEX %1 ON %2 (%3);").arg(index, table, column);
+    QString createIndex(const QString& index, const QString& table, const QStringList& columns,
+                        const QList<bool>&) const override {
+        return QStringLiteral("CREATE INDEX %1 ON %2 (%3);")
+            .arg(index, table, columns.join(QStringLiteral(", ")));
     }
 
     QString tablesQuery() const override {
@@ -72,7 +73,8 @@ public:
     }
     QString columnDeclarationsQuery() const override {
         return QStringLiteral(
-            "SELECT column_name::text, data_type::text FROM information_schema.columns WHERE "
+            "SELECT column_name::text AS name, data_type::text AS type FROM "
+            "information_schema.columns WHERE "
             "table_schema = current_schema() AND table_name::text = lower(?) ORDER BY "
             "ordinal_position;");
     }
@@ -109,8 +111,9 @@ public:
         return QStringLiteral("SELECT set_config('application_name', ?, false);");
     }
     QString presenceQuery() const override {
-        return QStringLiteral("SELECT application_name::text FROM pg_stat_activity WHERE datname "
-                              "= current_database() AND pid <> pg_backend_pid();");
+        return QStringLiteral(
+            "SELECT application_name::text AS application_name FROM pg_stat_activity WHERE datname "
+            "= current_database() AND pid <> pg_backend_pid();");
     }
 
     // One advisory lock for the whole store, held until the transaction ends:

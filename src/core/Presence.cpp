@@ -1,6 +1,7 @@
 #include "core/Presence.h"
 
 #include "core/Database.h"
+#include "core/RowReader.h"
 #include "core/SqlDialect.h"
 
 #include <QCoreApplication>
@@ -87,8 +88,9 @@ QList<PresenceEntry> PresenceMarks(Database* db, const QString& location) {
         if (!db || db->dialect().presenceQuery().isEmpty())
             return out;
         QSqlQuery q = db->exec(db->dialect().presenceQuery());
+        const RowReader field(q);
         while (q.next()) {
-            const QString name = q.value(0).toString();
+            const QString name = field["application_name"].toString();
             if (!name.startsWith(kPrefix))
                 continue;
             const QString rest = name.mid(kPrefix.size());

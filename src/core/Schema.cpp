@@ -1,4 +1,5 @@
 #include "core/Schema.h"
+#include "core/RowReader.h"
 
 #include "core/Database.h"
 #include "core/Defaults.h"
@@ -140,7 +141,10 @@ std::vector<TableDef> buildSchema() {
                  L({"pincer_nev", "pin"})});
     // The history is read by date: the reports of a day, a shift or a period.
     s.push_back({"rendeles", orderLineColumns(false), L({"rendelesazon"}), L({"datum"})});
-    s.push_back({"rendelma", orderLineColumns(true), L({"rendelesazon"}), L({"asztal"})});
+    // The open lines are read by table and paid flag (the board, the bill),
+    // and all of them by paid flag (the day close).
+    s.push_back(
+        {"rendelma", orderLineColumns(true), L({"rendelesazon"}), L({"asztal", "fizetve,asztal"})});
     s.push_back(
         {"storno", {integer("storno"), chr("storno_nev", 20)}, L({"storno"}), L({"storno_nev"})});
     s.push_back({"szoba",
@@ -212,13 +216,22 @@ QString CreateTableSql(const SqlDialect& d, const TableDef& t) {
     return QStringLiteral("CREATE TABLE %1 (%2);").arg(t.name, parts.join(QStringLiteral(", ")));
 }
 
-QString IndexName(const QString& table, const QString& column) {
-    return table + QStringLiteral("_idx_") + column;
+QStringList IndexColumns(const QString& index) {
+    return index.split(QLatin1Char(','));
 }
 
-QString CreateIndexSql(const SqlDialect& d, const TableDef& t, const QString& column) {
-    const ColumnDef* c = t.column(column);
-    return d.createIndex(IndexName(t.name, column), t.name, column, c && c->type == ColType::Char);
+QString IndexName(const QString& table, const QString& index) {
+    return table + QStringLiteral("_idx_") + IndexColumns(index).join(QLatin1Char('_'));
+}
+
+QString CreateIndexSql(const SqlDialect& d, const TableDef& t, const QString& index) {
+    const QStringList columns = IndexColumns(index);
+    QList<bool> text;
+    for (const QString& column : columns) {
+        const ColumnDef* c = t.column(column);
+        text << (columns.size() == 1 && c && c->type == ColType::Char);
+    }
+    return d.createIndex(IndexName(t.name, index), t.name, columns, text);
 }
 
 QString AddColumnSql(const SqlDialect& d, const QString& table, const QString& column) {
@@ -348,8 +361,9 @@ void RecomputeDebtBalances(Database& db, const std::function<void(int, int)>& pr
     std::vector<int> customers;
     {
         QSqlQuery q = db.exec(QStringLiteral("SELECT ugyfel FROM ugyfel ORDER BY ugyfel;"));
+        const RowReader field(q);
         while (q.next())
-            customers.push_back(q.value(0).toInt());
+            customers.push_back(field["ugyfel"].toInt());
     }
     struct Row {
         int key;
@@ -365,9 +379,10 @@ void RecomputeDebtBalances(Database& db, const std::function<void(int, int)>& pr
             QSqlQuery q = db.exec(QStringLiteral("SELECT ugyfel_ados, osszeg, hiteltip FROM "
                                                  "ugyfel_ados WHERE ugyfel = ? ORDER BY 1;"),
                                   {customers[size_t(i)]});
+            const RowReader field(q);
             while (q.next())
-                rows.push_back({q.value(0).toInt(), q.value(1).toDouble(),
-                                q.value(2).toString() == QLatin1String("P")});
+                rows.push_back({field["ugyfel_ados"].toInt(), field["osszeg"].toDouble(),
+                                field["hiteltip"].toString() == QLatin1String("P")});
         }
         double balance = 0;
         for (const Row& r : rows) {

@@ -23,7 +23,9 @@ struct TableDef {
     QString name;
     std::vector<ColumnDef> columns;
     QStringList primaryKey;
-    QStringList indexes; // columns with a secondary index, in creation order
+    // Secondary indexes in creation order: a column, or columns joined by
+    // commas ("fizetve,asztal") for an index over several.
+    QStringList indexes;
 
     const ColumnDef* column(const QString& name) const;
 };
@@ -82,10 +84,15 @@ QString AddColumnSql(const SqlDialect& d, const QString& table, const QString& c
 // booking grid's column of each room). Names are checked as plain identifiers.
 QString AddColumnSql(const SqlDialect& d, const QString& table, const ColumnDef& column);
 QString DropColumnSql(const QString& table, const QString& column);
+// The columns of an entry of TableDef::indexes.
+QStringList IndexColumns(const QString& index);
 // Name of a secondary index in the store: index names are global there, so
-// the table name prefixes the logical name "idx_<column>".
-QString IndexName(const QString& table, const QString& column);
-QString CreateIndexSql(const SqlDialect& d, const TableDef& t, const QString& column);
+// the table name prefixes the logical name "idx_<column>" ("idx_<c1>_<c2>"
+// for several columns).
+QString IndexName(const QString& table, const QString& index);
+// An index of one text column serves searches by name and ignores case; an
+// index of several columns serves filters on flags and keys, compared exactly.
+QString CreateIndexSql(const SqlDialect& d, const TableDef& t, const QString& index);
 
 // Creates the whole schema with its seed rows in an empty database.
 void CreateSchema(Database& db);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -23,10 +24,11 @@ public:
     // Declared column type for a column of the schema table. An AUTOINC column
     // carries its primary key in its type.
     virtual QString columnType(const ColumnDef& c) const = 0;
-    // Secondary index; text columns are indexed without regard to case where
-    // the engine can do so on a plain column.
-    virtual QString createIndex(const QString& index, const QString& table, const QString& column,
-                                bool text) const = 0;
+    // Secondary index over one or more columns; a column marked in text is
+    // indexed without regard to case where the engine can do so on a plain
+    // column.
+    virtual QString createIndex(const QString& index, const QString& table,
+                                const QStringList& columns, const QList<bool>& text) const = 0;
 
     // Catalogue: table names (one column); a table's column names in creation
     // order (one bound parameter: the table); a table's secondary index names.
@@ -37,7 +39,7 @@ public:
     // Whether a column is its table's auto-increment key: one count from two
     // bound parameters, the table and the column.
     virtual QString autoIncrementQuery() const = 0;
-    // A table's columns as declared: name and declared type, one bound
+    // A table's columns as declared: columns "name" and "type", one bound
     // parameter (the table).
     virtual QString columnDeclarationsQuery() const = 0;
     // Statements that make an integer key column the table's auto-increment
@@ -57,7 +59,7 @@ public:
 
     // Presence of a running till on a server: a statement that names this
     // connection (one bound parameter: the name), and a query of the names of
-    // the store's other connections (one column). Empty where the store keeps
+    // the store's other connections (one column, "application_name"). Empty where the store keeps
     // no connections (the file store keeps marks in files instead).
     virtual QString markPresence() const = 0;
     virtual QString presenceQuery() const = 0;

@@ -13,7 +13,7 @@ int NextId(Database& db, const QString& column, const QString& table) {
 }
 
 void ExecSql(Database& db, const QString& sql, const QVariantList& params) {
-    db.exec(sql, params).finish();
+    db.run(sql, params);
 }
 
 int SqlInt(Database& db, const QString& sql, int def, const QVariantList& params) {

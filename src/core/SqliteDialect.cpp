@@ -91,10 +91,13 @@ public:
         return {};
     }
 
-    QString createIndex(const QString& index, const QString& table, const QString& column,
-                        bool text) const override {
-        return QStringLiteral("CREATE INDEX %1 ON %2 (%3%4);")
-            .arg(index, table, column, text ? QStringLiteral(" COLLATE NOCASE") : QString());
+    QString createIndex(const QString& index, const QString& table, const QStringList& columns,
+                        const QList<bool>& text) const override {
+        QStringList parts;
+        for (int i = 0; i < columns.size(); ++i)
+            parts << columns[i] + (text.value(i) ? QStringLiteral(" COLLATE NOCASE") : QString());
+        return QStringLiteral("CREATE INDEX %1 ON %2 (%3);")
+            .arg(index, table, parts.join(QStringLiteral(", ")));
     }
 
     QString tablesQuery() const override {

@@ -1,6 +1,7 @@
 #include "dbmaint/FileRecovery.h"
 
 #include "core/Database.h"
+#include "core/RowReader.h"
 #include "core/SqlDialect.h"
 
 #include <QDateTime>
@@ -49,9 +50,10 @@ bool SalvageCopy(const QString& file, const QString& fresh, QStringList& damaged
             QSqlQuery q = src.exec(QStringLiteral(
                 "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT "
                 "LIKE 'sqlite_%' ORDER BY type = 'table' DESC, rowid;"));
+            const RowReader field(q);
             while (q.next())
                 objects.push_back(
-                    {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+                    {field["type"].toString(), field["name"].toString(), field["sql"].toString()});
         }
         {
             Database dst;

@@ -6,6 +6,7 @@
 #include "core/Database.h"
 #include "core/Format.h"
 #include "core/ListSearch.h"
+#include "core/RowReader.h"
 #include "core/Settings.h"
 #include "core/SqlHelpers.h"
 #include "core/TextUtil.h"
@@ -85,16 +86,18 @@ int MakeSmallPortion(AppContext& app, int cikkazon) {
                                            "port1, port2, port3, port4 FROM cikkszam "
                                            "WHERE cikkazon = ?;"),
                             {cikkazon});
+    const RowReader oldField(old);
     if (!old.next())
         throw DbError(QStringLiteral("A tétel nem található: %1").arg(cikkazon));
     const int key = NextId(db, QStringLiteral("cikkazon"), QStringLiteral("cikkszam"));
-    const double price = RoundHalfEven(old.value(3).toDouble() * app.beall.KisAdagAr);
+    const double price = RoundHalfEven(oldField["ar"].toDouble() * app.beall.KisAdagAr);
     db.exec(QStringLiteral("INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, mert, ar, "
                            "afakulcs, port1, port2, port3, port4, torolve) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N');"),
-            {key, old.value(0).toString() + QLatin1Char('K'),
-             old.value(1).toString() + QStringLiteral(" kis adag"), old.value(2), price,
-             old.value(4), old.value(5), old.value(6), old.value(7), old.value(8)});
+            {key, oldField["cikkszam"].toString() + QLatin1Char('K'),
+             oldField["cikkszam_nev"].toString() + QStringLiteral(" kis adag"), oldField["mert"],
+             price, oldField["afakulcs"], oldField["port1"], oldField["port2"], oldField["port3"],
+             oldField["port4"]});
     db.exec(QStringLiteral("INSERT INTO cikkgyujto (cikkazon, gyujto, db) "
                            "SELECT ?, gyujto, db FROM cikkgyujto WHERE cikkazon = ?;"),
             {key, cikkazon});
@@ -131,10 +134,11 @@ RecipeTotals ItemRecipeTotals(Database& db, int cikkazon) {
                                "gyujto ON (cikkgyujto.gyujto=gyujto.gyujto) "
                                "WHERE cikkgyujto.cikkazon=?;"),
                 {cikkazon});
+    const RowReader field(q);
     RecipeTotals t;
     if (q.next()) {
-        t.count = q.value(0).toInt();
-        t.cost = q.value(1);
+        t.count = field["tetel"].toInt();
+        t.cost = field["ar"];
     }
     return t;
 }
@@ -167,16 +171,17 @@ QStringList CostListBody(Database& db, const TextListLayout& layout) {
         "ON (cikkszam.cikkazon = cikkgyujto.cikkazon) LEFT OUTER JOIN gyujto ON "
         "(cikkgyujto.gyujto = gyujto.gyujto) GROUP BY cikkszam.cikkszam, "
         "cikkszam.cikkszam_nev, cikkszam.ar;"));
+    const RowReader field(q);
     QStringList out;
     const int w = layout.width;
     if (!layout.narrow)
         out << QStringLiteral("kód  név       ") + layout.gap +
                    QStringLiteral("        bekerülés eladás");
     while (q.next()) {
-        const QString code = q.value(0).toString();
-        const QString name = q.value(1).toString();
-        const double sale = q.value(2).toDouble();
-        const double cost = q.value(3).toDouble();
+        const QString code = field["cikkszam"].toString();
+        const QString name = field["cikkszam_nev"].toString();
+        const double sale = field["eladas"].toDouble();
+        const double cost = field["bekerules"].toDouble();
         if (layout.narrow) {
             out << PadText(name, 24);
             out << RightAlign(amount(cost, "######0.0"), 17) +

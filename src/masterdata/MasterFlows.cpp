@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/InputRules.h"
+#include "core/RowReader.h"
 #include "core/Schema.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
@@ -95,14 +96,15 @@ std::vector<TablePlace> LoadTablePlaces(Database& db) {
     std::vector<TablePlace> out;
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT asztal, asztal_nev, l, t, w, h FROM asztal ORDER BY asztal;"));
+    const RowReader field(q);
     while (q.next()) {
         TablePlace p;
-        p.asztal = q.value(0).toInt();
-        p.name = q.value(1).toString();
-        p.l = q.value(2).toInt();
-        p.t = q.value(3).toInt();
-        p.w = q.value(4).toInt();
-        p.h = q.value(5).toInt();
+        p.asztal = field["asztal"].toInt();
+        p.name = field["asztal_nev"].toString();
+        p.l = field["l"].toInt();
+        p.t = field["t"].toInt();
+        p.w = field["w"].toInt();
+        p.h = field["h"].toInt();
         out.push_back(p);
     }
     return out;

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Format.h"
+#include "core/RowReader.h"
 #include "core/SqlHelpers.h"
 #include "core/TextUtil.h"
 #include "core/Values.h"
@@ -31,21 +32,22 @@ BillLines Collect(QSqlQuery& q) {
     using Key = std::tuple<int, QString, double, QString, QString>;
     std::map<Key, BillRow> groups;
     BillLines bill;
+    const RowReader field(q);
     while (q.next()) {
-        bill.keys << q.value(0).toInt();
-        bill.asztal = VarInt(q.value(8));
-        if (VarStr(q.value(1)) == QLatin1String("I"))
+        bill.keys << field["rendelesazon"].toInt();
+        bill.asztal = VarInt(field["asztal"]);
+        if (VarStr(field["torolve"]) == QLatin1String("I"))
             continue;
         BillRow r;
-        r.datum = DateFromStore(q.value(2));
-        r.ar = q.value(3).toDouble();
-        r.cikkNev = VarStr(q.value(4));
-        r.cikkazon = VarInt(q.value(5));
-        r.pincerNev = VarStr(q.value(6));
-        r.csoport = VarStr(q.value(9));
-        r.afakulcs = q.value(10).toDouble();
-        r.mertNev = VarStr(q.value(11));
-        const double db = q.value(7).toDouble();
+        r.datum = DateFromStore(field["datum"]);
+        r.ar = field["ar"].toDouble();
+        r.cikkNev = VarStr(field["cikkszam_nev"]);
+        r.cikkazon = VarInt(field["cikkazon"]);
+        r.pincerNev = VarStr(field["pincer_nev"]);
+        r.csoport = VarStr(field["pgepgyujto"]);
+        r.afakulcs = field["afakulcs"].toDouble();
+        r.mertNev = VarStr(field["mert_nev"]);
+        const double db = field["db"].toDouble();
         const Key key{r.cikkazon, r.datum.toString(Qt::ISODate), r.ar, r.cikkNev, r.pincerNev};
         BillRow& g = groups.try_emplace(key, r).first->second;
         g.osszdb += db;
@@ -74,10 +76,11 @@ std::vector<std::pair<QString, double>> BillGroupTotals(const BillLines& bill) {
 }
 
 BillLines LoadOpenBillLines(Database& db, int asztal) {
-    QSqlQuery q = db.exec(kLineSelect + QStringLiteral("WHERE r.fizetve = 'N' AND r.asztal = ? "
-                                                       "ORDER BY r.rendelesazon;"),
-                          {asztal});
-    BillLines bill = Collect(q);
+    CachedQuery q = db.execCached(kLineSelect + QStringLiteral("WHERE r.fizetve = 'N' AND "
+                                                               "r.asztal = ? "
+                                                               "ORDER BY r.rendelesazon;"),
+                                  {asztal});
+    BillLines bill = Collect(q.query());
     bill.asztal = asztal;
     return bill;
 }

@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
+#include "core/RowReader.h"
 #include "core/TextUtil.h"
 #include "core/UnitOfWork.h"
 #include "core/Values.h"
@@ -25,16 +26,17 @@ const QString kLineColumns = QStringLiteral(
 
 std::vector<KitchenLine> ReadLines(QSqlQuery& q) {
     std::vector<KitchenLine> out;
+    const RowReader field(q);
     while (q.next()) {
         KitchenLine l;
-        l.rendelesazon = q.value(0).toInt();
-        l.cikkszam = VarStr(q.value(1));
-        l.cikkNev = VarStr(q.value(2));
-        l.db = VarInt(q.value(3));
-        l.megjegyzes = VarStr(q.value(4));
-        l.knyom = VarStr(q.value(5)) == QLatin1String("I");
+        l.rendelesazon = field["rendelesazon"].toInt();
+        l.cikkszam = VarStr(field["cikkszam"]);
+        l.cikkNev = VarStr(field["cikkszam_nev"]);
+        l.db = VarInt(field["db"]);
+        l.megjegyzes = VarStr(field["megjegyzes"]);
+        l.knyom = VarStr(field["knyom"]) == QLatin1String("I");
         for (int i = 0; i < kPrinterCount; ++i)
-            l.ports[i] = VarStr(q.value(6 + i)).trimmed();
+            l.ports[i] = VarStr(field[QStringLiteral("port%1").arg(i + 1)]).trimmed();
         out.push_back(l);
     }
     return out;

@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/Format.h"
+#include "core/RowReader.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -16,9 +17,10 @@ std::vector<RevenueSlice> RevenueByCategory(Database& db, const QDate& from, con
                        "ON (s.cikkazon = cikkszam.cikkazon) GROUP BY cikkszam.kategoria ORDER BY "
                        "1;"),
         {from, to});
+    const RowReader field(q);
     std::vector<RevenueSlice> out;
     while (q.next())
-        out.push_back({q.value(0).toString(), q.value(1).toDouble()});
+        out.push_back({field["kategoria"].toString(), field["osszar"].toDouble()});
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/DbError.h"
 #include "core/Dialogs.h"
+#include "core/RowReader.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
 #include "core/Values.h"
@@ -49,8 +50,9 @@ void PrepareBookingGrid(Database& db, const QDate& today) {
     QSet<QDate> have;
     QSqlQuery q =
         db.exec(QStringLiteral("SELECT datum FROM szobafoglal WHERE datum >= ?;"), {today});
+    const RowReader field(q);
     while (q.next())
-        have.insert(DateFromStore(q.value(0)));
+        have.insert(DateFromStore(field["datum"]));
     for (int i = 0; i <= kBookingDaysAhead; ++i) {
         const QDate day = today.addDays(i);
         if (!have.contains(day))
@@ -70,8 +72,9 @@ BookingGrid ReadBookingGrid(Database& db, const QDate& today) {
     std::sort(columns.begin(), columns.end());
     QHash<int, QString> names;
     QSqlQuery rq = db.exec(QStringLiteral("SELECT szoba, szoba_nev FROM szoba;"));
+    const RowReader rqField(rq);
     while (rq.next())
-        names.insert(rq.value(0).toInt(), rq.value(1).toString());
+        names.insert(rqField["szoba"].toInt(), rqField["szoba_nev"].toString());
     QStringList select{QStringLiteral("datum")};
     for (const auto& [room, column] : columns) {
         g.rooms << room;
@@ -82,11 +85,12 @@ BookingGrid ReadBookingGrid(Database& db, const QDate& today) {
                                          "ORDER BY datum;")
                               .arg(select.join(QStringLiteral(", "))),
                           {today.addDays(-kBookingDaysBack)});
+    const RowReader field(q);
     while (q.next()) {
-        g.days << DateFromStore(q.value(0));
+        g.days << DateFromStore(field["datum"]);
         QVector<int> row(g.rooms.size());
         for (int i = 0; i < g.rooms.size(); ++i)
-            row[i] = VarInt(q.value(i + 1));
+            row[i] = VarInt(field[select[i + 1]]);
         g.guests << row;
     }
     g.customerNames = CustomerNames(db);

@@ -6,6 +6,7 @@
 #include "core/DbError.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
+#include "core/RowReader.h"
 #include "core/SqlHelpers.h"
 #include "core/TextUtil.h"
 #include "core/UnitOfWork.h"
@@ -39,14 +40,15 @@ std::vector<RoomCharge> ReadRoomCharges(Database& db, int szoba) {
     const ListQuery lq = RoomAccountQuery(szoba);
     std::vector<RoomCharge> out;
     QSqlQuery q = db.exec(lq.sql, lq.params);
+    const RowReader field(q);
     while (q.next()) {
         RoomCharge c;
-        c.key = q.value(0).toInt();
-        c.datum = DateFromStore(q.value(1));
-        c.muszak = VarInt(q.value(2));
-        c.item = q.value(3).toString();
-        c.db = VarInt(q.value(4));
-        c.ar = VarFloat(q.value(5));
+        c.key = field["szobarendel"].toInt();
+        c.datum = DateFromStore(field["datum"]);
+        c.muszak = VarInt(field["muszak"]);
+        c.item = field["cikk_nev"].toString();
+        c.db = VarInt(field["db"]);
+        c.ar = VarFloat(field["ar"]);
         out.push_back(c);
     }
     return out;
@@ -56,9 +58,10 @@ RoomHeader ReadRoomHeader(Database& db, int szoba) {
     RoomHeader h;
     QSqlQuery q =
         db.exec(QStringLiteral("SELECT szoba_nev, osszeg FROM szoba WHERE szoba = ?;"), {szoba});
+    const RowReader field(q);
     if (q.next()) {
-        h.name = q.value(0).toString();
-        h.balance = VarFloat(q.value(1));
+        h.name = field["szoba_nev"].toString();
+        h.balance = VarFloat(field["osszeg"]);
     }
     return h;
 }

@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/DbError.h"
+#include "core/RowReader.h"
 #include "core/SqlHelpers.h"
 
 #include <QSqlQuery>
@@ -26,14 +27,16 @@ double ChargeTableToRoom(Database& db, int szoba, int asztal, int billNo) {
         throw DbError(QStringLiteral("A választott szobában már nem lakik vendég."));
     std::vector<Group> groups;
     QSqlQuery q =
-        db.exec(QStringLiteral("SELECT datum, muszak, pincer, cikkazon, SUM(db), SUM(db * ar) "
+        db.exec(QStringLiteral("SELECT datum, muszak, pincer, cikkazon, SUM(db) AS pieces, "
+                               "SUM(db * ar) AS amount "
                                "FROM rendelma WHERE fizetve = 'N' AND torolve = 'N' AND asztal = ? "
                                "GROUP BY datum, muszak, pincer, cikkazon "
                                "ORDER BY datum, muszak, pincer, cikkazon;"),
                 {asztal});
+    const RowReader field(q);
     while (q.next())
-        groups.push_back({q.value(0), q.value(1), q.value(2), q.value(3),
-                          qRound64(q.value(4).toDouble()), q.value(5).toDouble()});
+        groups.push_back({field["datum"], field["muszak"], field["pincer"], field["cikkazon"],
+                          qRound64(field["pieces"].toDouble()), field["amount"].toDouble()});
     if (groups.empty())
         return 0;
     int key = NextId(db, QStringLiteral("szobarendel"));

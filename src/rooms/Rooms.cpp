@@ -6,6 +6,7 @@
 #include "core/Dialogs.h"
 #include "core/Format.h"
 #include "core/RowPost.h"
+#include "core/RowReader.h"
 #include "core/Schema.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
@@ -30,10 +31,11 @@ RoomState ReadRoomState(Database& db, int szoba) {
     RoomState s;
     QSqlQuery q =
         db.exec(QStringLiteral("SELECT foglalt, osszeg FROM szoba WHERE szoba = ?;"), {szoba});
+    const RowReader field(q);
     if (q.next()) {
         s.exists = true;
-        s.occupied = q.value(0).toString() == QLatin1String("I");
-        s.balance = VarFloat(q.value(1));
+        s.occupied = field["foglalt"].toString() == QLatin1String("I");
+        s.balance = VarFloat(field["osszeg"]);
     }
     return s;
 }
@@ -91,13 +93,14 @@ FutureBookings RoomFutureBookings(Database& db, int szoba, const QDate& today) {
     const QString column = BookingColumn(szoba);
     if (!db.hasColumn(QStringLiteral("szobafoglal"), column))
         return f;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT COUNT(*), MIN(datum) FROM szobafoglal "
-                                         "WHERE datum >= ? AND %1 IS NOT NULL;")
+    QSqlQuery q = db.exec(QStringLiteral("SELECT COUNT(*) AS days, MIN(datum) AS first_day "
+                                         "FROM szobafoglal WHERE datum >= ? AND %1 IS NOT NULL;")
                               .arg(column),
                           {today});
+    const RowReader field(q);
     if (q.next()) {
-        f.days = q.value(0).toInt();
-        f.first = DateFromStore(q.value(1));
+        f.days = field["days"].toInt();
+        f.first = DateFromStore(field["first_day"]);
     }
     return f;
 }
@@ -142,8 +145,9 @@ bool DeleteRoom(AppContext& app, int szoba) {
 QHash<int, QString> CustomerNames(Database& db) {
     QHash<int, QString> names;
     QSqlQuery q = db.exec(QStringLiteral("SELECT ugyfel, ugyfel_nev FROM ugyfel;"));
+    const RowReader field(q);
     while (q.next())
-        names.insert(q.value(0).toInt(), q.value(1).toString());
+        names.insert(field["ugyfel"].toInt(), field["ugyfel_nev"].toString());
     return names;
 }
 

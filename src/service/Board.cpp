@@ -11,7 +11,7 @@
 std::vector<BoardTable> LoadBoard(Database& db) {
     std::vector<BoardTable> out;
     // Soft-deleted tables stay off the board, as in every other list.
-    QSqlQuery q = db.exec(QStringLiteral(
+    CachedQuery q = db.execCached(QStringLiteral(
         "SELECT asztal.asztal, asztal.asztal_nev, pincer.pincer_nev, asztal.foglalt, "
         "asztal.mostfizet, asztal.kiszallitas, asztal.szoba FROM asztal "
         "LEFT OUTER JOIN pincer ON (asztal.pincer = pincer.pincer) "
@@ -41,7 +41,7 @@ QString OrderLineText(int db, double ar, const QTime& rogzitve) {
 
 std::vector<OrderLine> LoadOrderLines(Database& db, int asztal) {
     std::vector<OrderLine> out;
-    QSqlQuery q = db.exec(
+    CachedQuery q = db.execCached(
         QStringLiteral("SELECT rendelma.rendelesazon, rendelma.rendeles, rendelma.cikkazon, "
                        "cikkszam.cikkszam, cikkszam.cikkszam_nev, rendelma.pincer, "
                        "pincer.pincer_nev, rendelma.db, rendelma.ar, rendelma.rogzitve, "
@@ -83,7 +83,7 @@ std::optional<double> BillTotal(Database& db, int rendeles, int asztal) {
 
 std::vector<std::pair<QString, double>> RegisterGroupTotals(Database& db, int asztal) {
     std::vector<std::pair<QString, double>> out;
-    QSqlQuery q = db.exec(
+    CachedQuery q = db.execCached(
         QStringLiteral(
             "SELECT cikkszam.pgepgyujto, SUM(rendelma.db) AS osszdb, SUM(rendelma.db * "
             "rendelma.ar) AS osszar FROM rendelma INNER JOIN cikkszam ON (rendelma.cikkazon = "

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/RowReader.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
 #include "core/Values.h"
@@ -42,9 +43,10 @@ std::vector<SplitLine> OpenLines(Database& db, int asztal) {
                        "WHERE rendelma.asztal = ? AND rendelma.fizetve = 'N' AND "
                        "rendelma.torolve = 'N' ORDER BY rendelma.rendelesazon;"),
         {asztal});
+    const RowReader field(q);
     while (q.next())
-        out.push_back(
-            {VarInt(q.value(0)), VarStr(q.value(1)), VarStr(q.value(2)), VarInt(q.value(3)), 0});
+        out.push_back({VarInt(field["rendelesazon"]), VarStr(field["cikkszam"]),
+                       VarStr(field["cikkszam_nev"]), VarInt(field["db"]), 0});
     return out;
 }
 
@@ -95,6 +97,13 @@ bool SetTableWaiter(AppContext& app, int asztal) {
 }
 
 void TransferSplit(AppContext& app, int from, int to, const QHash<int, int>& atvisz) {
+    // The fields a split-off line copies from its line.
+    static const QStringList kCopied = {
+        QStringLiteral("datum"),    QStringLiteral("muszak"),     QStringLiteral("pincer"),
+        QStringLiteral("rendeles"), QStringLiteral("cikkazon"),   QStringLiteral("ar"),
+        QStringLiteral("fizetve"),  QStringLiteral("nyomtatva"),  QStringLiteral("torolve"),
+        QStringLiteral("storno"),   QStringLiteral("megjegyzes"), QStringLiteral("knyom")};
+    const QString copied = kCopied.join(QStringLiteral(", "));
     struct Row {
         int key = 0;
         int db = 0;
@@ -103,17 +112,17 @@ void TransferSplit(AppContext& app, int from, int to, const QHash<int, int>& atv
     std::vector<Row> rows;
     {
         QSqlQuery q = app.db.exec(
-            QStringLiteral("SELECT rendelesazon, db, datum, muszak, pincer, rendeles, cikkazon, "
-                           "ar, fizetve, nyomtatva, torolve, storno, megjegyzes, knyom "
-                           "FROM rendelma WHERE asztal = ? AND fizetve = 'N' AND torolve = 'N' "
-                           "ORDER BY rendelesazon;"),
+            QStringLiteral("SELECT rendelesazon, db, %1 FROM rendelma WHERE asztal = ? AND "
+                           "fizetve = 'N' AND torolve = 'N' ORDER BY rendelesazon;")
+                .arg(copied),
             {from});
+        const RowReader field(q);
         while (q.next()) {
             Row r;
-            r.key = VarInt(q.value(0));
-            r.db = VarInt(q.value(1));
-            for (int c = 2; c <= 13; ++c)
-                r.copy << q.value(c);
+            r.key = VarInt(field["rendelesazon"]);
+            r.db = VarInt(field["db"]);
+            for (const QString& c : kCopied)
+                r.copy << field[c];
             rows.push_back(r);
         }
     }
@@ -127,10 +136,9 @@ void TransferSplit(AppContext& app, int from, int to, const QHash<int, int>& atv
                         {r.db - pieces, r.key});
             QVariantList values = r.copy;
             values << to << pieces << app.clock.time();
-            app.db.exec(QStringLiteral("INSERT INTO rendelma (datum, muszak, pincer, rendeles, "
-                                       "cikkazon, ar, fizetve, nyomtatva, torolve, storno, "
-                                       "megjegyzes, knyom, asztal, db, rogzitve) VALUES "
-                                       "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
+            app.db.exec(QStringLiteral("INSERT INTO rendelma (%1, asztal, db, rogzitve) VALUES "
+                                       "(%2?, ?, ?);")
+                            .arg(copied, QStringLiteral("?, ").repeated(kCopied.size())),
                         values);
         }
     }

@@ -39,12 +39,12 @@ TableInfo ReadTable(Database& db, int asztal) {
 void InsertOrderLine(AppContext& app, int asztal, int pincer, int cikkazon, int db, double ar,
                      const QString& remark) {
     UnitOfWork uow(app.db);
-    app.db.exec(QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, pincer, rendeles, "
-                               "cikkazon, db, ar, fizetve, nyomtatva, torolve, storno, megjegyzes, "
-                               "knyom, rogzitve) "
-                               "VALUES (?, ?, ?, ?, 0, ?, ?, ?, 'N', 'N', 'N', -1, ?, 'N', ?);"),
-                {app.state.BusinessDate, app.state.CurrentShift, asztal, pincer, cikkazon, db, ar,
-                 remark.left(kRemarkWidth), app.clock.time()});
+    app.db.run(QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, pincer, rendeles, "
+                              "cikkazon, db, ar, fizetve, nyomtatva, torolve, storno, megjegyzes, "
+                              "knyom, rogzitve) "
+                              "VALUES (?, ?, ?, ?, 0, ?, ?, ?, 'N', 'N', 'N', -1, ?, 'N', ?);"),
+               {app.state.BusinessDate, app.state.CurrentShift, asztal, pincer, cikkazon, db, ar,
+                remark.left(kRemarkWidth), app.clock.time()});
     uow.commit();
 }
 

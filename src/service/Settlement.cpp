@@ -39,17 +39,21 @@ int TableWaiter(Database& db, int asztal) {
     return SqlInt(db, QStringLiteral("SELECT pincer FROM asztal WHERE asztal = ?;"), -1, {asztal});
 }
 
+// The lines read for the bill, by their keys (our own integers), in one
+// statement per slice of a very long bill.
 void MarkBillLines(Database& db, const QList<int>& keys, int billNo, int payer) {
-    const QString sql =
-        payer >= 0 ? QStringLiteral("UPDATE rendelma SET fizetve = 'I', pincer = ?, rendeles = ? "
-                                    "WHERE rendelesazon = ? AND fizetve = 'N';")
-                   : QStringLiteral("UPDATE rendelma SET fizetve = 'I', rendeles = ? "
-                                    "WHERE rendelesazon = ? AND fizetve = 'N';");
-    for (int key : keys) {
-        if (payer >= 0)
-            db.exec(sql, {payer, billNo, key});
-        else
-            db.exec(sql, {billNo, key});
+    constexpr int kSlice = 500;
+    const QString set =
+        payer >= 0
+            ? QStringLiteral("fizetve = 'I', pincer = %1, rendeles = %2").arg(payer).arg(billNo)
+            : QStringLiteral("fizetve = 'I', rendeles = %1").arg(billNo);
+    for (int from = 0; from < keys.size(); from += kSlice) {
+        QStringList slice;
+        for (int k : keys.mid(from, kSlice))
+            slice << QString::number(k);
+        db.run(
+            QStringLiteral("UPDATE rendelma SET %1 WHERE rendelesazon IN (%2) AND fizetve = 'N';")
+                .arg(set, slice.join(QLatin1Char(','))));
     }
 }
 
@@ -80,17 +84,16 @@ SettlementResult SettleTable(AppContext& app, int asztal, int payer, const Settl
         result.billNo = NextId(app.db, QStringLiteral("rendeles"), QStringLiteral("rendelma"));
         if (bill.hasRows()) {
             tableName = TableName(app.db, asztal);
-            for (const BillRow& r : bill.rows)
-                ConsumeStock(app, r.cikkazon, r.osszdb);
+            ConsumeBillStock(app.db, bill.keys);
             if (way.post)
                 way.post(app, bill, tableName, result.billNo);
         }
         MarkBillLines(app.db, bill.keys, result.billNo, payer);
         if (way.freeTable)
-            app.db.exec(QStringLiteral("UPDATE asztal SET foglalt = 'N' WHERE asztal = ?;"),
-                        {asztal});
+            app.db.run(QStringLiteral("UPDATE asztal SET foglalt = 'N' WHERE asztal = ?;"),
+                       {asztal});
         if (way.remarkOccupied)
-            app.db.exec(QStringLiteral(
+            app.db.run(QStringLiteral(
                 "UPDATE asztal SET foglalt = 'I' WHERE EXISTS (SELECT 1 FROM rendelma "
                 "WHERE rendelma.asztal = asztal.asztal AND rendelma.fizetve = 'N' "
                 "AND rendelma.torolve = 'N');"));

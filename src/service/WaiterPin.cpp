@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/InputRules.h"
+#include "core/RowReader.h"
 #include "core/Secrets.h"
 
 #include <QSqlQuery>
@@ -12,9 +13,10 @@ int FindWaiterByPin(Database& db, const QString& typedPin) {
     const QString pin = CleanPin(typedPin);
     QSqlQuery q = db.exec(QStringLiteral("SELECT pincer, pin FROM pincer "
                                          "WHERE pin IS NOT NULL ORDER BY pincer;"));
+    const RowReader field(q);
     while (q.next()) {
-        if (VerifySecret(q.value(1).toString(), pin))
-            return q.value(0).toInt();
+        if (VerifySecret(field["pin"].toString(), pin))
+            return field["pincer"].toInt();
     }
     return -1;
 }

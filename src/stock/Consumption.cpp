@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/UnitOfWork.h"
 
+#include <QStringList>
 #include <utility>
 #include <vector>
 
@@ -12,15 +13,35 @@ void ConsumeStock(AppContext& app, int cikkazon, double quantity) {
     UnitOfWork uow(db);
     std::vector<std::pair<int, double>> recipe;
     {
-        QSqlQuery q = db.exec(
+        CachedQuery q = db.execCached(
             QStringLiteral("SELECT gyujto, db FROM cikkgyujto WHERE cikkazon = ? ORDER BY gyujto;"),
             {cikkazon});
         while (q.next())
             recipe.emplace_back(q.value(0).toInt(), q.value(1).toDouble());
     }
     for (const auto& [gyujto, perUnit] : recipe)
-        db.exec(QStringLiteral("UPDATE gyujto SET db = COALESCE(db, 0) - ? "
-                               "WHERE gyujto = ? AND torolve = 'N' AND kelldb = 'I';"),
-                {perUnit * quantity, gyujto});
+        db.run(QStringLiteral("UPDATE gyujto SET db = COALESCE(db, 0) - ? "
+                              "WHERE gyujto = ? AND torolve = 'N' AND kelldb = 'I';"),
+               {perUnit * quantity, gyujto});
     uow.commit();
+}
+
+void ConsumeBillStock(Database& db, const QList<int>& lineKeys) {
+    // The keys are our own integers; a very long bill goes in slices so that
+    // no statement grows without bound.
+    constexpr int kSlice = 500;
+    for (int from = 0; from < lineKeys.size(); from += kSlice) {
+        QStringList keys;
+        for (int k : lineKeys.mid(from, kSlice))
+            keys << QString::number(k);
+        // What each collector loses is summed once, then applied by key.
+        db.run(QStringLiteral("UPDATE gyujto SET db = COALESCE(gyujto.db, 0) - s.used FROM "
+                              "(SELECT cg.gyujto AS gyujto, SUM(cg.db * r.db) AS used "
+                              "FROM rendelma r JOIN cikkgyujto cg ON (cg.cikkazon = r.cikkazon) "
+                              "WHERE r.rendelesazon IN (%1) AND r.torolve = 'N' "
+                              "GROUP BY cg.gyujto) s "
+                              "WHERE gyujto.gyujto = s.gyujto AND gyujto.torolve = 'N' "
+                              "AND gyujto.kelldb = 'I';")
+                   .arg(keys.join(QLatin1Char(','))));
+    }
 }

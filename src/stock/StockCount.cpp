@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
+#include "core/RowReader.h"
 #include "core/SqlHelpers.h"
 #include "core/TextUtil.h"
 #include "core/UnitOfWork.h"
@@ -72,15 +73,16 @@ std::vector<CountRow> ReadStockCount(Database& db, CountOrder order) {
                                          "ON (mert.mert = gyujto.mert) "
                                          "WHERE gyujto.torolve = 'N' ORDER BY ") +
                           orderBy(order) + QStringLiteral(";"));
+    const RowReader field(q);
     while (q.next()) {
         CountRow r;
-        r.gyujto = q.value(0).toInt();
-        r.code = q.value(1).toString();
-        r.name = q.value(2).toString();
-        r.unit = q.value(3).toString();
-        r.book = q.value(4).toDouble();
-        if (!q.value(5).isNull())
-            r.counted = q.value(5).toDouble();
+        r.gyujto = field["gyujto"].toInt();
+        r.code = field["gyujto_kod"].toString();
+        r.name = field["gyujto_nev"].toString();
+        r.unit = field["mert_nev"].toString();
+        r.book = field["db"].toDouble();
+        if (!field["ujdb"].isNull())
+            r.counted = field["ujdb"].toDouble();
         rows.push_back(r);
     }
     return rows;

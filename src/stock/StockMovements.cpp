@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
+#include "core/RowReader.h"
 #include "core/Schema.h"
 #include "core/SqlHelpers.h"
 #include "core/TextUtil.h"
@@ -160,16 +161,17 @@ MovementHeader ReadMovement(Database& db, int key) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT mozgas, prntip, mozgaz, datum, ugyfel, "
                                          "konyvelve, storno, ar FROM mozgas WHERE mozgas = ?;"),
                           {key});
+    const RowReader field(q);
     if (!q.next())
         return h;
-    h.key = q.value(0).toInt();
-    h.type = q.value(1).toString();
-    h.number = q.value(2).toInt();
-    h.date = DateFromStore(q.value(3));
-    h.supplier = q.value(4).toString();
-    h.posted = isYes(q.value(5));
-    h.cancelled = isYes(q.value(6));
-    h.total = q.value(7).toDouble();
+    h.key = field["mozgas"].toInt();
+    h.type = field["prntip"].toString();
+    h.number = field["mozgaz"].toInt();
+    h.date = DateFromStore(field["datum"]);
+    h.supplier = field["ugyfel"].toString();
+    h.posted = isYes(field["konyvelve"]);
+    h.cancelled = isYes(field["storno"]);
+    h.total = field["ar"].toDouble();
     return h;
 }
 
@@ -177,8 +179,9 @@ QStringList SupplierNames(Database& db) {
     QStringList out;
     QSqlQuery q =
         db.exec(QStringLiteral("SELECT ugyfel FROM mozgas GROUP BY ugyfel ORDER BY ugyfel;"));
+    const RowReader field(q);
     while (q.next()) {
-        const QString s = q.value(0).toString();
+        const QString s = field["ugyfel"].toString();
         if (!s.isEmpty())
             out << s;
     }
@@ -258,9 +261,10 @@ bool EditMovementLine(AppContext& app, int key, int sor) {
         QSqlQuery q = db.exec(
             QStringLiteral("SELECT gyujto, db, ar FROM mozgas_sorok WHERE mozgas = ? AND sor = ?;"),
             {key, sor});
+        const RowReader field(q);
         if (!q.next())
             return report(app, Outcome::LineGone);
-        v = {q.value(0).toInt(), q.value(1).toDouble(), q.value(2).toDouble()};
+        v = {field["gyujto"].toInt(), field["db"].toDouble(), field["ar"].toDouble()};
     } catch (const DbError& e) {
         reportFailure(app, QStringLiteral("A sor nem olvasható."), e);
         return false;
@@ -304,8 +308,9 @@ bool DeleteMovementLine(AppContext& app, int key, int sor) {
             QSqlQuery q = db.exec(
                 QStringLiteral("SELECT sor FROM mozgas_sorok WHERE mozgas = ? ORDER BY sor;"),
                 {key});
+            const RowReader field(q);
             while (q.next())
-                numbers.push_back(q.value(0).toInt());
+                numbers.push_back(field["sor"].toInt());
             q.finish();
             for (int i = 0; i < int(numbers.size()); ++i) {
                 if (numbers[i] != i + 1)

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/RowReader.h"
 #include "core/Schema.h"
 #include "core/SqlHelpers.h"
 #include "core/TextUtil.h"
@@ -152,8 +153,10 @@ std::optional<ImportResult> ImportItems(AppContext& app, const QStringList& line
             QSqlQuery q = app.db.exec(
                 QStringLiteral("SELECT cikkszam, cikkszam_nev FROM cikkszam WHERE cikkazon = ?;"),
                 {added});
+            const RowReader field(q);
             if (q.next())
-                result.newItems << q.value(0).toString() + QLatin1Char(';') + q.value(1).toString();
+                result.newItems << field["cikkszam"].toString() + QLatin1Char(';') +
+                                       field["cikkszam_nev"].toString();
             q.finish();
         }
         unit.commit();

@@ -1,6 +1,7 @@
 #include "TestDataFolder.h"
 #include "core/DataFolder.h"
 #include "core/ListSource.h"
+#include "core/RowReader.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
 
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -43,6 +45,21 @@ TEST(Database, SingleValueHelpersFallBackToTheDefault) {
                          .arg(SqlDateLit(QDate(2010, 12, 31)), SqlDateLit(QDate(2011, 1, 5))),
                      0),
               1);
+}
+
+// Fields are found by name in any letter case, aliases included; a name the
+// statement does not select fails instead of reading as null.
+TEST(Database, RowsAreReadByColumnName) {
+    TestDataFolder f;
+    ExecSql(f.db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (7, 'db');"));
+    QSqlQuery q = f.db.exec(QStringLiteral("SELECT m.mert_nev, m.mert AS kulcs, COUNT(*) AS n FROM "
+                                           "mert m GROUP BY m.mert, m.mert_nev;"));
+    const RowReader field(q);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(field["kulcs"].toInt(), 7);
+    EXPECT_EQ(field["MERT_NEV"].toString(), QStringLiteral("db"));
+    EXPECT_EQ(field["n"].toInt(), 1);
+    EXPECT_THROW(field["mert"], DbError);
 }
 
 // Engine errors start with a Hungarian sentence and keep the engine's own text.
@@ -180,6 +197,69 @@ TEST(Database, AWriterTriesAgainWithinItsBudget) {
     }
     neighbour.join();
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM mert;"), -1), 2);
+}
+
+// Statements kept prepared by the gateway: a nested run of the same SQL gets
+// its own query, a finished one holds no lock, a schema change and a rolled
+// back unit leave no stale statement behind.
+TEST(Database, CachedStatementsAreReusedSafely) {
+    TestDataFolder f;
+    const QString insert = QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (?, ?);");
+    for (int i = 1; i <= 3; ++i)
+        ExecSql(f.db, insert, {i, QStringLiteral("m%1").arg(i)});
+    const QString from = QStringLiteral("SELECT mert FROM mert WHERE mert >= ? ORDER BY mert;");
+    QStringList seen;
+    {
+        CachedQuery outer = f.db.execCached(from, {1});
+        while (outer.next()) {
+            CachedQuery inner = f.db.execCached(from, {outer.value(0).toInt()});
+            int rows = 0;
+            while (inner.next())
+                ++rows;
+            seen << QStringLiteral("%1:%2").arg(outer.value(0).toInt()).arg(rows);
+        }
+    }
+    EXPECT_EQ(seen, QStringList({"1:3", "2:2", "3:1"}));
+
+    // Read half-way and let go: another till can write at once.
+    {
+        CachedQuery q = f.db.execCached(from, {1});
+        ASSERT_TRUE(q.next());
+    }
+    Database other;
+    OpenDataFolder(other, f.store());
+    other.setLockBudget(500);
+    {
+        UnitOfWork uow(other);
+        ExecSql(other, insert, {4, QStringLiteral("m4")});
+        uow.commit();
+    }
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM mert WHERE mert >= ?;"), 0, {1}),
+              4);
+
+    // A table made again with other columns is read as it is now.
+    ExecSql(f.db, QStringLiteral("CREATE TABLE probe (a INT);"));
+    ExecSql(f.db, QStringLiteral("INSERT INTO probe (a) VALUES (?);"), {1});
+    const QString probe = QStringLiteral("SELECT * FROM probe WHERE a = ?;");
+    EXPECT_EQ(f.db.execCached(probe, {1}).query().record().count(), 1);
+    ExecSql(f.db, QStringLiteral("DROP TABLE probe;"));
+    ExecSql(f.db, QStringLiteral("CREATE TABLE probe (a INT, b INT);"));
+    ExecSql(f.db, QStringLiteral("INSERT INTO probe (a, b) VALUES (?, ?);"), {1, 2});
+    {
+        CachedQuery q = f.db.execCached(probe, {1});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(1).toInt(), 2);
+    }
+
+    // First prepared inside a unit that rolls back, then used again.
+    const QString name = QStringLiteral("SELECT mert_nev FROM mert WHERE mert = ?;");
+    try {
+        UnitOfWork uow(f.db);
+        EXPECT_EQ(SqlStr(f.db, name, {}, {2}), QStringLiteral("m2"));
+        throw DbError(QStringLiteral("megszakítva"));
+    } catch (const DbError&) {
+    }
+    EXPECT_EQ(SqlStr(f.db, name, {}, {3}), QStringLiteral("m3"));
 }
 
 // A neighbour whose units follow each other without a pause does not keep a

@@ -127,6 +127,7 @@ TEST(VersionChange, OldLayoutGetsItsColumnsWithFillValuesAndKeepsEveryOrderLine)
     ExecSql(db, QStringLiteral("INSERT INTO rendelma (datum) VALUES ('2010-03-03');"));
     EXPECT_EQ(SqlInt(db, QStringLiteral("SELECT MAX(rendelesazon) FROM rendelma;"), 0), 10);
     EXPECT_TRUE(db.indexes("rendelma").contains(IndexName("rendelma", "asztal")));
+    EXPECT_TRUE(db.indexes("rendelma").contains(IndexName("rendelma", "fizetve,asztal")));
 
     // A second run finds everything done and keeps what the owner changed.
     ExecSql(db, QStringLiteral("UPDATE asztal SET w = 120;"));

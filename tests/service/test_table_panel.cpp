@@ -101,3 +101,27 @@ TEST(TablePanel, BoardOrderViewAndNavigation) {
         panel.grab().save(qEnvironmentVariable("ZO_SHOT_DIR") + QStringLiteral("/board.png"));
     }
 }
+
+// A refresh reads the board, the current table's lines and its bill total
+// once each, however many row changes the reload causes on the way.
+TEST(TablePanel, RefreshReadsEachPartOnce) {
+    TestDataFolder f;
+    seedRestaurant(f.db);
+    OpenDayShift(f.app, 2, QDate(2011, 1, 5));
+    TablePanel panel(f.app);
+    panel.refresh();
+    ASSERT_TRUE(panel.selectTable(3));
+    QStringList sent;
+    f.db.setTrace([&sent](const QString& sql) { sent << sql; });
+    panel.refresh();
+    f.db.setTrace({});
+    const auto count = [&sent](const char* part) {
+        return sent.filter(QString::fromLatin1(part)).size();
+    };
+    EXPECT_EQ(count("FROM asztal LEFT OUTER JOIN pincer"), 1);
+    EXPECT_EQ(count("ORDER BY rendelma.rendelesazon"), 1);
+    EXPECT_EQ(count("AS osszar FROM rendelma WHERE torolve"), 1);
+    EXPECT_EQ(panel.currentTable()->asztal, 3);
+    EXPECT_EQ(panel.orderView()->model()->rowCount(), 3);
+    EXPECT_EQ(panel.totalBox()->text(), QStringLiteral("12 240"));
+}

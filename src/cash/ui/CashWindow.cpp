@@ -44,48 +44,9 @@ private:
 class Tfrm_Cassa : public TListWindow {
 public:
     Tfrm_Cassa(AppContext& app, const QDate& date, QWidget* parent)
-        : TListWindow(app, lit("Tfrm_Cassa"), parent), from_(date), to_(date) {
-        Config c;
-        c.caption = lit("Kassza");
-        c.table = lit("cassa");
-        c.keyField = lit("cassa");
-        c.columns = {{lit("cassa"), lit("sorszám"), ListColumn::Whole},
-                     {lit("cassatip"), lit("kasszatip"), ListColumn::Text},
-                     {lit("cassatip_nev"), lit("pénzmozgás"), ListColumn::Text},
-                     {lit("datum"), lit("dátum"), ListColumn::Text},
-                     {lit("ido"), lit("idő"), ListColumn::Text},
-                     {lit("pincer_nev"), lit("pincér"), ListColumn::Text},
-                     {lit("nyito"), lit("nyitó"), ListColumn::Money},
-                     {lit("osszeg"), lit("összeg"), ListColumn::Money},
-                     {lit("zaro"), lit("záró"), ListColumn::Money},
-                     {lit("szoveg"), lit("szöveg"), ListColumn::Text}};
-        c.sortField = lit("cassa");
-        c.titleClickSorts = false;
-        c.hasSearch = false;
-        c.designSize = QSize(860, 480);
-        configure(c);
+        : TListWindow(app, listConfig(), parent), from_(date), to_(date) {
         grid()->setItemDelegate(new CassaDelegate(grid(), rows()));
         MarkSortColumn(grid(), 0);
-        for (const char* n : {"aUj", "aSzerkeszt", "aTorol", "aKeres"}) {
-            QAction* a = action(lit(n));
-            a->setVisible(false);
-            a->setEnabled(false);
-        }
-        QStyle* st = style();
-        connect(addAction(lit("aKpBe"), lit("Kp berakás"), QKeySequence(Qt::CTRL | Qt::Key_B),
-                          st->standardIcon(QStyle::SP_ArrowDown)),
-                &QAction::triggered, this, [this] { post(true); });
-        connect(addAction(lit("aKpKi"), lit("Kp kivétel"), QKeySequence(Qt::CTRL | Qt::Key_K),
-                          st->standardIcon(QStyle::SP_ArrowUp)),
-                &QAction::triggered, this, [this] { post(false); });
-        QAction* period = addAction(lit("aSzur"), lit("Időszak"), QKeySequence(Qt::Key_F3),
-                                    st->standardIcon(QStyle::SP_FileDialogContentsView));
-        period->setToolTip(lit("Csak egy nap"));
-        connect(period, &QAction::triggered, this, [this] { choosePeriod(); });
-        connect(addAction(lit("aNyomtat"), lit("Nyomtat"), QKeySequence(Qt::CTRL | Qt::Key_P),
-                          st->standardIcon(QStyle::SP_DialogSaveButton)),
-                &QAction::triggered, this,
-                [this] { PrintCashReport(this->app(), lit("cassa"), from_, to_); });
         showTitle();
     }
 
@@ -100,13 +61,50 @@ protected:
         }
     }
 
-    void resizeColumns() override {
-        // Shares of the room; no column narrower than its title and cells.
-        FitColumnsByShares(grid(), {0.06, 0.06, 0.20, 0.09, 0.09, 0.14, 0.07, 0.07, 0.07, 0.15},
-                           grid()->width() - 40);
+private:
+    static Config listConfig() {
+        return {.window = "Tfrm_Cassa",
+                .caption = "Kassza",
+                .table = "cassa",
+                .keyField = "cassa",
+                .columns = {{"cassa", "sorszám", ListColumn::Whole, 0.06},
+                            {"cassatip", "kasszatip", ListColumn::Text, 0.06},
+                            {"cassatip_nev", "pénzmozgás", ListColumn::Text, 0.20},
+                            {"datum", "dátum", ListColumn::Text, 0.09},
+                            {"ido", "idő", ListColumn::Text, 0.09},
+                            {"pincer_nev", "pincér", ListColumn::Text, 0.14},
+                            {"nyito", "nyitó", ListColumn::Money, 0.07},
+                            {"osszeg", "összeg", ListColumn::Money, 0.07},
+                            {"zaro", "záró", ListColumn::Money, 0.07},
+                            {"szoveg", "szöveg", ListColumn::Text, 0.15}},
+                .sortField = "cassa",
+                .titleClickSorts = false,
+                .hasSearch = false,
+                .designSize = {860, 480},
+                .hiddenActions = ShowOnlyActions(),
+                .actions = {{.name = "aKpBe",
+                             .caption = "Kp berakás",
+                             .key = Qt::CTRL | Qt::Key_B,
+                             .icon = QStyle::SP_ArrowDown,
+                             .run = CallMember(&Tfrm_Cassa::deposit)},
+                            {.name = "aKpKi",
+                             .caption = "Kp kivétel",
+                             .key = Qt::CTRL | Qt::Key_K,
+                             .icon = QStyle::SP_ArrowUp,
+                             .run = CallMember(&Tfrm_Cassa::withdraw)},
+                            {.name = "aSzur",
+                             .caption = "Időszak",
+                             .key = Qt::Key_F3,
+                             .icon = QStyle::SP_FileDialogContentsView,
+                             .hint = "Csak egy nap",
+                             .run = CallMember(&Tfrm_Cassa::choosePeriod)},
+                            PrintListAction(CallMember(&Tfrm_Cassa::print))}};
     }
 
-private:
+    void deposit() { post(true); }
+    void withdraw() { post(false); }
+    void print() { PrintCashReport(app(), "cassa", from_, to_); }
+
     void showTitle() {
         if (auto* title = findChild<QLabel*>(lit("lbCim")))
             title->setText(CashPeriodTitle(from_, to_));

@@ -79,34 +79,7 @@ private:
 class Tfrm_TorzsUgyfel : public TListWindow {
 public:
     Tfrm_TorzsUgyfel(AppContext& app, bool hideDebtActions, QWidget* parent)
-        : TListWindow(app, lit("Tfrm_TorzsUgyfel"), parent), hideDebtActions_(hideDebtActions) {
-        Config c;
-        c.caption = lit("Ügyfelek");
-        c.table = c.keyField = lit("ugyfel");
-        c.columns = {{lit("ugyfel_nev"), lit("név"), ListColumn::Text},
-                     {lit("kedv"), lit("kedv.%"), ListColumn::Quantity},
-                     {lit("telefon"), lit("telefon"), ListColumn::Text},
-                     {lit("osszeg"), lit("összeg"), ListColumn::Quantity}};
-        c.sortField = lit("ugyfel_nev");
-        c.softDeleted = true;
-        c.designSize = QSize(640, 460);
-        configure(c);
-
-        QAction* del = action(lit("aTorol"));
-        del->setText(lit("Töröl"));
-        del->setToolTip(lit("Sor törlése"));
-        QStyle* st = style();
-        repay_ = addAction(lit("aKifizet"), lit("Törleszt"), Qt::Key_F3,
-                           st->standardIcon(QStyle::SP_DialogYesButton));
-        connect(repay_, &QAction::triggered, this, [this] { repay(); });
-        history_ = addAction(lit("aLista"), lit("Adósság"), Qt::Key_F4,
-                             st->standardIcon(QStyle::SP_FileDialogInfoView));
-        history_->setToolTip(lit("Adósságlista"));
-        connect(history_, &QAction::triggered, this, [this] { showHistory(); });
-        connect(addAction(lit("aNyomtat"), lit("Nyomtat"), QKeySequence(Qt::CTRL | Qt::Key_P),
-                          st->standardIcon(QStyle::SP_DialogSaveButton)),
-                &QAction::triggered, this, [this] { print(); });
-
+        : TListWindow(app, listConfig(), parent), hideDebtActions_(hideDebtActions) {
         total_ = new QLabel(this);
         total_->setObjectName(lit("lbKintlevoseg"));
         findChild<QStatusBar*>()->addPermanentWidget(total_);
@@ -129,18 +102,41 @@ protected:
     bool deleteRecord(int key) override { return DeleteCustomer(app(), key); }
 
     void modeChanged() override {
-        for (QAction* a : {repay_, history_}) {
+        for (QAction* a : {action(lit("aKifizet")), action(lit("aLista"))}) {
             a->setEnabled(!hideDebtActions_);
             a->setVisible(!hideDebtActions_);
         }
         updateTotal();
     }
 
-    void resizeColumns() override {
-        FitColumnsByShares(grid(), {0.50, 0.15, 0.20, 0.15}, grid()->width() - 40);
+private:
+    static Config listConfig() {
+        return {.window = "Tfrm_TorzsUgyfel",
+                .caption = "Ügyfelek",
+                .table = "ugyfel",
+                .keyField = "ugyfel",
+                .columns = {{"ugyfel_nev", "név", ListColumn::Text, 0.50},
+                            {"kedv", "kedv.%", ListColumn::Quantity, 0.15},
+                            {"telefon", "telefon", ListColumn::Text, 0.20},
+                            {"osszeg", "összeg", ListColumn::Quantity, 0.15}},
+                .sortField = "ugyfel_nev",
+                .softDeleted = true,
+                .designSize = {640, 460},
+                .actions = {{.name = "aTorol", .caption = "Töröl", .hint = "Sor törlése"},
+                            {.name = "aKifizet",
+                             .caption = "Törleszt",
+                             .key = Qt::Key_F3,
+                             .icon = QStyle::SP_DialogYesButton,
+                             .run = CallMember(&Tfrm_TorzsUgyfel::repay)},
+                            {.name = "aLista",
+                             .caption = "Adósság",
+                             .key = Qt::Key_F4,
+                             .icon = QStyle::SP_FileDialogInfoView,
+                             .hint = "Adósságlista",
+                             .run = CallMember(&Tfrm_TorzsUgyfel::showHistory)},
+                            PrintListAction(CallMember(&Tfrm_TorzsUgyfel::print))}};
     }
 
-private:
     void updateTotal() {
         try {
             total_->setText(TotalOutstandingText(app().db));
@@ -189,8 +185,6 @@ private:
     }
 
     bool hideDebtActions_;
-    QAction* repay_;
-    QAction* history_;
     QLabel* total_;
 };
 

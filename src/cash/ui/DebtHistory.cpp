@@ -60,31 +60,10 @@ private:
 class Tfrm_Hitelek : public TListWindow {
 public:
     Tfrm_Hitelek(AppContext& app, int customer, const QDate& from, const QDate& to, QWidget* parent)
-        : TListWindow(app, lit("Tfrm_Hitelek"), parent), customer_(customer), from_(from), to_(to) {
-        Config c;
-        c.caption = lit("Hitelek: ") + DebtPeriodText(from, to);
-        c.table = c.keyField = lit("ugyfel_ados");
-        c.columns = {{lit("ugyfel_ados"), lit("gépi kód"), ListColumn::Text},
-                     {lit("datum"), lit("dátum"), ListColumn::Text},
-                     {lit("hiteltip"), lit("típus"), ListColumn::Text},
-                     {lit("nyito"), lit("nyitó"), ListColumn::Money},
-                     {lit("osszeg"), lit("összeg"), ListColumn::Money},
-                     {lit("zaro"), lit("záró"), ListColumn::Money}};
-        c.sortField = lit("ugyfel_ados");
-        c.titleClickSorts = false;
-        c.hasSearch = false;
-        c.designSize = QSize(820, 520);
-        configure(c);
+        : TListWindow(app, listConfig(from, to), parent), customer_(customer), from_(from),
+          to_(to) {
         grid()->setItemDelegate(new DebtDelegate(grid(), rows()));
         MarkSortColumn(grid(), 0);
-        for (const char* n : {"aUj", "aSzerkeszt", "aTorol", "aKeres"}) {
-            QAction* a = action(lit(n));
-            a->setVisible(false);
-            a->setEnabled(false);
-        }
-        connect(addAction(lit("aNyomtat"), lit("Nyomtat"), QKeySequence(Qt::CTRL | Qt::Key_P),
-                          style()->standardIcon(QStyle::SP_DialogSaveButton)),
-                &QAction::triggered, this, [this] { print(); });
 
         // The customer above, the movements with the stored bill beside them.
         auto* header = new QWidget(centralArea());
@@ -153,11 +132,26 @@ protected:
             memo_->setPlainText(currentField(lit("blokk")).toString().remove(QLatin1Char('\r')));
     }
 
-    void resizeColumns() override {
-        FitColumnsByShares(grid(), {0.15, 0.27, 0.10, 0.16, 0.16, 0.16}, grid()->width() - 40);
+private:
+    static Config listConfig(const QDate& from, const QDate& to) {
+        return {.window = "Tfrm_Hitelek",
+                .caption = "Hitelek: " + DebtPeriodText(from, to),
+                .table = "ugyfel_ados",
+                .keyField = "ugyfel_ados",
+                .columns = {{"ugyfel_ados", "gépi kód", ListColumn::Text, 0.15},
+                            {"datum", "dátum", ListColumn::Text, 0.27},
+                            {"hiteltip", "típus", ListColumn::Text, 0.10},
+                            {"nyito", "nyitó", ListColumn::Money, 0.16},
+                            {"osszeg", "összeg", ListColumn::Money, 0.16},
+                            {"zaro", "záró", ListColumn::Money, 0.16}},
+                .sortField = "ugyfel_ados",
+                .titleClickSorts = false,
+                .hasSearch = false,
+                .designSize = {820, 520},
+                .hiddenActions = ShowOnlyActions(),
+                .actions = {PrintListAction(CallMember(&Tfrm_Hitelek::print))}};
     }
 
-private:
     void print() {
         ListRows all;
         try {

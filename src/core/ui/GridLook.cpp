@@ -65,6 +65,16 @@ GridDelegate* GridDelegateOf(QTableView* view) {
     return d;
 }
 
+void SetUpListGrid(QTableView* view) {
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setHighlightSections(false);
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
 void MarkSortColumn(QTableView* view, int column) {
     GridDelegateOf(view);
     view->setProperty(kSortProperty, column);
@@ -82,6 +92,8 @@ void FitColumnsByShares(QTableView* view, const QList<double>& shares, int room)
     QList<int> need(n), width(n);
     int total = 0;
     for (int c = 0; c < n; ++c) {
+        if (shares[c] < 0)
+            continue;
         const QString title =
             view->model() ? view->model()->headerData(c, Qt::Horizontal).toString() : QString();
         need[c] = qMax(fm.horizontalAdvance(title) + 14,
@@ -95,6 +107,8 @@ void FitColumnsByShares(QTableView* view, const QList<double>& shares, int room)
         slack += width[c] - need[c];
     const int excess = total - room;
     for (int c = 0; c < n; ++c) {
+        if (shares[c] < 0)
+            continue;
         if (excess > 0 && slack > 0)
             width[c] -= qMin(width[c] - need[c], (width[c] - need[c]) * excess / slack + 1);
         view->setColumnWidth(c, width[c]);

@@ -23,11 +23,27 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
-TListWindow::TListWindow(AppContext& app, const QString& windowName, QWidget* parent)
-    : QDialog(parent), app_(app), windowName_(windowName) {
-    setObjectName(windowName);
-    KeepWindowPlace(this, app.paths.settingsFile, windowName.mid(1), PlaceKind::Rect);
+ListAction PrintListAction(ListAction::Run run, const QString& hint) {
+    return {.name = QStringLiteral("aNyomtat"),
+            .caption = QStringLiteral("Nyomtat"),
+            .key = Qt::CTRL | Qt::Key_P,
+            .icon = QStyle::SP_DialogSaveButton,
+            .hint = hint,
+            .run = std::move(run),
+            .themeIcon = QStringLiteral("document-print")};
+}
+
+QStringList ShowOnlyActions() {
+    return {QStringLiteral("aUj"), QStringLiteral("aSzerkeszt"), QStringLiteral("aTorol"),
+            QStringLiteral("aKeres")};
+}
+
+TListWindow::TListWindow(AppContext& app, const Config& config, QWidget* parent)
+    : QDialog(parent), app_(app) {
+    setObjectName(config.window);
+    KeepWindowPlace(this, app.paths.settingsFile, config.window.mid(1), PlaceKind::Rect);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     setSizeGripEnabled(false);
     ApplyFontSize(app, this);
@@ -75,15 +91,9 @@ TListWindow::TListWindow(AppContext& app, const QString& windowName, QWidget* pa
     grid_->setObjectName(QStringLiteral("grid"));
     model_ = new RowsModel(this);
     grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetUpListGrid(grid_);
     grid_->setAlternatingRowColors(false);
-    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
-    grid_->verticalHeader()->hide();
-    grid_->horizontalHeader()->setHighlightSections(false);
     grid_->horizontalHeader()->setSectionsClickable(true);
-    grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
     GridDelegateOf(grid_);
     cl->addWidget(grid_);
     outer->addWidget(central_, 1);
@@ -132,6 +142,7 @@ TListWindow::TListWindow(AppContext& app, const QString& windowName, QWidget* pa
             [this] { currentRowChanged(); });
     addSearchGrid(grid_);
     search_->installEventFilter(this);
+    configure(config);
 }
 
 QAction* TListWindow::addAction(const QString& name, const QString& caption,
@@ -176,6 +187,28 @@ void TListWindow::configure(const Config& config) {
     GridDelegateOf(grid_)->setFlagColumns(flags);
     sortField_ = config.sortField;
     resize(config.designSize);
+    for (const QString& name : config.hiddenActions) {
+        QAction* a = action(name);
+        a->setVisible(false);
+        a->setEnabled(false);
+    }
+    for (const ListAction& spec : config.actions) {
+        QAction* a = action(spec.name);
+        if (!a) {
+            QIcon icon;
+            if (spec.icon != QStyle::SP_CustomBase)
+                icon = style()->standardIcon(spec.icon);
+            if (!spec.themeIcon.isEmpty())
+                icon = QIcon::fromTheme(spec.themeIcon, icon);
+            a = addAction(spec.name, spec.caption, spec.key, icon, spec.onToolBar);
+        } else {
+            a->setText(spec.caption);
+        }
+        if (!spec.hint.isEmpty())
+            a->setToolTip(spec.hint);
+        if (spec.run)
+            connect(a, &QAction::triggered, this, [this, run = spec.run] { run(*this); });
+    }
 }
 
 ListQuery TListWindow::listQuery() const {
@@ -205,12 +238,17 @@ int TListWindow::open(int key, bool selectMode) {
     QAction* accept = action(QStringLiteral("aElfogad"));
     accept->setEnabled(selectMode);
     accept->setVisible(selectMode);
-    if (config_.hideEditInSelect) {
-        for (const char* n : {"aUj", "aSzerkeszt", "aTorol"}) {
-            QAction* a = action(QString::fromLatin1(n));
-            a->setEnabled(!selectMode);
-            a->setVisible(!selectMode);
-        }
+    QStringList browseOnly;
+    if (config_.hideEditInSelect)
+        browseOnly << QStringLiteral("aUj") << QStringLiteral("aSzerkeszt")
+                   << QStringLiteral("aTorol");
+    for (const ListAction& spec : config_.actions)
+        if (spec.browseOnly)
+            browseOnly << spec.name;
+    for (const QString& name : browseOnly) {
+        QAction* a = action(name);
+        a->setEnabled(!selectMode);
+        a->setVisible(!selectMode);
     }
     if (!config_.hasSearch)
         action(QStringLiteral("aKeres"))->setVisible(false);
@@ -354,6 +392,24 @@ void TListWindow::resizeColumns() {
     const int n = int(config_.columns.size());
     if (n == 0)
         return;
+    QList<double> shares;
+    for (const ListColumn& c : config_.columns)
+        shares << c.share;
+    if (std::any_of(shares.begin(), shares.end(), [](double s) { return s > 0; })) {
+        // Columns without a share are as wide as their titles, 77 at least;
+        // the others share the rest.
+        int fixed = 0;
+        for (int i = 0; i < n; ++i) {
+            if (shares[i] > 0)
+                continue;
+            const int w = qMax(77, grid_->horizontalHeader()->sectionSizeHint(i));
+            grid_->setColumnWidth(i, w);
+            fixed += w;
+            shares[i] = -1;
+        }
+        FitColumnsByShares(grid_, shares, grid_->viewport()->width() - fixed - 2);
+        return;
+    }
     // The first column takes the room the others leave; the others are 77
     // pixels wide, or as wide as their titles.
     int others = 0;

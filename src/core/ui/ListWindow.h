@@ -3,7 +3,11 @@
 #include "core/ui/RowsModel.h"
 
 #include <QDialog>
+#include <QKeySequence>
+#include <QStyle>
 #include <QVariantMap>
+
+#include <functional>
 
 struct AppContext;
 class QAction;
@@ -12,6 +16,33 @@ class QLineEdit;
 class QStatusBar;
 class QTableView;
 class QToolBar;
+class TListWindow;
+
+// One action of a list window. An entry named after a built-in action
+// ("aTorol" ...) only gives that action another caption and hint.
+struct ListAction {
+    using Run = std::function<void(TListWindow&)>;
+    QString name;
+    QString caption;
+    QKeySequence key = {};
+    QStyle::StandardPixmap icon = QStyle::SP_CustomBase; // none
+    QString hint = {};
+    Run run = {};
+    QString themeIcon = {};  // preferred to icon when the theme has it
+    bool browseOnly = false; // left out in select mode
+    bool onToolBar = true;   // else in the grid's pop-up menu and by its key only
+};
+
+// "Nyomtat" (Ctrl+P) of a list.
+ListAction PrintListAction(ListAction::Run run, const QString& hint = {});
+// The built-in actions a list that only shows its rows leaves out: new,
+// edit, delete and the search.
+QStringList ShowOnlyActions();
+
+// The handler of an action that calls a member of the list window W.
+template <class W> ListAction::Run CallMember(void (W::*member)()) {
+    return [member](TListWindow& w) { (static_cast<W&>(w).*member)(); };
+}
 
 // The list window every master-data list is built on: a read-only grid over
 // one table with a tool bar, a search box and a status bar. Opened in browse
@@ -20,22 +51,28 @@ class QToolBar;
 class TListWindow : public QDialog {
     Q_OBJECT
 public:
-    // What differs between the lists.
+    // What differs between the lists: one table of data per list.
     struct Config {
+        QString window; // the object name, "Tfrm_TorzsMe"; its place is kept without the "T"
         QString caption;
         QString table;
         QString keyField;
         std::vector<ListColumn> columns;
-        QString sortField;
+        QString sortField;             // the first sort and the field the search locates on
         bool softDeleted = false;      // rows with torolve='I' are hidden
         bool hideEditInSelect = false; // select mode hides new, edit and delete
         bool titleClickSorts = true;
         bool hasSearch = true;
         bool slashStatus = false; // "%d / %d" in place of "count: row"
         QSize designSize{520, 420};
+        // Built-in actions the list does not offer (hidden and disabled).
+        QStringList hiddenActions = {};
+        // The list's own actions, on the tool bar before the search and close
+        // buttons in this order, and built-in ones restyled.
+        std::vector<ListAction> actions = {};
     };
 
-    TListWindow(AppContext& app, const QString& windowName, QWidget* parent);
+    TListWindow(AppContext& app, const Config& config, QWidget* parent);
 
     // The opening contract: positions on the row with the key (the first row
     // when none matches), shows the window modally and returns the key of the
@@ -57,7 +94,6 @@ public:
     QString sortField() const { return sortField_; }
 
 protected:
-    void configure(const Config& config);
     const Config& config() const { return config_; }
     AppContext& app() const { return app_; }
     QToolBar* toolBar() const { return toolBar_; }
@@ -107,8 +143,9 @@ protected:
 private:
     void acceptIfSelecting();
 
+    void configure(const Config& config);
+
     AppContext& app_;
-    QString windowName_;
     Config config_;
     QString sortField_;
     bool selectMode_ = false;

@@ -98,6 +98,8 @@ QVariant RowsModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
         return v;
     case Qt::TextAlignmentRole:
+        if (c.align)
+            return int(c.align | Qt::AlignVCenter);
         if (c.kind == ListColumn::Text || c.kind == ListColumn::Flag)
             return int(Qt::AlignLeft | Qt::AlignVCenter);
         return int(Qt::AlignRight | Qt::AlignVCenter);

@@ -23,6 +23,13 @@ struct ListColumn {
     QString field;
     QString title;
     Kind kind = Text;
+    // The column's share of the grid's width; a column without one, in a list
+    // whose other columns have shares, is as wide as its title (77 at least).
+    // In a list without any shares the first column takes what the others,
+    // each as wide as its title, leave.
+    double share = 0;
+    // Left for text and flags, right for numbers, unless given.
+    Qt::Alignment align = {};
 };
 
 // Display text of a value in one of the list formats.

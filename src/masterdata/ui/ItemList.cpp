@@ -38,25 +38,8 @@ QString lit(const char* s) {
 // "Árlista": the price list above, the current item's recipe below.
 class Tfrm_TorzsCikkszam : public TListWindow {
 public:
-    Tfrm_TorzsCikkszam(AppContext& app, QWidget* parent)
-        : TListWindow(app, lit("Tfrm_TorzsCikkszam"), parent) {
-        Config c;
-        c.caption = lit("Árlista");
-        c.table = lit("cikkszam");
-        c.keyField = lit("cikkazon");
-        c.columns = {{lit("cikkszam"), lit("Cikkszám"), ListColumn::Text},
-                     {lit("cikkszam_nev"), lit("Megnevezés"), ListColumn::Text},
-                     {lit("afakulcs"), lit("Áfakulcs"), ListColumn::Percent},
-                     {lit("ar"), lit("Ár"), ListColumn::Money},
-                     {lit("kellar"), lit("Ár módosítás"), ListColumn::Flag},
-                     {lit("vankedv"), lit("Kedvezmény?"), ListColumn::Flag},
-                     {lit("vanszerviz"), lit("Szervizdíj?"), ListColumn::Flag}};
-        c.sortField = lit("cikkszam");
-        c.softDeleted = true;
-        c.hideEditInSelect = true;
-        c.designSize = QSize(940, 680);
-        configure(c);
-        buildActions();
+    Tfrm_TorzsCikkszam(AppContext& app, QWidget* parent) : TListWindow(app, listConfig(), parent) {
+        buildNewMenu();
         buildRecipePanel();
     }
 
@@ -70,11 +53,6 @@ protected:
     ListQuery listQuery() const override { return PriceListQuery(searchText(), sortField()); }
 
     void modeChanged() override {
-        for (const char* n : {"aKisAdag", "aBekerules"}) {
-            QAction* a = action(lit(n));
-            a->setEnabled(!selectMode());
-            a->setVisible(!selectMode());
-        }
         action(lit("aImport"))->setEnabled(import_ && !selectMode());
         newButton_->setVisible(!selectMode());
     }
@@ -105,17 +83,7 @@ protected:
     }
 
     void resizeColumns() override {
-        // The flag columns are 77 pixels wide, or as wide as their titles.
-        int flags = 0;
-        for (int i = 4; i < 7; ++i) {
-            const int fw = qMax(77, grid()->horizontalHeader()->sectionSizeHint(i));
-            grid()->setColumnWidth(i, fw);
-            flags += fw;
-        }
-        const int w = grid()->viewport()->width() - flags - 2;
-        const int parts[4] = {25, 45, 15, 15};
-        for (int i = 0; i < 4; ++i)
-            grid()->setColumnWidth(i, qMax(30, w * parts[i] / 100));
+        TListWindow::resizeColumns();
         if (!recipeGrid_)
             return;
         const int rw = recipeGrid_->viewport()->width() - 2;
@@ -135,15 +103,54 @@ private:
         }
     }
 
-    void buildActions() {
-        QStyle* st = style();
-        QAction* small = addAction(lit("aKisAdag"), lit("Jelenlegiből"), QKeySequence(),
-                                   st->standardIcon(QStyle::SP_FileDialogNewFolder), false);
-        small->setToolTip(lit("Új sor jelenlegiből (kis adag)"));
-        grid()->addAction(small);
-        connect(small, &QAction::triggered, this, [this] { makeSmallPortion(); });
+    static Config listConfig() {
+        return {.window = "Tfrm_TorzsCikkszam",
+                .caption = "Árlista",
+                .table = "cikkszam",
+                .keyField = "cikkazon",
+                // The flag columns are as wide as their titles; the others share the rest.
+                .columns = {{"cikkszam", "Cikkszám", ListColumn::Text, 0.25},
+                            {"cikkszam_nev", "Megnevezés", ListColumn::Text, 0.45},
+                            {"afakulcs", "Áfakulcs", ListColumn::Percent, 0.15},
+                            {"ar", "Ár", ListColumn::Money, 0.15},
+                            {"kellar", "Ár módosítás", ListColumn::Flag},
+                            {"vankedv", "Kedvezmény?", ListColumn::Flag},
+                            {"vanszerviz", "Szervizdíj?", ListColumn::Flag}},
+                .sortField = "cikkszam",
+                .softDeleted = true,
+                .hideEditInSelect = true,
+                .designSize = {940, 680},
+                .actions = {{.name = "aKisAdag",
+                             .caption = "Jelenlegiből",
+                             .icon = QStyle::SP_FileDialogNewFolder,
+                             .hint = "Új sor jelenlegiből (kis adag)",
+                             .run = CallMember(&Tfrm_TorzsCikkszam::makeSmallPortion),
+                             .browseOnly = true,
+                             .onToolBar = false},
+                            {.name = "aFrissit",
+                             .caption = "Frissít",
+                             .key = Qt::Key_F5,
+                             .icon = QStyle::SP_BrowserReload,
+                             .run = CallMember(&Tfrm_TorzsCikkszam::refresh)},
+                            PrintListAction(CallMember(&Tfrm_TorzsCikkszam::printPriceList)),
+                            {.name = "aBekerules",
+                             .caption = "Bekerülés",
+                             .icon = QStyle::SP_FileDialogInfoView,
+                             .hint = "Bekerülés számítás",
+                             .run = CallMember(&Tfrm_TorzsCikkszam::printCostList),
+                             .browseOnly = true},
+                            {.name = "aImport",
+                             .caption = "Import",
+                             .icon = QStyle::SP_ArrowDown,
+                             .hint = "Cikktörzs import",
+                             .run = CallMember(&Tfrm_TorzsCikkszam::importItems)}}};
+    }
 
-        // The tool bar's "Új sor" button also offers "Jelenlegiből".
+    // The tool bar's "Új sor" button also offers "Jelenlegiből", which the
+    // grid's pop-up menu has too.
+    void buildNewMenu() {
+        QAction* small = action(lit("aKisAdag"));
+        grid()->addAction(small);
         QAction* create = action(lit("aUj"));
         auto* menu = new QMenu(this);
         menu->addAction(create);
@@ -153,28 +160,16 @@ private:
             newButton_->setMenu(menu);
             newButton_->setPopupMode(QToolButton::MenuButtonPopup);
         }
+        action(lit("aImport"))->setEnabled(false);
+    }
 
-        QAction* refresh = addAction(lit("aFrissit"), lit("Frissít"), QKeySequence(Qt::Key_F5),
-                                     st->standardIcon(QStyle::SP_BrowserReload));
-        connect(refresh, &QAction::triggered, this, [this] { reload(); });
-        QAction* print = addAction(
-            lit("aNyomtat"), lit("Nyomtat"), QKeySequence(Qt::CTRL | Qt::Key_P),
-            QIcon::fromTheme(lit("document-print"), st->standardIcon(QStyle::SP_DialogSaveButton)));
-        connect(print, &QAction::triggered, this, [this] { printPriceList(); });
-        QAction* cost = addAction(lit("aBekerules"), lit("Bekerülés"), QKeySequence(),
-                                  st->standardIcon(QStyle::SP_FileDialogInfoView));
-        cost->setToolTip(lit("Bekerülés számítás"));
-        connect(cost, &QAction::triggered, this, [this] { printCostList(); });
-        QAction* import = addAction(lit("aImport"), lit("Import"), QKeySequence(),
-                                    st->standardIcon(QStyle::SP_ArrowDown));
-        import->setEnabled(false);
-        import->setToolTip(lit("Cikktörzs import"));
-        connect(import, &QAction::triggered, this, [this] {
-            if (!import_)
-                return;
-            import_(this);
-            reload();
-        });
+    void refresh() { reload(); }
+
+    void importItems() {
+        if (!import_)
+            return;
+        import_(this);
+        reload();
     }
 
     void buildRecipePanel() {
@@ -210,13 +205,7 @@ private:
                              {lit("gyujto_nev"), lit("alapanyag"), ListColumn::Text},
                              {lit("db"), lit("mennyiség"), ListColumn::Recipe}});
         recipeGrid_->setModel(recipe_);
-        recipeGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-        recipeGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
-        recipeGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        recipeGrid_->verticalHeader()->setDefaultSectionSize(grid()->fontMetrics().height() + 6);
-        recipeGrid_->verticalHeader()->hide();
-        recipeGrid_->horizontalHeader()->setHighlightSections(false);
-        recipeGrid_->setContextMenuPolicy(Qt::ActionsContextMenu);
+        SetUpListGrid(recipeGrid_);
         recipeGrid_->addAction(add);
         recipeGrid_->addAction(remove);
         MarkSortColumn(recipeGrid_, 0);

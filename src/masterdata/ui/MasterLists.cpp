@@ -159,146 +159,145 @@ int runEdit(AppContext& app, QWidget* parent, const QVariantMap& row, bool inser
 
 // ---- the list windows -------------------------------------------------------
 
-// A list whose "Sor törlése" deletes the row for good, after the usage warning.
-class TRowDeletingList : public TListWindow {
-public:
-    using TListWindow::TListWindow;
+namespace {
 
-protected:
-    bool deleteRecord(int key) override {
-        return DeleteRowPhysically(app(), config().table, config().keyField, key);
-    }
+// What a master list does beyond showing its rows.
+struct MasterList {
+    TListWindow::Config config;
+    int (*edit)(AppContext&, QWidget*, const QVariantMap& row, bool insert, int key);
+    // The values a new row starts with.
+    QVariantMap (*newValues)(AppContext&) = nullptr;
+    // Deletes the row with the key; false when nothing was deleted. Without
+    // it "Sor törlése" deletes the row for good, after the usage warning.
+    bool (*remove)(AppContext&, int key) = nullptr;
 };
 
-class Tfrm_TorzsMe : public TRowDeletingList {
+class TMasterList : public TListWindow {
 public:
-    Tfrm_TorzsMe(AppContext& app, QWidget* parent)
-        : TRowDeletingList(app, lit("Tfrm_TorzsMe"), parent) {
-        Config c;
-        c.caption = lit("Mértékegységek");
-        c.table = c.keyField = lit("mert");
-        c.columns = {{lit("mert_nev"), lit("mértékegység"), ListColumn::Text}};
-        c.sortField = lit("mert_nev");
-        c.titleClickSorts = false;
-        c.designSize = QSize(420, 420);
-        configure(c);
-    }
+    TMasterList(AppContext& app, const MasterList& list, QWidget* parent)
+        : TListWindow(app, list.config, parent), list_(list) {}
 
 protected:
-    int editRecord(const QVariantMap& row, bool insert, int key) override {
-        return runEdit<Tfrm_TorzsMe_Szerkeszt>(app(), this, row, insert, key);
-    }
-};
-
-class Tfrm_TorzsKategoria : public TRowDeletingList {
-public:
-    Tfrm_TorzsKategoria(AppContext& app, QWidget* parent)
-        : TRowDeletingList(app, lit("Tfrm_TorzsKategoria"), parent) {
-        Config c;
-        c.caption = lit("Kategóriák");
-        c.table = c.keyField = lit("kategoria");
-        c.columns = {{lit("kategoria_nev"), lit("kategória"), ListColumn::Text}};
-        c.sortField = lit("kategoria_nev");
-        c.designSize = QSize(420, 420);
-        configure(c);
-    }
-
-protected:
-    int editRecord(const QVariantMap& row, bool insert, int key) override {
-        return runEdit<Tfrm_TorzsKategoria_Szerkeszt>(app(), this, row, insert, key);
-    }
-};
-
-class Tfrm_TorzsStorno : public TRowDeletingList {
-public:
-    Tfrm_TorzsStorno(AppContext& app, QWidget* parent)
-        : TRowDeletingList(app, lit("Tfrm_TorzsStorno"), parent) {
-        Config c;
-        c.caption = lit("Sztornó okok");
-        c.table = c.keyField = lit("storno");
-        c.columns = {{lit("storno_nev"), lit("sztornó ok"), ListColumn::Text}};
-        c.sortField = lit("storno_nev");
-        c.hasSearch = false;
-        c.slashStatus = true;
-        c.designSize = QSize(420, 380);
-        configure(c);
-    }
-
-protected:
-    // The edit window shows the key the new reason will get.
     QVariantMap newRowValues() const override {
-        return {{lit("storno"), NextId(app().db, lit("storno"))}};
+        return list_.newValues ? list_.newValues(app()) : QVariantMap();
     }
     int editRecord(const QVariantMap& row, bool insert, int key) override {
-        return runEdit<Tfrm_TorzsStorno_Szerkeszt>(app(), this, row, insert, key);
+        return list_.edit(app(), this, row, insert, key);
     }
-};
+    bool deleteRecord(int key) override {
+        return list_.remove ? list_.remove(app(), key)
+                            : DeleteRowPhysically(app(), config().table, config().keyField, key);
+    }
 
-class Tfrm_TorzsPincer : public TRowDeletingList {
 public:
-    Tfrm_TorzsPincer(AppContext& app, QWidget* parent)
-        : TRowDeletingList(app, lit("Tfrm_TorzsPincer"), parent) {
-        Config c;
-        c.caption = lit("Pincérek");
-        c.table = c.keyField = lit("pincer");
-        c.columns = {{lit("pincer_nev"), lit("pincér"), ListColumn::Text}};
-        c.sortField = lit("pincer_nev");
-        c.hideEditInSelect = true;
-        c.designSize = QSize(420, 420);
-        configure(c);
+    // "Elhelyezés" of the tables list.
+    void placeTables() {
+        OpenTablePlacement(app(), this);
+        reload();
     }
 
-protected:
-    int editRecord(const QVariantMap& row, bool insert, int key) override {
-        return runEdit<Tfrm_TorzsPincer_Szerkeszt>(app(), this, row, insert, key);
-    }
+private:
+    const MasterList& list_;
 };
 
-class Tfrm_TorzsAsztal : public TListWindow {
-public:
-    Tfrm_TorzsAsztal(AppContext& app, QWidget* parent)
-        : TListWindow(app, lit("Tfrm_TorzsAsztal"), parent) {
-        Config c;
-        c.caption = lit("Asztalok");
-        c.table = c.keyField = lit("asztal");
-        c.columns = {{lit("asztal_nev"), lit("asztal"), ListColumn::Text},
-                     {lit("kiszallitas"), lit("kiszállítás"), ListColumn::Flag},
-                     {lit("szoba"), lit("szoba?"), ListColumn::Flag},
-                     {lit("mostfizet"), lit("most fizet?"), ListColumn::Flag}};
-        c.sortField = lit("asztal_nev");
-        c.softDeleted = true;
-        c.hideEditInSelect = true;
-        c.designSize = QSize(560, 460);
-        configure(c);
-        action(lit("aKeres"))->setVisible(false);
-        QAction* place = addAction(lit("aElhelyez"), lit("Elhelyezés"), Qt::Key_F4,
-                                   style()->standardIcon(QStyle::SP_DesktopIcon));
-        connect(place, &QAction::triggered, this, [this] {
-            OpenTablePlacement(this->app(), this);
-            reload();
-        });
-    }
+const MasterList& unitList() {
+    static const MasterList list{{.window = "Tfrm_TorzsMe",
+                                  .caption = "Mértékegységek",
+                                  .table = "mert",
+                                  .keyField = "mert",
+                                  .columns = {{"mert_nev", "mértékegység", ListColumn::Text}},
+                                  .sortField = "mert_nev",
+                                  .titleClickSorts = false,
+                                  .designSize = {420, 420}},
+                                 runEdit<Tfrm_TorzsMe_Szerkeszt>};
+    return list;
+}
 
-protected:
-    QVariantMap newRowValues() const override { return NewGuestTableValues(); }
-    int editRecord(const QVariantMap& row, bool insert, int key) override {
-        return runEdit<Tfrm_TorzsAsztal_Szerkeszt>(app(), this, row, insert, key);
-    }
-    bool deleteRecord(int key) override { return DeleteGuestTable(app(), key); }
-};
+const MasterList& categoryList() {
+    static const MasterList list{{.window = "Tfrm_TorzsKategoria",
+                                  .caption = "Kategóriák",
+                                  .table = "kategoria",
+                                  .keyField = "kategoria",
+                                  .columns = {{"kategoria_nev", "kategória", ListColumn::Text}},
+                                  .sortField = "kategoria_nev",
+                                  .designSize = {420, 420}},
+                                 runEdit<Tfrm_TorzsKategoria_Szerkeszt>};
+    return list;
+}
+
+const MasterList& stornoReasonList() {
+    static const MasterList list{{.window = "Tfrm_TorzsStorno",
+                                  .caption = "Sztornó okok",
+                                  .table = "storno",
+                                  .keyField = "storno",
+                                  .columns = {{"storno_nev", "sztornó ok", ListColumn::Text}},
+                                  .sortField = "storno_nev",
+                                  .hasSearch = false,
+                                  .slashStatus = true,
+                                  .designSize = {420, 380}},
+                                 runEdit<Tfrm_TorzsStorno_Szerkeszt>,
+                                 // The edit window shows the key the new reason will get.
+                                 [](AppContext& app) {
+                                     return QVariantMap{{"storno", NextId(app.db, "storno")}};
+                                 }};
+    return list;
+}
+
+const MasterList& waiterList() {
+    static const MasterList list{{.window = "Tfrm_TorzsPincer",
+                                  .caption = "Pincérek",
+                                  .table = "pincer",
+                                  .keyField = "pincer",
+                                  .columns = {{"pincer_nev", "pincér", ListColumn::Text}},
+                                  .sortField = "pincer_nev",
+                                  .hideEditInSelect = true,
+                                  .designSize = {420, 420}},
+                                 runEdit<Tfrm_TorzsPincer_Szerkeszt>};
+    return list;
+}
+
+const MasterList& tableList() {
+    static const MasterList list{{.window = "Tfrm_TorzsAsztal",
+                                  .caption = "Asztalok",
+                                  .table = "asztal",
+                                  .keyField = "asztal",
+                                  .columns = {{"asztal_nev", "asztal", ListColumn::Text},
+                                              {"kiszallitas", "kiszállítás", ListColumn::Flag},
+                                              {"szoba", "szoba?", ListColumn::Flag},
+                                              {"mostfizet", "most fizet?", ListColumn::Flag}},
+                                  .sortField = "asztal_nev",
+                                  .softDeleted = true,
+                                  .hideEditInSelect = true,
+                                  .designSize = {560, 460},
+                                  .hiddenActions = {"aKeres"},
+                                  .actions = {{.name = "aElhelyez",
+                                               .caption = "Elhelyezés",
+                                               .key = Qt::Key_F4,
+                                               .icon = QStyle::SP_DesktopIcon,
+                                               .run = CallMember(&TMasterList::placeTables)}}},
+                                 runEdit<Tfrm_TorzsAsztal_Szerkeszt>,
+                                 [](AppContext&) { return NewGuestTableValues(); },
+                                 DeleteGuestTable};
+    return list;
+}
+
+int openList(const MasterList& list, AppContext& app, int key, bool selectMode, QWidget* parent) {
+    TMasterList w(app, list, parent);
+    return w.open(key, selectMode);
+}
+
+} // namespace
 
 int OpenUnitList(AppContext& app, int key, bool selectMode, QWidget* parent) {
-    Tfrm_TorzsMe w(app, parent);
-    return w.open(key, selectMode);
+    return openList(unitList(), app, key, selectMode, parent);
 }
 
 int OpenTableList(AppContext& app, int key, bool selectMode, QWidget* parent) {
-    Tfrm_TorzsAsztal w(app, parent);
-    return w.open(key, selectMode);
+    return openList(tableList(), app, key, selectMode, parent);
 }
 
 int OpenTableListNamed(AppContext& app, int key, bool selectMode, QString& name, QWidget* parent) {
-    Tfrm_TorzsAsztal w(app, parent);
+    TMasterList w(app, tableList(), parent);
     const int chosen = w.open(key, selectMode);
     if (chosen >= 0)
         name = w.currentField(lit("asztal_nev")).toString();
@@ -306,16 +305,13 @@ int OpenTableListNamed(AppContext& app, int key, bool selectMode, QString& name,
 }
 
 int OpenCategoryList(AppContext& app, int key, bool selectMode, QWidget* parent) {
-    Tfrm_TorzsKategoria w(app, parent);
-    return w.open(key, selectMode);
+    return openList(categoryList(), app, key, selectMode, parent);
 }
 
 int OpenWaiterList(AppContext& app, int key, bool selectMode, QWidget* parent) {
-    Tfrm_TorzsPincer w(app, parent);
-    return w.open(key, selectMode);
+    return openList(waiterList(), app, key, selectMode, parent);
 }
 
 int OpenStornoReasonList(AppContext& app, int key, bool selectMode, QWidget* parent) {
-    Tfrm_TorzsStorno w(app, parent);
-    return w.open(key, selectMode);
+    return openList(stornoReasonList(), app, key, selectMode, parent);
 }

@@ -24,37 +24,7 @@ QString lit(const char* s) {
 class Tfrm_SzobaEgyenleg : public TListWindow {
 public:
     Tfrm_SzobaEgyenleg(AppContext& app, int szoba, QWidget* parent)
-        : TListWindow(app, lit("Tfrm_SzobaEgyenleg"), parent), szoba_(szoba) {
-        Config c;
-        c.caption = lit("Szoba egyenleg");
-        c.table = lit("szobarendel");
-        c.keyField = lit("szobarendel");
-        c.columns = {{lit("datum"), lit("dátum"), ListColumn::Text},
-                     {lit("muszak"), lit("műszak"), ListColumn::Whole},
-                     {lit("cikk_nev"), lit("tétel"), ListColumn::Text},
-                     {lit("db"), lit("menny."), ListColumn::Whole},
-                     {lit("ar"), lit("ár"), ListColumn::Money}};
-        c.sortField = lit("szobarendel");
-        c.titleClickSorts = false;
-        c.hasSearch = false;
-        c.designSize = QSize(640, 440);
-        configure(c);
-        for (const char* n : {"aUj", "aSzerkeszt", "aTorol", "aKeres"}) {
-            QAction* a = action(lit(n));
-            a->setVisible(false);
-            a->setEnabled(false);
-        }
-        QStyle* st = style();
-        connect(addAction(lit("aNyomtat"), lit("Nyomtat"), QKeySequence(Qt::CTRL | Qt::Key_P),
-                          st->standardIcon(QStyle::SP_DialogSaveButton)),
-                &QAction::triggered, this, [this] { PrintConsumptionList(this->app(), szoba_); });
-        connect(addAction(lit("aKifizet"), lit("Kifizet"), QKeySequence(Qt::Key_F6),
-                          st->standardIcon(QStyle::SP_DialogApplyButton)),
-                &QAction::triggered, this, [this] {
-                    if (PayRoomAccount(this->app(), szoba_))
-                        reload();
-                });
-    }
+        : TListWindow(app, listConfig(), parent), szoba_(szoba) {}
 
 protected:
     ListQuery listQuery() const override { return RoomAccountQuery(szoba_); }
@@ -71,11 +41,37 @@ protected:
         }
     }
 
-    void resizeColumns() override {
-        FitColumnsByShares(grid(), {0.18, 0.10, 0.42, 0.12, 0.18}, grid()->width() - 30);
+private:
+    static Config listConfig() {
+        return {.window = "Tfrm_SzobaEgyenleg",
+                .caption = "Szoba egyenleg",
+                .table = "szobarendel",
+                .keyField = "szobarendel",
+                .columns = {{"datum", "dátum", ListColumn::Text, 0.18},
+                            {"muszak", "műszak", ListColumn::Whole, 0.10},
+                            {"cikk_nev", "tétel", ListColumn::Text, 0.42},
+                            {"db", "menny.", ListColumn::Whole, 0.12},
+                            {"ar", "ár", ListColumn::Money, 0.18}},
+                .sortField = "szobarendel",
+                .titleClickSorts = false,
+                .hasSearch = false,
+                .designSize = {640, 440},
+                .hiddenActions = ShowOnlyActions(),
+                .actions = {PrintListAction(CallMember(&Tfrm_SzobaEgyenleg::print)),
+                            {.name = "aKifizet",
+                             .caption = "Kifizet",
+                             .key = Qt::Key_F6,
+                             .icon = QStyle::SP_DialogApplyButton,
+                             .run = CallMember(&Tfrm_SzobaEgyenleg::pay)}}};
     }
 
-private:
+    void print() { PrintConsumptionList(app(), szoba_); }
+
+    void pay() {
+        if (PayRoomAccount(app(), szoba_))
+            reload();
+    }
+
     int szoba_;
 };
 

@@ -87,36 +87,7 @@ private:
 class Tfrm_TorzsSzoba : public TListWindow {
 public:
     Tfrm_TorzsSzoba(AppContext& app, bool occupiedOnly, QWidget* parent)
-        : TListWindow(app, lit("Tfrm_TorzsSzoba"), parent), occupiedOnly_(occupiedOnly) {
-        Config c;
-        c.caption = lit("Szobák");
-        c.table = c.keyField = lit("szoba");
-        c.columns = {{lit("szoba_nev"), lit("szoba"), ListColumn::Text},
-                     {lit("ugyfel_nev"), lit("vendég"), ListColumn::Text},
-                     {lit("foglalt"), lit("foglalt?"), ListColumn::Flag},
-                     {lit("tol"), lit("d.tól"), ListColumn::Text},
-                     {lit("ig"), lit("d.ig"), ListColumn::Text},
-                     {lit("osszeg"), lit("összeg"), ListColumn::Money}};
-        // The search locates on the key order.
-        c.sortField = lit("szoba");
-        c.titleClickSorts = false;
-        c.designSize = QSize(880, 460);
-        configure(c);
-        QStyle* st = style();
-        const auto add = [this](const char* name, const char* caption, Qt::Key key,
-                                const QIcon& icon, void (Tfrm_TorzsSzoba::*slot)()) {
-            connect(addAction(lit(name), lit(caption), key, icon), &QAction::triggered, this,
-                    [this, slot] { (this->*slot)(); });
-        };
-        add("aFoglal", "Foglal", Qt::Key_F7, st->standardIcon(QStyle::SP_FileDialogListView),
-            &Tfrm_TorzsSzoba::bookings);
-        add("aSzobaegyenleg", "Szobaegyenleg", Qt::Key_F6,
-            st->standardIcon(QStyle::SP_FileDialogInfoView), &Tfrm_TorzsSzoba::account);
-        add("aMegerkezik", "Vendég megérkezik", Qt::Key_F3,
-            st->standardIcon(QStyle::SP_ArrowForward), &Tfrm_TorzsSzoba::arrive);
-        add("aTavozik", "Vendég távozik", Qt::Key_F4, st->standardIcon(QStyle::SP_ArrowBack),
-            &Tfrm_TorzsSzoba::leave);
-    }
+        : TListWindow(app, listConfig(), parent), occupiedOnly_(occupiedOnly) {}
 
 protected:
     ListQuery listQuery() const override { return RoomListQuery(occupiedOnly_); }
@@ -127,10 +98,6 @@ protected:
         } catch (const DbError& e) {
             app().ui.ErrorBox(e.message());
         }
-    }
-
-    void resizeColumns() override {
-        FitColumnsByShares(grid(), {0.25, 0.27, 0.10, 0.12, 0.12, 0.14}, grid()->width() - 30);
     }
 
     int editRecord(const QVariantMap& row, bool insert, int key) override {
@@ -145,6 +112,43 @@ protected:
     bool deleteRecord(int key) override { return DeleteRoom(app(), key); }
 
 private:
+    static Config listConfig() {
+        return {.window = "Tfrm_TorzsSzoba",
+                .caption = "Szobák",
+                .table = "szoba",
+                .keyField = "szoba",
+                .columns = {{"szoba_nev", "szoba", ListColumn::Text, 0.25},
+                            {"ugyfel_nev", "vendég", ListColumn::Text, 0.27},
+                            {"foglalt", "foglalt?", ListColumn::Flag, 0.10},
+                            {"tol", "d.tól", ListColumn::Text, 0.12},
+                            {"ig", "d.ig", ListColumn::Text, 0.12},
+                            {"osszeg", "összeg", ListColumn::Money, 0.14}},
+                // The search locates on the key order.
+                .sortField = "szoba",
+                .titleClickSorts = false,
+                .designSize = {880, 460},
+                .actions = {{.name = "aFoglal",
+                             .caption = "Foglal",
+                             .key = Qt::Key_F7,
+                             .icon = QStyle::SP_FileDialogListView,
+                             .run = CallMember(&Tfrm_TorzsSzoba::bookings)},
+                            {.name = "aSzobaegyenleg",
+                             .caption = "Szobaegyenleg",
+                             .key = Qt::Key_F6,
+                             .icon = QStyle::SP_FileDialogInfoView,
+                             .run = CallMember(&Tfrm_TorzsSzoba::account)},
+                            {.name = "aMegerkezik",
+                             .caption = "Vendég megérkezik",
+                             .key = Qt::Key_F3,
+                             .icon = QStyle::SP_ArrowForward,
+                             .run = CallMember(&Tfrm_TorzsSzoba::arrive)},
+                            {.name = "aTavozik",
+                             .caption = "Vendég távozik",
+                             .key = Qt::Key_F4,
+                             .icon = QStyle::SP_ArrowBack,
+                             .run = CallMember(&Tfrm_TorzsSzoba::leave)}}};
+    }
+
     // Runs a room action on the current room and shows the rows again.
     template <class F> void onRoom(F f) {
         const int key = currentKey();

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
@@ -164,10 +165,14 @@ TablePanel::TablePanel(AppContext& app, QWidget* parent)
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({kInitialBoardPanelWidth, 700});
 
-    connect(board_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { onBoardRowChanged(); });
-    connect(orders_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { updateTotal(); });
+    connect(board_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (!reloading_)
+            onBoardRowChanged();
+    });
+    connect(orders_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (!reloading_)
+            updateTotal();
+    });
     connect(nameBox_, &QComboBox::editTextChanged, this,
             [this](const QString& t) { locateByPrefix(t); });
     connect(splitter_, &QSplitter::splitterMoved, this, [this] { applyColumnWidths(); });
@@ -189,13 +194,17 @@ void TablePanel::fillTableNames() {
 void TablePanel::refresh() {
     const BoardTable* cur = currentTable();
     const int keep = cur ? cur->asztal : 0;
-    try {
-        boardModel_->setTables(LoadBoard(app_.db));
-    } catch (const DbError& e) {
-        app_.ui.ErrorBox(e.message());
+    {
+        // The order view is read once below, not on every row change meanwhile.
+        const QScopedValueRollback<bool> quiet(reloading_, true);
+        try {
+            boardModel_->setTables(LoadBoard(app_.db));
+        } catch (const DbError& e) {
+            app_.ui.ErrorBox(e.message());
+        }
+        if (!selectTable(keep) && boardModel_->rowCount() > 0)
+            board_->setCurrentIndex(boardModel_->index(0, 0));
     }
-    if (!selectTable(keep) && boardModel_->rowCount() > 0)
-        board_->setCurrentIndex(boardModel_->index(0, 0));
     applyColumnWidths();
     onBoardRowChanged();
 }
@@ -234,9 +243,12 @@ void TablePanel::reloadOrders() {
             app_.ui.ErrorBox(e.message());
         }
     }
-    orderModel_->setLines(std::move(lines));
-    if (orderModel_->rowCount() > 0)
-        orders_->setCurrentIndex(orderModel_->index(0, 0));
+    {
+        const QScopedValueRollback<bool> quiet(reloading_, true);
+        orderModel_->setLines(std::move(lines));
+        if (orderModel_->rowCount() > 0)
+            orders_->setCurrentIndex(orderModel_->index(0, 0));
+    }
     applyColumnWidths();
     updateTotal();
 }

@@ -82,4 +82,5 @@ private:
     QLabel* total_;
     QTableWidget* groups_;
     bool locating_ = false;
+    bool reloading_ = false; // row changes while the board or the order view reload
 };

@@ -147,38 +147,7 @@ private:
 // "Raktári készletek": the stock collectors.
 class Tfrm_TorzsGyujto : public TListWindow {
 public:
-    Tfrm_TorzsGyujto(AppContext& app, QWidget* parent)
-        : TListWindow(app, lit("Tfrm_TorzsGyujto"), parent) {
-        Config c;
-        c.caption = lit("Raktári készletek");
-        c.table = c.keyField = lit("gyujto");
-        c.columns = {{lit("gyujto_kod"), lit("kód"), ListColumn::Text},
-                     {lit("gyujto_nev"), lit("megnevezés"), ListColumn::Text},
-                     {lit("minkeszlet"), lit("min.készlet"), ListColumn::Quantity},
-                     {lit("db"), lit("készlet"), ListColumn::Quantity},
-                     {lit("ar"), lit("besz.ár"), ListColumn::Quantity}};
-        c.sortField = lit("gyujto_kod");
-        c.softDeleted = true;
-        c.designSize = QSize(780, 560);
-        configure(c);
-        QAction* del = action(lit("aTorol"));
-        del->setText(lit("Töröl"));
-        del->setToolTip(lit("Sor törlése"));
-        QStyle* st = style();
-        QAction* print = addAction(
-            lit("aNyomtat"), lit("Nyomtat"), QKeySequence(Qt::CTRL | Qt::Key_P),
-            QIcon::fromTheme(lit("document-print"), st->standardIcon(QStyle::SP_DialogSaveButton)));
-        print->setToolTip(lit("Pillanatnyi készletek"));
-        connect(print, &QAction::triggered, this,
-                [this] { RunCatalogueReport(this->app(), lit("qrNyomKlt")); });
-        QAction* count = addAction(lit("aKeszletModosit"), lit("Klt módosít"), QKeySequence(),
-                                   st->standardIcon(QStyle::SP_FileDialogListView));
-        count->setToolTip(lit("Készletek módosítása"));
-        connect(count, &QAction::triggered, this, [this] {
-            if (OpenStockCount(this->app(), this))
-                reload();
-        });
-    }
+    Tfrm_TorzsGyujto(AppContext& app, QWidget* parent) : TListWindow(app, listConfig(), parent) {}
 
 protected:
     QVariantMap newRowValues() const override { return NewCollectorValues(app().beall); }
@@ -195,11 +164,35 @@ protected:
         return true;
     }
 
-    void resizeColumns() override {
-        const int w = grid()->viewport()->width() - 2;
-        const int parts[5] = {18, 28, 18, 18, 18};
-        for (int i = 0; i < 5; ++i)
-            grid()->setColumnWidth(i, qMax(30, w * parts[i] / 100));
+private:
+    static Config listConfig() {
+        return {.window = "Tfrm_TorzsGyujto",
+                .caption = "Raktári készletek",
+                .table = "gyujto",
+                .keyField = "gyujto",
+                .columns = {{"gyujto_kod", "kód", ListColumn::Text, 0.18},
+                            {"gyujto_nev", "megnevezés", ListColumn::Text, 0.28},
+                            {"minkeszlet", "min.készlet", ListColumn::Quantity, 0.18},
+                            {"db", "készlet", ListColumn::Quantity, 0.18},
+                            {"ar", "besz.ár", ListColumn::Quantity, 0.18}},
+                .sortField = "gyujto_kod",
+                .softDeleted = true,
+                .designSize = {780, 560},
+                .actions = {{.name = "aTorol", .caption = "Töröl", .hint = "Sor törlése"},
+                            PrintListAction(CallMember(&Tfrm_TorzsGyujto::printStock),
+                                            "Pillanatnyi készletek"),
+                            {.name = "aKeszletModosit",
+                             .caption = "Klt módosít",
+                             .icon = QStyle::SP_FileDialogListView,
+                             .hint = "Készletek módosítása",
+                             .run = CallMember(&Tfrm_TorzsGyujto::countStock)}}};
+    }
+
+    void printStock() { RunCatalogueReport(app(), "qrNyomKlt"); }
+
+    void countStock() {
+        if (OpenStockCount(app(), this))
+            reload();
     }
 };
 

@@ -1,0 +1,11 @@
+#include "core/RowReader.h"
+
+#include "core/DbError.h"
+
+int RowReader::indexOf(const QString& name) const {
+    const int i = record_.indexOf(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("A lekérdezés nem ad „%1” oszlopot.").arg(name),
+                      query_.lastQuery());
+    return i;
+}
