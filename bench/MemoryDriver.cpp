@@ -1,20 +1,27 @@
-// Peak memory of printing a year's turnover list by item, against the idle
-// figure of the same process: the store open, the application object made,
-// nothing read yet. The list is printed as the main window's action does it
-// (the period asked, the preview accepted) on a graphic printer whose pages
-// are written as a PDF file. Prints one JSON object:
-//   {"engine": ..., "idle_kb": ..., "peak_kb": ..., "ratio": ..., "lines": ...}
-// Usage: zo_bench_memory [sqlite|pg]; the store is the benchmark program's
-// generated restaurant (same ZO_BENCH_* variables, ZO_TEST_PG_URI for pg).
+// Peak memory of a long list against the idle figure of the same process: the
+// store open, the application object made, nothing read yet. The checks:
+//   year_list    the turnover list by item for the last year, printed as the
+//                main window's action does it (the period asked, the preview
+//                accepted) on a graphic printer whose pages go to a PDF file;
+//   year_export  every history line of the last year exported to a delimited
+//                text file, as the SQL window's export does it.
+// Prints one JSON object:
+//   {"engine", "check", "idle_kb", "peak_kb", "ratio", and "lines" (list) or "file_kb"}
+// Usage: zo_bench_memory [sqlite|pg] [year_list|year_export]; the store is the
+// benchmark program's generated restaurant (same ZO_BENCH_* variables,
+// ZO_TEST_PG_URI for pg).
 #include "BenchStore.h"
 #include "print/Printer.h"
 #include "print/PrinterCsv.h"
 #include "print/TextPdf.h"
 #include "reports/TurnoverLists.h"
+#include "tools/DelimitedExport.h"
+#include "tools/Progress.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -74,6 +81,11 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
     const QString engineName =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("sqlite");
+    const QString check = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("year_list");
+    if (check != QLatin1String("year_list") && check != QLatin1String("year_export")) {
+        std::fprintf(stderr, "unknown check: %s\n", qPrintable(check));
+        return 2;
+    }
 
     BenchSize size;
     bool ok = false;
@@ -123,16 +135,35 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the peak memory cannot be reset (/proc/self/clear_refs)\n");
             return 2;
         }
-        RunTurnoverList(app, QStringLiteral("aNyomForgCikkIdo"));
+        int rows = 0;
+        bool done = false;
+        if (check == QLatin1String("year_list")) {
+            RunTurnoverList(app, QStringLiteral("aNyomForgCikkIdo"));
+            done = printer.printed;
+            rows = ui.previewLines;
+        } else {
+            ExportOptions options;
+            options.fileName = out.filePath(QStringLiteral("export.csv"));
+            options.ticked.assign(32, true);
+            const QString from = BenchOpenDay().addYears(-1).toString(Qt::ISODate);
+            const QString to = BenchOpenDay().addDays(-1).toString(Qt::ISODate);
+            done = ExportResult(app,
+                                QStringLiteral("SELECT * FROM rendeles WHERE datum BETWEEN '%1' "
+                                               "AND '%2' ORDER BY rendelesazon")
+                                    .arg(from, to),
+                                {}, options, NoProgress());
+            rows = int(QFileInfo(options.fileName).size() / 1024);
+        }
         const long peak = statusKb("VmHWM");
-        if (!printer.printed || ui.errors() > 0) {
-            std::fprintf(stderr, "the list was not printed\n");
+        if (!done || ui.errors() > 0) {
+            std::fprintf(stderr, "the %s did not finish\n", qPrintable(check));
             return 1;
         }
-        std::printf("{\"engine\": \"%s\", \"idle_kb\": %ld, \"peak_kb\": %ld, \"ratio\": %.3f, "
-                    "\"lines\": %d}\n",
-                    qPrintable(engineName), idle, peak, idle > 0 ? double(peak) / idle : 0.0,
-                    ui.previewLines);
+        std::printf("{\"engine\": \"%s\", \"check\": \"%s\", \"idle_kb\": %ld, \"peak_kb\": "
+                    "%ld, \"ratio\": %.3f, \"%s\": %d}\n",
+                    qPrintable(engineName), qPrintable(check), idle, peak,
+                    idle > 0 ? double(peak) / idle : 0.0,
+                    check == QLatin1String("year_list") ? "lines" : "file_kb", rows);
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

@@ -25,7 +25,8 @@ GOALS = {
     "waiter_by_pin_last": ("ms", 2.0),
     "waiter_by_pin_miss": ("ms", 2.0),
 }
-# Peak memory of printing a year's list against the idle figure.
+# Peak memory of printing a year's list or exporting a year's lines against
+# the idle figure.
 MEMORY_GOAL = 2.0
 
 
@@ -109,7 +110,7 @@ def main():
             goal = r["goal"] + ("" if "met" not in r else " met" if r["met"] else " MISSED")
         print(f"{r['engine']:8} {r['flow']:22} {prog:>11} {bare:>10} {ratio:>7}  {goal}")
     for m in memory:
-        print(f"{m['engine']:8} {'memory_year_list':22} idle {m['idle_kb']} kB, peak "
+        print(f"{m['engine']:8} {'memory_' + m.get('check', ''):22} idle {m['idle_kb']} kB, peak "
               f"{m['peak_kb']} kB, ratio {m['ratio']:.2f}  {m['goal']} "
               f"{'met' if m['met'] else 'MISSED'}")
     print(f"scale {result['scale']}, seed {result['seed']}, "

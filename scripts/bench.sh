@@ -12,8 +12,9 @@
 #                   started for the run as for the tests (or ZO_TEST_PG_URI names
 #                   one) and every flow is measured on it too; the server of the
 #                   run is thrown away, so its data is generated again each time.
-#   ZO_BENCH_NO_MEMORY  set: skip the memory check (the peak memory of printing a
-#                   year's turnover list against the idle figure, build/bench/zo_bench_memory)
+#   ZO_BENCH_NO_MEMORY  set: skip the memory checks (the peak memory of printing a
+#                   year's turnover list and of exporting a year's lines against the idle
+#                   figure, build/bench/zo_bench_memory)
 # Extra arguments go to the benchmark program (e.g. --benchmark_filter=day_close).
 set -euo pipefail
 START=$(date +%s)
@@ -39,8 +40,10 @@ MEMORY="$BUILD_DIR/bench-memory.jsonl"
 : > "$MEMORY"
 if [ -z "${ZO_BENCH_NO_MEMORY:-}" ]; then
   for engine in sqlite ${ZO_TEST_PG_URI:+pg}; do
-    QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/zo_bench_memory" "$engine" >> "$MEMORY" ||
-      echo "warning: the memory check on $engine failed"
+    for check in year_list year_export; do
+      QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/zo_bench_memory" "$engine" "$check" \
+        >> "$MEMORY" || echo "warning: the memory check $check on $engine failed"
+    done
   done
 fi
 export ZO_BENCH_ELAPSED_S=$(( $(date +%s) - START ))

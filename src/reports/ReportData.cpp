@@ -7,7 +7,7 @@
 #include "core/SqlHelpers.h"
 #include "core/TextUtil.h"
 
-#include <QSqlRecord>
+#include <QSqlQuery>
 
 QDate OpenDay(const AppContext& app) {
     return app.state.HasOpenDay() ? app.state.BusinessDate : app.clock.today();
@@ -29,20 +29,6 @@ bool AskReportParams(AppContext& app, ReportParams& params) {
         return app.ui.AskDayAndShift(params.day, params.shift);
     }
     return false;
-}
-
-RowReader::RowReader(QSqlQuery& query) : q_(query) {
-    const QSqlRecord rec = query.record();
-    for (int i = 0; i < rec.count(); ++i)
-        fields_.insert(rec.fieldName(i).toLower(), i);
-}
-
-QVariant RowReader::value(const QString& field) const {
-    // The lists name their fields in lower case already: no copy for them.
-    int i = fields_.value(field, -1);
-    if (i < 0)
-        i = fields_.value(field.toLower(), -1);
-    return i < 0 ? QVariant() : q_.value(i);
 }
 
 void ForEachRow(Database& db, const ListQuery& query,

@@ -2,10 +2,9 @@
 
 #include "core/BandReport.h"
 #include "core/ListSource.h"
+#include "core/RowReader.h"
 
 #include <QDate>
-#include <QHash>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -37,18 +36,6 @@ QDate OpenDay(const AppContext& app);
 // month before the open day to the open day) or the day-and-shift dialog
 // (preset to the open day and shift 1). False when cancelled.
 bool AskReportParams(AppContext& app, ReportParams& params);
-
-// The row a streamed list is at: its values by (lower-case) field name.
-class RowReader {
-public:
-    explicit RowReader(QSqlQuery& query);
-    // Null when the result has no such field.
-    QVariant value(const QString& field) const;
-
-private:
-    QSqlQuery& q_;
-    QHash<QString, int> fields_;
-};
 
 // Runs the list's statement and hands every row to f as it is read, keeping
 // none: a list over a long period never holds its rows twice (read and text).

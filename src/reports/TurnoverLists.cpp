@@ -118,30 +118,30 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
     } else if (list == PeriodList::ByItem) {
         QVariant category;
         bool first = true;
-        ForEachRow(
-            app.db,
-            {lit("SELECT cikkszam.cikkszam, cikkszam.cikkszam_nev, cikkszam.kategoria, "
-                 "SUM(s.osszdb) AS osszdb, SUM(s.osszar) AS osszar FROM ") +
-                 kPeriodItemSums +
-                 lit("INNER JOIN cikkszam ON (s.cikkazon = cikkszam.cikkazon) GROUP BY "
-                     "cikkszam.cikkszam, cikkszam.cikkszam_nev, cikkszam.kategoria ORDER BY "
-                     "cikkszam.kategoria, cikkszam.cikkszam;"),
-             {from, to}},
-            [&](const RowReader& r) {
-                const QVariant cat = r.value(QStringLiteral("kategoria"));
-                if (first || category != cat)
-                    out << QStringLiteral("*** ") + cat.toString();
-                first = false;
-                category = cat;
-                const QVariant v = r.value(QStringLiteral("osszar"));
-                sum += v.toDouble();
-                if (w.narrow)
-                    out << PadText(r.value(QStringLiteral("cikkszam_nev")), 17) + TextAmount(v, 7);
-                else
-                    out << PadText(r.value(QStringLiteral("cikkszam")), 5) +
-                               PadText(r.value(QStringLiteral("cikkszam_nev")), w.w - 22) +
-                               TextAmount(r.value(QStringLiteral("osszdb")), 7) + TextAmount(v, 10);
-            });
+        ForEachRow(app.db,
+                   {lit("SELECT cikkszam.cikkszam, cikkszam.cikkszam_nev, cikkszam.kategoria, "
+                        "SUM(s.osszdb) AS osszdb, SUM(s.osszar) AS osszar FROM ") +
+                        kPeriodItemSums +
+                        lit("INNER JOIN cikkszam ON (s.cikkazon = cikkszam.cikkazon) GROUP BY "
+                            "cikkszam.cikkszam, cikkszam.cikkszam_nev, cikkszam.kategoria ORDER BY "
+                            "cikkszam.kategoria, cikkszam.cikkszam;"),
+                    {from, to}},
+                   [&](const RowReader& r) {
+                       const QVariant cat = r[QStringLiteral("kategoria")];
+                       if (first || category != cat)
+                           out << QStringLiteral("*** ") + cat.toString();
+                       first = false;
+                       category = cat;
+                       const QVariant v = r[QStringLiteral("osszar")];
+                       sum += v.toDouble();
+                       if (w.narrow)
+                           out << PadText(r[QStringLiteral("cikkszam_nev")], 17) + TextAmount(v, 7);
+                       else
+                           out << PadText(r[QStringLiteral("cikkszam")], 5) +
+                                      PadText(r[QStringLiteral("cikkszam_nev")], w.w - 22) +
+                                      TextAmount(r[QStringLiteral("osszdb")], 7) +
+                                      TextAmount(v, 10);
+                   });
     } else {
         ForEachRow(
             app.db,
@@ -150,9 +150,9 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
                      "cikkszam.kategoria ORDER BY 1;"),
              {from, to}},
             [&](const RowReader& r) {
-                const QVariant v = r.value(QStringLiteral("osszar"));
+                const QVariant v = r[QStringLiteral("osszar")];
                 sum += v.toDouble();
-                out << PadText(r.value(QStringLiteral("kategoria")), 5) +
+                out << PadText(r[QStringLiteral("kategoria")], 5) +
                            (w.narrow ? TextAmount(v, 19)
                                      : QString(w.w - 15, QLatin1Char(' ')) + TextAmount(v, 10));
             });
@@ -252,10 +252,10 @@ void SortByName(std::vector<WaiterBlock>& blocks) {
 
 // The block of the row's waiter: a new one whenever the waiter's key changes.
 WaiterBlock& BlockOf(std::vector<WaiterBlock>& blocks, QVariant& key, const RowReader& r) {
-    const QVariant waiter = r.value(QStringLiteral("pincer"));
+    const QVariant waiter = r[QStringLiteral("pincer")];
     if (blocks.empty() || key != waiter) {
         key = waiter;
-        blocks.push_back({WaiterName(waiter, r.value(QStringLiteral("pincer_nev"))), {}, 0});
+        blocks.push_back({WaiterName(waiter, r[QStringLiteral("pincer_nev")]), {}, 0});
     }
     return blocks.back();
 }
@@ -291,15 +291,15 @@ QStringList ItemDayListText(AppContext& app, const QDate& day, int shift) {
              "cikkszam.cikkszam;"),
          {day, shift}},
         [&](const RowReader& r) {
-            const QVariant v = r.value(QStringLiteral("osszar"));
+            const QVariant v = r[QStringLiteral("osszar")];
             sum += v.toDouble();
             if (w.narrow)
-                body << PadText(r.value(QStringLiteral("cikkszam")), 5) +
-                            PadText(r.value(QStringLiteral("cikkszam_nev")), 19)
+                body << PadText(r[QStringLiteral("cikkszam")], 5) +
+                            PadText(r[QStringLiteral("cikkszam_nev")], 19)
                      << TextAmount(v, 24);
             else
-                body << PadText(r.value(QStringLiteral("cikkszam")), 5) +
-                            PadText(r.value(QStringLiteral("cikkszam_nev")), w.w - 15) +
+                body << PadText(r[QStringLiteral("cikkszam")], 5) +
+                            PadText(r[QStringLiteral("cikkszam_nev")], w.w - 15) +
                             TextAmount(v, 10);
         });
     body << QString() << Total(lit("Össz bevétel"), sum, w.w - 12);
@@ -326,17 +326,16 @@ QStringList WaiterDetailListText(AppContext& app, const QDate& day, int shift) {
             WaiterBlock& b = BlockOf(blocks, key, r);
             if (b.lines.isEmpty())
                 b.lines << QStringLiteral(" *** ") + b.name;
-            const QVariant v = r.value(QStringLiteral("osszar"));
+            const QVariant v = r[QStringLiteral("osszar")];
             sum += v.toDouble();
             if (w.narrow)
-                b.lines << PadText(r.value(QStringLiteral("asztal_nev")), 4) +
-                               PadText(r.value(QStringLiteral("cikkszam_nev")), 20)
-                        << TextAmount(r.value(QStringLiteral("db")), 16, whole) + TextAmount(v, 8);
+                b.lines << PadText(r[QStringLiteral("asztal_nev")], 4) +
+                               PadText(r[QStringLiteral("cikkszam_nev")], 20)
+                        << TextAmount(r[QStringLiteral("db")], 16, whole) + TextAmount(v, 8);
             else
-                b.lines << PadText(r.value(QStringLiteral("asztal_nev")), 4) +
-                               PadText(r.value(QStringLiteral("cikkszam_nev")), w.w - 20) +
-                               TextAmount(r.value(QStringLiteral("db")), 3, whole) +
-                               TextAmount(v, 8);
+                b.lines << PadText(r[QStringLiteral("asztal_nev")], 4) +
+                               PadText(r[QStringLiteral("cikkszam_nev")], w.w - 20) +
+                               TextAmount(r[QStringLiteral("db")], 3, whole) + TextAmount(v, 8);
         });
     SortByName(blocks);
     QStringList body;
@@ -369,24 +368,24 @@ QStringList StornoListText(AppContext& app, const QDate& from, const QDate& to) 
              "rendeles.rendelesazon;"),
          {from, to}},
         [&](const RowReader& r) {
-            const QDate date = DateFromStore(r.value(QStringLiteral("datum")));
+            const QDate date = DateFromStore(r[QStringLiteral("datum")]);
             if (date != dayKey.toDate())
                 flush();
             dayKey = date;
-            const QString name = WaiterName(r.value(QStringLiteral("pincer")),
-                                            r.value(QStringLiteral("pincer_nev")));
+            const QString name =
+                WaiterName(r[QStringLiteral("pincer")], r[QStringLiteral("pincer_nev")]);
             const QString head = FormatDate(date, QStringLiteral("mm.dd")) + QLatin1Char(' ') +
-                                 r.value(QStringLiteral("muszak")).toString() + QLatin1Char(' ') +
+                                 r[QStringLiteral("muszak")].toString() + QLatin1Char(' ') +
                                  PadText(name, 15);
             WaiterBlock line{name, {}, 0};
             if (w.narrow)
                 line.lines << head
-                           << PadText(r.value(QStringLiteral("cikkszam_nev")), 19) +
-                                  RightAlign(r.value(QStringLiteral("db")), 5);
+                           << PadText(r[QStringLiteral("cikkszam_nev")], 19) +
+                                  RightAlign(r[QStringLiteral("db")], 5);
             else
                 line.lines << head + QLatin1Char(' ') +
-                                  PadText(r.value(QStringLiteral("cikkszam_nev")), w.w - 28) +
-                                  RightAlign(r.value(QStringLiteral("db")), 4);
+                                  PadText(r[QStringLiteral("cikkszam_nev")], w.w - 28) +
+                                  RightAlign(r[QStringLiteral("db")], 4);
             day.push_back(std::move(line));
         });
     flush();
@@ -439,13 +438,12 @@ QStringList ServicePeriodText(AppContext& app, const QDate& from, const QDate& t
             WaiterBlock& b = BlockOf(blocks, key, r);
             if (b.lines.isEmpty())
                 b.lines << b.name;
-            const QVariant v = r.value(QStringLiteral("ar"));
+            const QVariant v = r[QStringLiteral("ar")];
             b.sum += v.toDouble();
             total += v.toDouble();
-            b.lines << FormatDate(DateFromStore(r.value(QStringLiteral("datum"))),
+            b.lines << FormatDate(DateFromStore(r[QStringLiteral("datum")]),
                                   QStringLiteral("yyyy.mm.dd")) +
-                           QLatin1Char(' ') +
-                           PadText(r.value(QStringLiteral("megjegyzes")), w.w - 22) +
+                           QLatin1Char(' ') + PadText(r[QStringLiteral("megjegyzes")], w.w - 22) +
                            TextAmount(v, 6, QStringLiteral("########0"));
         });
     SortByName(blocks);

@@ -11,6 +11,7 @@
 #include "core/DbError.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
+#include "core/UnitOfWork.h"
 #include "dbmaint/TerminalDialogs.h"
 #include "print/PrinterCsv.h"
 #include "rooms/RoomAccount.h"
@@ -524,7 +525,13 @@ TEST_P(Crash, AKilledFlowLeavesEverySumWhole) {
         QThread::msleep(QRandomGenerator::global()->bounded(400));
         ::kill(pid_t(child.processId()), SIGKILL);
         child.waitForFinished();
-        CheckStore(f.db, flow, round);
+        {
+            // The sums are read at one moment: on the server, a unit the
+            // killed child had sent whole may still be committing, and the
+            // checker's unit waits for its lock. Rolled back: it writes nothing.
+            UnitOfWork moment(f.db);
+            CheckStore(f.db, flow, round);
+        }
         if (HasFailure())
             return;
     }
