@@ -345,9 +345,9 @@ void CheckRoomAccount(Database& db, double sold, double cashIn) {
         SqlFloat(db, QStringLiteral("SELECT osszeg FROM szoba WHERE szoba = ?;"), 0, {kRoom}),
         sum("SELECT SUM(ar) FROM szobarendel WHERE fizetve = 'N';"), 0.001);
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM (SELECT rendeles, SUM(db * ar) AS s FROM rendelma "
-                        "WHERE fizetve = 'I' GROUP BY rendeles) b WHERE ABS(b.s - COALESCE(("
-                        "SELECT SUM(r.ar) FROM szobarendel r WHERE r.rendeles = b.rendeles), "
-                        "0)) > 0.001;"),
+                        "WHERE fizetve = 'I' GROUP BY rendeles) b LEFT JOIN (SELECT rendeles, "
+                        "SUM(ar) AS s FROM szobarendel GROUP BY rendeles) r ON r.rendeles = "
+                        "b.rendeles WHERE ABS(b.s - COALESCE(r.s, 0)) > 0.001;"),
               0);
 }
 
