@@ -124,4 +124,15 @@ TEST(TablePanel, RefreshReadsEachPartOnce) {
     EXPECT_EQ(panel.currentTable()->asztal, 3);
     EXPECT_EQ(panel.orderView()->model()->rowCount(), 3);
     EXPECT_EQ(panel.totalBox()->text(), QStringLiteral("12 240"));
+
+    // The actions hide the groups, refresh, then show them: the total is
+    // still read once, the groups once when they appear.
+    sent.clear();
+    f.db.setTrace([&sent](const QString& sql) { sent << sql; });
+    panel.showRegisterGroups(false);
+    panel.refresh();
+    panel.showRegisterGroups(true);
+    f.db.setTrace({});
+    EXPECT_EQ(count("AS osszar FROM rendelma WHERE torolve"), 1);
+    EXPECT_EQ(count("GROUP BY cikkszam.pgepgyujto"), 1);
 }

@@ -270,6 +270,17 @@ void TablePanel::updateTotal() {
     total_->setText(text);
 }
 
+void TablePanel::reloadGroups() {
+    const BoardTable* t = currentTable();
+    if (!t || t->asztal == 0)
+        return;
+    try {
+        fillGroups(RegisterGroupTotals(app_.db, t->asztal));
+    } catch (const DbError& e) {
+        app_.ui.ErrorBox(e.message());
+    }
+}
+
 void TablePanel::fillGroups(const std::vector<std::pair<QString, double>>& rows) {
     groups_->setRowCount(int(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -287,8 +298,10 @@ void TablePanel::showSettledGroups(const std::vector<std::pair<QString, double>>
 }
 
 void TablePanel::showRegisterGroups(bool visible) {
+    // Hiding changes nothing the total shows; showing reads the groups.
     groups_->setVisible(visible);
-    updateTotal();
+    if (visible)
+        reloadGroups();
 }
 
 void TablePanel::refreshDayState() {

@@ -63,6 +63,7 @@ private:
     void onBoardRowChanged();
     void reloadOrders();
     void updateTotal();
+    void reloadGroups();
     void fillGroups(const std::vector<std::pair<QString, double>>& rows);
     void locateByPrefix(const QString& text);
     void applyColumnWidths();
