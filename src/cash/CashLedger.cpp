@@ -5,6 +5,8 @@
 #include "core/UnitOfWork.h"
 #include "core/Values.h"
 
+#include <optional>
+
 namespace {
 
 constexpr int kRemarkWidth = 50;
@@ -19,12 +21,17 @@ double LastCashBalance(AppContext& app) {
 
 void PostCash(AppContext& app, const QString& type, const QString& remark, int waiter,
               double amount) {
-    UnitOfWork uow(app.db);
+    // Inside the caller's unit the posting is a part of it (a failure undoes
+    // the whole unit), so it needs no savepoint of its own.
+    std::optional<UnitOfWork> own;
+    if (app.db.unitDepth() == 0)
+        own.emplace(app.db);
     const double opening = LastCashBalance(app);
     const QDateTime now = app.clock.now();
     app.db.run(QStringLiteral("INSERT INTO cassa (cassatip, datum, ido, pincer, osszeg, nyito, "
                               "zaro, szoveg) VALUES (?, ?, ?, ?, ?, ?, ?, ?);"),
                {type.left(1), now.date(), now.time(), waiter, amount, opening, opening + amount,
                 remark.left(kRemarkWidth)});
-    uow.commit();
+    if (own)
+        own->commit();
 }

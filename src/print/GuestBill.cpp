@@ -140,6 +140,11 @@ void PrintGuestBill(AppContext& app, const BillLines& bill, int billNo, BillMode
     const QString tableName =
         SqlStr(app.db, QStringLiteral("SELECT asztal_nev FROM asztal WHERE asztal = ?;"), {},
                {bill.asztal});
+    PrintGuestBill(app, bill, tableName, billNo, mode, name);
+}
+
+void PrintGuestBill(AppContext& app, const BillLines& bill, const QString& tableName, int billNo,
+                    BillMode mode, const QString& name) {
     if (app.beall.csiliviliblokk) {
         PrintBillReport(app, bill, billNo, tableName);
         return;

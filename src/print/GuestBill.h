@@ -59,3 +59,6 @@ QStringList GuestBillText(const AppContext& app, const BillLines& bill, const QS
 // titled by the bill number. Printing failures are shown to the user.
 void PrintGuestBill(AppContext& app, const BillLines& bill, int billNo,
                     BillMode mode = BillMode::Cash, const QString& name = {});
+// The same with the table's name already read (the settlement has it).
+void PrintGuestBill(AppContext& app, const BillLines& bill, const QString& tableName, int billNo,
+                    BillMode mode, const QString& name);

@@ -7,6 +7,7 @@
 #include "core/Dialogs.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
+#include "core/Values.h"
 #include "print/GuestBill.h"
 #include "rooms/RoomCharge.h"
 #include "service/WaiterPin.h"
@@ -30,13 +31,15 @@ int AskPayingWaiter(AppContext& app) {
     return waiter;
 }
 
-QString TableName(Database& db, int asztal) {
-    return SqlStr(db, QStringLiteral("SELECT asztal_nev FROM asztal WHERE asztal = ?;"), {},
-                  {asztal});
-}
-
-int TableWaiter(Database& db, int asztal) {
-    return SqlInt(db, QStringLiteral("SELECT pincer FROM asztal WHERE asztal = ?;"), -1, {asztal});
+SettledTable ReadSettledTable(Database& db, int asztal) {
+    SettledTable t;
+    CachedQuery q = db.execCached(
+        QStringLiteral("SELECT asztal_nev, pincer FROM asztal WHERE asztal = ?;"), {asztal});
+    if (q.next()) {
+        t.name = VarStr(q.value(0));
+        t.waiter = q.value(1).isNull() ? -1 : q.value(1).toInt();
+    }
+    return t;
 }
 
 // The lines read for the bill, by their keys (our own integers), in one
@@ -77,16 +80,16 @@ bool BeginSettlement(AppContext& app, bool askConfirmation, int& payer) {
 SettlementResult SettleTable(AppContext& app, int asztal, int payer, const SettlementWay& way) {
     SettlementResult result;
     BillLines bill;
-    QString tableName;
+    SettledTable table;
     try {
         UnitOfWork uow(app.db);
         bill = LoadOpenBillLines(app.db, asztal);
         result.billNo = NextId(app.db, QStringLiteral("rendeles"), QStringLiteral("rendelma"));
         if (bill.hasRows()) {
-            tableName = TableName(app.db, asztal);
+            table = ReadSettledTable(app.db, asztal);
             ConsumeBillStock(app.db, bill.keys);
             if (way.post)
-                way.post(app, bill, tableName, result.billNo);
+                way.post(app, bill, table, result.billNo);
         }
         MarkBillLines(app.db, bill.keys, result.billNo, payer);
         if (way.freeTable)
@@ -112,7 +115,7 @@ SettlementResult SettleTable(AppContext& app, int asztal, int payer, const Settl
     app.state.LastBillNo = result.billNo;
     result.total = bill.total;
     result.groupTotals = BillGroupTotals(bill);
-    PrintGuestBill(app, bill, result.billNo, way.mode, way.name);
+    PrintGuestBill(app, bill, table.name, result.billNo, way.mode, way.name);
     return result;
 }
 
@@ -121,8 +124,8 @@ SettlementResult SettleInCash(AppContext& app, int asztal, CashSettlement how) {
     if (!BeginSettlement(app, how != CashSettlement::AtOnce, payer))
         return {};
     SettlementWay way;
-    way.post = [asztal](AppContext& a, const BillLines& bill, const QString&, int) {
-        PostCash(a, QStringLiteral("F"), {}, TableWaiter(a.db, asztal), bill.total);
+    way.post = [](AppContext& a, const BillLines& bill, const SettledTable& table, int) {
+        PostCash(a, QStringLiteral("F"), {}, table.waiter, bill.total);
     };
     way.freeTable = how != CashSettlement::KeepTable;
     way.remarkOccupied = how == CashSettlement::FreeTable;
@@ -139,8 +142,8 @@ SettlementResult SettleOnCredit(AppContext& app, int asztal) {
     if (customer < 0)
         return {};
     way.post = [customer, name = way.name](AppContext& a, const BillLines& bill,
-                                           const QString& tableName, int) {
-        const QStringList text = GuestBillText(a, bill, tableName, BillMode::Credit, name);
+                                           const SettledTable& table, int) {
+        const QStringList text = GuestBillText(a, bill, table.name, BillMode::Credit, name);
         PostDebt(a, DebtType::Credit, customer, text.join(QStringLiteral("\r\n")), bill.total);
     };
     return SettleTable(app, asztal, payer, way);
@@ -155,7 +158,7 @@ SettlementResult SettleToRoom(AppContext& app, int asztal) {
     const int room = app.ui.PickRoomNamed(-1, way.name);
     if (room < 0)
         return {};
-    way.post = [room, asztal](AppContext& a, const BillLines&, const QString&, int billNo) {
+    way.post = [room, asztal](AppContext& a, const BillLines&, const SettledTable&, int billNo) {
         ChargeTableToRoom(a.db, room, asztal, billNo);
     };
     return SettleTable(app, asztal, payer, way);

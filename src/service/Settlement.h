@@ -54,6 +54,12 @@ SettlementResult SettleOnCredit(AppContext& app, int asztal);
 // room's name, prints after the commit. A cancelled question changes nothing.
 SettlementResult SettleToRoom(AppContext& app, int asztal);
 
+// The table being settled, read once inside the settlement's unit of work.
+struct SettledTable {
+    QString name;
+    int waiter = -1; // the table's own waiter; -1 when it has none
+};
+
 // The steps every way of settling shares. A way asks its own questions
 // between BeginSettlement and SettleTable, and books the money in its post.
 struct SettlementWay {
@@ -63,7 +69,7 @@ struct SettlementWay {
     // settlement's unit of work, after the stock consumption, only when the
     // bill has rows, with the bill number the lines are about to get; a
     // DbError from it undoes the whole settlement.
-    std::function<void(AppContext& app, const BillLines& bill, const QString& tableName,
+    std::function<void(AppContext& app, const BillLines& bill, const SettledTable& table,
                        int billNo)>
         post;
     bool freeTable = true; // false: the guests stay ("Fizet, asztal még nem szabad")

@@ -11,6 +11,7 @@
 #include "core/DbError.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
+#include "core/UnitOfWork.h"
 #include "dbmaint/TerminalDialogs.h"
 #include "print/PrinterCsv.h"
 #include "rooms/RoomAccount.h"
@@ -344,9 +345,9 @@ void CheckRoomAccount(Database& db, double sold, double cashIn) {
         SqlFloat(db, QStringLiteral("SELECT osszeg FROM szoba WHERE szoba = ?;"), 0, {kRoom}),
         sum("SELECT SUM(ar) FROM szobarendel WHERE fizetve = 'N';"), 0.001);
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM (SELECT rendeles, SUM(db * ar) AS s FROM rendelma "
-                        "WHERE fizetve = 'I' GROUP BY rendeles) b WHERE ABS(b.s - COALESCE(("
-                        "SELECT SUM(r.ar) FROM szobarendel r WHERE r.rendeles = b.rendeles), "
-                        "0)) > 0.001;"),
+                        "WHERE fizetve = 'I' GROUP BY rendeles) b LEFT JOIN (SELECT rendeles, "
+                        "SUM(ar) AS s FROM szobarendel GROUP BY rendeles) r ON r.rendeles = "
+                        "b.rendeles WHERE ABS(b.s - COALESCE(r.s, 0)) > 0.001;"),
               0);
 }
 
@@ -524,7 +525,13 @@ TEST_P(Crash, AKilledFlowLeavesEverySumWhole) {
         QThread::msleep(QRandomGenerator::global()->bounded(400));
         ::kill(pid_t(child.processId()), SIGKILL);
         child.waitForFinished();
-        CheckStore(f.db, flow, round);
+        {
+            // The sums are read at one moment: on the server, a unit the
+            // killed child had sent whole may still be committing, and the
+            // checker's unit waits for its lock. Rolled back: it writes nothing.
+            UnitOfWork moment(f.db);
+            CheckStore(f.db, flow, round);
+        }
         if (HasFailure())
             return;
     }

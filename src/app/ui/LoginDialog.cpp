@@ -7,6 +7,7 @@
 #include "core/Dialogs.h"
 #include "core/ui/EnterNavigation.h"
 #include "core/ui/InputDialog.h"
+#include "core/ui/WindowGeometry.h"
 #include "core/ui/WindowPlace.h"
 
 #include <QFormLayout>
@@ -24,11 +25,7 @@ Tfrm_Login::Tfrm_Login(AppContext& app, QWidget* parent, Dialogs::LoginCheck che
     : QDialog(parent), app_(app), check_(std::move(check)) {
     setObjectName(kSection);
     setWindowTitle(QStringLiteral("Belépés azonosítás"));
-    if (app.beall.BetuMeret > 0) {
-        QFont f = font();
-        f.setPointSize(app.beall.BetuMeret);
-        setFont(f);
-    }
+    ApplyFontSize(app, this);
     code_ = new QLineEdit(this);
     code_->setObjectName(QStringLiteral("edFelhasznalo"));
     code_->setMaxLength(20);

@@ -18,6 +18,7 @@
 #include "core/SqlHelpers.h"
 #include "core/TextUtil.h"
 #include "core/ui/InputDialog.h"
+#include "core/ui/WindowGeometry.h"
 #include "core/ui/WindowPlace.h"
 
 #include <QCheckBox>
@@ -76,11 +77,7 @@ Tfrm_Beallit::Tfrm_Beallit(AppContext& app, QWidget* parent)
     setWindowTitle(QStringLiteral("Beállítások"));
     setModal(true);
     setStyleSheet(FocusStyleSheet());
-    if (app_.beall.BetuMeret > 0) {
-        QFont f = font();
-        f.setPointSize(app_.beall.BetuMeret);
-        setFont(f);
-    }
+    ApplyFontSize(app_, this);
     auto* v = new QVBoxLayout(this);
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));

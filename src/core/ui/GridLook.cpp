@@ -65,6 +65,16 @@ GridDelegate* GridDelegateOf(QTableView* view) {
     return d;
 }
 
+void SetUpListGrid(QTableView* view) {
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setHighlightSections(false);
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
 void MarkSortColumn(QTableView* view, int column) {
     GridDelegateOf(view);
     view->setProperty(kSortProperty, column);

@@ -39,6 +39,11 @@ private:
     QSet<int> flagColumns_;
 };
 
+// The read-only grid of a list: whole rows chosen one at a time, no row
+// titles, rows a little taller than the text, the pop-up menu from the
+// grid's actions.
+void SetUpListGrid(QTableView* view);
+
 // Gives the sorted column the highlight colour and every other column the
 // window colour. Installs a GridDelegate on the view when it has none.
 void MarkSortColumn(QTableView* view, int column);

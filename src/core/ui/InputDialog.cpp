@@ -4,6 +4,7 @@
 
 #include "core/AppContext.h"
 #include "core/ui/QtDialogs.h"
+#include "core/ui/WindowGeometry.h"
 #include "core/ui/WindowPlace.h"
 
 #include <QApplication>
@@ -63,11 +64,8 @@ InputDialog::InputDialog(QtDialogs& ui, const QString& section, const QString& c
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setStyleSheet(FocusStyleSheet());
-    if (const AppContext* app = ui.context(); app && app->beall.BetuMeret > 0) {
-        QFont f = font();
-        f.setPointSize(app->beall.BetuMeret);
-        setFont(f);
-    }
+    if (const AppContext* app = ui.context())
+        ApplyFontSize(*app, this);
 }
 
 QWidget* InputDialog::makeButtons(bool okIsDefault) {

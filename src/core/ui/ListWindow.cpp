@@ -91,15 +91,9 @@ TListWindow::TListWindow(AppContext& app, const Config& config, QWidget* parent)
     grid_->setObjectName(QStringLiteral("grid"));
     model_ = new RowsModel(this);
     grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetUpListGrid(grid_);
     grid_->setAlternatingRowColors(false);
-    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
-    grid_->verticalHeader()->hide();
-    grid_->horizontalHeader()->setHighlightSections(false);
     grid_->horizontalHeader()->setSectionsClickable(true);
-    grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
     GridDelegateOf(grid_);
     cl->addWidget(grid_);
     outer->addWidget(central_, 1);

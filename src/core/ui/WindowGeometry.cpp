@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-void ApplyFontSize(AppContext& app, QWidget* w) {
+void ApplyFontSize(const AppContext& app, QWidget* w) {
     if (app.beall.BetuMeret <= 0)
         return;
     QFont f = w->font();

@@ -4,4 +4,4 @@ struct AppContext;
 class QWidget;
 
 // The font size setting on the window. Window places: core/ui/WindowPlace.h.
-void ApplyFontSize(AppContext& app, QWidget* w);
+void ApplyFontSize(const AppContext& app, QWidget* w);

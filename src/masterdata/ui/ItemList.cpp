@@ -205,13 +205,7 @@ private:
                              {lit("gyujto_nev"), lit("alapanyag"), ListColumn::Text},
                              {lit("db"), lit("mennyiség"), ListColumn::Recipe}});
         recipeGrid_->setModel(recipe_);
-        recipeGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-        recipeGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
-        recipeGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        recipeGrid_->verticalHeader()->setDefaultSectionSize(grid()->fontMetrics().height() + 6);
-        recipeGrid_->verticalHeader()->hide();
-        recipeGrid_->horizontalHeader()->setHighlightSections(false);
-        recipeGrid_->setContextMenuPolicy(Qt::ActionsContextMenu);
+        SetUpListGrid(recipeGrid_);
         recipeGrid_->addAction(add);
         recipeGrid_->addAction(remove);
         MarkSortColumn(recipeGrid_, 0);

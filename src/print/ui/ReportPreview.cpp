@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
+#include "core/ui/WindowGeometry.h"
 #include "core/ui/WindowPlace.h"
 
 #include <QComboBox>
@@ -48,11 +49,8 @@ ReportPreviewWindow::ReportPreviewWindow(const AppContext* app, const RenderedRe
         KeepWindowPlace(this, app_->paths.settingsFile, kSection, PlaceKind::Rect);
     setWindowTitle(QStringLiteral("Nyomtatási kép - %1").arg(report.name));
     resize(520, 640);
-    if (app_ && app_->beall.BetuMeret > 0) {
-        QFont f = font();
-        f.setPointSize(app_->beall.BetuMeret);
-        setFont(f);
-    }
+    if (app_)
+        ApplyFontSize(*app_, this);
 
     pages_ = new QWidget;
     pages_->setObjectName(QStringLiteral("pages"));

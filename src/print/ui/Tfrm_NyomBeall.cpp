@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/SqlHelpers.h"
 #include "core/ui/GridLook.h"
+#include "core/ui/WindowGeometry.h"
 #include "core/ui/WindowPlace.h"
 #include "print/ui/PrinterTableModel.h"
 
@@ -25,24 +26,14 @@ Tfrm_NyomBeall::Tfrm_NyomBeall(AppContext& app, PrinterList list, QWidget* paren
     KeepWindowPlace(this, app_.paths.settingsFile, kSection, PlaceKind::Rect);
     setWindowTitle(QStringLiteral("Nyomtatók"));
     resize(900, 320);
-    if (app_.beall.BetuMeret > 0) {
-        QFont f = font();
-        f.setPointSize(app_.beall.BetuMeret);
-        setFont(f);
-    }
+    ApplyFontSize(app_, this);
 
     model_ = new PrinterTableModel(list_, this);
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("grid"));
     grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetUpListGrid(grid_);
     grid_->setWordWrap(false);
-    grid_->verticalHeader()->hide();
-    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
-    grid_->horizontalHeader()->setHighlightSections(false);
-    grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 list_.setCurrent(current.row());

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
+#include "core/ui/WindowGeometry.h"
 #include "core/ui/WindowPlace.h"
 #include "print/TextPdf.h"
 #include "print/ui/PreviewTextView.h"
@@ -31,11 +32,8 @@ Tfrm_NyomtatKep::Tfrm_NyomtatKep(const AppContext* app, const QStringList& lines
         KeepWindowPlace(this, app_->paths.settingsFile, kSection, PlaceKind::Rect);
     setWindowTitle(QStringLiteral("Blokknyomtatás"));
     resize(460, 560);
-    if (app_ && app_->beall.BetuMeret > 0) {
-        QFont f = font();
-        f.setPointSize(app_->beall.BetuMeret);
-        setFont(f);
-    }
+    if (app_)
+        ApplyFontSize(*app_, this);
 
     text_ = new PreviewTextView(this);
     text_->setObjectName(QStringLiteral("memo"));

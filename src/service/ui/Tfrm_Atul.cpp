@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Format.h"
+#include "core/ui/WindowGeometry.h"
 #include "core/ui/WindowPlace.h"
 
 #include <QAction>
@@ -123,11 +124,7 @@ Tfrm_Atul::Tfrm_Atul(AppContext& app, const QString& caption, std::vector<SplitL
     KeepWindowPlace(this, app_.paths.settingsFile, kSection, PlaceKind::Rect);
     setWindowTitle(caption);
     resize(560, 400);
-    if (app_.beall.BetuMeret > 0) {
-        QFont f = font();
-        f.setPointSize(app_.beall.BetuMeret);
-        setFont(f);
-    }
+    ApplyFontSize(app_, this);
 
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("toolBar"));

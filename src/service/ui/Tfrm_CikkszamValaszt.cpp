@@ -5,6 +5,7 @@
 #include "core/SqlHelpers.h"
 #include "core/ui/GridLook.h"
 #include "core/ui/RowsModel.h"
+#include "core/ui/WindowGeometry.h"
 #include "core/ui/WindowPlace.h"
 #include "masterdata/ItemPicker.h"
 
@@ -30,11 +31,7 @@ Tfrm_CikkszamValaszt::Tfrm_CikkszamValaszt(AppContext& app, QWidget* parent)
     KeepWindowPlace(this, app_.paths.settingsFile, kSection, PlaceKind::Rect);
     setWindowTitle(QStringLiteral("Tétel választás"));
     resize(560, 480);
-    if (app_.beall.BetuMeret > 0) {
-        QFont f = font();
-        f.setPointSize(app_.beall.BetuMeret);
-        setFont(f);
-    }
+    ApplyFontSize(app_, this);
 
     auto* top = new QWidget(this);
     top->setObjectName(QStringLiteral("pnlKereses"));

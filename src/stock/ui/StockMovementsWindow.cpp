@@ -256,13 +256,7 @@ private:
         auto* g = new QTableView(this);
         g->setObjectName(name);
         g->setModel(model);
-        g->setSelectionBehavior(QAbstractItemView::SelectRows);
-        g->setSelectionMode(QAbstractItemView::SingleSelection);
-        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        g->verticalHeader()->hide();
-        g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
-        g->horizontalHeader()->setHighlightSections(false);
-        g->setContextMenuPolicy(Qt::ActionsContextMenu);
+        SetUpListGrid(g);
         auto* d = new StockGridDelegate(g);
         d->setHighlightColumns(highlight);
         g->setItemDelegate(d);
