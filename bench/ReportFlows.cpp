@@ -168,10 +168,9 @@ void ArchiveDay(benchmark::State& state, const BenchSetup& s, bool withList) {
         ListRows rows;
         QStringList text;
         const double ms = timed([&] {
-            rows = ReadList(app.db, ArchiveBillsQuery(day, 1));
-            benchmark::DoNotOptimize(ReadList(
-                app.db,
-                ArchiveLinesQuery(day, 1, rows.value(0, QStringLiteral("rendeles")).toInt())));
+            rows = ReadArchiveBills(app.db, day, 1);
+            benchmark::DoNotOptimize(ReadArchiveLines(
+                app.db, day, 1, rows.value(0, QStringLiteral("rendeles")).toInt()));
             if (withList)
                 text = ArchiveListText(app, day, 1, rows);
         });
@@ -228,10 +227,10 @@ void RegisterReportFlows(const BenchSetup& s) {
         3);
     AddFlow(
         s, "archive_day",
-        [](benchmark::State& st, const BenchSetup& b) { ArchiveDay(st, b, false); }, 20);
+        [](benchmark::State& st, const BenchSetup& b) { ArchiveDay(st, b, false); }, 100);
     AddFlow(
         s, "archive_day_list",
-        [](benchmark::State& st, const BenchSetup& b) { ArchiveDay(st, b, true); }, 20);
+        [](benchmark::State& st, const BenchSetup& b) { ArchiveDay(st, b, true); }, 100);
     AddFlow(s, "consumption_month", ConsumptionMonth, 10);
     AddFlow(s, "waiter_list_month", WaiterListMonth, 10);
     AddFlow(s, "waiter_detail_day", WaiterDetailDay, 20);

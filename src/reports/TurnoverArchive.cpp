@@ -1,6 +1,7 @@
 #include "reports/TurnoverArchive.h"
 
 #include "core/AppContext.h"
+#include "core/Database.h"
 #include "core/DbError.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
@@ -9,6 +10,7 @@
 #include "print/TextOutput.h"
 #include "reports/ReportData.h"
 
+#include <QSqlRecord>
 #include <cmath>
 
 namespace {
@@ -40,12 +42,12 @@ void Print(AppContext& app, const std::function<QStringList()>& build) {
 
 ListQuery ArchiveBillsQuery(const QDate& day, int shift) {
     // The bills are summed first; only their few rows are joined to the tables.
-    return {lit("SELECT b.datum, b.muszak, b.rendeles, b.asztal, asztal.asztal_nev, b.ar FROM "
-                "(SELECT rendeles.datum, rendeles.muszak, rendeles.rendeles, rendeles.asztal, "
-                "SUM(rendeles.db*rendeles.ar) AS ar FROM rendeles WHERE (rendeles.datum=?) AND "
-                "(rendeles.muszak=?) AND (rendeles.torolve = 'N') GROUP BY rendeles.datum, "
-                "rendeles.muszak, rendeles.rendeles, rendeles.asztal) b LEFT JOIN asztal ON "
-                "(b.asztal = asztal.asztal) ORDER BY 1,2,3;"),
+    // The day and shift are fixed by the condition, so they are no group keys.
+    return {lit("SELECT b.rendeles, b.asztal, asztal.asztal_nev, b.ar FROM (SELECT "
+                "rendeles.rendeles, rendeles.asztal, SUM(rendeles.db*rendeles.ar) AS ar FROM "
+                "rendeles WHERE (rendeles.datum=?) AND (rendeles.muszak=?) AND (rendeles.torolve = "
+                "'N') GROUP BY rendeles.rendeles, rendeles.asztal) b LEFT JOIN asztal ON (b.asztal "
+                "= asztal.asztal) ORDER BY b.rendeles;"),
             {day, shift}};
 }
 
@@ -56,6 +58,33 @@ ListQuery ArchiveLinesQuery(const QDate& day, int shift, int bill) {
                 "cikkszam.cikkazon) WHERE (rendeles.datum=?) AND (rendeles.muszak=?) AND "
                 "(rendeles.rendeles=?) ORDER BY rendeles.rendelesazon;"),
             {day, shift, bill}};
+}
+
+namespace {
+
+ListRows ReadCached(Database& db, const ListQuery& q) {
+    CachedQuery query = db.execCached(q.sql, q.params);
+    const QSqlRecord rec = query.query().record();
+    ListRows out;
+    for (int i = 0; i < rec.count(); ++i)
+        out.fields << rec.fieldName(i).toLower();
+    while (query.next()) {
+        QVector<QVariant> row(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            row[i] = query.value(i);
+        out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+} // namespace
+
+ListRows ReadArchiveBills(Database& db, const QDate& day, int shift) {
+    return ReadCached(db, ArchiveBillsQuery(day, shift));
+}
+
+ListRows ReadArchiveLines(Database& db, const QDate& day, int shift, int bill) {
+    return ReadCached(db, ArchiveLinesQuery(day, shift, bill));
 }
 
 QStringList ArchiveBillText(AppContext& app, const QDate& day, int shift, int bill) {

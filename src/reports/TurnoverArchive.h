@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QStringList>
 
+class Database;
 struct AppContext;
 
 // "Forgalom archívum": the bills of a closed day and shift with their lines.
@@ -13,6 +14,11 @@ struct AppContext;
 ListQuery ArchiveBillsQuery(const QDate& day, int shift);
 // The lines of one bill, deleted ones too.
 ListQuery ArchiveLinesQuery(const QDate& day, int shift, int bill);
+
+// The rows of both, read through the gateway's prepared statements: the
+// window reads the lines again at every move to another bill.
+ListRows ReadArchiveBills(Database& db, const QDate& day, int shift);
+ListRows ReadArchiveLines(Database& db, const QDate& day, int shift, int bill);
 
 // "Adott rendelés nyomtatása": the bill's lines not deleted as a text list
 // with an empty title and "Fizetendő"; nothing is booked.

@@ -143,7 +143,7 @@ protected:
 private:
     void load() {
         try {
-            rows_ = ReadList(app_.db, ArchiveBillsQuery(day_, shift_));
+            rows_ = ReadArchiveBills(app_.db, day_, shift_);
         } catch (const DbError& e) {
             app_.ui.ErrorBox(e.message());
             rows_ = {};
@@ -172,7 +172,7 @@ private:
             return;
         }
         try {
-            lines_->load(ReadList(app_.db, ArchiveLinesQuery(day_, shift_, currentBill())));
+            lines_->load(ReadArchiveLines(app_.db, day_, shift_, currentBill()));
         } catch (const DbError& e) {
             app_.ui.ErrorBox(e.message());
         }
