@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/Format.h"
 #include "core/MainState.h"
+#include "core/RowReader.h"
 #include "core/SqlHelpers.h"
 
 #include <QSqlQuery>
@@ -18,15 +19,16 @@ std::vector<BoardTable> LoadBoard(Database& db) {
         "WHERE COALESCE(asztal.torolve, 'N') <> 'I' "
         "ORDER BY asztal.asztal_nev, asztal.asztal;"));
     const auto yes = [](const QVariant& v) { return v.toString() == QLatin1String("I"); };
+    const RowReader field(q.query());
     while (q.next()) {
         BoardTable t;
-        t.asztal = q.value(0).toInt();
-        t.nev = q.value(1).toString();
-        t.pincerNev = q.value(2).toString();
-        t.foglalt = yes(q.value(3));
-        t.mostfizet = yes(q.value(4));
-        t.kiszallitas = yes(q.value(5));
-        t.szoba = yes(q.value(6));
+        t.asztal = field["asztal"].toInt();
+        t.nev = field["asztal_nev"].toString();
+        t.pincerNev = field["pincer_nev"].toString();
+        t.foglalt = yes(field["foglalt"]);
+        t.mostfizet = yes(field["mostfizet"]);
+        t.kiszallitas = yes(field["kiszallitas"]);
+        t.szoba = yes(field["szoba"]);
         out.push_back(t);
     }
     return out;
@@ -51,20 +53,21 @@ std::vector<OrderLine> LoadOrderLines(Database& db, int asztal) {
                        "WHERE rendelma.asztal = ? AND rendelma.fizetve = 'N' AND "
                        "rendelma.torolve = 'N' ORDER BY rendelma.rendelesazon;"),
         {asztal});
+    const RowReader field(q.query());
     while (q.next()) {
         OrderLine l;
-        l.rendelesazon = q.value(0).toInt();
-        l.rendeles = q.value(1).toInt();
-        l.cikkazon = q.value(2).toInt();
-        l.cikkszam = q.value(3).toString();
-        l.cikkNev = q.value(4).toString();
-        l.pincer = q.value(5).toInt();
-        l.pincerNev = q.value(6).toString();
-        l.db = q.value(7).toInt();
-        l.ar = q.value(8).toDouble();
+        l.rendelesazon = field["rendelesazon"].toInt();
+        l.rendeles = field["rendeles"].toInt();
+        l.cikkazon = field["cikkazon"].toInt();
+        l.cikkszam = field["cikkszam"].toString();
+        l.cikkNev = field["cikkszam_nev"].toString();
+        l.pincer = field["pincer"].toInt();
+        l.pincerNev = field["pincer_nev"].toString();
+        l.db = field["db"].toInt();
+        l.ar = field["ar"].toDouble();
         l.osszar = l.ar * l.db;
-        l.rogzitve = TimeFromStore(q.value(9));
-        l.megjegyzes = q.value(10).toString();
+        l.rogzitve = TimeFromStore(field["rogzitve"]);
+        l.megjegyzes = field["megjegyzes"].toString();
         l.sor2 = OrderLineText(l.db, l.ar, l.rogzitve);
         out.push_back(l);
     }
@@ -85,7 +88,7 @@ std::vector<std::pair<QString, double>> RegisterGroupTotals(Database& db, int as
     std::vector<std::pair<QString, double>> out;
     CachedQuery q = db.execCached(
         QStringLiteral(
-            "SELECT cikkszam.pgepgyujto, SUM(rendelma.db) AS osszdb, SUM(rendelma.db * "
+            "SELECT cikkszam.pgepgyujto AS csoport, SUM(rendelma.db) AS osszdb, SUM(rendelma.db * "
             "rendelma.ar) AS osszar FROM rendelma INNER JOIN cikkszam ON (rendelma.cikkazon = "
             "cikkszam.cikkazon) WHERE (rendelma.fizetve='N') AND (rendelma.asztal=?) and "
             "(rendelma.torolve='N') GROUP BY cikkszam.pgepgyujto UNION ALL SELECT 'Össz:', "
@@ -93,8 +96,9 @@ std::vector<std::pair<QString, double>> RegisterGroupTotals(Database& db, int as
             "WHERE (rendelma.fizetve='N') AND (rendelma.asztal=?) AND (rendelma.torolve='N') "
             "ORDER BY 1;"),
         {asztal, asztal});
+    const RowReader field(q.query());
     while (q.next())
-        out.emplace_back(q.value(0).toString(), q.value(2).toDouble());
+        out.emplace_back(field["csoport"].toString(), field["osszar"].toDouble());
     return out;
 }
 

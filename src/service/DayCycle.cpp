@@ -5,6 +5,7 @@
 #include "core/Dialogs.h"
 #include "core/Format.h"
 #include "core/Rights.h"
+#include "core/RowReader.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
 #include "print/ListFrame.h"
@@ -137,9 +138,10 @@ QStringList OpenShiftLines(Database& db) {
     QStringList out;
     QSqlQuery q = db.exec(QStringLiteral("SELECT\n nap, muszak\nFROM naplezar\nWHERE "
                                          "lezarva='N'\nORDER BY 1;"));
+    const RowReader field(q);
     while (q.next()) {
-        out << dottedDate(DateFromStore(q.value(0))) + QStringLiteral(": ") +
-                   QString::number(q.value(1).toInt()) + QStringLiteral(". műszak");
+        out << dottedDate(DateFromStore(field["nap"])) + QStringLiteral(": ") +
+                   QString::number(field["muszak"].toInt()) + QStringLiteral(". műszak");
     }
     return out;
 }
@@ -169,9 +171,10 @@ QDate OldDataFirstKeptDay(AppContext& app) {
     QDate first = app.clock.today();
     if (app.state.BusinessDate.isValid() && app.state.BusinessDate < first)
         first = app.state.BusinessDate;
-    QSqlQuery q = app.db.exec(QStringLiteral("SELECT MIN(nap) FROM naplezar WHERE lezarva='N';"));
-    if (q.next() && !q.value(0).isNull()) {
-        const QDate open = q.value(0).toDate();
+    const QVariant v =
+        app.db.value(QStringLiteral("SELECT MIN(nap) AS nap FROM naplezar WHERE lezarva='N';"));
+    if (v.isValid() && !v.isNull()) {
+        const QDate open = DateFromStore(v);
         if (open.isValid() && open < first)
             first = open;
     }

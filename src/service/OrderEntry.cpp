@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/RowReader.h"
 #include "core/Secrets.h"
 #include "core/UnitOfWork.h"
 #include "core/Values.h"
@@ -25,11 +26,12 @@ struct TableInfo {
 TableInfo ReadTable(Database& db, int asztal) {
     QSqlQuery q =
         db.exec(QStringLiteral("SELECT pincer, mostfizet FROM asztal WHERE asztal = ?;"), {asztal});
+    const RowReader field(q);
     TableInfo t;
     if (q.next()) {
         t.found = true;
-        t.pincer = VarInt(q.value(0));
-        t.mostfizet = VarStr(q.value(1)) == QLatin1String("I");
+        t.pincer = VarInt(field["pincer"]);
+        t.mostfizet = VarStr(field["mostfizet"]) == QLatin1String("I");
     }
     return t;
 }

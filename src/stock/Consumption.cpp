@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Database.h"
+#include "core/RowReader.h"
 #include "core/UnitOfWork.h"
 
 #include <QStringList>
@@ -16,8 +17,9 @@ void ConsumeStock(AppContext& app, int cikkazon, double quantity) {
         CachedQuery q = db.execCached(
             QStringLiteral("SELECT gyujto, db FROM cikkgyujto WHERE cikkazon = ? ORDER BY gyujto;"),
             {cikkazon});
+        const RowReader field(q.query());
         while (q.next())
-            recipe.emplace_back(q.value(0).toInt(), q.value(1).toDouble());
+            recipe.emplace_back(field["gyujto"].toInt(), field["db"].toDouble());
     }
     for (const auto& [gyujto, perUnit] : recipe)
         db.run(QStringLiteral("UPDATE gyujto SET db = COALESCE(db, 0) - ? "
