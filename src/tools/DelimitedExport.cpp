@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/RowStream.h"
 #include "core/Win1250.h"
 #include "tools/Progress.h"
 #include "tools/ValueText.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <stdexcept>
 
@@ -66,13 +66,13 @@ void WriteLine(QSaveFile& out, const QString& line) {
         throw ExportFailure(out.errorString());
 }
 
-void ExportText(QSqlQuery& q, int fields, const QStringList& labels, const ExportOptions& o,
+void ExportText(RowStream& q, int fields, const QStringList& labels, const ExportOptions& o,
                 int rows, Progress& progress) {
     QSaveFile out(o.fileName);
     if (!out.open(QIODevice::WriteOnly))
         throw ExportFailure(out.errorString());
     const QString& qual = o.qualifier;
-    const QSqlRecord rec = q.record();
+    const QSqlRecord& rec = q.record();
     QString header;
     if (!o.noHeader) {
         for (int f = 0; f < fields; ++f) {
@@ -95,16 +95,16 @@ void ExportText(QSqlQuery& q, int fields, const QStringList& labels, const Expor
         WriteLine(out, line);
         progress.step(++done);
     }
-    q.finish();
+    q.close();
     if (!out.commit())
         throw ExportFailure(out.errorString());
 }
 
-void ExportWorksheet(QSqlQuery& q, int fields, const QStringList& labels, const ExportOptions& o,
+void ExportWorksheet(RowStream& q, int fields, const QStringList& labels, const ExportOptions& o,
                      int rows, Progress& progress) {
     const std::unique_ptr<WorksheetWriter> sheet = MakeWorksheetWriter(o.fileName);
     WorksheetWriter& xls = *sheet;
-    const QSqlRecord rec = q.record();
+    const QSqlRecord& rec = q.record();
     QStringList titles;
     for (int f = 0; f < fields; ++f) {
         if (Ticked(o, f))
@@ -123,7 +123,7 @@ void ExportWorksheet(QSqlQuery& q, int fields, const QStringList& labels, const 
             throw ExportFailure(xls.error());
         progress.step(++done);
     }
-    q.finish();
+    q.close();
     if (!xls.finish())
         throw ExportFailure(xls.error());
 }
@@ -156,7 +156,7 @@ bool ExportResult(AppContext& app, const QString& select, const QStringList& lab
     const bool worksheet = IsWorksheetName(options.fileName);
     try {
         const int rows = RowCount(app.db, select);
-        QSqlQuery q = app.db.exec(Statement(select));
+        RowStream q(app.db, Statement(select));
         const int fields = q.record().count();
         if (worksheet)
             ExportWorksheet(q, fields, labels, options, rows, progress);

@@ -2,6 +2,7 @@
 #include "core/DataFolder.h"
 #include "core/ListSource.h"
 #include "core/RowReader.h"
+#include "core/RowStream.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
 
@@ -60,6 +61,36 @@ TEST(Database, RowsAreReadByColumnName) {
     EXPECT_EQ(field["MERT_NEV"].toString(), QStringLiteral("db"));
     EXPECT_EQ(field["n"].toInt(), 1);
     EXPECT_THROW(field["mert"], DbError);
+}
+
+// A long result comes in slices while other statements run on the same
+// connection between its rows; every row arrives once, in order.
+TEST(Database, StreamedRowsSurviveStatementsInBetween) {
+    TestDataFolder f;
+    for (int i = 1; i <= 25; ++i)
+        ExecSql(f.db, QStringLiteral("INSERT INTO mert (mert, mert_nev) VALUES (?, ?);"),
+                {i, QStringLiteral("m%1").arg(i)});
+    QList<int> seen;
+    {
+        RowStream rows(f.db, QStringLiteral("SELECT mert, mert_nev FROM mert ORDER BY mert"), 4);
+        EXPECT_EQ(rows.record().fieldName(1).toLower(), QStringLiteral("mert_nev"));
+        while (rows.next()) {
+            seen << rows.value(0).toInt();
+            EXPECT_EQ(rows.value(1).toString(), QStringLiteral("m%1").arg(seen.last()));
+            EXPECT_EQ(f.db.value(QStringLiteral("SELECT COUNT(*) FROM mert;")).toInt(), 25);
+        }
+    }
+    QList<int> expected;
+    for (int i = 1; i <= 25; ++i)
+        expected << i;
+    EXPECT_EQ(seen, expected);
+
+    RowStream early(f.db, QStringLiteral("SELECT mert FROM mert ORDER BY mert"), 4);
+    ASSERT_TRUE(early.next());
+    early.close();
+    EXPECT_FALSE(early.next());
+    RowStream none(f.db, QStringLiteral("SELECT mert FROM mert WHERE mert < 0"), 4);
+    EXPECT_FALSE(none.next());
 }
 
 // Engine errors start with a Hungarian sentence and keep the engine's own text.
