@@ -192,22 +192,22 @@ void TListWindow::configure(const Config& config) {
         a->setVisible(false);
         a->setEnabled(false);
     }
-    for (const ListAction& spec : config.actions) {
-        QAction* a = action(spec.name);
+    for (const ListAction& entry : config.actions) {
+        QAction* a = action(entry.name);
         if (!a) {
             QIcon icon;
-            if (spec.icon != QStyle::SP_CustomBase)
-                icon = style()->standardIcon(spec.icon);
-            if (!spec.themeIcon.isEmpty())
-                icon = QIcon::fromTheme(spec.themeIcon, icon);
-            a = addAction(spec.name, spec.caption, spec.key, icon, spec.onToolBar);
+            if (entry.icon != QStyle::SP_CustomBase)
+                icon = style()->standardIcon(entry.icon);
+            if (!entry.themeIcon.isEmpty())
+                icon = QIcon::fromTheme(entry.themeIcon, icon);
+            a = addAction(entry.name, entry.caption, entry.key, icon, entry.onToolBar);
         } else {
-            a->setText(spec.caption);
+            a->setText(entry.caption);
         }
-        if (!spec.hint.isEmpty())
-            a->setToolTip(spec.hint);
-        if (spec.run)
-            connect(a, &QAction::triggered, this, [this, run = spec.run] { run(*this); });
+        if (!entry.hint.isEmpty())
+            a->setToolTip(entry.hint);
+        if (entry.run)
+            connect(a, &QAction::triggered, this, [this, run = entry.run] { run(*this); });
     }
 }
 
@@ -242,9 +242,9 @@ int TListWindow::open(int key, bool selectMode) {
     if (config_.hideEditInSelect)
         browseOnly << QStringLiteral("aUj") << QStringLiteral("aSzerkeszt")
                    << QStringLiteral("aTorol");
-    for (const ListAction& spec : config_.actions)
-        if (spec.browseOnly)
-            browseOnly << spec.name;
+    for (const ListAction& entry : config_.actions)
+        if (entry.browseOnly)
+            browseOnly << entry.name;
     for (const QString& name : browseOnly) {
         QAction* a = action(name);
         a->setEnabled(!selectMode);
