@@ -9,3 +9,12 @@ int RowReader::indexOf(const QString& name) const {
                       query_.lastQuery());
     return i;
 }
+
+int RowReader::indexOf(const char* name) const {
+    for (const auto& [literal, index] : seen_)
+        if (literal == name)
+            return index;
+    const int i = indexOf(QString::fromLatin1(name));
+    seen_.emplace_back(name, i);
+    return i;
+}
