@@ -185,3 +185,23 @@ QString EnsureWaiterTemplate(const BenchEngine& engine, int count) {
     return ensure(engine, QStringLiteral("waiters_%1").arg(count),
                   [&](Database& db) { GenerateWaiters(db, count); });
 }
+
+BenchSize BenchSizeFromEnvironment() {
+    BenchSize size;
+    bool ok = false;
+    const double scale = qEnvironmentVariable("ZO_BENCH_SCALE").toDouble(&ok);
+    if (ok && scale > 0)
+        size.scale = scale;
+    const unsigned seed = qEnvironmentVariable("ZO_BENCH_SEED").toUInt(&ok);
+    if (ok)
+        size.seed = seed;
+    return size;
+}
+
+QString BenchDataFolder() {
+    QString base = qEnvironmentVariable("ZO_BENCH_DIR");
+    if (base.isEmpty())
+        base = QDir::temp().filePath(QStringLiteral("zo-bench"));
+    QDir().mkpath(base);
+    return base;
+}

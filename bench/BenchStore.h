@@ -65,5 +65,11 @@ private:
 // the base or a server URI), made on first use and kept: generation at full
 // size takes a while.
 QString EnsureTemplate(const BenchEngine& engine, const BenchSize& size);
+
+// The size and seed named by ZO_BENCH_SCALE and ZO_BENCH_SEED (defaults otherwise).
+BenchSize BenchSizeFromEnvironment();
+// The folder of generated stores: ZO_BENCH_DIR or a folder under the temp folder; made when
+// missing.
+QString BenchDataFolder();
 // A small template with only count waiters, for the PIN search.
 QString EnsureWaiterTemplate(const BenchEngine& engine, int count);

@@ -148,6 +148,29 @@ void dropLastLine(Database& db) {
                            "(SELECT MAX(rendelesazon) FROM rendelma);"));
 }
 
+} // namespace
+
+QString BareBoardSql() {
+    return QStringLiteral("SELECT asztal.asztal, asztal.asztal_nev, pincer.pincer_nev, "
+                          "asztal.foglalt, asztal.mostfizet, asztal.kiszallitas, asztal.szoba "
+                          "FROM asztal LEFT OUTER JOIN pincer ON (asztal.pincer = pincer.pincer) "
+                          "WHERE COALESCE(asztal.torolve, 'N') <> 'I' "
+                          "ORDER BY asztal.asztal_nev, asztal.asztal;");
+}
+
+QString BareOrderLinesSql() {
+    return QStringLiteral("SELECT rendelma.rendelesazon, rendelma.rendeles, rendelma.cikkazon, "
+                          "cikkszam.cikkszam, cikkszam.cikkszam_nev, rendelma.pincer, "
+                          "pincer.pincer_nev, rendelma.db, rendelma.ar, rendelma.rogzitve, "
+                          "rendelma.megjegyzes FROM rendelma "
+                          "LEFT OUTER JOIN cikkszam ON (rendelma.cikkazon = cikkszam.cikkazon) "
+                          "LEFT OUTER JOIN pincer ON (rendelma.pincer = pincer.pincer) "
+                          "WHERE rendelma.asztal = ? AND rendelma.fizetve = 'N' AND "
+                          "rendelma.torolve = 'N' ORDER BY rendelma.rendelesazon;");
+}
+
+namespace {
+
 void OrderEntryLine(benchmark::State& state, const BenchSetup& s) {
     const int t = 1;
     BenchStore programStore(s.engine, s.templateFolder, QStringLiteral("order-program"));
@@ -157,26 +180,13 @@ void OrderEntryLine(benchmark::State& state, const BenchSetup& s) {
                                    "cikkazon, db, ar, fizetve, nyomtatva, torolve, storno, "
                                    "megjegyzes, knyom, rogzitve) VALUES (?, 1, ?, 1, 0, 17, 1, "
                                    "900, 'N', 'N', 'N', -1, '', 'N', '20:00:00');"));
-    Bare lines(db,
-               QStringLiteral("SELECT rendelma.rendelesazon, rendelma.rendeles, rendelma.cikkazon, "
-                              "cikkszam.cikkszam, cikkszam.cikkszam_nev, rendelma.pincer, "
-                              "pincer.pincer_nev, rendelma.db, rendelma.ar, rendelma.rogzitve, "
-                              "rendelma.megjegyzes FROM rendelma "
-                              "LEFT OUTER JOIN cikkszam ON (rendelma.cikkazon = cikkszam.cikkazon) "
-                              "LEFT OUTER JOIN pincer ON (rendelma.pincer = pincer.pincer) "
-                              "WHERE rendelma.asztal = ? AND rendelma.fizetve = 'N' AND "
-                              "rendelma.torolve = 'N' ORDER BY rendelma.rendelesazon;"));
+    Bare lines(db, BareOrderLinesSql());
     Bare groups(db, QStringLiteral(
                         "SELECT cikkszam.pgepgyujto, SUM(rendelma.db), SUM(rendelma.db * "
                         "rendelma.ar) FROM rendelma INNER JOIN cikkszam ON (rendelma.cikkazon = "
                         "cikkszam.cikkazon) WHERE rendelma.fizetve = 'N' AND rendelma.asztal = ? "
                         "AND rendelma.torolve = 'N' GROUP BY cikkszam.pgepgyujto;"));
-    Bare board(
-        db, QStringLiteral("SELECT asztal.asztal, asztal.asztal_nev, pincer.pincer_nev, "
-                           "asztal.foglalt, asztal.mostfizet, asztal.kiszallitas, asztal.szoba "
-                           "FROM asztal LEFT OUTER JOIN pincer ON (asztal.pincer = pincer.pincer) "
-                           "WHERE COALESCE(asztal.torolve, 'N') <> 'I' "
-                           "ORDER BY asztal.asztal_nev, asztal.asztal;"));
+    Bare board(db, BareBoardSql());
     const Side program = [&] {
         AppContext& app = programStore.app;
         const double ms = timed([&] {

@@ -87,18 +87,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    BenchSize size;
-    bool ok = false;
-    const double scale = qEnvironmentVariable("ZO_BENCH_SCALE").toDouble(&ok);
-    if (ok && scale > 0)
-        size.scale = scale;
-    const unsigned seed = qEnvironmentVariable("ZO_BENCH_SEED").toUInt(&ok);
-    if (ok)
-        size.seed = seed;
-    QString base = qEnvironmentVariable("ZO_BENCH_DIR");
-    if (base.isEmpty())
-        base = QDir::temp().filePath(QStringLiteral("zo-bench"));
-    QDir().mkpath(base);
+    const BenchSize size = BenchSizeFromEnvironment();
+    const QString base = BenchDataFolder();
     BenchEngine engine{engineName, base, {}};
     if (engineName == QLatin1String("pg")) {
         engine.serverUri = qEnvironmentVariable("ZO_TEST_PG_URI");

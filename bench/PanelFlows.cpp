@@ -5,6 +5,7 @@
 // bill total. Painting is left to the event loop in the program and is not
 // timed.
 #include "BenchStore.h"
+#include "Flows.h"
 #include "SideBySide.h"
 #include "service/Board.h"
 #include "service/ui/TablePanel.h"
@@ -19,21 +20,8 @@ void BoardRefresh(benchmark::State& state, const BenchSetup& s) {
     BenchStore programStore(s.engine, s.templateFolder, QStringLiteral("panel-program"));
     BenchStore bareStore(s.engine, s.templateFolder, QStringLiteral("panel-bare"));
     Database& db = bareStore.db;
-    Bare board(
-        db, QStringLiteral("SELECT asztal.asztal, asztal.asztal_nev, pincer.pincer_nev, "
-                           "asztal.foglalt, asztal.mostfizet, asztal.kiszallitas, asztal.szoba "
-                           "FROM asztal LEFT OUTER JOIN pincer ON (asztal.pincer = pincer.pincer) "
-                           "WHERE COALESCE(asztal.torolve, 'N') <> 'I' "
-                           "ORDER BY asztal.asztal_nev, asztal.asztal;"));
-    Bare lines(db,
-               QStringLiteral("SELECT rendelma.rendelesazon, rendelma.rendeles, rendelma.cikkazon, "
-                              "cikkszam.cikkszam, cikkszam.cikkszam_nev, rendelma.pincer, "
-                              "pincer.pincer_nev, rendelma.db, rendelma.ar, rendelma.rogzitve, "
-                              "rendelma.megjegyzes FROM rendelma "
-                              "LEFT OUTER JOIN cikkszam ON (rendelma.cikkazon = cikkszam.cikkazon) "
-                              "LEFT OUTER JOIN pincer ON (rendelma.pincer = pincer.pincer) "
-                              "WHERE rendelma.asztal = ? AND rendelma.fizetve = 'N' AND "
-                              "rendelma.torolve = 'N' ORDER BY rendelma.rendelesazon;"));
+    Bare board(db, BareBoardSql());
+    Bare lines(db, BareOrderLinesSql());
     Bare total(db, QStringLiteral("SELECT SUM(ar * db) FROM rendelma WHERE torolve = 'N' AND "
                                   "rendeles = 0 AND asztal = ?;"));
 

@@ -21,18 +21,8 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
     benchmark::Initialize(&argc, argv);
 
-    BenchSize size;
-    bool ok = false;
-    const double scale = qEnvironmentVariable("ZO_BENCH_SCALE").toDouble(&ok);
-    if (ok && scale > 0)
-        size.scale = scale;
-    const unsigned seed = qEnvironmentVariable("ZO_BENCH_SEED").toUInt(&ok);
-    if (ok)
-        size.seed = seed;
-    QString base = qEnvironmentVariable("ZO_BENCH_DIR");
-    if (base.isEmpty())
-        base = QDir::temp().filePath(QStringLiteral("zo-bench"));
-    QDir().mkpath(base);
+    const BenchSize size = BenchSizeFromEnvironment();
+    const QString base = BenchDataFolder();
 
     // SQLite always; PostgreSQL too when the test server is named.
     std::vector<BenchEngine> engines = {{QStringLiteral("sqlite"), base, {}}};
