@@ -177,8 +177,8 @@ std::vector<TableDef> buildSchema() {
     // Order runs: one send of one table; allapot 'F' taken but not yet sent,
     // 'K' sent. Times are ISO date and time stamps.
     s.push_back({"konyhakor",
-                 {autoinc("kor"), integer("asztal"), integer("pincer"),
-                  chr("felvett", kStampWidth), chr("kuldve", kStampWidth), chr("allapot", 1)},
+                 {autoinc("kor"), integer("asztal"), integer("pincer"), chr("felvett", kStampWidth),
+                  chr("kuldve", kStampWidth), chr("allapot", 1)},
                  L({"kor"}),
                  L({"allapot", "asztal"})});
     // Every line the kitchen has or had: allapot 'F' in an unsent run, 'K'

@@ -6,17 +6,17 @@
 #include "core/Presence.h"
 #include "core/ui/FocusColour.h"
 #include "print/backend/SystemPrinterOutput.h"
+#include "service/KitchenRuns.h"
 #include "service/ui/MainActionWiring.h"
 #include "service/ui/MainWindow.h"
 #include "service/ui/PosDialogs.h"
-#include "service/KitchenRuns.h"
 #include "service/ui/PosStartup.h"
 #include "service/ui/TablePanel.h"
 #include "service/ui/TablePanelWiring.h"
 
-#include <QTimer>
 #include <QApplication>
 #include <QLocale>
+#include <QTimer>
 #include <memory>
 
 int main(int argc, char* argv[]) {

@@ -148,7 +148,8 @@ QStringList KitchenTicketText(const AppContext& app, const std::vector<KitchenLi
     QStringList out;
     out << QString() << CenterText(app.beall.Tulajdonos, w) << QString();
     if (!heading.isEmpty())
-        out << CenterText(QStringLiteral("*** ") + heading + QStringLiteral(" ***"), w) << QString();
+        out << CenterText(QStringLiteral("*** ") + heading + QStringLiteral(" ***"), w)
+            << QString();
     out << CenterText(QStringLiteral("Asztal: ") + tableName, w) << QString();
     int added = 0;
     for (const KitchenLine& l : lines) {

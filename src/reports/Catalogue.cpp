@@ -537,8 +537,9 @@ const Entry& Find(const QString& name) {
 }
 
 ListRows Read(const Ctx& c, const Entry& e, bool report60) {
-    ListRows rows = e.compute ? e.compute(c)
-                              : ReadList(c.app.db, report60 && e.query60 ? e.query60(c) : e.query(c));
+    ListRows rows = e.compute
+                        ? e.compute(c)
+                        : ReadList(c.app.db, report60 && e.query60 ? e.query60(c) : e.query(c));
     if (e.byWaiter) {
         const int name = int(rows.fields.indexOf(QStringLiteral("pincer_nev")));
         const int key = int(rows.fields.indexOf(QStringLiteral("pincer")));

@@ -47,8 +47,8 @@ std::vector<PrepTimeRow> PrepTimes(Database& db, const QDate& from, const QDate&
         QString station = VarStr(field["allomas_nev"]).trimmed();
         if (station.isEmpty())
             station = QStringLiteral("(törölt kijelző)");
-        minutes[{station, VarStr(field["cikkszam_nev"]).trimmed()}] << std::max<qint64>(
-            0, sent.secsTo(ready)) / 60.0;
+        minutes[{station, VarStr(field["cikkszam_nev"]).trimmed()}]
+            << std::max<qint64>(0, sent.secsTo(ready)) / 60.0;
     }
     std::vector<PrepTimeRow> out;
     for (const auto& [key, values] : minutes) {

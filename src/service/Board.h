@@ -36,7 +36,7 @@ struct OrderLine {
     double osszar = 0; // ar * db
     QTime rogzitve;
     QString megjegyzes;
-    QString sor2; // "2,00 x 450.-  (18:05)"
+    QString sor2;      // "2,00 x 450.-  (18:05)"
     bool kesz = false; // the kitchen bumped it ready
 };
 

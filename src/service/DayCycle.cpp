@@ -8,9 +8,9 @@
 #include "core/RowReader.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
-#include "service/KitchenFlow.h"
 #include "print/ListFrame.h"
 #include "print/TextOutput.h"
+#include "service/KitchenFlow.h"
 
 #include <QSqlQuery>
 

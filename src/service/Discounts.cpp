@@ -7,8 +7,8 @@
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
-#include "service/KitchenFlow.h"
 #include "core/Values.h"
+#include "service/KitchenFlow.h"
 #include "service/OrderEntry.h"
 #include "service/WaiterPin.h"
 

@@ -6,8 +6,8 @@
 #include "core/RowReader.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
-#include "service/KitchenFlow.h"
 #include "core/Values.h"
+#include "service/KitchenFlow.h"
 
 #include <QSqlQuery>
 #include <vector>

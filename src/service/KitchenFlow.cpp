@@ -137,8 +137,7 @@ KitchenResult RunOnce(AppContext& app, const QString& clientOpId,
     UnitOfWork uow(app.db);
     if (!clientOpId.isEmpty()) {
         QSqlQuery q = app.db.exec(
-            QStringLiteral(
-                "SELECT sikeres, uzenet, sorszam FROM eszkozmuvelet WHERE muvelet = ?;"),
+            QStringLiteral("SELECT sikeres, uzenet, sorszam FROM eszkozmuvelet WHERE muvelet = ?;"),
             {clientOpId});
         const RowReader field(q);
         if (q.next()) {
@@ -238,14 +237,15 @@ KitchenRunLine ReadRunLine(const RowReader& field) {
 }
 
 const QString kRunLineColumns = QStringLiteral(
-    "SELECT s.sor, s.rendelesazon, s.cikkazon, c.cikkszam_nev, s.db, s.megjegyzes, c.port1, c.port2, "
+    "SELECT s.sor, s.rendelesazon, s.cikkazon, c.cikkszam_nev, s.db, s.megjegyzes, c.port1, "
+    "c.port2, "
     "c.port3, c.port4 FROM konyhasor s INNER JOIN cikkszam c ON (s.cikkazon = c.cikkazon) ");
 
 std::vector<KitchenRunLine> RunLines(Database& db, qint64 runId, const QString& states,
                                      int asztal = 0) {
     QVariantList params = {runId};
-    QString sql = kRunLineColumns + QStringLiteral("WHERE s.kor = ? AND s.allapot IN (%1) ")
-                                        .arg(states);
+    QString sql =
+        kRunLineColumns + QStringLiteral("WHERE s.kor = ? AND s.allapot IN (%1) ").arg(states);
     if (asztal > 0) {
         sql += QStringLiteral("AND s.asztal = ? ");
         params << asztal;
@@ -299,9 +299,10 @@ KitchenResult SaveStation(AppContext& app, const KitchenStation& station) {
         return Refused(QStringLiteral("A késés határai: 1 ≤ késő < nagyon késő ≤ %1 perc.")
                            .arg(kMaxThreshold));
     UnitOfWork uow(app.db);
-    if (app.db.value(QStringLiteral("SELECT COUNT(*) FROM konyhaallomas WHERE "
-                                    "UPPER(allomas_nev) = UPPER(?) AND allomas <> ?;"),
-                     {name, station.id})
+    if (app.db
+            .value(QStringLiteral("SELECT COUNT(*) FROM konyhaallomas WHERE "
+                                  "UPPER(allomas_nev) = UPPER(?) AND allomas <> ?;"),
+                   {name, station.id})
             .toInt() > 0)
         return Refused(QStringLiteral("Már van „%1” nevű kijelző.").arg(name));
     const QVariantList values = {name, PrintersText(printers),
@@ -403,8 +404,8 @@ std::vector<KitchenCardLine> RecentlyBumped(Database& db, int stationId, int lim
     QVariantList params;
     const QString routed = RoutedTo(st.printers, params);
     params << limit;
-    QSqlQuery q = db.exec(kCardLineColumns + QStringLiteral("WHERE s.allapot = 'E' AND ") +
-                              routed + QStringLiteral(" ORDER BY s.kesz DESC, s.sor DESC LIMIT ?;"),
+    QSqlQuery q = db.exec(kCardLineColumns + QStringLiteral("WHERE s.allapot = 'E' AND ") + routed +
+                              QStringLiteral(" ORDER BY s.kesz DESC, s.sor DESC LIMIT ?;"),
                           params);
     const RowReader field(q);
     std::vector<KitchenCardLine> out;
@@ -436,8 +437,7 @@ qint64 LogChange(Database& db, const QString& kind, int tableId) {
     // sequence numbers become visible in the order they were taken.
     if (db.unitDepth() == 0)
         throw DbError(QStringLiteral("A változásnapló csak egy munkaegységen belül írható."));
-    db.run(QStringLiteral("INSERT INTO valtozas (tipus, asztal) VALUES (?, ?);"),
-           {kind, tableId});
+    db.run(QStringLiteral("INSERT INTO valtozas (tipus, asztal) VALUES (?, ?);"), {kind, tableId});
     const QString notify = db.dialect().notify(QString::fromLatin1(kChangeChannel));
     if (!notify.isEmpty())
         db.exec(notify);
@@ -453,7 +453,9 @@ KitchenResult BumpLines(AppContext& app, int stationId, const QList<int>& lineId
                        QStringLiteral("kesz"),
                        QStringLiteral("UPDATE konyhasor SET allapot = 'E', kesz = ?, allomas = ? "
                                       "WHERE sor = ? AND allapot = ?;"),
-                       [&] { return QVariantList{now, stationId}; });
+                       [&] {
+                           return QVariantList{now, stationId};
+                       });
 }
 
 KitchenResult RecallLines(AppContext& app, int stationId, const QList<int>& lineIds,
@@ -509,8 +511,9 @@ KitchenRun TakeKitchenRun(AppContext& app, int asztal) {
         "r.asztal = ? AND NOT EXISTS (SELECT 1 FROM konyhasor h WHERE h.rendelesazon = "
         "r.rendelesazon AND h.allapot = 'F')");
     const int waiter =
-        app.db.value(QStringLiteral("SELECT MIN(r.pincer) AS pincer ") + due + QLatin1Char(';'),
-                     {asztal})
+        app.db
+            .value(QStringLiteral("SELECT MIN(r.pincer) AS pincer ") + due + QLatin1Char(';'),
+                   {asztal})
             .toInt();
     if (app.db.value(QStringLiteral("SELECT COUNT(*) ") + due + QLatin1Char(';'), {asztal})
             .toInt() == 0)
@@ -519,16 +522,18 @@ KitchenRun TakeKitchenRun(AppContext& app, int asztal) {
                               "(?, ?, ?, 'F');"),
                {asztal, waiter, Stamp(run.takenAt)});
     run.runId = app.db.value(QStringLiteral("SELECT MAX(kor) FROM konyhakor;")).toLongLong();
-    app.db.run(QStringLiteral("INSERT INTO konyhasor (kor, rendelesazon, asztal, cikkazon, db, "
-                              "megjegyzes, allapot, nyugtazva) SELECT CAST(? AS INTEGER), r.rendelesazon, "
-                              "r.asztal, r.cikkazon, r.db, r.megjegyzes, 'F', 'N' ") +
-                   due + QStringLiteral(" ORDER BY r.rendelesazon;"),
-               {run.runId, asztal});
+    app.db.run(
+        QStringLiteral("INSERT INTO konyhasor (kor, rendelesazon, asztal, cikkazon, db, "
+                       "megjegyzes, allapot, nyugtazva) SELECT CAST(? AS INTEGER), r.rendelesazon, "
+                       "r.asztal, r.cikkazon, r.db, r.megjegyzes, 'F', 'N' ") +
+            due + QStringLiteral(" ORDER BY r.rendelesazon;"),
+        {run.runId, asztal});
     run.lines = RunLines(app.db, run.runId, QStringLiteral("'F'"));
     // The text-ticket mark of each line as it is on the order line.
     for (KitchenRunLine& l : run.lines)
-        l.knyom = app.db.value(QStringLiteral("SELECT knyom FROM rendelma WHERE rendelesazon = ?;"),
-                               {l.rendelesazon})
+        l.knyom = app.db
+                      .value(QStringLiteral("SELECT knyom FROM rendelma WHERE rendelesazon = ?;"),
+                             {l.rendelesazon})
                       .toString() == QLatin1String("I");
     uow.commit();
     return run;
@@ -538,9 +543,10 @@ KitchenResult FinishKitchenRun(AppContext& app, qint64 runId, const QList<int>& 
     const QString now = Stamp(app.clock.now());
     UnitOfWork uow(app.db);
     const int table =
-        app.db.value(QStringLiteral("SELECT asztal FROM konyhakor WHERE kor = ? AND allapot = "
-                                    "'F';"),
-                     {runId})
+        app.db
+            .value(QStringLiteral("SELECT asztal FROM konyhakor WHERE kor = ? AND allapot = "
+                                  "'F';"),
+                   {runId})
             .toInt();
     if (table == 0)
         return Refused(QStringLiteral("Ezt a konyhai blokkot közben már elküldték."));
@@ -567,9 +573,8 @@ KitchenResult FinishKitchenRun(AppContext& app, qint64 runId, const QList<int>& 
     if (sent == 0)
         app.db.run(QStringLiteral("DELETE FROM konyhakor WHERE kor = ?;"), {runId});
     else
-        app.db.run(
-            QStringLiteral("UPDATE konyhakor SET allapot = 'K', kuldve = ? WHERE kor = ?;"),
-            {now, runId});
+        app.db.run(QStringLiteral("UPDATE konyhakor SET allapot = 'K', kuldve = ? WHERE kor = ?;"),
+                   {now, runId});
     QList<int> sorted(tables.begin(), tables.end());
     std::sort(sorted.begin(), sorted.end());
     qint64 seq = 0;
@@ -621,8 +626,8 @@ KitchenRun LastKitchenRun(Database& db, int asztal) {
     if (!q.next() || IsNullValue(field["kor"]))
         return run;
     run.runId = field["kor"].toLongLong();
-    run.takenAt = FromStamp(db.value(
-        QStringLiteral("SELECT felvett FROM konyhakor WHERE kor = ?;"), {run.runId}));
+    run.takenAt = FromStamp(
+        db.value(QStringLiteral("SELECT felvett FROM konyhakor WHERE kor = ?;"), {run.runId}));
     run.lines = RunLines(db, run.runId, QStringLiteral("'K', 'E'"), asztal);
     return run;
 }

@@ -69,7 +69,7 @@ KitchenResult DeleteStation(AppContext& app, int stationId);
 // ---- What the screens show ------------------------------------------------
 
 struct KitchenCardLine {
-    int lineId = 0; // the kitchen line's own key (stays after the day close)
+    int lineId = 0;      // the kitchen line's own key (stays after the day close)
     int orderLineId = 0; // the open order line (rendelesazon); 0 once the day is closed
     QString itemName;
     int qty = 0;

@@ -38,8 +38,7 @@ bool OnAnyOf(const KitchenLine& l, const QList<int>& printers) {
 // kitchen; the waiter decides about tickets that did not print.
 void SendRun(AppContext& app, const KitchenRun& run) {
     const std::vector<KitchenLine> lines = TicketLines(run.lines, true);
-    const QList<int> failed =
-        PrintKitchenRun(app, run.tableId, lines, PaperlessPrinters(app.db));
+    const QList<int> failed = PrintKitchenRun(app, run.tableId, lines, PaperlessPrinters(app.db));
     QList<int> delivered;
     QStringList missing;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -93,8 +92,8 @@ void PrintStornoTicket(AppContext& app, int rendelesazon, int asztal) {
     std::vector<KitchenLine> lines = LoadKitchenLinesByKey(app.db, {rendelesazon});
     for (KitchenLine& l : lines)
         l.knyom = false;
-    const QList<int> failed = PrintKitchenRun(app, asztal, lines, PaperlessPrinters(app.db),
-                                              QStringLiteral("STORNÓ"));
+    const QList<int> failed =
+        PrintKitchenRun(app, asztal, lines, PaperlessPrinters(app.db), QStringLiteral("STORNÓ"));
     if (!failed.isEmpty())
         app.ui.WarningBox(QStringLiteral("A STORNÓ blokk nem lett kinyomtatva: szóljon a "
                                          "konyhának, hogy a tételt ne készítse el."));
@@ -111,7 +110,8 @@ void OfferUnfinishedKitchenRuns(AppContext& app) {
                                       .trimmed();
             QStringList items;
             for (const KitchenRunLine& l : run.lines)
-                items << QStringLiteral("  %1 x %2").arg(FormatGeneral(l.qty), l.itemName.trimmed());
+                items
+                    << QStringLiteral("  %1 x %2").arg(FormatGeneral(l.qty), l.itemName.trimmed());
             if (app.ui.ConfirmBox(
                     QStringLiteral("A(z) %1 asztal %2-kor felvett konyhai blokkja nem lett "
                                    "kinyomtatva:\r\n%3\r\n\r\nKinyomtatja most?\r\n(Nem: a tételek "

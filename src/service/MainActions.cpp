@@ -148,8 +148,7 @@ const std::vector<MainMenuEntry>& MainMenuEntries() {
         add(nyom, QStringLiteral("Tetszőleges nap kimutatásai"),
             {"aNyomForgPincer", "aNyomForgPincerReszl", "aNyomForgCikk", "aNyomAsztalNap"});
         add(nyom, QStringLiteral("Időszakos kimutatások"),
-            {"aNyomForgPincerIdo", "aNyomForgCikkIdo", "aNyomKatIdoszak", "-",
-             "aNyomElkeszites"});
+            {"aNyomForgPincerIdo", "aNyomForgCikkIdo", "aNyomKatIdoszak", "-", "aNyomElkeszites"});
         add(nyom, QStringLiteral("Kedvezmény, szervízdíj"),
             {"aKedvOssz1", "aKedvOssz2", "-", "aSzervizdijMost", "aSzervizdijIdoszak"});
         add(nyom, none,

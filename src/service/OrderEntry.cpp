@@ -119,10 +119,11 @@ bool DeleteOrderLine(AppContext& app, int rendelesazon) {
             {reason, rendelesazon});
         changed = q.numRowsAffected();
         if (changed > 0) {
-            asztal = app.db
-                         .value(QStringLiteral("SELECT asztal FROM rendelma WHERE rendelesazon = ?;"),
-                                {rendelesazon})
-                         .toInt();
+            asztal =
+                app.db
+                    .value(QStringLiteral("SELECT asztal FROM rendelma WHERE rendelesazon = ?;"),
+                           {rendelesazon})
+                    .toInt();
             // The kitchen is told of a line it already has.
             kitchenHadIt = VoidKitchenLine(app, rendelesazon);
             if (!kitchenHadIt)

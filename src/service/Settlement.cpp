@@ -7,10 +7,10 @@
 #include "core/Dialogs.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
-#include "service/KitchenFlow.h"
 #include "core/Values.h"
 #include "print/GuestBill.h"
 #include "rooms/RoomCharge.h"
+#include "service/KitchenFlow.h"
 #include "service/WaiterPin.h"
 #include "stock/Consumption.h"
 

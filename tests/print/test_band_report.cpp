@@ -1,11 +1,11 @@
 #include "TestDataFolder.h"
 #include "core/BandReport.h"
 #include "core/SqlHelpers.h"
-#include "service/KitchenRuns.h"
 #include "print/KitchenReport.h"
 #include "print/KitchenTickets.h"
 #include "print/PrinterCsv.h"
 #include "print/ReportOutput.h"
+#include "service/KitchenRuns.h"
 
 #include <QFile>
 #include <QProcess>

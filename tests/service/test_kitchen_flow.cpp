@@ -50,7 +50,8 @@ protected:
                                    "kiszallitas, szoba, mostfizet, torolve) VALUES (?, ?, 1, "
                                    "'I', 'N', 'N', 'N', 'N');"),
                     {key, QString::fromUtf8(name)});
-        ExecSql(t.db, QStringLiteral("INSERT INTO pincer (pincer, pincer_nev) VALUES (1, 'Anna');"));
+        ExecSql(t.db,
+                QStringLiteral("INSERT INTO pincer (pincer, pincer_nev) VALUES (1, 'Anna');"));
         item(10, "Gulyásleves", "1");
         item(11, "Sör", "2");
         kitchen = station("Konyha", {1}, false);
@@ -89,8 +90,8 @@ protected:
                              .arg(l.itemName)
                              .arg(l.qty)
                              .arg(QStringLiteral("KES")[int(l.state)]);
-            out << c.tableName + (c.addition ? QStringLiteral("+") : QString()) +
-                       QLatin1Char(':') + lines.join(QLatin1Char('|'));
+            out << c.tableName + (c.addition ? QStringLiteral("+") : QString()) + QLatin1Char(':') +
+                       lines.join(QLatin1Char('|'));
         }
         return out;
     }
@@ -215,9 +216,9 @@ TEST_F(Kitchen, StornoOfASentLineVoidsItAndPrintsAStornoTicket) {
     ASSERT_TRUE(DeleteOrderLine(t.app, soup));
     ASSERT_EQ(t.ui.previews().size(), 2u);
     const QStringList storno = t.ui.previews()[1].lines;
-    EXPECT_TRUE(std::any_of(storno.begin(), storno.end(),
-                            [](const QString& l) { return l.trimmed() == "*** STORNÓ ***"; }))
-        << storno.join('\n').toStdString();
+    EXPECT_TRUE(std::any_of(storno.begin(), storno.end(), [](const QString& l) {
+        return l.trimmed() == "*** STORNÓ ***";
+    })) << storno.join('\n').toStdString();
     EXPECT_TRUE(storno.contains(QStringLiteral(" Gulyásleves                   2")));
     EXPECT_EQ(t.printer.jobs().size(), 2u);
     EXPECT_EQ(cards(kitchen), QStringList{"Terasz 2:Gulyásleves 2 S|Gulyásleves 1 K"});
@@ -250,8 +251,7 @@ TEST_F(Kitchen, MovesAndSplitsTakeTheCardToTheNewTable) {
         TransferSplit(t.app, 4, 3, {{soup, 1}});
         uow.commit();
     }
-    EXPECT_EQ(cards(kitchen),
-              QStringList({"Terasz 2:Gulyásleves 1 K", "Bár 1:Gulyásleves 2 K"}));
+    EXPECT_EQ(cards(kitchen), QStringList({"Terasz 2:Gulyásleves 1 K", "Bár 1:Gulyásleves 2 K"}));
     QSet<int> seen;
     for (const KitchenCard& c : StationCards(t.db, kitchen))
         for (const KitchenCardLine& l : c.lines) {
@@ -366,7 +366,7 @@ TEST_F(Kitchen, ARunThatNeverPrintedIsOfferedAtTheNextStartAndReprintsSurviveIt)
     AppContext restarted(db2, ui2);
     restarted.paths = t.app.paths;
     restarted.printer = &t.printer;
-    ui2.confirm(true);  // print the first now
+    ui2.confirm(true); // print the first now
     ui2.preview(true);
     ui2.confirm(false); // not the second
     OfferUnfinishedKitchenRuns(restarted);
@@ -419,9 +419,9 @@ TEST_F(Kitchen, TwoTillsSendingAtOnceSendEveryLineOnce) {
                 shown << l.orderLineId;
     EXPECT_EQ(shown.size(), 2 * kRounds);
     EXPECT_EQ(QSet<int>(shown.begin(), shown.end()).size(), 2 * kRounds);
-    EXPECT_EQ(SqlInt(t.db, QStringLiteral("SELECT COUNT(*) FROM rendelma WHERE nyomtatva = 'N';"),
-                     -1),
-              0);
+    EXPECT_EQ(
+        SqlInt(t.db, QStringLiteral("SELECT COUNT(*) FROM rendelma WHERE nyomtatva = 'N';"), -1),
+        0);
     // The change log's sequence has no gaps or repeats.
     const std::vector<ChangeEntry> log = ChangesSince(t.db, 0, 100000);
     for (size_t i = 1; i < log.size(); ++i)
@@ -472,9 +472,11 @@ TEST_F(Kitchen, StationsAreCheckedBeforeTheyAreStored) {
 }
 
 TEST(PrepTimeFigures, NinetiethPercentileByNearestRank) {
-    const std::pair<QList<double>, double> cases[] = {
-        {{}, 0}, {{7}, 7}, {{3, 1, 2}, 3}, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 9},
-        {{5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 40}, 5}};
+    const std::pair<QList<double>, double> cases[] = {{{}, 0},
+                                                      {{7}, 7},
+                                                      {{3, 1, 2}, 3},
+                                                      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 9},
+                                                      {{5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 40}, 5}};
     for (const auto& [values, p90] : cases)
         EXPECT_DOUBLE_EQ(Percentile90(values), p90);
 }

@@ -9,6 +9,7 @@
 #include "service/ui/BoardDelegates.h"
 #include "service/ui/BoardModels.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,7 +21,6 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
-#include <QApplication>
 #include <QTimer>
 #include <QVBoxLayout>
 

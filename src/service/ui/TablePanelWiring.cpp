@@ -2,8 +2,8 @@
 
 #include "core/AppContext.h"
 #include "print/KitchenTickets.h"
-#include "service/KitchenRuns.h"
 #include "service/Board.h"
+#include "service/KitchenRuns.h"
 #include "service/OrderEntry.h"
 #include "service/Settlement.h"
 #include "service/ui/DiscountWiring.h"
