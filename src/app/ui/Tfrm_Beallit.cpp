@@ -8,6 +8,7 @@
 #include "core/DataFolder.h"
 #include "core/Database.h"
 #include "core/Defaults.h"
+#include "core/ShiftCount.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
 #include "core/IniFile.h"
@@ -423,6 +424,9 @@ bool Tfrm_Beallit::tryAccept() {
     if (!ok)
         return refuse(muszakDb_,
                       QStringLiteral("'%1' nem érvényes egész szám.").arg(muszakDb_->text()));
+    if (muszakdb != BoundedShiftCount(muszakdb))
+        return refuse(muszakDb_, QStringLiteral("A műszakok száma 1 és %1 között lehet.")
+                                     .arg(kMaxShiftsPerDay));
     const auto kisAdag = StrictLocalNumber(kisAdagAr_->text());
     if (!kisAdag)
         return refuse(kisAdagAr_,
