@@ -15,7 +15,13 @@
 
 namespace {
 
+// 200,000 lines at full scale, fewer on a smaller one; ZO_BENCH_IMPORT_ROWS
+// sets the number alone (a quick run at full size needs no full history).
 int ImportRows() {
+    bool ok = false;
+    const int rows = qEnvironmentVariableIntValue("ZO_BENCH_IMPORT_ROWS", &ok);
+    if (ok && rows > 0)
+        return rows;
     const double scale = BenchSizeFromEnvironment().scale;
     return std::max(1000, int(200000 * std::min(scale, 1.0)));
 }

@@ -148,9 +148,10 @@ TEST(ParadoxDamage, DamagedTablesAreRefusedWithinLimits) {
         const LimitedResult r = RunLimited([&] { return ReadTable(file); });
         ASSERT_TRUE(r.finished) << r.failure.toStdString();
         EXPECT_TRUE(r.output.contains(QString::fromUtf8(c.expected))) << r.output.toStdString();
-        if (!r.output.startsWith("ok"))
+        if (!r.output.startsWith("ok")) {
             EXPECT_TRUE(r.output.contains(QDir::toNativeSeparators(file)))
                 << r.output.toStdString();
+        }
     }
 }
 
