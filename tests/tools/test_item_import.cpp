@@ -168,9 +168,9 @@ TEST(ItemImport, NumbersAreReadStrictlyInTheWorkstationFormat) {
         {"ar", "@SUM(A1)", "képlet, nem szám"},
         {"ar", "1e308", "\"1e308\" nem érvényes szám"},
         {"ar", "1E3", "nem érvényes szám"},
-        {"ar", "99999999999999999999999", "túl nagy érték, legfeljebb 999 999 999 lehet"},
+        {"ar", "99999999999999999999999", "túl nagy érték, legfeljebb 999\u00a0999\u00a0999 lehet"},
         {"ar", "1000000000", "túl nagy érték"},
-        {"ar", "1.234,50", "\"1.234,50\" nem érvényes szám (a gép számformátuma: 1 234,5)"},
+        {"ar", "1.234,50", "\"1.234,50\" nem érvényes szám (a gép számformátuma: 1\u00a0234,5)"},
         {"ar", "12,5,0", "nem érvényes szám"},
         {"ar", "1 23,5", "nem érvényes szám"},
         {"ar", "1234 567", "nem érvényes szám"},
@@ -193,10 +193,11 @@ TEST(ItemImport, NumbersAreReadStrictlyInTheWorkstationFormat) {
         f.ui.clear();
         // The bad value is on the third line, in the fourth field; an item
         // line before it would be written if the import went on.
+        const QString sound = QString::fromLatin1(b.column) == "torolve" ? "N" : "1";
         const QString file = QStringLiteral("cikkszam;cikkszam_nev;nincs;%1\n"
-                                            "NEW;új;;1\n"
-                                            "A1;alma;;%2\n")
-                                 .arg(b.column, QString::fromUtf8(b.value));
+                                            "NEW;új;;%2\n"
+                                            "A1;alma;;%3\n")
+                                 .arg(b.column, sound, QString::fromUtf8(b.value));
         EXPECT_FALSE(Import(f, file));
         EXPECT_EQ(Items(f.db), before);
         ASSERT_EQ(f.ui.texts(Kind::Error).size(), 1);
