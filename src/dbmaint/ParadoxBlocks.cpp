@@ -15,7 +15,11 @@ constexpr int kBlockKbAt = 0x05;     // u8: data block size in KB
 constexpr int kRecordCountAt = 0x06; // u32
 constexpr int kFileBlocksAt = 0x0C;  // u16: blocks in the file
 constexpr int kFirstBlockAt = 0x0E;  // u16: first block of the chain, 0 when none
+constexpr int kFieldCountAt = 0x21;  // u16
 constexpr int kFixedHeader = 0x58;
+// The header holds per field at least its type and size (2 bytes), a name
+// pointer (4) and a name of at least its closing zero (1).
+constexpr int kHeaderBytesPerField = 7;
 // A data block starts with the next and previous block numbers and the
 // offset of its last record (its record count less one, in bytes).
 constexpr int kBlockHeader = 6;
@@ -55,12 +59,18 @@ ParadoxLayout CheckParadoxFile(const QString& path) {
     const quint32 headerRecords = Le32(head.constData() + kRecordCountAt);
     const int fileBlocks = int(Le16(head.constData() + kFileBlocksAt));
     int block = int(Le16(head.constData() + kFirstBlockAt));
+    const int fieldCount = int(Le16(head.constData() + kFieldCountAt));
     if (l.recordSize == 0)
         Damaged(shown, QStringLiteral("a rekordméret a fejlécben 0"));
     if (blockKb < 1 || blockKb > 32)
         Damaged(shown, QStringLiteral("ismeretlen blokkméret a fejlécben (%1)").arg(blockKb));
     if (l.headerSize < kFixedHeader || l.headerSize > fileSize)
         Damaged(shown, QStringLiteral("hibás fejlécméret (%1)").arg(l.headerSize));
+    // pxlib reads every field's description byte by byte: a damaged count
+    // would keep it reading for a long time.
+    if (fieldCount == 0 || fieldCount > l.recordSize ||
+        kFixedHeader + qint64(fieldCount) * kHeaderBytesPerField > l.headerSize)
+        Damaged(shown, QStringLiteral("hibás mezőszám a fejlécben (%1)").arg(fieldCount));
     l.blockSize = blockKb * 1024;
     if (l.recordSize > l.blockSize - kBlockHeader)
         Damaged(shown, QStringLiteral("a rekordméret (%1) nagyobb, mint egy adatblokk")
