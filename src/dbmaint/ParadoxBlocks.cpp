@@ -16,6 +16,12 @@ constexpr int kRecordCountAt = 0x06; // u32
 constexpr int kFileBlocksAt = 0x0C;  // u16: blocks in the file
 constexpr int kFirstBlockAt = 0x0E;  // u16: first block of the chain, 0 when none
 constexpr int kFieldCountAt = 0x21;  // u16
+constexpr int kFileTypeAt = 0x04;    // u8
+constexpr int kEncryptionAt = 0x25;  // u32: the key, or the mark below
+constexpr int kVersionAt = 0x39;     // u8
+// Newer table files keep the key in the data header that follows.
+constexpr quint32 kKeyInDataHeader = 0xFF00FF00u;
+constexpr int kDataHeaderKeyAt = 0x5C; // u32
 constexpr int kFixedHeader = 0x58;
 // The header holds per field at least its type and size (2 bytes), a name
 // pointer (4) and a name of at least its closing zero (1).
@@ -51,6 +57,24 @@ ParadoxLayout CheckParadoxFile(const QString& path) {
     const QByteArray head = f.read(kFixedHeader);
     if (head.size() < kFixedHeader)
         Damaged(shown, QStringLiteral("a fejléce hiányos"));
+
+    // pxlib would decrypt the blocks with the key and follow the garbage.
+    quint32 key = Le32(head.constData() + kEncryptionAt);
+    if (key == kKeyInDataHeader) {
+        const int type = quint8(head[kFileTypeAt]);
+        const bool dataHeader = quint8(head[kVersionAt]) >= 5 &&
+                                (type == 0 || type == 2 || type == 3 || type == 5 || type == 6 ||
+                                 type == 8);
+        char more[4];
+        if (!dataHeader || !f.seek(kDataHeaderKeyAt) || f.read(more, 4) != 4)
+            Damaged(shown, QStringLiteral("a fejléce hiányos"));
+        key = Le32(more);
+    }
+    if (key != 0)
+        throw DbError(QStringLiteral("A(z) %1 tábla jelszóval védett (titkosított), ezért nem "
+                                     "olvasható. Szüntesse meg a védelmét a régi programmal, vagy "
+                                     "vegye ki a régi mappából, és indítsa újra az importálást.")
+                          .arg(shown));
 
     ParadoxLayout l;
     l.recordSize = int(Le16(head.constData() + kRecordSizeAt));
