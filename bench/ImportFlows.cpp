@@ -64,9 +64,8 @@ double ProgramImport(BenchStore& store, const QStringList& file, int expectedAdd
                      int expectedUpdated) {
     std::vector<ImportColumn> columns = ImportColumnsOfHeader(file.first());
     std::optional<ImportResult> result;
-    const double ms = timed([&] {
-        result = ImportItems(store.app, file, columns, false, NoProgress());
-    });
+    const double ms =
+        timed([&] { result = ImportItems(store.app, file, columns, false, NoProgress()); });
     const bool ok = result && result->added == expectedAdded &&
                     result->updated == expectedUpdated && store.ui.errors() == 0;
     return ok ? ms : -1;

@@ -38,9 +38,9 @@ quint32 Le32(const char* p) {
     return Le16(p) | Le16(p + 2) << 16;
 }
 
-const QString kWayOut = QStringLiteral(
-    "\r\nJavítsa a táblát, vagy ha nincs rá szükség, vegye ki a régi mappából, és "
-    "indítsa újra az importálást.");
+const QString kWayOut =
+    QStringLiteral("\r\nJavítsa a táblát, vagy ha nincs rá szükség, vegye ki a régi mappából, és "
+                   "indítsa újra az importálást.");
 
 [[noreturn]] void Damaged(const QString& shown, const QString& what) {
     throw DbError(QStringLiteral("A(z) %1 tábla sérült: %2.").arg(shown, what) + kWayOut);
@@ -52,7 +52,8 @@ ParadoxLayout CheckParadoxFile(const QString& path) {
     const QString shown = QDir::toNativeSeparators(path);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("A(z) %1 tábla nem olvasható: %2").arg(shown, f.errorString()));
+        throw DbError(
+            QStringLiteral("A(z) %1 tábla nem olvasható: %2").arg(shown, f.errorString()));
     const qint64 fileSize = f.size();
     const QByteArray head = f.read(kFixedHeader);
     if (head.size() < kFixedHeader)
@@ -62,9 +63,9 @@ ParadoxLayout CheckParadoxFile(const QString& path) {
     quint32 key = Le32(head.constData() + kEncryptionAt);
     if (key == kKeyInDataHeader) {
         const int type = quint8(head[kFileTypeAt]);
-        const bool dataHeader = quint8(head[kVersionAt]) >= 5 &&
-                                (type == 0 || type == 2 || type == 3 || type == 5 || type == 6 ||
-                                 type == 8);
+        const bool dataHeader =
+            quint8(head[kVersionAt]) >= 5 &&
+            (type == 0 || type == 2 || type == 3 || type == 5 || type == 6 || type == 8);
         char more[4];
         if (!dataHeader || !f.seek(kDataHeaderKeyAt) || f.read(more, 4) != 4)
             Damaged(shown, QStringLiteral("a fejléce hiányos"));
@@ -97,13 +98,13 @@ ParadoxLayout CheckParadoxFile(const QString& path) {
         Damaged(shown, QStringLiteral("hibás mezőszám a fejlécben (%1)").arg(fieldCount));
     l.blockSize = blockKb * 1024;
     if (l.recordSize > l.blockSize - kBlockHeader)
-        Damaged(shown, QStringLiteral("a rekordméret (%1) nagyobb, mint egy adatblokk")
-                           .arg(l.recordSize));
+        Damaged(shown,
+                QStringLiteral("a rekordméret (%1) nagyobb, mint egy adatblokk").arg(l.recordSize));
 
     // Block numbers are 16-bit and every block lies inside the file, so the
     // walk visits at most as many blocks as the file holds.
-    const qint64 blocksInFile = (fileSize - l.headerSize) / l.blockSize +
-                                ((fileSize - l.headerSize) % l.blockSize ? 1 : 0);
+    const qint64 blocksInFile =
+        (fileSize - l.headerSize) / l.blockSize + ((fileSize - l.headerSize) % l.blockSize ? 1 : 0);
     std::vector<bool> visited(size_t(std::min<qint64>(blocksInFile, 0xffff)) + 1, false);
     qint64 records = 0;
     while (block != 0) {
@@ -111,8 +112,9 @@ ParadoxLayout CheckParadoxFile(const QString& path) {
             Damaged(shown, QStringLiteral("az adatblokkok lánca a fájlon kívülre mutat (%1. blokk)")
                                .arg(block));
         if (visited[size_t(block)])
-            Damaged(shown,
-                    QStringLiteral("az adatblokkok lánca körbeér (%1. blokk másodszor)").arg(block));
+            Damaged(
+                shown,
+                QStringLiteral("az adatblokkok lánca körbeér (%1. blokk másodszor)").arg(block));
         visited[size_t(block)] = true;
         const qint64 at = l.headerSize + qint64(block - 1) * l.blockSize;
         char bh[kBlockHeader];

@@ -12,9 +12,9 @@
 struct ParadoxLayout {
     int recordSize = 0;
     int headerSize = 0;
-    int blockSize = 0;    // bytes per data block
-    int records = 0;      // counted in the data blocks, equal to the header's count
-    int chainBlocks = 0;  // data blocks on the chain
+    int blockSize = 0;   // bytes per data block
+    int records = 0;     // counted in the data blocks, equal to the header's count
+    int chainBlocks = 0; // data blocks on the chain
 };
 
 // Checks a table file on disk. Throws DbError with a Hungarian message naming

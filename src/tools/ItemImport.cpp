@@ -4,9 +4,9 @@
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Schema.h"
+#include "core/SqlDialect.h"
 #include "core/SqlHelpers.h"
 #include "core/TextUtil.h"
-#include "core/SqlDialect.h"
 #include "core/UnitOfWork.h"
 #include "tools/ImportNumber.h"
 #include "tools/Progress.h"
@@ -62,8 +62,9 @@ QVariant ColumnValue(const ColumnDef& c, const ImportColumn& ic, const QString& 
         if (c.name == QLatin1String("torolve")) {
             const QString flag = text.toUpper();
             if (flag != QLatin1String("I") && flag != QLatin1String("N"))
-                throw refuse(QStringLiteral("\"%1\" nem érvényes, a törlés jele csak I vagy N lehet.")
-                                 .arg(text.left(30)));
+                throw refuse(
+                    QStringLiteral("\"%1\" nem érvényes, a törlés jele csak I vagy N lehet.")
+                        .arg(text.left(30)));
             return flag;
         }
         return text.left(c.width);
@@ -137,11 +138,12 @@ struct Writer {
         const int key = nextKey++;
         const QString zero = QStringLiteral("0");
         LineValues row;
-        row.names = {QStringLiteral("cikkazon"), QStringLiteral("ar"),     QStringLiteral("torolve"),
-                     QStringLiteral("kellar"),   QStringLiteral("port1"),  QStringLiteral("port2"),
-                     QStringLiteral("port3"),    QStringLiteral("port4"),  QStringLiteral("vankedv"),
-                     QStringLiteral("vanszerviz"), QStringLiteral("afakulcs")};
-        row.values = {key,  0.0,  QStringLiteral("N"), QStringLiteral("N"), zero, zero,
+        row.names = {
+            QStringLiteral("cikkazon"),   QStringLiteral("ar"),      QStringLiteral("torolve"),
+            QStringLiteral("kellar"),     QStringLiteral("port1"),   QStringLiteral("port2"),
+            QStringLiteral("port3"),      QStringLiteral("port4"),   QStringLiteral("vankedv"),
+            QStringLiteral("vanszerviz"), QStringLiteral("afakulcs")};
+        row.values = {key,  0.0,  QStringLiteral("N"), QStringLiteral("N"), zero,          zero,
                       zero, zero, QStringLiteral("I"), QStringLiteral("I"), defaultVatRate};
         for (qsizetype i = 0; i < v.names.size(); ++i) {
             const qsizetype at = row.names.indexOf(v.names[i]);
@@ -152,11 +154,11 @@ struct Writer {
                 row.values << v.values[i];
             }
         }
-        db.run(QStringLiteral("INSERT INTO cikkszam (%1) VALUES (%2);")
-                   .arg(row.names.join(QStringLiteral(", ")),
-                        QStringList(row.names.size(), QStringLiteral("?"))
-                            .join(QStringLiteral(", "))),
-               row.values);
+        db.run(
+            QStringLiteral("INSERT INTO cikkszam (%1) VALUES (%2);")
+                .arg(row.names.join(QStringLiteral(", ")),
+                     QStringList(row.names.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+            row.values);
         return key;
     }
 };

@@ -78,8 +78,8 @@ TEST(SettingsFile, FindsKeysInAnyCaseAndKeepsUnknownLinesOnSave) {
 TEST(SettingsFile, TheShiftCountIsBoundedWhenRead) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ZelmoOne.ini"));
-    const std::pair<const char*, int> cases[] = {
-        {"300000", 10}, {"2147483647", 10}, {"10", 10}, {"4", 4}, {"0", 1}, {"-5", 1}};
+    const std::pair<const char*, int> cases[] = {{"300000", 10}, {"2147483647", 10}, {"10", 10},
+                                                 {"4", 4},       {"0", 1},           {"-5", 1}};
     for (const auto& [stored, expected] : cases) {
         writeAll(path, QByteArray("[Alapertek]\r\nMuszakDb=") + stored + "\r\n");
         TBeall b;

@@ -35,8 +35,8 @@ inline LimitedResult RunLimited(const std::function<QString()>& work, int second
         long pages = 0;
         if (QFile statm(QStringLiteral("/proc/self/statm")); statm.open(QIODevice::ReadOnly))
             pages = statm.readAll().split(' ').value(0).toLong();
-        const rlim_t bytes = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) +
-                             rlim_t(extraMb) * 1024 * 1024;
+        const rlim_t bytes =
+            rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + rlim_t(extraMb) * 1024 * 1024;
         const rlimit as{bytes, bytes};
         setrlimit(RLIMIT_AS, &as);
         const rlimit cpu{rlim_t(seconds), rlim_t(seconds)};
@@ -65,8 +65,8 @@ inline LimitedResult RunLimited(const std::function<QString()>& work, int second
         r.finished = true;
         r.output = QString::fromUtf8(out);
     } else if (WIFSIGNALED(status)) {
-        r.failure = QStringLiteral("killed by signal %1 (time or memory limit)")
-                        .arg(WTERMSIG(status));
+        r.failure =
+            QStringLiteral("killed by signal %1 (time or memory limit)").arg(WTERMSIG(status));
     } else {
         r.failure = QStringLiteral("exit status %1").arg(WEXITSTATUS(status));
     }

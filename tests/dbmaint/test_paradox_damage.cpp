@@ -53,11 +53,12 @@ int BlockAt(const QByteArray& b, int n) {
 void WriteCustomers(const QString& file) {
     std::vector<std::vector<QVariant>> rows;
     for (int i = 1; i <= 300; ++i)
-        rows.push_back({i, QStringLiteral("Vendég %1").arg(i),
-                        QStringLiteral("Törzsvendég, a számlát a cég nevére kéri (%1). ").repeated(2)
-                            .arg(i)});
+        rows.push_back(
+            {i, QStringLiteral("Vendég %1").arg(i),
+             QStringLiteral("Törzsvendég, a számlát a cég nevére kéri (%1). ").repeated(2).arg(i)});
     ASSERT_TRUE(WriteOldTable(
-        file, {{"ugyfel", pxfLong, 4}, {"ugyfel_nev", pxfAlpha, 60}, {"megjegyzes", pxfMemoBLOb, 20}},
+        file,
+        {{"ugyfel", pxfLong, 4}, {"ugyfel_nev", pxfAlpha, 60}, {"megjegyzes", pxfMemoBLOb, 20}},
         rows));
 }
 
@@ -91,11 +92,9 @@ TEST(ParadoxDamage, DamagedTablesAreRefusedWithinLimits) {
     };
     const Case cases[] = {
         {"intact", [](QByteArray&, QByteArray&) {}, "ok 300"},
-        {"record count zeroed",
-         [](QByteArray& db, QByteArray&) { PutLe32(db, 6, 0); },
+        {"record count zeroed", [](QByteArray& db, QByteArray&) { PutLe32(db, 6, 0); },
          "a fejléce szerint 0 sora van, az adatblokkjaiban 300"},
-        {"record count too high",
-         [](QByteArray& db, QByteArray&) { PutLe32(db, 6, 0x7fffffff); },
+        {"record count too high", [](QByteArray& db, QByteArray&) { PutLe32(db, 6, 0x7fffffff); },
          "a fejléce szerint 2147483647 sora van"},
         {"second block points back to the first",
          [](QByteArray& db, QByteArray&) { PutLe16(db, BlockAt(db, 2), 1); },
@@ -107,19 +106,15 @@ TEST(ParadoxDamage, DamagedTablesAreRefusedWithinLimits) {
          [](QByteArray& db, QByteArray&) { PutLe16(db, BlockAt(db, 1), 0xfff0); },
          "a fájlon kívülre mutat"},
         {"first block past the end of the file",
-         [](QByteArray& db, QByteArray&) { PutLe16(db, 0x0E, 999); },
-         "a fájlon kívülre mutat"},
+         [](QByteArray& db, QByteArray&) { PutLe16(db, 0x0E, 999); }, "a fájlon kívülre mutat"},
         {"block size is no whole number of records",
          [](QByteArray& db, QByteArray&) { PutLe16(db, BlockAt(db, 1) + 4, 7); },
          "adatblokk mérete hibás"},
-        {"encrypted",
-         [](QByteArray& db, QByteArray&) { PutLe32(db, 0x25, 0x6301ffffu); },
+        {"encrypted", [](QByteArray& db, QByteArray&) { PutLe32(db, 0x25, 0x6301ffffu); },
          "jelszóval védett (titkosított)"},
-        {"field count damaged",
-         [](QByteArray& db, QByteArray&) { PutLe16(db, 0x21, 0xffff); },
+        {"field count damaged", [](QByteArray& db, QByteArray&) { PutLe16(db, 0x21, 0xffff); },
          "hibás mezőszám a fejlécben (65535)"},
-        {"zero record size",
-         [](QByteArray& db, QByteArray&) { PutLe16(db, 0, 0); },
+        {"zero record size", [](QByteArray& db, QByteArray&) { PutLe16(db, 0, 0); },
          "a rekordméret a fejlécben 0"},
         {"file cut in the middle of the chain",
          [](QByteArray& db, QByteArray&) { db.truncate(BlockAt(db, 2) + 100); },
@@ -140,8 +135,7 @@ TEST(ParadoxDamage, DamagedTablesAreRefusedWithinLimits) {
              PutLe32(db, firstRecord + 64 + 10, 0x7fff00ffu);
          },
          "jegyzet-állománya (.MB) sérült"},
-        {"memo file cut short",
-         [](QByteArray&, QByteArray& mb) { mb.truncate(mb.size() / 2); },
+        {"memo file cut short", [](QByteArray&, QByteArray& mb) { mb.truncate(mb.size() / 2); },
          "jegyzet-állománya (.MB) sérült"},
     };
     for (const Case& c : cases) {

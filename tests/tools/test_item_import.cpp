@@ -214,9 +214,10 @@ TEST(ItemImport, NumbersAreReadStrictlyInTheWorkstationFormat) {
         const char* value;
         double price;
     };
-    const Good good[] = {{"1 250,5", 1250.5},      {"1\u00a0250,5", 1250.5}, {"1250,50", 1250.5},
-                         {"2.5", 2.5},             {" 12 ", 12},            {"0", 0},
-                         {"-0", 0},                {"999 999 999", 999999999}};
+    const Good good[] = {{"1 250,5", 1250.5}, {"1\u00a0250,5", 1250.5},
+                         {"1250,50", 1250.5}, {"2.5", 2.5},
+                         {" 12 ", 12},        {"0", 0},
+                         {"-0", 0},           {"999 999 999", 999999999}};
     for (const Good& g : good) {
         SCOPED_TRACE(g.value);
         ASSERT_TRUE(Import(f, QStringLiteral("cikkszam;ar\nA1;%1").arg(QString::fromUtf8(g.value))))
@@ -253,9 +254,9 @@ TEST(ItemImport, TheCodeLookupUsesTheIndex) {
     AddItem(f.db, 1, "Ab", "x", 1);
     const QString match = f.db.dialect().exactTextMatch("cikkszam");
     for (const char* other : {"AB", "ab", "Ab ", " Ab"})
-        EXPECT_EQ(SqlInt(f.db, "SELECT COUNT(*) FROM cikkszam WHERE " + match + ";", -1,
-                         {other, other}),
-                  0)
+        EXPECT_EQ(
+            SqlInt(f.db, "SELECT COUNT(*) FROM cikkszam WHERE " + match + ";", -1, {other, other}),
+            0)
             << other;
     EXPECT_EQ(SqlInt(f.db, "SELECT COUNT(*) FROM cikkszam WHERE " + match + ";", -1, {"Ab", "Ab"}),
               1);

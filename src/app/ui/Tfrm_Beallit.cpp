@@ -8,7 +8,6 @@
 #include "core/DataFolder.h"
 #include "core/Database.h"
 #include "core/Defaults.h"
-#include "core/ShiftCount.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
 #include "core/IniFile.h"
@@ -16,6 +15,7 @@
 #include "core/Rights.h"
 #include "core/Schema.h"
 #include "core/Secrets.h"
+#include "core/ShiftCount.h"
 #include "core/SqlHelpers.h"
 #include "core/TextUtil.h"
 #include "core/ui/InputDialog.h"
@@ -425,8 +425,9 @@ bool Tfrm_Beallit::tryAccept() {
         return refuse(muszakDb_,
                       QStringLiteral("'%1' nem érvényes egész szám.").arg(muszakDb_->text()));
     if (muszakdb != BoundedShiftCount(muszakdb))
-        return refuse(muszakDb_, QStringLiteral("A műszakok száma 1 és %1 között lehet.")
-                                     .arg(kMaxShiftsPerDay));
+        return refuse(
+            muszakDb_,
+            QStringLiteral("A műszakok száma 1 és %1 között lehet.").arg(kMaxShiftsPerDay));
     const auto kisAdag = StrictLocalNumber(kisAdagAr_->text());
     if (!kisAdag)
         return refuse(kisAdagAr_,
