@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
         RegisterFlows(setup);
         RegisterPanelFlows(setup);
         RegisterReportFlows(setup);
+        RegisterImportFlows(setup);
     }
     benchmark::RunSpecifiedBenchmarks();
     ReleaseReportStores();
