@@ -12,6 +12,7 @@ struct BenchSetup {
     BenchEngine engine;
     QString templateFolder; // the generated restaurant (a folder or a server URI)
     QString waiterFolder;   // 50 waiters for the PIN search
+    QString manyWaitersFolder; // 500 waiters for the PIN search
 };
 
 void RegisterFlows(const BenchSetup& setup);

@@ -83,7 +83,13 @@ void OpenDatabase(AppContext& app) {
 
 void RunSteps(AppContext& app, const StartupServices& s) {
     MainState& st = app.state;
-    UpgradeSchema(app.db);
+    // The full version change only when the store was left by another version.
+    if (!SchemaIsCurrent(app.db))
+        UpgradeSchema(app.db);
+
+    // The windows the day needs are built while the first window waits for typing.
+    if (s.whileWaitingForLogin)
+        s.whileWaitingForLogin();
 
     if (!UsersExist(app.db) && !AskAndCreateFirstAdministrator(app)) {
         st.StartFailed = true;

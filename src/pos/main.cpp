@@ -1,4 +1,5 @@
 #include "app/SettingsFile.h"
+#include "app/Startup.h"
 #include "app/StartupPaths.h"
 #include "app/ui/WindowTexts.h"
 #include "core/AppContext.h"
@@ -33,17 +34,30 @@ int main(int argc, char* argv[]) {
     app.paths = LocateSettings(ProgramFolder(QCoreApplication::applicationDirPath()),
                                CommonAppDataFolder(), UserAppDataFolder());
 
-    Tfrm_Main window(app);
     // "kiir" as the first parameter writes the texts of every window shown into lang.ini.
-    InstallLanguageTexts(app, CaptionExportRequested(qapp.arguments()), &window);
-    dialogs.setOwner(&window);
-    WireMainActions(window);
-    TablePanel* board = InstallTablePanel(window);
-    window.setSettingsWriter([](AppContext& a) { SaveWorkstationSettings(a); });
-    QObject::connect(&window, &Tfrm_Main::closed, &qapp, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    InstallLanguageTexts(app, CaptionExportRequested(qapp.arguments()), &qapp);
+
+    // The login window comes first; the main window and the board are built
+    // while the user types.
+    std::unique_ptr<Tfrm_Main> window;
+    TablePanel* board = nullptr;
+    const auto build = [&] {
+        if (window)
+            return;
+        window = std::make_unique<Tfrm_Main>(app);
+        dialogs.setOwner(window.get());
+        WireMainActions(*window);
+        board = InstallTablePanel(*window);
+        window->setSettingsWriter([](AppContext& a) { SaveWorkstationSettings(a); });
+        QObject::connect(window.get(), &Tfrm_Main::closed, &qapp, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+    };
+    StartupServices services = PosStartupServices();
+    services.whileWaitingForLogin = [&build] { BuildAfterFirstWindowPainted(build); };
     dialogs.holdPlaces();
-    const bool started = window.start(PosStartupServices());
+    const bool ran = RunStartup(app, services);
+    build();
+    const bool started = window->finishStart(ran);
     dialogs.releasePlaces(started);
     // While it runs, the till marks the store as in use for the maintenance
     // program.
@@ -51,7 +65,7 @@ int main(int argc, char* argv[]) {
     if (started) {
         presence = std::make_unique<PresenceMark>(db, app.beall.utvonal);
         OpenTablePanel(*board);
-        window.show();
+        window->show();
     }
     return qapp.exec();
 }

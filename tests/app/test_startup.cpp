@@ -7,6 +7,7 @@
 #include "core/DataFolder.h"
 #include "core/Schema.h"
 #include "core/SqlHelpers.h"
+#include "core/StoreValues.h"
 #include "service/DayCycle.h"
 
 #include <QDir>
@@ -249,6 +250,39 @@ TEST(Startup, SchemaUpgradeAddsMissingColumnsAndTablesOnceWithTheirFillValues) {
     EXPECT_EQ(SqlFloat(f.db, QStringLiteral("SELECT defafakulcs FROM beallit;"), 0), 18.0);
     EXPECT_TRUE(f.db.hasTable("mert"));
     EXPECT_TRUE(f.db.hasColumn("cikkszam", "port4"));
+}
+
+TEST(Startup, TheFullUpgradeRunsOnlyWhenTheStoredVersionDiffers) {
+    TestDataFolder f;
+    FakeServices fake(f.ui);
+    fake.settingsDataFolder = f.store();
+    // A change by hand that only the full version change would notice.
+    ExecSql(f.db, QStringLiteral("ALTER TABLE cikkszam DROP COLUMN port4;"));
+    QStringList changes;
+    f.db.setTrace([&changes](const QString& sql) {
+        if (sql.startsWith(QLatin1String("ALTER")) || sql.startsWith(QLatin1String("CREATE")))
+            changes << sql;
+    });
+    int loginsBeforeBuild = -1;
+    StartupServices s = fake.make();
+    s.whileWaitingForLogin = [&] { loginsBeforeBuild = fake.logins(); };
+    f.ui.dayAndShift(QDate(2011, 1, 5), 1);
+    ASSERT_TRUE(RunStartup(f.app, s));
+    EXPECT_EQ(changes, QStringList()) << "the stored version is this program's";
+    EXPECT_EQ(loginsBeforeBuild, 0) << "the windows are built while the login waits";
+
+    // A store another version left: the next start brings it up to date.
+    SetStoreValue(f.db, QString::fromLatin1(kSchemaVersionName), QStringLiteral("regi"));
+    EXPECT_FALSE(SchemaIsCurrent(f.db));
+    f.ui.dayAndShift(QDate(2011, 1, 5), 1);
+    ASSERT_TRUE(RunStartup(f.app, s));
+    EXPECT_TRUE(f.db.hasColumn("cikkszam", "port4"));
+    EXPECT_TRUE(SchemaIsCurrent(f.db));
+    f.db.setTrace({});
+
+    // A table dropped by hand is missed by the version alone, not by the check.
+    ExecSql(f.db, QStringLiteral("DROP TABLE szobafoglal;"));
+    EXPECT_FALSE(SchemaIsCurrent(f.db));
 }
 
 TEST(Startup, FirstAdministratorDialogStaysUntilValidAndCancelFails) {

@@ -1,6 +1,7 @@
 #include "TestDataFolder.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
+#include "core/StoreValues.h"
 #include "print/PrinterCsv.h"
 #include "service/OrderEntry.h"
 #include "service/WaiterPin.h"
@@ -192,16 +193,72 @@ TEST_F(OrderEntry, LockedLinesOrAClosedDayRefuseSilently) {
     EXPECT_TRUE(t.ui.messages().empty());
 }
 
-TEST(WaiterPin, FindsTheWaiterByTheCleanedPin) {
+TEST(WaiterPin, FindsTheWaiterByTheCleanedPinAndGivesAnOlderStoreTheDigest) {
     TestDataFolder t;
+    // An older store: the PINs are slow hashes without a digest.
     ExecSql(t.db,
             QStringLiteral("INSERT INTO pincer (pincer, pincer_nev, pin) VALUES "
                            "(1, 'Anna', ?), (2, 'Béla', NULL), (3, 'Cili', ?);"),
             {HashPin("AB12"), HashPin("0707")});
+    const auto forms = [&t] {
+        QStringList out;
+        QSqlQuery q = t.db.exec(
+            QStringLiteral("SELECT pincer, pin IS NULL, pinlenyomat FROM pincer ORDER BY 1;"));
+        while (q.next())
+            out << QStringLiteral("%1:%2:%3")
+                       .arg(q.value(0).toInt())
+                       .arg(q.value(1).toBool() ? "-" : "slow")
+                       .arg(q.value(2).toString().size());
+        return out;
+    };
+    EXPECT_EQ(FindWaiterByPin(t.db, "1234"), -1);
+    EXPECT_EQ(FindWaiterByPin(t.db, ""), -1);
+    EXPECT_EQ(forms(), (QStringList{"1:slow:0", "2:-:0", "3:slow:0"})) << "a miss converts nobody";
+
     EXPECT_EQ(FindWaiterByPin(t.db, "ab12"), 1);
     EXPECT_EQ(FindWaiterByPin(t.db, "Ö7Ö7"), 3); // "Ö" is typed for the digit 0
-    EXPECT_EQ(FindWaiterByPin(t.db, ""), -1);
-    EXPECT_EQ(FindWaiterByPin(t.db, "1234"), -1);
+    EXPECT_EQ(forms(), (QStringList{"1:-:64", "2:-:0", "3:-:64"}));
+    // Found again by the digest alone.
+    EXPECT_EQ(FindWaiterByPin(t.db, "AB12"), 1);
+    EXPECT_EQ(FindWaiterByPin(t.db, "0707"), 3);
+    EXPECT_EQ(FindWaiterByPin(t.db, "0708"), -1);
+    EXPECT_EQ(SqlInt(t.db,
+                     QStringLiteral("SELECT COUNT(*) FROM pincer WHERE pinlenyomat = ?;"),
+                     -1, {PinDigest(StorePinKey(t.db), QStringLiteral("AB12"))}),
+              1);
+}
+
+TEST(WaiterPin, WrongPinsInARowSlowThePromptDownOnThisTill) {
+    TestDataFolder t;
+    ExecSql(t.db, QStringLiteral("INSERT INTO pincer (pincer, pincer_nev, pin) VALUES "
+                                 "(1, 'Anna', ?);"),
+            {HashPin("1111")});
+    const QDateTime start = t.app.clock.now();
+    for (int i = 0; i < 3; ++i) {
+        t.ui.text(QStringLiteral("9999"));
+        EXPECT_EQ(AskWaiterByPin(t.app), -1);
+    }
+    // The third wrong PIN: a second before the prompt shows again.
+    EXPECT_EQ(AskWaiterByPin(t.app), -1);
+    t.app.clock.setFixed(start.addMSecs(999));
+    EXPECT_EQ(AskWaiterByPin(t.app), -1);
+    EXPECT_EQ(t.ui.texts(K::Error),
+              (QStringList{"Hibás PIN kód", "Hibás PIN kód", "Hibás PIN kód",
+                           "Túl sok hibás PIN kód. Várj még 1 másodpercet.",
+                           "Túl sok hibás PIN kód. Várj még 1 másodpercet."}));
+    t.app.clock.setFixed(start.addMSecs(1000));
+    t.ui.text(QStringLiteral("9999"));
+    EXPECT_EQ(AskWaiterByPin(t.app), -1);
+    t.app.clock.setFixed(start.addMSecs(2999));
+    EXPECT_EQ(AskWaiterByPin(t.app), -1) << "the fourth waits two seconds";
+    t.app.clock.setFixed(start.addMSecs(3000));
+    t.ui.text(QStringLiteral("1111"));
+    EXPECT_EQ(AskWaiterByPin(t.app), 1);
+    // A right PIN starts over.
+    t.ui.text(QStringLiteral("9999"));
+    EXPECT_EQ(AskWaiterByPin(t.app), -1);
+    t.ui.text(QStringLiteral("1111"));
+    EXPECT_EQ(AskWaiterByPin(t.app), 1);
 }
 
 namespace {

@@ -198,7 +198,10 @@ void Tfrm_Main::setSettingsWriter(std::function<void(AppContext&)> writer) {
 }
 
 bool Tfrm_Main::start(const StartupServices& services) {
-    const bool ok = RunStartup(app_, services);
+    return finishStart(RunStartup(app_, services));
+}
+
+bool Tfrm_Main::finishStart(bool ok) {
     if (!ok) {
         QTimer::singleShot(kCloseDelayMs, this, &QWidget::close);
         return false;
