@@ -86,6 +86,7 @@ TEST(LoginDialog, AfterFailuresOkCountsDownWhileTheWindowGoesOn) {
         ASSERT_FALSE(LoginAttempt(f.app, QStringLiteral("admin"), QStringLiteral("rossz")));
     Tfrm_Login dlg(f.app);
     dlg.show();
+    QApplication::setActiveWindow(&dlg);
     dlg.codeEdit()->setText(QStringLiteral("admin"));
     dlg.passwordEdit()->setText(QStringLiteral("rossz"));
     dlg.okButton()->click();
