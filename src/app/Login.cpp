@@ -64,10 +64,10 @@ qint64 WaitLeftMs(const AppContext& app, const FailedChecks& f) {
 void RecordCheck(AppContext& app, const QString& loggedCode, bool passed) {
     const QDateTime now = app.clock.now();
     UnitOfWork uow(app.db);
-    app.db.run(QStringLiteral("INSERT INTO naplo (datum, felhasznalo, sikeres, ido) "
-                              "VALUES (?, ?, ?, ?);"),
-               {now.date(), loggedCode, passed ? QStringLiteral("I") : QStringLiteral("N"),
-                now.time()});
+    app.db.run(
+        QStringLiteral("INSERT INTO naplo (datum, felhasznalo, sikeres, ido) "
+                       "VALUES (?, ?, ?, ?);"),
+        {now.date(), loggedCode, passed ? QStringLiteral("I") : QStringLiteral("N"), now.time()});
     if (passed) {
         app.db.run(QStringLiteral("DELETE FROM belephiba WHERE felhasznalo = ?;"), {loggedCode});
     } else {

@@ -148,9 +148,7 @@ std::vector<TableDef> buildSchema() {
     // The open lines are read by table and paid flag (the board, the bill),
     // and all of them by paid flag (the day close); the next bill number is
     // the largest one plus one, read from the end of its index.
-    s.push_back({"rendelma",
-                 orderLineColumns(true),
-                 L({"rendelesazon"}),
+    s.push_back({"rendelma", orderLineColumns(true), L({"rendelesazon"}),
                  L({"asztal", "fizetve,asztal", "rendeles"})});
     s.push_back(
         {"storno", {integer("storno"), chr("storno_nev", 20)}, L({"storno"}), L({"storno_nev"})});

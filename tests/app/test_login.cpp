@@ -150,8 +150,9 @@ TEST(Login, ChangePasswordNeedsTheOldOneAndTwoEqualNewOnes) {
     EXPECT_EQ(f.ui.asked()[1].caption, QStringLiteral("Megerősítés"));
     EXPECT_EQ(f.ui.asked()[1].prompt, QStringLiteral("Add újra az új jelszót"));
     // Every check of the old password is logged like a login.
-    EXPECT_EQ(LogRows(f), (QStringList{"bela|N|2011-01-05|18:05:00", "bela|I|2011-01-05|18:05:00",
-                                       "bela|I|2011-01-05|18:05:00", "bela|I|2011-01-05|18:05:00"}));
+    EXPECT_EQ(LogRows(f),
+              (QStringList{"bela|N|2011-01-05|18:05:00", "bela|I|2011-01-05|18:05:00",
+                           "bela|I|2011-01-05|18:05:00", "bela|I|2011-01-05|18:05:00"}));
     EXPECT_TRUE(CheckCredentials(f.db, QStringLiteral("bela"), QStringLiteral("Uj")).has_value());
     EXPECT_FALSE(
         CheckCredentials(f.db, QStringLiteral("bela"), QStringLiteral("regi")).has_value());

@@ -13,8 +13,8 @@ namespace {
 constexpr int kUnitsPerTill = 1500;
 
 // One till: its own connection (a connection belongs to its thread), taking a
-// bill number as the settlement takes it and posting to the cash book with a running balance, one unit
-// of work per sale, as the settlement does.
+// bill number as the settlement takes it and posting to the cash book with a running balance, one
+// unit of work per sale, as the settlement does.
 void RunTill(const QString& store, int waiter, QString& error) {
     try {
         Database db;

@@ -136,11 +136,13 @@ TEST(WaiterPin, StoredAsTheKeyedDigestOfTheCleanedPinAndKeptWhenLeftEmpty) {
     ASSERT_EQ(key.size(), kPinKeyBytes);
     EXPECT_EQ(StorePinKey(f.db), key) << "made once per store";
     // Cleaned as order entry cleans what the waiter types.
-    const QVariantMap odon = WaiterValues(f.db, QStringLiteral("Ödön"), QStringLiteral("öt1"), true);
+    const QVariantMap odon =
+        WaiterValues(f.db, QStringLiteral("Ödön"), QStringLiteral("öt1"), true);
     EXPECT_EQ(odon.value(QStringLiteral("pinlenyomat")).toString(),
               PinDigest(key, QStringLiteral("0T1")));
     EXPECT_TRUE(odon.value(QStringLiteral("pin")).isNull()) << "no slow hash any more";
-    EXPECT_FALSE(odon.value(QStringLiteral("pinlenyomat")).toString().contains(QStringLiteral("0T1")));
+    EXPECT_FALSE(
+        odon.value(QStringLiteral("pinlenyomat")).toString().contains(QStringLiteral("0T1")));
     // Another store's key gives another digest.
     EXPECT_NE(PinDigest(QByteArray(kPinKeyBytes, 'x'), QStringLiteral("0T1")),
               PinDigest(key, QStringLiteral("0T1")));
@@ -171,10 +173,12 @@ TEST(WaiterPin, APinAnotherWaiterHasIsRefusedInEitherForm) {
             << c.pin << " for " << c.waiter;
         refusals += c.free ? 0 : 1;
     }
-    EXPECT_EQ(f.ui.texts(ScriptedDialogs::Kind::Error),
-              QStringList(refusals, QStringLiteral("Ezt a PIN kódot már egy másik pincér használja.")));
+    EXPECT_EQ(
+        f.ui.texts(ScriptedDialogs::Kind::Error),
+        QStringList(refusals, QStringLiteral("Ezt a PIN kódot már egy másik pincér használja.")));
     // The store itself keeps digests unique.
-    EXPECT_THROW(ExecSql(f.db, QStringLiteral("UPDATE pincer SET pinlenyomat = ? WHERE pincer = 3;"),
+    EXPECT_THROW(ExecSql(f.db,
+                         QStringLiteral("UPDATE pincer SET pinlenyomat = ? WHERE pincer = 3;"),
                          {PinDigest(StorePinKey(f.db), QStringLiteral("2580"))}),
                  DbError);
 }

@@ -222,16 +222,16 @@ TEST(WaiterPin, FindsTheWaiterByTheCleanedPinAndGivesAnOlderStoreTheDigest) {
     EXPECT_EQ(FindWaiterByPin(t.db, "AB12"), 1);
     EXPECT_EQ(FindWaiterByPin(t.db, "0707"), 3);
     EXPECT_EQ(FindWaiterByPin(t.db, "0708"), -1);
-    EXPECT_EQ(SqlInt(t.db,
-                     QStringLiteral("SELECT COUNT(*) FROM pincer WHERE pinlenyomat = ?;"),
-                     -1, {PinDigest(StorePinKey(t.db), QStringLiteral("AB12"))}),
+    EXPECT_EQ(SqlInt(t.db, QStringLiteral("SELECT COUNT(*) FROM pincer WHERE pinlenyomat = ?;"), -1,
+                     {PinDigest(StorePinKey(t.db), QStringLiteral("AB12"))}),
               1);
 }
 
 TEST(WaiterPin, WrongPinsInARowSlowThePromptDownOnThisTill) {
     TestDataFolder t;
-    ExecSql(t.db, QStringLiteral("INSERT INTO pincer (pincer, pincer_nev, pin) VALUES "
-                                 "(1, 'Anna', ?);"),
+    ExecSql(t.db,
+            QStringLiteral("INSERT INTO pincer (pincer, pincer_nev, pin) VALUES "
+                           "(1, 'Anna', ?);"),
             {HashPin("1111")});
     const QDateTime start = t.app.clock.now();
     for (int i = 0; i < 3; ++i) {

@@ -2,8 +2,8 @@
 #include "core/ui/InputDialog.h"
 
 #include "core/AppContext.h"
-#include "core/Dialogs.h"
 #include "core/DbError.h"
+#include "core/Dialogs.h"
 #include "core/SqlHelpers.h"
 #include "core/ui/EditWindow.h"
 #include "core/ui/ListWindow.h"

@@ -20,8 +20,7 @@ const QString kDataKey = QStringLiteral("Utvonal");
 // then runs its task from the event loop once that paint is done.
 class FirstPaintWatch : public QObject {
 public:
-    explicit FirstPaintWatch(std::function<void()> task)
-        : QObject(qApp), task_(std::move(task)) {}
+    explicit FirstPaintWatch(std::function<void()> task) : QObject(qApp), task_(std::move(task)) {}
 
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() == QEvent::Paint && !armed_) {
