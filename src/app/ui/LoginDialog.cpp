@@ -121,8 +121,18 @@ void Tfrm_Login::waitBeforeNextTry() {
     waiting_.start();
     ok_->setEnabled(false);
     newPassword_->setEnabled(false);
+    // Enter must not fall through to "Mégsem" (and end the start) while OK waits.
+    setCancelOnEnter(false);
     countdown_->start();
     tick();
+}
+
+void Tfrm_Login::setCancelOnEnter(bool on) {
+    if (auto* cancel = findChild<QPushButton*>(QStringLiteral("btnMegsem"))) {
+        cancel->setAutoDefault(on);
+        if (!on)
+            cancel->setDefault(false);
+    }
 }
 
 void Tfrm_Login::tick() {
@@ -135,6 +145,7 @@ void Tfrm_Login::tick() {
     ok_->setText(kOk);
     ok_->setEnabled(true);
     newPassword_->setEnabled(true);
+    setCancelOnEnter(true);
 }
 
 bool ShowLoginDialog(AppContext& app, QWidget* parent, const Dialogs::LoginCheck& check) {

@@ -36,6 +36,7 @@ private:
     // Starts the countdown the slow-down asks for the typed code, if any.
     void waitBeforeNextTry();
     void tick();
+    void setCancelOnEnter(bool on);
 
     AppContext& app_;
     Dialogs::LoginCheck check_;
