@@ -134,6 +134,8 @@ TEST(Rights, GuardedMainActionsFollowTheRightsTable) {
         {"NNINN", "aNapLezar", nullptr},     {"NNNIN", "aForgArc", nullptr},
         {"NNNNN", "aBeallitas", noRight},    {"NNNNN", "aNyomBeall", nullptr},
         {"NNNNN", "aBevet", nullptr},
+        // The backup holds every password and PIN hash of the store.
+        {"NIIII", "aMentes", noRight},       {"INNNN", "aMentes", nullptr},
     };
     // One data folder: a user per case, each logged in before its check.
     TestDataFolder f;
