@@ -63,7 +63,7 @@ QString LocalDataFolder(const AppContext& app) {
     return {};
 }
 
-bool ConfirmOutputTarget(AppContext& app, const QString& file) {
+bool ConfirmOutputTarget(const AppContext& app, const QString& file) {
     if (const QString problem = OutputTargetProblem(LocalDataFolder(app), file);
         !problem.isEmpty()) {
         app.ui.ErrorBox(problem);

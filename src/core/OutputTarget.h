@@ -19,4 +19,4 @@ QString LocalDataFolder(const AppContext& app);
 // The check before writing a chosen file: a target in the data folder is
 // refused with an error box; an existing file is replaced only when the user
 // says yes. True when the file may be written.
-bool ConfirmOutputTarget(AppContext& app, const QString& file);
+bool ConfirmOutputTarget(const AppContext& app, const QString& file);

@@ -175,10 +175,7 @@ TEST(Backup, AKilledBackupsFilesAreRemovedLater) {
     ASSERT_TRUE(gone.waitForFinished());
     const QString stem = archiv.filePath(QStringLiteral(".mentes-%1").arg(dead));
     // A lock file as a killed program leaves it: its process is gone.
-    WriteFile(stem + ".lock", QStringLiteral("%1
-zelmo
-%2
-")
+    WriteFile(stem + ".lock", QStringLiteral("%1\nzelmo\n%2\n")
                                   .arg(dead)
                                   .arg(QSysInfo::machineHostName())
                                   .toUtf8());

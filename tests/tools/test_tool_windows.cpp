@@ -127,7 +127,7 @@ TEST(SaveDialogs, TheOverwriteQuestionIsOurs) {
         ASSERT_NE(dlg, nullptr);
         optionSet = dlg->testOption(QFileDialog::DontConfirmOverwrite);
         dlg->selectFile(archive);
-        dlg->accept();
+        static_cast<QDialog*>(dlg)->accept(); // the file dialog's own accept
     });
     f.ui.confirm(false);
     EXPECT_FALSE(RunBackup(f.app, nullptr));
