@@ -42,7 +42,8 @@ QString OutputTargetProblem(const QString& dataFolder, const QString& file) {
     if (file.trimmed().isEmpty())
         return QStringLiteral("Nincs megadva a fájl neve.");
     if (QFileInfo(file).isDir())
-        return QStringLiteral("A megadott név egy mappa:\r\n%1").arg(QDir::toNativeSeparators(file));
+        return QStringLiteral("A megadott név egy mappa:\r\n%1")
+            .arg(QDir::toNativeSeparators(file));
     if (dataFolder.trimmed().isEmpty())
         return {};
     const QString target = Resolved(file);

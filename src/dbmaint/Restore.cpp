@@ -110,8 +110,7 @@ void Extract(zip_t* z, const Entry& e, const QString& target) {
     const QString error = got < 0 ? QString::fromLocal8Bit(zip_file_strerror(f)) : QString();
     zip_fclose(f);
     if (!error.isEmpty())
-        throw RestoreError(
-            QStringLiteral("A mentés %1 fájlja sérült (%2).").arg(e.name, error));
+        throw RestoreError(QStringLiteral("A mentés %1 fájlja sérült (%2).").arg(e.name, error));
     if (!out.flush())
         throw RestoreError(out.errorString());
 }
@@ -212,13 +211,15 @@ bool RestoreFolder(zip_t* z, const std::vector<Entry>& entries, const QString& a
 
     view.status(QStringLiteral("Az adatmappa cseréje"));
     if (exists && !QDir().rename(folder, kept))
-        throw RestoreError(QStringLiteral("Az adatmappa nem nevezhető át (használja valami?):\r\n%1")
-                               .arg(QDir::toNativeSeparators(folder)));
+        throw RestoreError(
+            QStringLiteral("Az adatmappa nem nevezhető át (használja valami?):\r\n%1")
+                .arg(QDir::toNativeSeparators(folder)));
     if (!QDir().rename(staging, folder)) {
         if (exists)
             QDir().rename(kept, folder);
-        throw RestoreError(QStringLiteral("A visszaállított adatmappa nem kerülhet a helyére:\r\n%1")
-                               .arg(QDir::toNativeSeparators(folder)));
+        throw RestoreError(
+            QStringLiteral("A visszaállított adatmappa nem kerülhet a helyére:\r\n%1")
+                .arg(QDir::toNativeSeparators(folder)));
     }
     cleanup.dir.clear();
     view.step(++step);
@@ -333,8 +334,8 @@ bool RestoreServer(zip_t* z, const std::vector<Entry>& entries, const QString& u
 
 } // namespace
 
-bool RunRestore(const QString& archive, const QString& location, Dialogs& ui,
-                MaintenanceView& view, bool ignoreStale, bool askFirst) {
+bool RunRestore(const QString& archive, const QString& location, Dialogs& ui, MaintenanceView& view,
+                bool ignoreStale, bool askFirst) {
     if (RefusePasswordInLocation(location, ui))
         return false;
     if (location.trimmed().isEmpty()) {
@@ -351,8 +352,7 @@ bool RunRestore(const QString& archive, const QString& location, Dialogs& ui,
         if (IsServerLocation(location))
             return RestoreServer(z.get(), entries, location.trimmed(), ui, view, ignoreStale,
                                  askFirst);
-        return RestoreFolder(z.get(), entries, archive, location, ui, view, ignoreStale,
-                             askFirst);
+        return RestoreFolder(z.get(), entries, archive, location, ui, view, ignoreStale, askFirst);
     } catch (const RestoreError& e) {
         ui.ErrorBox(e.message + QStringLiteral("\r\n\r\nA visszaállítás nem történt meg."));
     } catch (const DbError& e) {

@@ -20,5 +20,5 @@ class MaintenanceView;
 // for a server address with a password in it. askFirst: the user confirms the
 // replacement first (the window). True when the store was restored; on a
 // refusal or error nothing of the store was changed.
-bool RunRestore(const QString& archive, const QString& location, Dialogs& ui,
-                MaintenanceView& view, bool ignoreStale = false, bool askFirst = false);
+bool RunRestore(const QString& archive, const QString& location, Dialogs& ui, MaintenanceView& view,
+                bool ignoreStale = false, bool askFirst = false);

@@ -117,8 +117,8 @@ private:
 void RemovePartialArchives(const QString& archive) {
     const QFileInfo fi(archive);
     const QString prefix = fi.fileName() + QLatin1Char('.');
-    for (const QFileInfo& p : fi.dir().entryInfoList({prefix + QStringLiteral("??????")},
-                                                      QDir::Files | QDir::Hidden))
+    for (const QFileInfo& p :
+         fi.dir().entryInfoList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden))
         QFile::remove(p.filePath());
 }
 
@@ -288,7 +288,7 @@ bool BackupDataFolder(AppContext& app, const QString& archive, Progress& progres
         return false;
     }
     progress.finish();
-    app.ui.InfoBox(QStringLiteral("Archív állomány kész:\r\n%1")
-                       .arg(QDir::toNativeSeparators(archive)));
+    app.ui.InfoBox(
+        QStringLiteral("Archív állomány kész:\r\n%1").arg(QDir::toNativeSeparators(archive)));
     return true;
 }

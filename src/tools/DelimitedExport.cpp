@@ -1,9 +1,9 @@
 #include "tools/DelimitedExport.h"
 
-#include "core/OutputTarget.h"
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/OutputTarget.h"
 #include "core/RowStream.h"
 #include "core/Win1250.h"
 #include "tools/Progress.h"

@@ -272,8 +272,8 @@ TEST(Startup, ADamagedStoreStopsTheStartWithTheReasonAndTheWayOut) {
             QTemporaryDir fresh;
             f.app.paths.settingsFolder = fresh.path();
             const QString data =
-                QDir(fresh.path()).filePath(defaultFolder ? QStringLiteral("Data")
-                                                          : QStringLiteral("Mashol"));
+                QDir(fresh.path())
+                    .filePath(defaultFolder ? QStringLiteral("Data") : QStringLiteral("Mashol"));
             const QString file = DatabaseFile(data);
             Touch(file, c.content);
             FakeServices fake(f.ui);

@@ -103,7 +103,8 @@ TEST(Presence, APosAtItsLoginWindowIsSeen) {
     RecordingView view;
     EXPECT_FALSE(RunMaintenance(f.store(), f.ui, view, true));
     ASSERT_EQ(f.ui.texts(K::Error).size(), 1);
-    EXPECT_TRUE(f.ui.texts(K::Error)[0].startsWith(QStringLiteral("A program fut a következő gépen")));
+    EXPECT_TRUE(
+        f.ui.texts(K::Error)[0].startsWith(QStringLiteral("A program fut a következő gépen")));
     pos.kill();
     pos.waitForFinished();
 }

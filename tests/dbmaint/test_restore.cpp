@@ -174,24 +174,33 @@ TEST(Restore, RefusesBeforeAnythingIsReplaced) {
     };
     const Case cases[] = {
         {"damaged database",
-         [&] { return MakeZip(work.path(), {{"zelmoone.sqlite", garbage}}); }, data,
-         "A mentés adatbázisa"},
+         [&] {
+             return MakeZip(work.path(), {{"zelmoone.sqlite", garbage}});
+         },
+         data, "A mentés adatbázisa"},
         {"not our database",
-         [&] { return MakeZip(work.path(), {{"zelmoone.sqlite", emptySqlite}}); }, data,
-         "nem ennek a programnak az adatbázisa"},
+         [&] {
+             return MakeZip(work.path(), {{"zelmoone.sqlite", emptySqlite}});
+         },
+         data, "nem ennek a programnak az adatbázisa"},
         {"empty database file",
-         [&] { return MakeZip(work.path(), {{"zelmoone.sqlite", {}}}); }, data, "üres"},
+         [&] {
+             return MakeZip(work.path(), {{"zelmoone.sqlite", {}}});
+         },
+         data, "üres"},
         {"name leaving the folder",
          [&] {
-             return MakeZip(work.path(), {{"zelmoone.sqlite", FileBytes(store)},
-                                          {"../kivul.txt", "x"}});
+             return MakeZip(work.path(),
+                            {{"zelmoone.sqlite", FileBytes(store)}, {"../kivul.txt", "x"}});
          },
          data, "szabálytalan fájlnév"},
         {"server dump into a folder",
-         [&] { return MakeZip(work.path(), {{"etterem.sql", "CREATE TABLE beallit ();"}}); },
+         [&] {
+             return MakeZip(work.path(), {{"etterem.sql", "CREATE TABLE beallit ();"}});
+         },
          data, "adatbázis-kiszolgáló mentése"},
-        {"folder archive onto a server", [&] { return archive; },
-         "postgresql://pos@localhost/ures", "adatmappa mentése"},
+        {"folder archive onto a server", [&] { return archive; }, "postgresql://pos@localhost/ures",
+         "adatmappa mentése"},
         {"password in the address", [&] { return archive; },
          "postgresql://pos:titok@localhost/ures", ".pgpass"},
         {"not an archive", [&] { return store; }, data, "nem olvasható"},

@@ -175,10 +175,9 @@ TEST(Backup, AKilledBackupsFilesAreRemovedLater) {
     ASSERT_TRUE(gone.waitForFinished());
     const QString stem = archiv.filePath(QStringLiteral(".mentes-%1").arg(dead));
     // A lock file as a killed program leaves it: its process is gone.
-    WriteFile(stem + ".lock", QStringLiteral("%1\nzelmo\n%2\n")
-                                  .arg(dead)
-                                  .arg(QSysInfo::machineHostName())
-                                  .toUtf8());
+    WriteFile(
+        stem + ".lock",
+        QStringLiteral("%1\nzelmo\n%2\n").arg(dead).arg(QSysInfo::machineHostName()).toUtf8());
     WriteFile(stem + ".sqlite", "snapshot");
     const QString elsewhere = QDir(f.folder()).filePath("mashol/20110105.zip");
     WriteFile(stem + ".cel", elsewhere.toUtf8());
@@ -194,8 +193,8 @@ TEST(Backup, AKilledBackupsFilesAreRemovedLater) {
     WriteFile(liveStem + ".sqlite", "in use");
 
     RemoveStaleBackupWork(f.app.paths.settingsFolder);
-    for (const QString& file : {stem + ".lock", stem + ".sqlite", stem + ".cel",
-                                elsewhere + ".Ab12Cd"})
+    for (const QString& file :
+         {stem + ".lock", stem + ".sqlite", stem + ".cel", elsewhere + ".Ab12Cd"})
         EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
     EXPECT_TRUE(QFileInfo::exists(elsewhere));
     EXPECT_TRUE(QFileInfo::exists(archiv.filePath("20110104.zip")));

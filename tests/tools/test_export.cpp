@@ -153,10 +153,12 @@ TEST(ExportTarget, TheDataFolderIsRefusedAndAnExistingFileNeedsAYes) {
     TestDataFolder f;
     using Save = std::function<bool(const QString&)>;
     const std::pair<const char*, Save> writers[] = {
-        {"export", [&f](const QString& file) {
+        {"export",
+         [&f](const QString& file) {
              return ExportResult(f.app, kTwoFields, {}, Options(file, {true, true}), NoProgress());
          }},
-        {"sql", [&f](const QString& file) {
+        {"sql",
+         [&f](const QString& file) {
              return SaveSqlScript(f.app, file, QStringLiteral("SELECT 1;"));
          }},
     };
@@ -168,8 +170,8 @@ TEST(ExportTarget, TheDataFolderIsRefusedAndAnExistingFileNeedsAYes) {
         EXPECT_FALSE(save(existing)) << what;
         EXPECT_EQ(ReadAll(existing), "regi") << what;
         ASSERT_EQ(f.ui.texts(Kind::Confirm).size(), 1) << what;
-        EXPECT_EQ(f.ui.texts(Kind::Confirm)[0],
-                  "A(z) " + QDir::toNativeSeparators(existing) + " fájl már létezik.\r\nFelülírja?");
+        EXPECT_EQ(f.ui.texts(Kind::Confirm)[0], "A(z) " + QDir::toNativeSeparators(existing) +
+                                                    " fájl már létezik.\r\nFelülírja?");
         f.ui.confirm(true);
         EXPECT_TRUE(save(existing)) << what;
         EXPECT_NE(ReadAll(existing), "regi") << what;

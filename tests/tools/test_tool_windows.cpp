@@ -1,10 +1,10 @@
 #include "ModalDriver.h"
 #include "TestDataFolder.h"
 #include "ToolsTestUtil.h"
+#include "tools/Backup.h"
 #include "tools/ui/ExportWindow.h"
 #include "tools/ui/ImportWindow.h"
 #include "tools/ui/SqlWindow.h"
-#include "tools/Backup.h"
 #include "tools/ui/ToolActions.h"
 
 #include <QAction>

@@ -67,7 +67,8 @@ MaintenanceWindow::MaintenanceWindow(const QString& dataFolder, QWidget* parent,
         new QPushButton(QStringLiteral("Régi adatok átvétele (.DB táblák) az új mappába..."), this);
     import_->setAutoDefault(false);
     layout->addWidget(import_);
-    restore_ = new QPushButton(QStringLiteral("Visszaállítás biztonsági mentésből (.zip)..."), this);
+    restore_ =
+        new QPushButton(QStringLiteral("Visszaállítás biztonsági mentésből (.zip)..."), this);
     restore_->setObjectName(QStringLiteral("restore"));
     restore_->setAutoDefault(false);
     layout->addWidget(restore_);
@@ -173,8 +174,8 @@ QString MaintenanceWindow::backupFolderGuess() const {
 void MaintenanceWindow::setBusy(bool busy) {
     for (QWidget* w : {static_cast<QWidget*>(upgrade_), static_cast<QWidget*>(repair_),
                        static_cast<QWidget*>(close_), static_cast<QWidget*>(import_),
-                       static_cast<QWidget*>(restore_),
-                       static_cast<QWidget*>(folder_), static_cast<QWidget*>(ignoreStale_)})
+                       static_cast<QWidget*>(restore_), static_cast<QWidget*>(folder_),
+                       static_cast<QWidget*>(ignoreStale_)})
         w->setEnabled(!busy);
     QApplication::processEvents();
 }

@@ -3,8 +3,8 @@
 #include "core/AppContext.h"
 #include "core/DbError.h"
 #include "core/Dialogs.h"
-#include "core/OutputTarget.h"
 #include "core/Format.h"
+#include "core/OutputTarget.h"
 #include "core/ui/WindowPlace.h"
 #include "reports/RevenueShare.h"
 
