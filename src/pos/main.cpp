@@ -12,6 +12,7 @@
 #include "service/ui/PosStartup.h"
 #include "service/ui/TablePanel.h"
 #include "service/ui/TablePanelWiring.h"
+#include "tools/Backup.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -42,14 +43,21 @@ int main(int argc, char* argv[]) {
     window.setSettingsWriter([](AppContext& a) { SaveWorkstationSettings(a); });
     QObject::connect(&window, &Tfrm_Main::closed, &qapp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    dialogs.holdPlaces();
-    const bool started = window.start(PosStartupServices());
-    dialogs.releasePlaces(started);
-    // While it runs, the till marks the store as in use for the maintenance
-    // program.
+    // What a backup killed earlier left in "Archiv" goes.
+    RemoveStaleBackupWork(app.paths.settingsFolder);
+    // From the moment the store is open (the login window included) the till
+    // marks it as in use for the maintenance program.
     std::unique_ptr<PresenceMark> presence;
+    StartupServices services = PosStartupServices();
+    services.storeOpened = [&presence, &db](AppContext& a) {
+        presence = std::make_unique<PresenceMark>(db, a.beall.utvonal);
+    };
+    dialogs.holdPlaces();
+    const bool started = window.start(services);
+    dialogs.releasePlaces(started);
+    if (!started)
+        presence.reset();
     if (started) {
-        presence = std::make_unique<PresenceMark>(db, app.beall.utvonal);
         OpenTablePanel(*board);
         window.show();
     }
