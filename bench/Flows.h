@@ -24,6 +24,8 @@ void RegisterReportFlows(const BenchSetup& setup);
 void ReleaseReportStores();
 // The waiter found by PIN: the first, the last and nobody's.
 void RegisterPinFlows(const BenchSetup& setup);
+// The item import of a large price list: all new items, then all updates.
+void RegisterImportFlows(const BenchSetup& setup);
 
 // The board and the open lines of one table, as the bare sides read them.
 QString BareBoardSql();

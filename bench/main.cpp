@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
         RegisterFlows(setup);
         RegisterPanelFlows(setup);
         RegisterReportFlows(setup);
+        RegisterImportFlows(setup);
     }
     benchmark::RunSpecifiedBenchmarks();
     ReleaseReportStores();

@@ -1,6 +1,6 @@
 // The item import: any text as an import file (first line the header) either
-// updates the price list or is refused with a message and leaves the price
-// list as it was. One SQLite data folder serves every input.
+// updates the price list with sane values or is refused with a message and
+// leaves the price list as it was. One SQLite data folder serves every input.
 #include "FuzzSupport.h"
 #include "core/AppContext.h"
 #include "core/DataFolder.h"
@@ -63,6 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       QStringLiteral("SELECT COUNT(*) FROM cikkszam WHERE cikkazon = 1 "
                                      "AND cikkszam = 'A1';"),
                       -1) <= 1);
+    // Whatever the file held, the price list holds only sane values.
+    FUZZ_CHECK(SqlInt(s.db,
+                      QStringLiteral("SELECT COUNT(*) FROM cikkszam WHERE ar < 0 OR ar > 999999999 "
+                                     "OR afakulcs < 0 OR afakulcs > 100 OR mert < 0 "
+                                     "OR torolve NOT IN ('I', 'N') OR LENGTH(cikkszam) > 15;"),
+                      -1) == 0);
     // Keep the store small between inputs.
     ExecSql(s.db, QStringLiteral("DELETE FROM cikkszam WHERE cikkazon <> 1;"));
     s.out.clear();

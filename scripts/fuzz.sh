@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 BUILD="${FUZZ_BUILD_DIR:-build-fuzz}"
 SECONDS_EACH="${ZO_FUZZ_SECONDS:-30}"
-TARGETS="printer_csv settings_file language_file item_import worksheet"
+TARGETS="printer_csv settings_file language_file item_import worksheet paradox_table"
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DZO_FUZZ=ON -DZO_BUILD_TESTS=OFF >/dev/null

@@ -3,6 +3,7 @@
 #include "core/IniFile.h"
 
 #include <QDir>
+#include <QFile>
 
 bool CaptionExportRequested(const QStringList& arguments) {
     return arguments.size() > 1 && arguments.at(1) == QLatin1String("kiir");
@@ -34,8 +35,41 @@ bool MergeCaptions(const QString& file, const QString& section, const CaptionEnt
     return !changed || ini.save();
 }
 
+IniFile ReadLanguageFile(const QString& file, QString* problem) {
+    QFile f(file);
+    if (!f.exists())
+        return {};
+    const QString shown = QDir::toNativeSeparators(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (problem)
+            *problem = QStringLiteral("A nyelvi file nem olvasható:\r\n%1\r\n%2")
+                           .arg(shown, f.errorString());
+        return {};
+    }
+    QByteArray content;
+    while (content.size() <= kMaxLanguageFileBytes) {
+        const QByteArray chunk = f.read(kMaxLanguageFileBytes + 1 - content.size());
+        if (chunk.isEmpty())
+            break;
+        content += chunk;
+    }
+    if (content.size() > kMaxLanguageFileBytes) {
+        if (problem)
+            *problem = QStringLiteral("A nyelvi file túl nagy (legfeljebb %1 MB lehet), a program "
+                                      "nélküle indul:\r\n%2\r\nVálasszon másikat a \"Nyelv "
+                                      "beállítása\" menüponttal.")
+                           .arg(kMaxLanguageFileBytes / (1024 * 1024))
+                           .arg(shown);
+        return {};
+    }
+    return IniFile::fromContent(content);
+}
+
 CaptionEntries ReadCaptions(const QString& file, const QString& section, const QStringList& keys) {
-    const IniFile ini(file);
+    return ReadCaptions(ReadLanguageFile(file), section, keys);
+}
+
+CaptionEntries ReadCaptions(const IniFile& ini, const QString& section, const QStringList& keys) {
     CaptionEntries out;
     for (const QString& key : keys) {
         const QString v = ini.readString(section, key, QString());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/IniFile.h"
+
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -23,5 +25,15 @@ QStringList LanguageFileNames(const QString& settingsFolder);
 // empty get the current text, keys that hold a text keep it. False when the
 // file cannot be written.
 bool MergeCaptions(const QString& file, const QString& section, const CaptionEntries& entries);
+
+// A language file holds a few hundred short texts; anything larger is no
+// language file (and a device such as /dev/zero never ends).
+inline constexpr qint64 kMaxLanguageFileBytes = 4 * 1024 * 1024;
+// Reads a language file, at most kMaxLanguageFileBytes of it. A missing file
+// reads as empty; an unreadable or larger one reads as empty and `problem`
+// (when given) receives the reason in Hungarian.
+IniFile ReadLanguageFile(const QString& file, QString* problem = nullptr);
 // The non-empty values of the given keys of a window's section.
+CaptionEntries ReadCaptions(const IniFile& language, const QString& section,
+                            const QStringList& keys);
 CaptionEntries ReadCaptions(const QString& file, const QString& section, const QStringList& keys);

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
+#include "core/ShiftCount.h"
 
 #include "core/SqlDialect.h"
 
@@ -103,6 +104,9 @@ void ReadWorkstationSettings(TBeall& b, const IniFile& ini, const QString& setti
     const TBeall d; // the defaults
     for (const SettingKey& k : kKeys)
         ReadKey(b, d, ini, k);
+    // A damaged or hand-edited count must not build a dialog of thousands of
+    // shifts at every start.
+    b.muszakdb = BoundedShiftCount(b.muszakdb);
     b.utvonal = ini.readString(kAlap, QStringLiteral("utvonal"), DefaultDataFolder(settingsFolder));
 }
 

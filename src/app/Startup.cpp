@@ -71,12 +71,11 @@ void OpenDatabase(AppContext& app) {
                                   password, QLatin1Char('*'));
         };
         OpenDataFolder(app.db, app.beall.utvonal, ask);
+        RequireStoreTables(app.db);
     } catch (const DbError& e) {
-        // A server names its reason (address, login, ...); a folder without a
-        // database says all in the sentence.
-        app.ui.ErrorBox(IsServerLocation(app.beall.utvonal)
-                            ? QStringLiteral("Adatbázis megnyitása sikertelen\r\n") + e.message()
-                            : QStringLiteral("Adatbázis megnyitása sikertelen"));
+        // The reason (a server's address or login, a missing or damaged
+        // database file) and the way out follow the sentence.
+        app.ui.ErrorBox(QStringLiteral("Adatbázis megnyitása sikertelen\r\n") + e.message());
         app.state.StartFailed = true;
     }
 }
@@ -146,6 +145,8 @@ bool RunStartup(AppContext& app, const StartupServices& s) {
     OpenDatabase(app);
     if (st.StartFailed)
         return false;
+    if (s.storeOpened)
+        s.storeOpened(app);
 
     try {
         RunSteps(app, s);

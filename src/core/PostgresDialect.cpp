@@ -46,6 +46,10 @@ public:
             .arg(index, table, columns.join(QStringLiteral(", ")));
     }
 
+    QString exactTextMatch(const QString& column) const override {
+        return QStringLiteral("(%1 = ? AND %1 = ?)").arg(column);
+    }
+
     QString tablesQuery() const override {
         return QStringLiteral(
             "SELECT table_name::text FROM information_schema.tables WHERE table_schema = "

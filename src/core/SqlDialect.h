@@ -30,6 +30,12 @@ public:
     virtual QString createIndex(const QString& index, const QString& table,
                                 const QStringList& columns, const QList<bool>& text) const = 0;
 
+    // A condition that a text column equals a bound text exactly (letter case
+    // and blanks count) in a form the column's index from createIndex can
+    // serve, so a lookup by code stays quick on a large table. The text is
+    // bound twice, once for each "?".
+    virtual QString exactTextMatch(const QString& column) const = 0;
+
     // Catalogue: table names (one column); a table's column names in creation
     // order (one bound parameter: the table); a table's secondary index names.
     virtual QString tablesQuery() const = 0;

@@ -100,6 +100,12 @@ public:
             .arg(index, table, parts.join(QStringLiteral(", ")));
     }
 
+    // The index folds case, so the first term finds the candidates through
+    // it and the second keeps the exact ones.
+    QString exactTextMatch(const QString& column) const override {
+        return QStringLiteral("(%1 = ? COLLATE NOCASE AND %1 = ?)").arg(column);
+    }
+
     QString tablesQuery() const override {
         return QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT "
                               "LIKE 'sqlite_%' ORDER BY name;");

@@ -2,6 +2,7 @@
 
 #include "core/DbError.h"
 #include "core/Win1250.h"
+#include "dbmaint/ParadoxBlocks.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -95,6 +96,8 @@ struct ParadoxTable::Doc {
 
 ParadoxTable::ParadoxTable(const QString& dbFile) : doc_(std::make_unique<Doc>()), file_(dbFile) {
     const QString shown = QDir::toNativeSeparators(dbFile);
+    // pxlib follows the block chain without bounds: check it first.
+    const ParadoxLayout layout = CheckParadoxFile(dbFile);
     doc_->px = PX_new3(OnPxError, nullptr, nullptr, nullptr, &doc_->lastError);
     if (!doc_->px)
         throw DbError(QStringLiteral("Nincs elég memória a(z) %1 tábla olvasásához.").arg(shown));
@@ -117,7 +120,9 @@ ParadoxTable::ParadoxTable(const QString& dbFile) : doc_(std::make_unique<Doc>()
     if (recordSize < offset)
         throw DbError(QStringLiteral("A(z) %1 tábla szerkezete hibás.").arg(shown));
     doc_->record.resize(size_t(recordSize));
-    rows_ = std::max(0, PX_get_num_records(doc_->px));
+    if (PX_get_num_records(doc_->px) != layout.records)
+        throw DbError(QStringLiteral("A(z) %1 tábla szerkezete hibás.").arg(shown));
+    rows_ = layout.records;
 }
 
 ParadoxTable::~ParadoxTable() = default;
@@ -189,7 +194,8 @@ std::vector<QVariant> ParadoxTable::row(int row) {
         }
         case ParadoxField::Kind::Timestamp: {
             double ms = 0;
-            if (PX_get_data_double(px, data, len, &ms) > 0 && ms > 0) {
+            // Up to the year 9999; a damaged value stays empty.
+            if (PX_get_data_double(px, data, len, &ms) > 0 && ms > 0 && ms < 3.2e14) {
                 const qint64 whole = qint64(ms);
                 const QDate day = DateOfDays(long(whole / 86400000));
                 v = QDateTime(day, QTime::fromMSecsSinceStartOfDay(int(whole % 86400000)));
@@ -214,13 +220,21 @@ std::vector<QVariant> ParadoxTable::row(int row) {
 QVariant ParadoxTable::memo(const char* data, int length) {
     if (length < 10)
         return {};
+    const QString shown = QDir::toNativeSeparators(file_);
+    auto damaged = [&shown] {
+        return DbError(QStringLiteral("A(z) %1 tábla jegyzet-állománya (.MB) sérült.").arg(shown));
+    };
     const int leader = length - 10;
     const quint32 offset = Le32(data + leader);
     const quint32 size = Le32(data + leader + 4);
     if (size == 0)
         return {};
-    if (int(size) <= leader && offset == 0)
+    if (offset == 0) {
+        // Only a text that fits the leader lives in the record itself.
+        if (size > quint32(leader))
+            throw damaged();
         return FromWin1250(QByteArray(data, int(size)));
+    }
     if (!blobsRead_) {
         blobsRead_ = true;
         const QString name = MemoFileOf(file_);
@@ -233,24 +247,25 @@ QVariant ParadoxTable::memo(const char* data, int length) {
     if (!f.isOpen())
         throw DbError(QStringLiteral("A(z) %1 tábla jegyzet-állománya (.MB) hiányzik vagy nem "
                                      "olvasható.")
-                          .arg(QDir::toNativeSeparators(file_)));
+                          .arg(shown));
+    const qint64 fileSize = f.size();
     const qint64 block = offset & 0xffffff00u;
     const int index = int(offset & 0xffu);
+    if (qint64(size) > fileSize || block >= fileSize)
+        throw damaged();
     qint64 start = 0;
     if (index == 0xff) {
         start = block + 9;
     } else {
         char entry[5];
         if (!f.seek(block + 12 + qint64(index) * 5) || f.read(entry, 5) != 5)
-            start = -1;
-        else
-            start = block + qint64(quint8(entry[0])) * 16;
+            throw damaged();
+        start = block + qint64(quint8(entry[0])) * 16;
     }
-    QByteArray text;
-    if (start > 0 && start + qint64(size) <= f.size() && f.seek(start))
-        text = f.read(qint64(size));
+    if (start <= 0 || start + qint64(size) > fileSize || !f.seek(start))
+        throw damaged();
+    const QByteArray text = f.read(qint64(size));
     if (text.size() != qint64(size))
-        throw DbError(QStringLiteral("A(z) %1 tábla jegyzet-állománya (.MB) sérült.")
-                          .arg(QDir::toNativeSeparators(file_)));
+        throw damaged();
     return FromWin1250(text);
 }

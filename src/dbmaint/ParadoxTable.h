@@ -41,6 +41,5 @@ private:
     std::vector<ParadoxField> fields_;
     std::vector<int> offsets_;
     int rows_ = 0;
-    QByteArray blobs_; // the whole memo file, when there is one
     bool blobsRead_ = false;
 };

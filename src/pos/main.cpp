@@ -13,6 +13,7 @@
 #include "service/ui/PosStartup.h"
 #include "service/ui/TablePanel.h"
 #include "service/ui/TablePanelWiring.h"
+#include "tools/Backup.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -36,6 +37,8 @@ int main(int argc, char* argv[]) {
 
     // "kiir" as the first parameter writes the texts of every window shown into lang.ini.
     InstallLanguageTexts(app, CaptionExportRequested(qapp.arguments()), &qapp);
+    // What a backup killed earlier left in "Archiv" goes.
+    RemoveStaleBackupWork(app.paths.settingsFolder);
 
     // The login window comes first; the main window and the board are built
     // while the user types.
@@ -52,18 +55,22 @@ int main(int argc, char* argv[]) {
         QObject::connect(window.get(), &Tfrm_Main::closed, &qapp, &QCoreApplication::quit,
                          Qt::QueuedConnection);
     };
+    // From the moment the store is open (the login window included) the till
+    // marks it as in use for the maintenance program.
+    std::unique_ptr<PresenceMark> presence;
     StartupServices services = PosStartupServices();
+    services.storeOpened = [&presence, &db](AppContext& a) {
+        presence = std::make_unique<PresenceMark>(db, a.beall.utvonal);
+    };
     services.whileWaitingForLogin = [&build] { BuildAfterFirstWindowPainted(build); };
     dialogs.holdPlaces();
     const bool ran = RunStartup(app, services);
     build();
     const bool started = window->finishStart(ran);
     dialogs.releasePlaces(started);
-    // While it runs, the till marks the store as in use for the maintenance
-    // program.
-    std::unique_ptr<PresenceMark> presence;
+    if (!started)
+        presence.reset();
     if (started) {
-        presence = std::make_unique<PresenceMark>(db, app.beall.utvonal);
         OpenTablePanel(*board);
         window->show();
     }

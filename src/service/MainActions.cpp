@@ -91,7 +91,7 @@ const std::vector<MainActionDef>& MainActionDefs() {
         A("aBelepesiNaplo", QStringLiteral("Belépési napló"), "", AD),
         A("aSzabadLekerdezes", QStringLiteral("Szabad lekérdezés"), "", AD),
         A("aRegiAdatTorles", QStringLiteral("Régi adatok törlése"), "", AD),
-        A("aMentes", QStringLiteral("Adatbázis biztonsági mentése")),
+        A("aMentes", QStringLiteral("Adatbázis biztonsági mentése"), "", AD),
         A("aNyomBeall", QStringLiteral("Nyomtatók beállítása")),
         A("aBeallitas", QStringLiteral("Beállítások"), "", AD),
         // Súgó

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/OutputTarget.h"
 #include "core/RowStream.h"
 #include "core/Win1250.h"
 #include "tools/Progress.h"
@@ -153,6 +154,8 @@ QString DefaultExportFileName(const QString& documentsFolder) {
 
 bool ExportResult(AppContext& app, const QString& select, const QStringList& labels,
                   const ExportOptions& options, Progress& progress) {
+    if (!ConfirmOutputTarget(app, options.fileName))
+        return false;
     const bool worksheet = IsWorksheetName(options.fileName);
     try {
         const int rows = RowCount(app.db, select);

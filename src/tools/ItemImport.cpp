@@ -3,11 +3,12 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
-#include "core/RowReader.h"
 #include "core/Schema.h"
+#include "core/SqlDialect.h"
 #include "core/SqlHelpers.h"
 #include "core/TextUtil.h"
 #include "core/UnitOfWork.h"
+#include "tools/ImportNumber.h"
 #include "tools/Progress.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,10 @@ namespace {
 
 const QString kTable = QStringLiteral("cikkszam");
 constexpr int kMaxHeaderFields = 50;
+// Prices are whole forints in practice; this keeps every sum of a bill exact.
+constexpr double kMaxPrice = 999999999.0;
+constexpr double kMaxVatRate = 100.0;
+constexpr double kMaxWhole = 2147483647.0;
 
 struct LineError {
     QString message;
@@ -29,64 +34,131 @@ QString Field(const QString& line, int n) {
     return FieldOf(QStringLiteral(";"), line, n);
 }
 
-// The value a column gets from a field, or an invalid value to leave it alone.
-QVariant ColumnValue(const ColumnDef& c, const QString& field) {
+// Spreadsheets write rows of empty cells ("; ;;") as well as empty lines.
+bool IsEmptyLine(const QString& line) {
+    for (const QString& field : line.split(QLatin1Char(';')))
+        if (!field.trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+double MaximumOf(const ColumnDef& c) {
+    if (c.name == QLatin1String("afakulcs"))
+        return kMaxVatRate;
+    return c.type == ColType::Int ? kMaxWhole : kMaxPrice;
+}
+
+// The value a column gets from a field, or an invalid value to leave it
+// alone. Throws LineError naming the field when the value is unusable.
+QVariant ColumnValue(const ColumnDef& c, const ImportColumn& ic, const QString& field) {
     const QString text = field.trimmed();
     if (text.isEmpty())
         return {};
+    auto refuse = [&ic](const QString& why) {
+        return LineError{QStringLiteral("%1. mező (%2): %3").arg(ic.field).arg(ic.name, why)};
+    };
     switch (c.type) {
     case ColType::Char:
+        if (c.name == QLatin1String("torolve")) {
+            const QString flag = text.toUpper();
+            if (flag != QLatin1String("I") && flag != QLatin1String("N"))
+                throw refuse(
+                    QStringLiteral("\"%1\" nem érvényes, a törlés jele csak I vagy N lehet.")
+                        .arg(text.left(30)));
+            return flag;
+        }
         return text.left(c.width);
     case ColType::Int:
-        return ParseWhole(text);
-    case ColType::Float:
-        return ParseNumber(text);
+    case ColType::Float: {
+        const ImportNumber n = ReadImportNumber(text, c.type == ColType::Int, MaximumOf(c));
+        if (!n.value)
+            throw refuse(n.problem);
+        if (c.type == ColType::Int)
+            return qlonglong(*n.value);
+        return *n.value;
+    }
     default:
         return {};
     }
 }
 
+// Columns and values of one line, in the order of the tick list.
+struct LineValues {
+    QStringList names;
+    QVariantList values;
+    QVariant of(const QString& name) const {
+        const qsizetype i = names.indexOf(name);
+        return i < 0 ? QVariant() : values[i];
+    }
+};
+
 struct Writer {
     Database& db;
     const TableDef& table;
     const std::vector<ImportColumn>& columns;
+    double defaultVatRate;
+    int nextKey = 0;
 
-    // Column names and values of the ticked fields of a line.
-    std::pair<QStringList, QVariantList> values(const QString& line) const {
-        QStringList names;
-        QVariantList params;
+    // The ticked fields of a line. The item code is written exactly as it
+    // was looked up, so a second import of the same file finds it again.
+    LineValues values(const QString& line, const QString& key) const {
+        LineValues out;
         for (const ImportColumn& ic : columns) {
             if (!ic.ticked)
                 continue;
             const ColumnDef* c = table.column(ic.name);
-            const QVariant v = c ? ColumnValue(*c, Field(line, ic.field)) : QVariant();
-            if (!v.isValid())
+            if (!c)
                 continue;
-            names << c->name;
-            params << v;
+            const QVariant v =
+                c->name == kTable ? QVariant(key) : ColumnValue(*c, ic, Field(line, ic.field));
+            if (!v.isValid() || out.names.contains(c->name))
+                continue;
+            out.names << c->name;
+            out.values << v;
         }
-        return {names, params};
+        return out;
     }
 
-    void update(int key, const QString& line) const {
-        auto [names, params] = values(line);
-        if (names.isEmpty())
+    void update(int key, const LineValues& v) const {
+        if (v.names.isEmpty())
             return;
         QStringList sets;
-        for (const QString& n : names)
+        for (const QString& n : v.names)
             sets << n + QStringLiteral(" = ?");
+        QVariantList params = v.values;
         params << key;
-        db.exec(QStringLiteral("UPDATE cikkszam SET %1 WHERE cikkazon = ?;").arg(sets.join(", ")),
-                params);
+        db.run(QStringLiteral("UPDATE cikkszam SET %1 WHERE cikkazon = ?;").arg(sets.join(", ")),
+               params);
     }
 
-    int add(const QString& line) const {
-        const int key = NextId(db, QStringLiteral("cikkazon"), kTable);
-        db.exec(QStringLiteral("INSERT INTO cikkszam (cikkazon, ar, torolve, kellar, port1, port2, "
-                               "port3, port4, vankedv, vanszerviz) "
-                               "VALUES (?, 0, 'N', 'N', '0', '0', '0', '0', 'I', 'I');"),
-                {key});
-        update(key, line);
+    // A new item: the defaults of a new price-list item, then the line's values.
+    int add(const LineValues& v) {
+        if (nextKey == 0)
+            nextKey = NextId(db, QStringLiteral("cikkazon"), kTable);
+        const int key = nextKey++;
+        const QString zero = QStringLiteral("0");
+        LineValues row;
+        row.names = {
+            QStringLiteral("cikkazon"),   QStringLiteral("ar"),      QStringLiteral("torolve"),
+            QStringLiteral("kellar"),     QStringLiteral("port1"),   QStringLiteral("port2"),
+            QStringLiteral("port3"),      QStringLiteral("port4"),   QStringLiteral("vankedv"),
+            QStringLiteral("vanszerviz"), QStringLiteral("afakulcs")};
+        row.values = {key,  0.0,  QStringLiteral("N"), QStringLiteral("N"), zero,          zero,
+                      zero, zero, QStringLiteral("I"), QStringLiteral("I"), defaultVatRate};
+        for (qsizetype i = 0; i < v.names.size(); ++i) {
+            const qsizetype at = row.names.indexOf(v.names[i]);
+            if (at >= 0) {
+                row.values[at] = v.values[i];
+            } else {
+                row.names << v.names[i];
+                row.values << v.values[i];
+            }
+        }
+        db.run(
+            QStringLiteral("INSERT INTO cikkszam (%1) VALUES (%2);")
+                .arg(row.names.join(QStringLiteral(", ")),
+                     QStringList(row.names.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+            row.values);
         return key;
     }
 };
@@ -116,16 +188,19 @@ std::optional<ImportResult> ImportItems(AppContext& app, const QStringList& line
     }
     int keyField = 0;
     for (const ImportColumn& c : columns) {
-        if (c.name == kTable)
+        if (c.name == kTable && keyField == 0)
             keyField = c.field;
     }
     if (keyField == 0) {
         app.ui.ErrorBox(QStringLiteral("Nem található cikkszám az állományban. [cikkszam]"));
         return std::nullopt;
     }
+    const int maxCode = table.column(kTable)->width;
+    const QString lookup = QStringLiteral("SELECT MIN(cikkazon) FROM cikkszam WHERE %1;")
+                               .arg(app.db.dialect().exactTextMatch(kTable));
 
     ImportResult result;
-    const Writer writer{app.db, table, columns};
+    Writer writer{app.db, table, columns, app.beall.defafakulcs};
     const int count = int(lines.size()) - 1;
     progress.start(std::max(count, 0));
     int lineNo = 1;
@@ -134,30 +209,31 @@ std::optional<ImportResult> ImportItems(AppContext& app, const QStringList& line
         for (lineNo = 2; lineNo <= lines.size(); ++lineNo) {
             const QString& line = lines[lineNo - 1];
             progress.step(lineNo - 1);
-            if (line.trimmed().isEmpty())
+            if (IsEmptyLine(line))
                 continue;
             const QString key = Field(line, keyField);
             if (key.trimmed().isEmpty())
                 throw LineError{QStringLiteral("hiányzik a cikkszám.")};
-            const QVariant found = app.db.value(
-                QStringLiteral("SELECT MIN(cikkazon) FROM cikkszam WHERE cikkszam = ?;"), {key});
+            if (key.size() > maxCode)
+                throw LineError{
+                    QStringLiteral("%1. mező (cikkszam): a cikkszám legfeljebb %2 karakter lehet, "
+                                   "ez %3 karakteres.")
+                        .arg(keyField)
+                        .arg(maxCode)
+                        .arg(key.size())};
+            const LineValues values = writer.values(line, key);
+            const QVariant found = app.db.value(lookup, {key, key});
             if (!found.isNull()) {
                 if (onlyNew)
                     continue;
-                writer.update(found.toInt(), line);
+                writer.update(found.toInt(), values);
                 ++result.updated;
                 continue;
             }
-            const int added = writer.add(line);
+            writer.add(values);
             ++result.added;
-            QSqlQuery q = app.db.exec(
-                QStringLiteral("SELECT cikkszam, cikkszam_nev FROM cikkszam WHERE cikkazon = ?;"),
-                {added});
-            const RowReader field(q);
-            if (q.next())
-                result.newItems << field["cikkszam"].toString() + QLatin1Char(';') +
-                                       field["cikkszam_nev"].toString();
-            q.finish();
+            result.newItems << values.of(kTable).toString() + QLatin1Char(';') +
+                                   values.of(QStringLiteral("cikkszam_nev")).toString();
         }
         unit.commit();
     } catch (const DbError& e) {

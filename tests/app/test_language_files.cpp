@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -127,6 +128,74 @@ TEST(LanguageFiles, ExportKeepsEditedValuesAndTheChosenFileIsApplied) {
     EXPECT_EQ(w.label->text(), "Név");
     EXPECT_EQ(w.findChild<QTableView*>()->model()->headerData(0, Qt::Horizontal).toString(),
               "Betrag");
+}
+
+TEST(LanguageFiles, TheChosenFileIsReadOnceAndItsSizeIsCapped) {
+    TestDataFolder f;
+    LanguageTexts texts(f.app, false);
+    qApp->installEventFilter(&texts);
+
+    // A device that never ends: the program starts without it and says so once.
+    f.app.beall.Lang = "/dev/zero";
+    for (int i = 0; i < 2; ++i) {
+        SampleWindow w;
+        w.show();
+        EXPECT_EQ(w.windowTitle(), "Minta ablak");
+    }
+    ASSERT_EQ(f.ui.texts(Kind::Error).size(), 1);
+    EXPECT_TRUE(f.ui.texts(Kind::Error)[0].startsWith(
+        "A nyelvi file túl nagy (legfeljebb 4 MB lehet), a program nélküle indul:\r\n/dev/zero"))
+        << f.ui.texts(Kind::Error)[0].toStdString();
+
+    // A file just over the limit is refused, one at the limit read.
+    QTemporaryDir dir;
+    const QString big = dir.filePath("nagy.ini");
+    {
+        QFile out(big);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        QByteArray bytes = "[frm_Minta]\r\nCaption=Nagy\r\n;";
+        bytes += QByteArray(kMaxLanguageFileBytes - bytes.size(), 'x');
+        out.write(bytes);
+    }
+    QString problem;
+    EXPECT_EQ(ReadLanguageFile(big, &problem).readString("frm_Minta", "Caption", ""), "Nagy");
+    EXPECT_TRUE(problem.isEmpty());
+    {
+        QFile out(big);
+        ASSERT_TRUE(out.open(QIODevice::Append));
+        out.write("x");
+    }
+    EXPECT_TRUE(ReadLanguageFile(big, &problem).lines().isEmpty());
+    EXPECT_TRUE(problem.contains("túl nagy"));
+
+    // Read once: a later change of the file is not read for every window;
+    // another choice is.
+    const QString first = dir.filePath("elso.ini");
+    IniFile one(first);
+    one.writeString("frm_Minta", "Caption", "Egy");
+    ASSERT_TRUE(one.save());
+    f.app.beall.Lang = first;
+    {
+        SampleWindow w;
+        w.show();
+        EXPECT_EQ(w.windowTitle(), "Egy");
+    }
+    one.writeString("frm_Minta", "Caption", "Kettő");
+    ASSERT_TRUE(one.save());
+    {
+        SampleWindow w;
+        w.show();
+        EXPECT_EQ(w.windowTitle(), "Egy");
+    }
+    const QString second = dir.filePath("masodik.ini");
+    ASSERT_TRUE(QFile::copy(first, second));
+    f.app.beall.Lang = second;
+    {
+        SampleWindow w;
+        w.show();
+        EXPECT_EQ(w.windowTitle(), "Kettő");
+    }
+    EXPECT_EQ(f.ui.texts(Kind::Error).size(), 1);
 }
 
 TEST(LanguageFiles, ChooseLanguageListsTheFilesOrSaysThereAreNone) {

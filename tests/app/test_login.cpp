@@ -167,14 +167,24 @@ TEST(Rights, GuardedMainActionsFollowTheRightsTable) {
     };
     const char* noRight = "Nincs jogosultság a művelethez.";
     const Case cases[] = {
-        {"I....", "aTorzsArlista", noRight}, {"I....", "aNapLezar", "Nincs hozzá jogosultság"},
-        {"I....", "aFelhasznalok", nullptr}, {"I....", "aCassa", nullptr},
-        {"I....", "aNyomKeszlet", noRight},  {"NNNN.", "aCassa", noRight},
-        {"NNNNN", "aCassa", noRight},        {"NNNNI", "aCassa", nullptr},
-        {"NINNN", "aTorzsArlista", nullptr}, {"NINNN", "aKeszletModosit", noRight},
-        {"NNINN", "aNapLezar", nullptr},     {"NNNIN", "aForgArc", nullptr},
-        {"NNNNN", "aBeallitas", noRight},    {"NNNNN", "aNyomBeall", nullptr},
+        {"I....", "aTorzsArlista", noRight},
+        {"I....", "aNapLezar", "Nincs hozzá jogosultság"},
+        {"I....", "aFelhasznalok", nullptr},
+        {"I....", "aCassa", nullptr},
+        {"I....", "aNyomKeszlet", noRight},
+        {"NNNN.", "aCassa", noRight},
+        {"NNNNN", "aCassa", noRight},
+        {"NNNNI", "aCassa", nullptr},
+        {"NINNN", "aTorzsArlista", nullptr},
+        {"NINNN", "aKeszletModosit", noRight},
+        {"NNINN", "aNapLezar", nullptr},
+        {"NNNIN", "aForgArc", nullptr},
+        {"NNNNN", "aBeallitas", noRight},
+        {"NNNNN", "aNyomBeall", nullptr},
         {"NNNNN", "aBevet", nullptr},
+        // The backup holds every password and PIN hash of the store.
+        {"NIIII", "aMentes", noRight},
+        {"INNNN", "aMentes", nullptr},
     };
     // One data folder: a user per case, each logged in before its check.
     TestDataFolder f;

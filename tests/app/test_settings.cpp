@@ -75,6 +75,19 @@ TEST(SettingsFile, FindsKeysInAnyCaseAndKeepsUnknownLinesOnSave) {
     EXPECT_EQ(again.mert, 6); // "alapmert" wins over the older "mert"
 }
 
+TEST(SettingsFile, TheShiftCountIsBoundedWhenRead) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ZelmoOne.ini"));
+    const std::pair<const char*, int> cases[] = {{"300000", 10}, {"2147483647", 10}, {"10", 10},
+                                                 {"4", 4},       {"0", 1},           {"-5", 1}};
+    for (const auto& [stored, expected] : cases) {
+        writeAll(path, QByteArray("[Alapertek]\r\nMuszakDb=") + stored + "\r\n");
+        TBeall b;
+        ReadWorkstationSettings(b, IniFile(path), dir.path());
+        EXPECT_EQ(b.muszakdb, expected) << stored;
+    }
+}
+
 TEST(SettingsFile, BlanksAndQuotesAtTheEndsOfAValueComeBack) {
     TBeall b;
     b.UdvozletSzoveg = QStringLiteral("  Köszönjük!  ");

@@ -68,6 +68,11 @@ TEST_F(SettingsWindowTest, OkOnAnyTabStoresEverythingAndHashesATypedPassword) {
         child<QLineEdit>(w, "edMuszakDb")->setText(QStringLiteral("abc"));
         okOn(w, 2)->click(); // refused: the window stays
         EXPECT_TRUE(w->isVisible());
+        for (const char* count : {"300000", "0", "11"}) {
+            child<QLineEdit>(w, "edMuszakDb")->setText(QString::fromLatin1(count));
+            okOn(w, 2)->click();
+            EXPECT_TRUE(w->isVisible()) << count;
+        }
         child<QLineEdit>(w, "edMuszakDb")->setText(QStringLiteral("3"));
         child<QLineEdit>(w, "edKisAdagAr")->setText(QStringLiteral("0,5"));
         child<QLineEdit>(w, "edBarcodeFontSize")->setText(QStringLiteral("1,5"));
@@ -81,8 +86,10 @@ TEST_F(SettingsWindowTest, OkOnAnyTabStoresEverythingAndHashesATypedPassword) {
         okOn(w, 4)->click();
     });
     OpenSettingsWindow(f.app, nullptr);
-    EXPECT_EQ(f.ui.texts(ScriptedDialogs::Kind::Error),
-              QStringList{QStringLiteral("'abc' nem érvényes egész szám.")});
+    const QString shifts = QStringLiteral("A műszakok száma 1 és 10 között lehet.");
+    EXPECT_EQ(
+        f.ui.texts(ScriptedDialogs::Kind::Error),
+        (QStringList{QStringLiteral("'abc' nem érvényes egész szám."), shifts, shifts, shifts}));
     EXPECT_EQ(f.ui.texts(ScriptedDialogs::Kind::Warning), QStringList{kRestart});
     const TBeall& b = f.app.beall;
     EXPECT_EQ(b.UdvozletSzoveg, QStringLiteral("Jó étvágyat!"));

@@ -204,6 +204,21 @@ TEST_F(DialogTest, DayAndShiftWithShiftZeroAndAboveTheCount) {
     }
 }
 
+TEST_F(DialogTest, DayAndShiftOffersAtMostTenShifts) {
+    // A count that bypassed the settings file and window still builds a
+    // dialog that fits the screen.
+    f.app.beall.muszakdb = 300000;
+    QDate day(2011, 1, 5);
+    int shift = 12;
+    OnNextModal([&](QWidget* w) {
+        EXPECT_EQ(w->findChildren<QRadioButton*>().size(), 10);
+        EXPECT_LE(w->height(), 768);
+        child<QPushButton>(w, "btnOk")->click();
+    });
+    ASSERT_TRUE(ui.AskDayAndShift(day, shift));
+    EXPECT_EQ(shift, 10);
+}
+
 TEST_F(DialogTest, PeriodLastMonthInJanuaryAndCtrlEnterConfirms) {
     QDate from(2011, 1, 5), to(2011, 1, 5);
     OnNextModal([&](QWidget* w) {

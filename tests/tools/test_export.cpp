@@ -2,14 +2,22 @@
 #include "ToolsTestUtil.h"
 #include "core/Win1250.h"
 #include "tools/DelimitedExport.h"
+#include "tools/SqlScript.h"
 #include "tools/XlsxWriter.h"
 
 #include <QDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using Kind = ScriptedDialogs::Kind;
 
 namespace {
+
+void WriteBytes(const QString& file, const QByteArray& bytes) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
 
 const QString kTwoFields = QStringLiteral("SELECT 1 AS szam, 'abc' AS szoveg;");
 
@@ -69,6 +77,7 @@ TEST(DelimitedExport, WritesQualifiedDelimitedLinesInWin1250) {
     TestDataFolder f;
     const QString file = QDir(f.folder()).filePath(QStringLiteral("ki.csv"));
     for (const Case& c : cases) {
+        QFile::remove(file);
         ExportOptions o = Options(file, c.ticked);
         o.delimiter = ExportDelimiter(c.delimiter);
         o.qualifier = ExportQualifier(c.qualifier);
@@ -98,6 +107,7 @@ TEST(DelimitedExport, AccentsNumbersMemosAndBlobs) {
     ASSERT_TRUE(ExportResult(f.app, sql, {}, o, NoProgress()));
     EXPECT_EQ(ReadAll(file), "\r\n" + ToWin1250(QStringLiteral("árvíztűrő;1250,5;BLOB;BLOB;\r\n")));
     o.memoFields = true;
+    f.ui.confirm(true); // the file of the first run is replaced
     ASSERT_TRUE(ExportResult(f.app, sql, {}, o, NoProgress()));
     EXPECT_EQ(ReadAll(file),
               "\r\n" + ToWin1250(QStringLiteral("árvíztűrő;1250,5;egy,|ketto;BLOB;\r\n")));
@@ -124,6 +134,7 @@ TEST(DelimitedExport, ErrorsKeepTheOldFileAndSayHiba) {
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("regi");
     old.close();
+    f.ui.confirm(true);
     EXPECT_FALSE(ExportResult(f.app, QStringLiteral("SELECT nincs FROM cikkszam"), {},
                               Options(file, {true}), NoProgress()));
     EXPECT_EQ(ReadAll(file), "regi");
@@ -133,6 +144,57 @@ TEST(DelimitedExport, ErrorsKeepTheOldFileAndSayHiba) {
         f.app, kTwoFields, {},
         Options(QDir(f.folder()).filePath("nincs/mappa/ki.csv"), {true, true}), NoProgress()));
     EXPECT_EQ(f.ui.texts(Kind::Error).size(), 2);
+}
+
+// An export never goes into the data folder (a file there can take the
+// store's place) and replaces an existing file only when the user says yes;
+// the SQL script files likewise.
+TEST(ExportTarget, TheDataFolderIsRefusedAndAnExistingFileNeedsAYes) {
+    TestDataFolder f;
+    using Save = std::function<bool(const QString&)>;
+    const std::pair<const char*, Save> writers[] = {
+        {"export",
+         [&f](const QString& file) {
+             return ExportResult(f.app, kTwoFields, {}, Options(file, {true, true}), NoProgress());
+         }},
+        {"sql",
+         [&f](const QString& file) {
+             return SaveSqlScript(f.app, file, QStringLiteral("SELECT 1;"));
+         }},
+    };
+    const QString existing = QDir(f.folder()).filePath(QStringLiteral("meglevo.csv"));
+    for (const auto& [what, save] : writers) {
+        WriteBytes(existing, "regi");
+        f.ui.clear();
+        f.ui.confirm(false);
+        EXPECT_FALSE(save(existing)) << what;
+        EXPECT_EQ(ReadAll(existing), "regi") << what;
+        ASSERT_EQ(f.ui.texts(Kind::Confirm).size(), 1) << what;
+        EXPECT_EQ(f.ui.texts(Kind::Confirm)[0], "A(z) " + QDir::toNativeSeparators(existing) +
+                                                    " fájl már létezik.\r\nFelülírja?");
+        f.ui.confirm(true);
+        EXPECT_TRUE(save(existing)) << what;
+        EXPECT_NE(ReadAll(existing), "regi") << what;
+    }
+    if (f.db.isServer())
+        return; // a server store has no data folder on this machine
+    const QString store = QDir(f.dataFolder()).filePath(QStringLiteral("zelmoone.sqlite"));
+    const QString link = QDir(f.folder()).filePath(QStringLiteral("adat"));
+    ASSERT_TRUE(QFile::link(f.dataFolder(), link));
+    const QByteArray before = ReadAll(store);
+    for (const auto& [what, save] : writers) {
+        for (const QString& target :
+             {store, QDir(f.dataFolder()).filePath(QStringLiteral("ki.csv")),
+              QDir(link).filePath(QStringLiteral("zelmoone.sqlite")), f.dataFolder()}) {
+            f.ui.clear();
+            EXPECT_FALSE(save(target)) << what << " " << target.toStdString();
+            ASSERT_EQ(f.ui.texts(Kind::Error).size(), 1) << what << " " << target.toStdString();
+            EXPECT_TRUE(f.ui.texts(Kind::Info).isEmpty());
+        }
+    }
+    EXPECT_EQ(ReadAll(store), before);
+    EXPECT_FALSE(QFileInfo::exists(QDir(f.dataFolder()).filePath(QStringLiteral("ki.csv"))));
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM beallit;"), 0), 1);
 }
 
 TEST(WorksheetExport, UpperCaseXlsNameWritesAWorksheetOfTheTickedColumns) {

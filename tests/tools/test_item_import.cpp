@@ -1,5 +1,6 @@
 #include "TestDataFolder.h"
 #include "ToolsTestUtil.h"
+#include "core/SqlDialect.h"
 #include "tools/ItemImport.h"
 
 #include <QDir>
@@ -81,17 +82,18 @@ TEST(ItemImport, UpdatesByExactCodeAndAddsNewItems) {
     EXPECT_EQ(r->updated, 1);
     EXPECT_EQ(r->added, 3);
     EXPECT_EQ(r->newItems,
-              (QStringList{"a1;kis alma", "A1;alma szóközzel", "B'2;it's \"quoted\""}));
+              (QStringList{"a1;kis alma", "A1 ;alma szóközzel", "B'2;it's \"quoted\""}));
+    // A code is stored exactly as it was looked up, blanks and all.
     EXPECT_EQ(Items(f.db), "3|A1|alma|1250.5|2|N||\n"
                            "4|a1|kis alma|2.5|3|N|0|I\n"
-                           "5|A1|alma szóközzel|7||N|0|I\n"
+                           "5|A1 |alma szóközzel|7||N|0|I\n"
                            "6|B'2|it's \"quoted\"|12.5|4|N|0|I");
     EXPECT_TRUE(f.ui.messages().empty());
 
     // The same file again: every line whose code is stored counts as updated.
-    const auto again = Import(f, "cikkszam;ar\nA1;1\nB'2;2");
+    const auto again = Import(f, "cikkszam;ar\nA1;1\nB'2;2\nA1 ;8");
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->updated, 2);
+    EXPECT_EQ(again->updated, 3);
     EXPECT_EQ(again->added, 0);
     // Only new lines: stored codes are left alone.
     const auto onlyNew = Import(f, "cikkszam;ar\nA1;5\nC3;6", true);
@@ -127,6 +129,145 @@ TEST(ItemImport, AFailingLineRollsTheWholeImportBack) {
     ASSERT_EQ(f.ui.texts(Kind::Error).size(), 1);
     EXPECT_EQ(f.ui.texts(Kind::Error)[0],
               "Hiba az import 4. sorában, a cikktörzs nem változott:\r\nhiányzik a cikkszám.");
+}
+
+TEST(ItemImport, NewItemsGetTheDefaultVatRateAndEmptyLinesAreSkipped) {
+    TestDataFolder f;
+    f.app.beall.defafakulcs = 18;
+    // Spreadsheets end with empty lines and rows of empty cells.
+    const auto r = Import(f, "cikkszam;cikkszam_nev;afakulcs\n"
+                             "A1;alma;\n"
+                             "\n"
+                             ";;\n"
+                             " ; ;  \n"
+                             "B2;körte;5\n"
+                             ";;\n");
+    ASSERT_TRUE(r) << f.ui.texts(Kind::Error).join('|').toStdString();
+    EXPECT_EQ(r->added, 2);
+    EXPECT_EQ(SqlFloat(f.db, "SELECT afakulcs FROM cikkszam WHERE cikkszam = 'A1';", -1), 18);
+    EXPECT_EQ(SqlFloat(f.db, "SELECT afakulcs FROM cikkszam WHERE cikkszam = 'B2';", -1), 5);
+    // An existing item keeps its rate when the file leaves it empty.
+    ExecSql(f.db, "UPDATE cikkszam SET afakulcs = 27 WHERE cikkszam = 'A1';");
+    ASSERT_TRUE(Import(f, "cikkszam;afakulcs\nA1;"));
+    EXPECT_EQ(SqlFloat(f.db, "SELECT afakulcs FROM cikkszam WHERE cikkszam = 'A1';", -1), 27);
+}
+
+TEST(ItemImport, NumbersAreReadStrictlyInTheWorkstationFormat) {
+    TestDataFolder f;
+    AddItem(f.db, 1, "A1", "alma", 100);
+    ExecSql(f.db, "UPDATE cikkszam SET mert = 2, afakulcs = 27 WHERE cikkazon = 1;");
+    const QString before = Items(f.db);
+
+    struct Bad {
+        const char* column;
+        const char* value;
+        const char* problem;
+    };
+    const Bad bad[] = {
+        {"ar", "=1+2", "\"=1+2\" képlet, nem szám"},
+        {"ar", "@SUM(A1)", "képlet, nem szám"},
+        {"ar", "1e308", "\"1e308\" nem érvényes szám"},
+        {"ar", "1E3", "nem érvényes szám"},
+        {"ar", "99999999999999999999999", "túl nagy érték, legfeljebb 999\u00a0999\u00a0999 lehet"},
+        {"ar", "1000000000", "túl nagy érték"},
+        {"ar", "1.234,50", "\"1.234,50\" nem érvényes szám (a gép számformátuma: 1\u00a0234,5)"},
+        {"ar", "12,5,0", "nem érvényes szám"},
+        {"ar", "1 23,5", "nem érvényes szám"},
+        {"ar", "1234 567", "nem érvényes szám"},
+        {"ar", "abc", "\"abc\" nem érvényes szám"},
+        {"ar", "12abc", "nem érvényes szám"},
+        {"ar", "+5", "nem érvényes szám"},
+        {"ar", ",5", "nem érvényes szám"},
+        {"ar", "5,", "nem érvényes szám"},
+        {"ar", "inf", "nem érvényes szám"},
+        {"ar", "-10", "\"-10\": negatív érték nem lehet"},
+        {"afakulcs", "-5", "negatív érték nem lehet"},
+        {"afakulcs", "101", "túl nagy érték, legfeljebb 100 lehet"},
+        {"mert", "2,5", "\"2,5\": csak egész szám lehet"},
+        {"mert", "3000000000", "túl nagy érték"},
+        {"torolve", "X", "\"X\" nem érvényes, a törlés jele csak I vagy N lehet"},
+        {"torolve", "igen", "a törlés jele csak I vagy N lehet"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(std::string(b.column) + " = " + b.value);
+        f.ui.clear();
+        // The bad value is on the third line, in the fourth field; an item
+        // line before it would be written if the import went on.
+        const QString sound = QString::fromLatin1(b.column) == "torolve" ? "N" : "1";
+        const QString file = QStringLiteral("cikkszam;cikkszam_nev;nincs;%1\n"
+                                            "NEW;új;;%2\n"
+                                            "A1;alma;;%3\n")
+                                 .arg(b.column, sound, QString::fromUtf8(b.value));
+        EXPECT_FALSE(Import(f, file));
+        EXPECT_EQ(Items(f.db), before);
+        ASSERT_EQ(f.ui.texts(Kind::Error).size(), 1);
+        EXPECT_TRUE(f.ui.texts(Kind::Error)[0].startsWith(
+            QStringLiteral("Hiba az import 3. sorában, a cikktörzs nem változott:\r\n"
+                           "4. mező (%1): ")
+                .arg(b.column)))
+            << f.ui.texts(Kind::Error)[0].toStdString();
+        EXPECT_TRUE(f.ui.texts(Kind::Error)[0].contains(QString::fromUtf8(b.problem)))
+            << f.ui.texts(Kind::Error)[0].toStdString();
+    }
+
+    struct Good {
+        const char* value;
+        double price;
+    };
+    const Good good[] = {{"1 250,5", 1250.5}, {"1\u00a0250,5", 1250.5},
+                         {"1250,50", 1250.5}, {"2.5", 2.5},
+                         {" 12 ", 12},        {"0", 0},
+                         {"-0", 0},           {"999 999 999", 999999999}};
+    for (const Good& g : good) {
+        SCOPED_TRACE(g.value);
+        ASSERT_TRUE(Import(f, QStringLiteral("cikkszam;ar\nA1;%1").arg(QString::fromUtf8(g.value))))
+            << f.ui.texts(Kind::Error).join('|').toStdString();
+        EXPECT_DOUBLE_EQ(SqlFloat(f.db, "SELECT ar FROM cikkszam WHERE cikkazon = 1;", -1),
+                         g.price);
+    }
+    ASSERT_TRUE(Import(f, "cikkszam;torolve;mert\nA1;i;3"));
+    EXPECT_EQ(SqlStr(f.db, "SELECT torolve FROM cikkszam WHERE cikkazon = 1;", {}), "I");
+    EXPECT_EQ(SqlInt(f.db, "SELECT mert FROM cikkszam WHERE cikkazon = 1;", 0), 3);
+}
+
+TEST(ItemImport, CodesLongerThanTheColumnAreRefused) {
+    TestDataFolder f;
+    const QString fifteen = "ABCDEFGHIJKLMNO";
+    ASSERT_TRUE(Import(f, "cikkszam;ar\n" + fifteen + ";5"));
+    // Stored and looked up alike: the same code again updates the item.
+    const auto again = Import(f, "cikkszam;ar\n" + fifteen + ";6");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->updated, 1);
+    EXPECT_EQ(again->added, 0);
+
+    EXPECT_FALSE(Import(f, "cikkszam;ar\nX;1\n" + fifteen + "P;7"));
+    EXPECT_EQ(f.ui.texts(Kind::Error).last(),
+              "Hiba az import 3. sorában, a cikktörzs nem változott:\r\n1. mező (cikkszam): a "
+              "cikkszám legfeljebb 15 karakter lehet, ez 16 karakteres.");
+    EXPECT_EQ(SqlInt(f.db, "SELECT COUNT(*) FROM cikkszam;", -1), 1);
+    EXPECT_EQ(SqlFloat(f.db, "SELECT ar FROM cikkszam;", -1), 6);
+}
+
+TEST(ItemImport, TheCodeLookupUsesTheIndex) {
+    TestDataFolder f;
+    // Exact: letter case and blanks count.
+    AddItem(f.db, 1, "Ab", "x", 1);
+    const QString match = f.db.dialect().exactTextMatch("cikkszam");
+    for (const char* other : {"AB", "ab", "Ab ", " Ab"})
+        EXPECT_EQ(
+            SqlInt(f.db, "SELECT COUNT(*) FROM cikkszam WHERE " + match + ";", -1, {other, other}),
+            0)
+            << other;
+    EXPECT_EQ(SqlInt(f.db, "SELECT COUNT(*) FROM cikkszam WHERE " + match + ";", -1, {"Ab", "Ab"}),
+              1);
+    if (TestOnServer())
+        GTEST_SKIP() << "the planner's choice on a tiny table says nothing; bench/ measures it";
+    QStringList plan;
+    QSqlQuery q = f.db.exec(
+        "EXPLAIN QUERY PLAN SELECT MIN(cikkazon) FROM cikkszam WHERE " + match + ";", {"A", "A"});
+    while (q.next())
+        plan << q.value("detail").toString();
+    EXPECT_TRUE(plan.join('|').contains("USING INDEX")) << plan.join('|').toStdString();
 }
 
 TEST(ItemDownload, StoresTheFileOrKeepsTheOldOne) {

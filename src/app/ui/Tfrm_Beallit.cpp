@@ -15,6 +15,7 @@
 #include "core/Rights.h"
 #include "core/Schema.h"
 #include "core/Secrets.h"
+#include "core/ShiftCount.h"
 #include "core/SqlHelpers.h"
 #include "core/TextUtil.h"
 #include "core/ui/InputDialog.h"
@@ -423,6 +424,10 @@ bool Tfrm_Beallit::tryAccept() {
     if (!ok)
         return refuse(muszakDb_,
                       QStringLiteral("'%1' nem érvényes egész szám.").arg(muszakDb_->text()));
+    if (muszakdb != BoundedShiftCount(muszakdb))
+        return refuse(
+            muszakDb_,
+            QStringLiteral("A műszakok száma 1 és %1 között lehet.").arg(kMaxShiftsPerDay));
     const auto kisAdag = StrictLocalNumber(kisAdagAr_->text());
     if (!kisAdag)
         return refuse(kisAdagAr_,

@@ -128,13 +128,27 @@ void LanguageTexts::refresh(QWidget* window) {
     if (export_)
         MergeCaptions(LanguageTemplateFile(app_.paths.settingsFolder), section,
                       WindowCaptions(window));
-    const QString file = app_.beall.Lang;
-    if (file.isEmpty())
+    if (app_.beall.Lang.isEmpty())
+        return;
+    const IniFile& ini = language();
+    if (ini.lines().isEmpty())
         return;
     QStringList keys;
     for (const auto& entry : WindowCaptions(window))
         keys << entry.first;
-    ApplyCaptions(window, ReadCaptions(file, section, keys));
+    ApplyCaptions(window, ReadCaptions(ini, section, keys));
+}
+
+const IniFile& LanguageTexts::language() {
+    if (loadedFile_ != app_.beall.Lang) {
+        loadedFile_ = app_.beall.Lang;
+        QString problem;
+        loaded_ = ReadLanguageFile(loadedFile_, &problem);
+        // The message box is a window too: it finds the file loaded already.
+        if (!problem.isEmpty())
+            app_.ui.ErrorBox(problem);
+    }
+    return loaded_;
 }
 
 bool LanguageTexts::eventFilter(QObject* watched, QEvent* event) {

@@ -19,7 +19,8 @@ void ApplyCaptions(QWidget* window, const CaptionEntries& entries);
 
 // Watches every window of the program as it is shown: with the caption export
 // on ("kiir") its texts go into "lang.ini", and the chosen language file
-// (TBeall::Lang) puts its non-empty texts on it.
+// (TBeall::Lang) puts its non-empty texts on it. The language file is read
+// when the first window shows and again only when the choice changes.
 class LanguageTexts : public QObject {
     Q_OBJECT
 public:
@@ -32,8 +33,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The chosen language file, read once per file (every window shows
+    // texts of the same file); a file that cannot be used is reported once.
+    const IniFile& language();
+
     const AppContext& app_;
     bool export_;
+    QString loadedFile_;
+    IniFile loaded_;
 };
 
 // Installs the watcher on the application; it lives as a child of owner.

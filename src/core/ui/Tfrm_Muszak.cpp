@@ -1,5 +1,6 @@
 #include "core/ui/Tfrm_Muszak.h"
 
+#include "core/ShiftCount.h"
 #include "core/ui/MonthCalendar.h"
 
 #include <QButtonGroup>
@@ -21,7 +22,7 @@ Tfrm_Muszak::Tfrm_Muszak(QtDialogs& ui, const QDate& day, int shift, int shiftCo
     box->setObjectName(QStringLiteral("gbMuszak"));
     auto* bv = new QVBoxLayout(box);
     shifts_ = new QButtonGroup(this);
-    const int count = qMax(1, shiftCount);
+    const int count = BoundedShiftCount(shiftCount);
     for (int i = 1; i <= count; ++i) {
         auto* r = new QRadioButton(QStringLiteral("%1. műszak").arg(i), box);
         shifts_->addButton(r, i);

@@ -39,6 +39,10 @@ public:
     // Takes the old program's data folder over into the folder of the field
     // (asked for with a folder chooser by the button).
     void runImport(const QString& oldFolder);
+    // Restores a backup archive into the folder (or server) of the field,
+    // after the user confirmed it (asked for with a file chooser by the
+    // button).
+    void runRestore(const QString& archive);
 
     void status(const QString& text) override;
     void start(int maximum) override;
@@ -48,6 +52,7 @@ public:
 
 private:
     void setBusy(bool busy);
+    QString backupFolderGuess() const;
 
     MaintenanceDialogs dialogs_;
     Dialogs& ui_;
@@ -56,6 +61,7 @@ private:
     QPushButton* repair_;
     QPushButton* close_;
     QPushButton* import_;
+    QPushButton* restore_;
     QCheckBox* ignoreStale_;
     QLabel* status_;
     QProgressBar* progress_;
