@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Version.h"
 #include "core/ui/QtDialogs.h"
 #include "dbmaint/MaintenanceView.h"
 
@@ -27,7 +28,7 @@ public:
 // the progress bars. The work itself is done by the flows.
 class MaintenanceWindow : public QDialog, public MaintenanceView {
 public:
-    static constexpr const char* kVersion = "17.0.0.503";
+    static constexpr const char* kVersion = ZO_VERSION;
 
     // ui: where messages go (the window's own message boxes when null).
     explicit MaintenanceWindow(const QString& dataFolder, QWidget* parent = nullptr,
