@@ -6,6 +6,7 @@
 #include "core/Secrets.h"
 #include "core/SqlDialect.h"
 #include "core/UnitOfWork.h"
+#include "core/Version.h"
 #include "dbmaint/DemoData.h"
 #include "dbmaint/FileRecovery.h"
 #include "dbmaint/Maintenance.h"
@@ -42,6 +43,7 @@ const char* const kUsage =
     "                                a régi mappa nem változik\n"
     "      ... --ignore-stale        a futó program régi (nem frissülő) jelzését törli;\n"
     "                                friss jelzés esetén a művelet nem indul\n"
+    "  dbmaint --version             a program változata\n"
     "  dbmaint --help                ez a leírás\n"
     "\n"
     "A kilépési kód 0, ha minden sikerült, 1 hiba esetén, 2 hibás paraméternél.\n";
@@ -77,6 +79,10 @@ int RunDbmaintCommandLine(const QStringList& args, QTextStream& in, QTextStream&
         if (cmd == QLatin1String("--help") || cmd == QLatin1String("-h") || cmd.isEmpty()) {
             out << QString::fromUtf8(kUsage);
             return cmd.isEmpty() ? 2 : 0;
+        }
+        if (cmd == QLatin1String("--version")) {
+            out << QStringLiteral("Zelmo.One dbmaint " ZO_VERSION "\n");
+            return 0;
         }
         if (cmd == QLatin1String("--create")) {
             const bool demo = args.size() == 3 && args[2] == QLatin1String("--demo");
