@@ -22,7 +22,7 @@
 #include <QSqlQuery>
 
 QString MainCaption(const QString& owner) {
-    return QStringLiteral("Zelmo.One " ZO_VERSION ": [") + owner + QStringLiteral("]");
+    return QStringLiteral("Zelmo.One ") + ProgramVersion() + QStringLiteral(": [") + owner + QStringLiteral("]");
 }
 
 void LoadOwner(AppContext& app) {

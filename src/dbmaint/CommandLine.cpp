@@ -81,7 +81,7 @@ int RunDbmaintCommandLine(const QStringList& args, QTextStream& in, QTextStream&
             return cmd.isEmpty() ? 2 : 0;
         }
         if (cmd == QLatin1String("--version")) {
-            out << QStringLiteral("Zelmo.One dbmaint " ZO_VERSION "\n");
+            out << QStringLiteral("Zelmo.One dbmaint ") + ProgramVersion() + QStringLiteral("\n");
             return 0;
         }
         if (cmd == QLatin1String("--create")) {

@@ -39,7 +39,7 @@ int AnswerWithoutWindow(int argc, char* argv[]) {
     if (argc < 2)
         return -1;
     if (std::strcmp(argv[1], "--version") == 0) {
-        std::fputs("Zelmo.One pos " ZO_VERSION "\n", stdout);
+        std::printf("Zelmo.One pos %s\n", ProgramVersion().toUtf8().constData());
         return 0;
     }
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {

@@ -15,7 +15,7 @@ int ReceiptWidth(const TBeall& beall) {
 }
 
 QString ProgramVersionText() {
-    return QStringLiteral("Zelmo.One " ZO_VERSION);
+    return QStringLiteral("Zelmo.One ") + ProgramVersion();
 }
 
 void AddListHeader(const AppContext& app, QStringList& list, const QString& title) {

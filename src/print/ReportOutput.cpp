@@ -46,7 +46,7 @@ PrintResult PrintReportForm(AppContext& app, const ReportForms& forms) {
 }
 
 QString ReportVersionText() {
-    return QStringLiteral("Zelmo.One V" ZO_VERSION);
+    return QStringLiteral("Zelmo.One V") + ProgramVersion();
 }
 
 void AddReportFooter(BandReport& report, const AppContext& app) {

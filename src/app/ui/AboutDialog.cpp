@@ -25,7 +25,7 @@ Tfrm_Nevjegy::Tfrm_Nevjegy(QWidget* parent, int fontSize) : QDialog(parent) {
     big.setPointSize(big.pointSize() + 8);
     name->setFont(big);
     name->setAlignment(Qt::AlignCenter);
-    auto* version = new QLabel(QStringLiteral("V" ZO_VERSION), this);
+    auto* version = new QLabel(QStringLiteral("V") + ProgramVersion(), this);
     version->setAlignment(Qt::AlignCenter);
 
     auto* contact = new QFrame(this);

@@ -1,5 +1,6 @@
 #include "dbmaint/ui/MaintenanceWindow.h"
 
+#include "core/Version.h"
 #include "dbmaint/Maintenance.h"
 #include "dbmaint/ParadoxImport.h"
 #include "dbmaint/VersionChange.h"
@@ -40,7 +41,7 @@ const char* const kInstructions[] = {
 MaintenanceWindow::MaintenanceWindow(const QString& dataFolder, QWidget* parent, Dialogs* ui)
     : QDialog(parent), dialogs_(this), ui_(ui ? *ui : dialogs_) {
     setWindowTitle(QStringLiteral("Zelmo.One program adatbázis karbantartás V%1")
-                       .arg(QString::fromLatin1(kVersion)));
+                       .arg(ProgramVersion()));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Adatbázis elérési útvonala"), this));
     folder_ = new QLineEdit(dataFolder, this);

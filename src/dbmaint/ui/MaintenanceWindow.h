@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/Version.h"
 #include "core/ui/QtDialogs.h"
 #include "dbmaint/MaintenanceView.h"
 
@@ -28,8 +27,6 @@ public:
 // the progress bars. The work itself is done by the flows.
 class MaintenanceWindow : public QDialog, public MaintenanceView {
 public:
-    static constexpr const char* kVersion = ZO_VERSION;
-
     // ui: where messages go (the window's own message boxes when null).
     explicit MaintenanceWindow(const QString& dataFolder, QWidget* parent = nullptr,
                                Dialogs* ui = nullptr);

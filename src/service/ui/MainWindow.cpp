@@ -36,7 +36,7 @@ constexpr int kToolButtonMinHeight = 44;
 
 Tfrm_Main::Tfrm_Main(AppContext& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     setObjectName(kSection);
-    setWindowTitle(QStringLiteral("Zelmo.One " ZO_VERSION));
+    setWindowTitle(QStringLiteral("Zelmo.One ") + ProgramVersion());
     resize(kDesignWidth, kDesignHeight);
 
     QPalette tips = QToolTip::palette();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The program's version, set once in CMakeLists.txt (project VERSION); the
 // package, the captions and --version all show it.
-#define ZO_VERSION "@PROJECT_VERSION@"
+QString ProgramVersion();
