@@ -31,7 +31,7 @@ VERSION="$(dpkg-deb -f "$DEB" Version)"
 dpkg-deb -f "$DEB" Depends
 
 step "lintian"
-lintian --fail-on error --no-tag-display-limit "$DEB" || fail "lintian reports errors"
+lintian --fail-on error --tag-display-limit 0 "$DEB" || fail "lintian reports errors"
 
 WORK="$(mktemp -d /tmp/zo-package-check.XXXXXX)"
 chmod 755 "$WORK"
