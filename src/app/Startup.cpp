@@ -22,7 +22,8 @@
 #include <QSqlQuery>
 
 QString MainCaption(const QString& owner) {
-    return QStringLiteral("Zelmo.One ") + ProgramVersion() + QStringLiteral(": [") + owner + QStringLiteral("]");
+    return QStringLiteral("Zelmo.One ") + ProgramVersion() + QStringLiteral(": [") + owner +
+           QStringLiteral("]");
 }
 
 void LoadOwner(AppContext& app) {

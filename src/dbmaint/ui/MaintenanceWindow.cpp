@@ -40,8 +40,8 @@ const char* const kInstructions[] = {
 
 MaintenanceWindow::MaintenanceWindow(const QString& dataFolder, QWidget* parent, Dialogs* ui)
     : QDialog(parent), dialogs_(this), ui_(ui ? *ui : dialogs_) {
-    setWindowTitle(QStringLiteral("Zelmo.One program adatbázis karbantartás V%1")
-                       .arg(ProgramVersion()));
+    setWindowTitle(
+        QStringLiteral("Zelmo.One program adatbázis karbantartás V%1").arg(ProgramVersion()));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Adatbázis elérési útvonala"), this));
     folder_ = new QLineEdit(dataFolder, this);
