@@ -3,9 +3,18 @@
 # The first run creates the folder with demo data, the demo printer list and the
 # administrator "admin" whose password is "admin" (change it under Rendszer /
 # Felhasználók). pos runs in demo/ZelmoOne: receipts on the FILE port land in
-# demo/ZelmoOne/FILE.
+# demo/ZelmoOne/FILE. pos is a window program: it shows on the display of the
+# session it is started from, and without one the script says so and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  cat >&2 <<'MSG'
+scripts/run.sh: there is no display to show pos on (neither DISPLAY nor WAYLAND_DISPLAY is set).
+Start it from a desktop session (a terminal on the desktop, or ssh -X), or set DISPLAY to a
+running X server, e.g. DISPLAY=:0 scripts/run.sh. Nothing was started.
+MSG
+  exit 1
+fi
 scripts/setup.sh
 BUILD_DIR="${BUILD_DIR:-build}"
 export ZELMOONE_COMMON_DIR="$PWD/demo"
@@ -15,7 +24,4 @@ if [ ! -f "$DATA/zelmoone.sqlite" ]; then
 fi
 BUILD_DIR="$(cd "$BUILD_DIR" && pwd)"
 cd "$ZELMOONE_COMMON_DIR/ZelmoOne"
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$BUILD_DIR/pos" "$@"
-fi
 exec "$BUILD_DIR/pos" "$@"

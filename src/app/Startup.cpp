@@ -14,6 +14,7 @@
 #include "core/Schema.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
+#include "core/Version.h"
 #include "print/ReceiptWidth.h"
 
 #include <QDir>
@@ -21,7 +22,8 @@
 #include <QSqlQuery>
 
 QString MainCaption(const QString& owner) {
-    return QStringLiteral("Zelmo.One 17.0.0.503: [") + owner + QStringLiteral("]");
+    return QStringLiteral("Zelmo.One ") + ProgramVersion() + QStringLiteral(": [") + owner +
+           QStringLiteral("]");
 }
 
 void LoadOwner(AppContext& app) {

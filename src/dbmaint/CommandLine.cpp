@@ -6,6 +6,7 @@
 #include "core/Secrets.h"
 #include "core/SqlDialect.h"
 #include "core/UnitOfWork.h"
+#include "core/Version.h"
 #include "dbmaint/DemoData.h"
 #include "dbmaint/FileRecovery.h"
 #include "dbmaint/Maintenance.h"
@@ -48,6 +49,7 @@ const char* const kUsage =
     "                                fájlja egy üres adatbázisba kerül)\n"
     "      ... --ignore-stale        a futó program régi (nem frissülő) jelzését törli;\n"
     "                                friss jelzés esetén a művelet nem indul\n"
+    "  dbmaint --version             a program változata\n"
     "  dbmaint --help                ez a leírás\n"
     "\n"
     "\n"
@@ -94,6 +96,10 @@ int RunDbmaintCommandLine(const QStringList& args, QTextStream& in, QTextStream&
         if (cmd == QLatin1String("--help") || cmd == QLatin1String("-h") || cmd.isEmpty()) {
             out << QString::fromUtf8(kUsage);
             return cmd.isEmpty() ? 2 : 0;
+        }
+        if (cmd == QLatin1String("--version")) {
+            out << QStringLiteral("Zelmo.One dbmaint ") + ProgramVersion() + QStringLiteral("\n");
+            return 0;
         }
         if (cmd == QLatin1String("--create")) {
             const bool demo = args.size() == 3 && args[2] == QLatin1String("--demo");

@@ -5,7 +5,9 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Presence.h"
+#include "core/Version.h"
 #include "core/ui/FocusColour.h"
+#include "dbmaint/ui/FirstStartWindow.h"
 #include "print/backend/SystemPrinterOutput.h"
 #include "service/ui/MainActionWiring.h"
 #include "service/ui/MainWindow.h"
@@ -17,9 +19,43 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
+namespace {
+
+const char* const kUsage =
+    "Használat: pos [--version] [--help] [kiir]\n"
+    "  (paraméter nélkül)  a pénztárprogram; az első indításkor megkérdezi, milyen\n"
+    "                      adatmappával induljon (új, üres vagy bemutató)\n"
+    "  kiir                minden megjelenő ablak szövegét a lang.ini fájlba írja\n"
+    "  --version           a program változata\n"
+    "  --help              ez a leírás\n"
+    "A beállítási mappa: a program mappája, ha ott van ZelmoOne.ini, különben\n"
+    "$ZELMOONE_COMMON_DIR/ZelmoOne (alapértelmezés /var/lib/ZelmoOne), ha az nem\n"
+    "írható, ~/.local/share/ZelmoOne.\n";
+
+// The options answered without a display; -1 when the program is to start.
+int AnswerWithoutWindow(int argc, char* argv[]) {
+    if (argc < 2)
+        return -1;
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("Zelmo.One pos %s\n", ProgramVersion().toUtf8().constData());
+        return 0;
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    return -1;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    if (const int rc = AnswerWithoutWindow(argc, argv); rc >= 0)
+        return rc;
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelmo.One"));
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
@@ -34,6 +70,9 @@ int main(int argc, char* argv[]) {
     dialogs.setContext(&app);
     app.paths = LocateSettings(ProgramFolder(QCoreApplication::applicationDirPath()),
                                CommonAppDataFolder(), UserAppDataFolder());
+    // A workstation that was never set up asks for its data folder first.
+    if (!OfferFirstStart(app.paths, dialogs))
+        return 0;
 
     // "kiir" as the first parameter writes the texts of every window shown into lang.ini.
     InstallLanguageTexts(app, CaptionExportRequested(qapp.arguments()), &qapp);

@@ -244,6 +244,21 @@ TEST(Help, TargetsAndMissingFiles) {
     DesktopOpener() = saved;
 }
 
+// An installed program (bin/) opens the help the package put into
+// share/zelmoone; a file beside the program still comes first.
+TEST(Help, InstalledProgramFindsItsSharedFiles) {
+    TestDataFolder f;
+    f.app.paths.programFolder = QDir(f.folder()).filePath("usr/bin");
+    const QString shared = QDir(f.folder()).filePath("usr/share/zelmoone/");
+    WriteFile(shared + "Help/index.htm", "<html></html>");
+    WriteFile(shared + "Docs/Tobrin.pdf", "%PDF");
+    WriteFile(QDir(f.folder()).filePath("usr/bin/Docs/Tobrin.pdf"), "%PDF");
+    EXPECT_EQ(HelpTargetUrl(HelpTarget::Index, f.app.paths).toLocalFile(),
+              shared + "Help/index.htm");
+    EXPECT_EQ(HelpTargetUrl(HelpTarget::Documentation, f.app.paths).toLocalFile(),
+              QDir(f.folder()).filePath("usr/bin/Docs/Tobrin.pdf"));
+}
+
 // The program documentation is printed from the help pages at build time.
 TEST(Help, DocumentationIsBuiltFromTheHelpPages) {
     const QString pdf = QStringLiteral(ZO_BINARY_DIR "/Docs/Tobrin.pdf");

@@ -1,6 +1,7 @@
 #include "dbmaint/ui/MaintenanceWindow.h"
 
 #include "core/SqlDialect.h"
+#include "core/Version.h"
 #include "dbmaint/InUse.h"
 #include "dbmaint/Maintenance.h"
 #include "dbmaint/ParadoxImport.h"
@@ -47,8 +48,8 @@ const char* const kInstructions[] = {
 
 MaintenanceWindow::MaintenanceWindow(const QString& dataFolder, QWidget* parent, Dialogs* ui)
     : QDialog(parent), dialogs_(this), ui_(ui ? *ui : dialogs_) {
-    setWindowTitle(QStringLiteral("Zelmo.One program adatbázis karbantartás V%1")
-                       .arg(QString::fromLatin1(kVersion)));
+    setWindowTitle(
+        QStringLiteral("Zelmo.One program adatbázis karbantartás V%1").arg(ProgramVersion()));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Adatbázis elérési útvonala"), this));
     folder_ = new QLineEdit(dataFolder, this);

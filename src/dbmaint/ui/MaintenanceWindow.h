@@ -27,8 +27,6 @@ public:
 // the progress bars. The work itself is done by the flows.
 class MaintenanceWindow : public QDialog, public MaintenanceView {
 public:
-    static constexpr const char* kVersion = "17.0.0.503";
-
     // ui: where messages go (the window's own message boxes when null).
     explicit MaintenanceWindow(const QString& dataFolder, QWidget* parent = nullptr,
                                Dialogs* ui = nullptr);
