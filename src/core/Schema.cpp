@@ -160,6 +160,20 @@ std::vector<TableDef> buildSchema() {
           integer("db"), flt("ar"), chr("fizetve", 1), chr("torolve", 1), chr("megjegyzes", 100)},
          L({"szobarendel"}),
          {}});
+    // Paired browser devices (kitchen screens, waiters' phones): the token
+    // only as a hash; a revoked device keeps its row for the list.
+    s.push_back({"eszkoz",
+                 {autoinc("eszkoz"), chr("eszkoz_nev", 40), chr("fajta", 10), integer("allomas"),
+                  chr("token_hash", 64), chr("letrehozva", 19), chr("utoljara", 19),
+                  chr("visszavonva", 1)},
+                 L({"eszkoz"}),
+                 L({"token_hash"})});
+    // One-time pairing codes, only as hashes, valid until lejar and used once.
+    s.push_back({"parositas",
+                 {autoinc("parositas"), chr("kod_hash", 64), chr("fajta", 10), integer("allomas"),
+                  chr("lejar", 19), chr("felhasznalva", 1), integer("eszkoz")},
+                 L({"parositas"}),
+                 L({"kod_hash"})});
     s.push_back({"tulajdonos",
                  {chr("tulajdonos", 100), chr("telefon", 25), chr("mobil", 25), chr("fax", 25),
                   chr("irsz", 5), chr("varos", 25), chr("cim", 50), chr("adoszam", 11),
