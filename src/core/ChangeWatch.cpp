@@ -5,6 +5,7 @@
 #include "core/SqlDialect.h"
 
 #include <QSqlDriver>
+#include <QSqlError>
 
 ChangeWatch::ChangeWatch(QObject* parent) : QObject(parent) {
     connect(&timer_, &QTimer::timeout, this, &ChangeWatch::poll);
@@ -14,17 +15,18 @@ ChangeWatch::~ChangeWatch() {
     stop();
 }
 
-void ChangeWatch::start(const QString& location, int pollMs) {
+void ChangeWatch::start(const QString& location, const QString& channel, int pollMs) {
     stop();
+    channel_ = channel;
     db_ = std::make_unique<Database>();
     OpenDataFolder(*db_, location);
     if (db_->isServer()) {
         QSqlDriver* driver = db_->connection().driver();
-        if (!driver->subscribeToNotification(QString::fromLatin1(kChannel)))
+        if (!driver->subscribeToNotification(channel_))
             throw DbError(QStringLiteral("A változások figyelése nem indult el: %1")
                               .arg(driver->lastError().text()));
         connect(driver, &QSqlDriver::notification, this, [this](const QString& name) {
-            if (name == QLatin1String(kChannel))
+            if (name == channel_)
                 emit changed();
         });
         return;
@@ -36,7 +38,7 @@ void ChangeWatch::start(const QString& location, int pollMs) {
 void ChangeWatch::stop() {
     timer_.stop();
     if (db_ && db_->isOpen() && db_->isServer())
-        db_->connection().driver()->unsubscribeFromNotification(QString::fromLatin1(kChannel));
+        db_->connection().driver()->unsubscribeFromNotification(channel_);
     db_.reset();
 }
 

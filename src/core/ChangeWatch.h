@@ -16,15 +16,13 @@ class Database;
 class ChangeWatch : public QObject {
     Q_OBJECT
 public:
-    // The channel the writing units of work notify on a server.
-    static constexpr const char* kChannel = "zo_valtozas";
-
     explicit ChangeWatch(QObject* parent = nullptr);
     ~ChangeWatch() override;
 
     // Opens the watching connection to the store (a data folder or a server
-    // URI) and starts watching. Throws DbError.
-    void start(const QString& location, int pollMs = 150);
+    // URI) and starts watching; channel is what the writers notify on a
+    // server. Throws DbError.
+    void start(const QString& location, const QString& channel, int pollMs = 150);
     void stop();
 
 signals:
@@ -35,5 +33,6 @@ private:
 
     std::unique_ptr<Database> db_;
     QTimer timer_;
+    QString channel_;
     qint64 version_ = -1;
 };

@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/RowReader.h"
 #include "core/UnitOfWork.h"
+#include "service/KitchenFlow.h"
 
 #include <QUrl>
 #include <cstring>
@@ -84,6 +85,8 @@ PairingCode NewPairingCode(AppContext& app, const QString& kind, int stationId,
         throw DbError(QStringLiteral("Ismeretlen eszközfajta: %1").arg(kind));
     if (kind == kDeviceKitchen && stationId <= 0)
         throw DbError(QStringLiteral("Konyhai kijelzőt csak állomáshoz lehet párosítani."));
+    if (kind == kDeviceKitchen && LoadStation(app.db, stationId).id == 0)
+        throw DbError(QStringLiteral("Nincs ilyen konyhai állomás."));
     EnsureSodium();
     QString code;
     for (int i = 0; i < kCodeLength; ++i)
@@ -204,6 +207,11 @@ std::vector<PairedDevice> ListDevices(Database& db) {
 }
 
 void RevokeDevice(AppContext& app, int deviceId) {
+    UnitOfWork uow(app.db);
     app.db.run(QStringLiteral("UPDATE eszkoz SET visszavonva = 'I' WHERE eszkoz = ?;"),
                {deviceId});
+    // The web program hears of it through the change log and drops the
+    // device's open connections at once.
+    LogChange(app.db, QStringLiteral("eszkoz"), 0);
+    uow.commit();
 }
