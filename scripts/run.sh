@@ -3,7 +3,8 @@
 # The first run creates the folder with demo data, the demo printer list and the
 # administrator "admin" whose password is "admin" (change it under Rendszer /
 # Felhasználók). pos runs in demo/ZelmoOne: receipts on the FILE port land in
-# demo/ZelmoOne/FILE.
+# demo/ZelmoOne/FILE. posweb (the kitchen screens) runs beside it on the same
+# settings and store, and stops when pos stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -15,7 +16,19 @@ if [ ! -f "$DATA/zelmoone.sqlite" ]; then
 fi
 BUILD_DIR="$(cd "$BUILD_DIR" && pwd)"
 cd "$ZELMOONE_COMMON_DIR/ZelmoOne"
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$BUILD_DIR/pos" "$@"
+
+POSWEB_PID=""
+if [ -x "$BUILD_DIR/posweb" ]; then
+  "$BUILD_DIR/posweb" &
+  POSWEB_PID=$!
+  trap 'kill "$POSWEB_PID" 2>/dev/null || true' EXIT
+  # posweb prints its address ("Konyhai kijelzők: http://…/") once it listens.
 fi
-exec "$BUILD_DIR/pos" "$@"
+
+status=0
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  xvfb-run -a -s "-screen 0 1024x768x24" "$BUILD_DIR/pos" "$@" || status=$?
+else
+  "$BUILD_DIR/pos" "$@" || status=$?
+fi
+exit "$status"

@@ -13,6 +13,7 @@ let clockOffset = 0; // server time minus this browser's time
 let page = 0;
 let selected = -1; // index on the current page
 let received = false;
+let lastBump = []; // line ids of this screen's latest bump
 
 const theme = localStorage.getItem("zo_tema") ||
   (matchMedia("(prefers-color-scheme: dark)").matches ? "dark" : "light");
@@ -229,7 +230,10 @@ function row(qty, item, when) {
 
 function tapLine(l) {
   if (l.pending) return;
-  if (l.state === "sent") live.operate("bump", [l.id]);
+  if (l.state === "sent") {
+    live.operate("bump", [l.id]);
+    lastBump = [l.id];
+  }
   else if (l.state === "ready") live.operate("recall", [l.id]);
   else if (l.state === "voided" && !l.acked) live.operate("ack", [l.id]);
   render();
@@ -239,17 +243,23 @@ function bumpCard(c) {
   const open = c.lines.filter((l) => l.state === "sent" && !l.pending).map((l) => l.id);
   const voids = c.lines.filter((l) => l.state === "voided" && !l.acked && !l.pending)
     .map((l) => l.id);
-  if (open.length) live.operate("bump", open);
+  if (open.length) {
+    live.operate("bump", open);
+    lastBump = open;
+  }
   if (voids.length) live.operate("ack", voids);
   selected = -1;
   render();
 }
 
-// Backspace: the lines of the latest bump come back.
+// Backspace: the lines of this screen's latest bump come back; without one,
+// the line bumped last anywhere.
 function recallLast() {
-  if (!recent.length) return;
-  const latest = recent[0].readyAt;
-  const ids = recent.filter((l) => l.readyAt === latest).map((l) => l.id);
+  // The bump may still be on its way: the recall follows it in order.
+  let ids = lastBump;
+  if (!ids.length && recent.length) ids = [recent[0].id];
+  lastBump = [];
+  if (!ids.length) return;
   live.operate("recall", ids);
   render();
 }

@@ -15,6 +15,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QLocale>
+#include <QThread>
 #include <cstdio>
 
 // The web program of the kitchen screens: reads the same settings file and
@@ -57,15 +58,24 @@ int main(int argc, char* argv[]) {
     if (args.isSet(addressOption))
         settings.address = args.value(addressOption);
 
-    try {
-        OpenDataFolder(db, app.beall.utvonal);
-        UpgradeSchema(db);
-        LoadOwner(app);
-        LoadDbSettings(app);
-    } catch (const DbError& e) {
-        std::fprintf(stderr, "Adatbázis megnyitása sikertelen (%s): %s\n",
-                     qPrintable(app.beall.utvonal), qPrintable(e.message()));
-        return 1;
+    // Started beside pos, both may bring an older store up to date at the
+    // same moment: the one that loses waits and looks again.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            if (!db.isOpen())
+                OpenDataFolder(db, app.beall.utvonal);
+            UpgradeSchema(db);
+            LoadOwner(app);
+            LoadDbSettings(app);
+            break;
+        } catch (const DbError& e) {
+            if (attempt == 5) {
+                std::fprintf(stderr, "Adatbázis megnyitása sikertelen (%s): %s\n",
+                             qPrintable(app.beall.utvonal), qPrintable(e.message()));
+                return 1;
+            }
+            QThread::sleep(2);
+        }
     }
 
     PoswebServer server(app, settings);

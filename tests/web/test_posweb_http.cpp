@@ -1,9 +1,9 @@
+#include "KitchenSeed.h"
 #include "PoswebProcess.h"
 #include "TestDataFolder.h"
 #include "core/Database.h"
 #include "service/Devices.h"
 #include "service/KitchenFlow.h"
-#include "service/OrderEntry.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -73,45 +73,14 @@ private:
     QList<QJsonObject> inbox_;
 };
 
-// A store with a waiter, two tables, two kitchen items on printer 1 and a
-// station showing printer 1, opened by a posweb of its own.
+// A store with a small kitchen (KitchenSeed) opened by a posweb of its own.
 struct Kitchen {
     Kitchen() {
-        f.app.clock.setFixed(QDateTime::currentDateTime());
-        f.db.exec(QStringLiteral("INSERT INTO pincer (pincer, pincer_nev) VALUES (1, 'Kati');"));
-        for (int t : {1, 2})
-            f.db.exec(QStringLiteral("INSERT INTO asztal (asztal, asztal_nev, pincer, foglalt, "
-                                     "kiszallitas, szoba, mostfizet, torolve) VALUES "
-                                     "(?, ?, 1, 'N', 'N', 'N', 'N', 'N');"),
-                      {t, QStringLiteral("Asztal %1").arg(t)});
-        for (int i : {1, 2})
-            f.db.exec(QStringLiteral("INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, ar, "
-                                     "torolve, port1, port2, port3, port4, kellar) VALUES "
-                                     "(?, ?, ?, 1000, 'N', 'I', 'N', 'N', 'N', 'N');"),
-                      {i, QString::number(i), i == 1 ? QStringLiteral("Gulyásleves")
-                                                     : QStringLiteral("Rántott sajt")});
-        KitchenStation st;
-        st.name = QStringLiteral("Meleg konyha");
-        st.printers = {1};
-        st.paper = false;
-        station = SaveStation(f.app, st).id;
+        f.app.clock.setFixed({}); // posweb judges pairing codes by the real clock
+        station = SeedKitchen(f.app);
     }
-    // Orders and sends one line to the table through the flows.
-    void order(int table, int item, int qty) {
-        InsertOrderLine(f.app, table, 1, item, qty, 1000, {});
-        const KitchenRun run = TakeKitchenRun(f.app, table);
-        QList<int> lines;
-        for (const KitchenRunLine& l : run.lines)
-            lines << l.rendelesazon;
-        ASSERT_TRUE(FinishKitchenRun(f.app, run.runId, lines).ok);
-    }
-    QString pairedToken() {
-        const PairingCode code =
-            NewPairingCode(f.app, kDeviceKitchen, station, QStringLiteral("http://x"));
-        const PairingResult r = ClaimPairingCode(f.app, code.code, {});
-        EXPECT_TRUE(r.ok);
-        return r.token;
-    }
+    void order(int table, int item, int qty) { OrderAndSend(f.app, table, item, qty); }
+    QString pairedToken() { return PairKitchenScreen(f.app, station); }
 
     TestDataFolder f;
     int station = 0;
