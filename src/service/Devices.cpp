@@ -72,7 +72,8 @@ QString NormalisedPairingCode(const QString& typed) {
         if (c == QLatin1Char('-') || c.isSpace())
             continue;
         const QChar u = c.toUpper();
-        if (u.unicode() > 127 || !std::strchr(kCodeAlphabet, char(u.unicode())))
+        if (u.unicode() == 0 || u.unicode() > 127 ||
+            !std::strchr(kCodeAlphabet, char(u.unicode())))
             return {};
         out += u;
     }

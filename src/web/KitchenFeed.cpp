@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QNetworkRequest>
 #include <QWebSocket>
+#include <QDebug>
+#include <limits>
 #include <map>
 
 namespace {

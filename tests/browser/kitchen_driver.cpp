@@ -5,6 +5,7 @@
 //   pair               → {"code": pairing code of the station}
 //   order T ITEM QTY   → {"run": key, "committed": ms since the epoch}
 //   ready T            → {"ready": [order lines of table T the kitchen made]}
+//   order-ago M T ITEM QTY [REMARK…] → the same, as sent M minutes ago
 //   bumpall            → {"bumped": number of lines the station had open}
 //   quit
 // The first line it writes is {"store": location, "station": key}.
@@ -85,6 +86,12 @@ int main(int argc, char* argv[]) {
                                   .code}});
             } else if (w[0] == QLatin1String("order") && w.size() == 4) {
                 const qint64 run = OrderAndSend(app, w[1].toInt(), w[2].toInt(), w[3].toInt());
+                Say({{"run", run}, {"committed", QDateTime::currentMSecsSinceEpoch()}});
+            } else if (w[0] == QLatin1String("order-ago") && w.size() >= 5) {
+                app.clock.setFixed(QDateTime::currentDateTime().addSecs(-60 * w[1].toInt()));
+                const qint64 run = OrderAndSend(app, w[2].toInt(), w[3].toInt(), w[4].toInt(),
+                                                w.mid(5).join(QLatin1Char(' ')));
+                app.clock.setFixed({});
                 Say({{"run", run}, {"committed", QDateTime::currentMSecsSinceEpoch()}});
             } else if (w[0] == QLatin1String("ready") && w.size() == 2) {
                 QJsonArray ready;

@@ -246,6 +246,10 @@ TEST(PoswebHttp, ScreenResumesAfterADropWithNothingMissedOrDoubled) {
     ASSERT_TRUE(upToDate.open(web.port()));
     upToDate.hello(token, resumed.value("seq").toInteger());
     EXPECT_EQ(upToDate.next("current").value("seq").toInteger(), resumed.value("seq").toInteger());
+    // The till's next send reaches the connected screens by itself.
+    k.order(1, 3, 1);
+    EXPECT_EQ(upToDate.next("state").value("cards").toArray().size(), 3);
+    EXPECT_EQ(back.next("state").value("cards").toArray().size(), 3);
 
     // A bump sent twice with one id (the answer was lost) is applied once.
     const int line = cards[0].toObject().value("lines").toArray()[0].toObject().value("id").toInt();
@@ -259,11 +263,11 @@ TEST(PoswebHttp, ScreenResumesAfterADropWithNothingMissedOrDoubled) {
     const auto recent = RecentlyBumped(k.f.db, k.station, 20);
     ASSERT_EQ(recent.size(), 1u);
     EXPECT_EQ(recent[0].lineId, line);
-    // The other screen hears of it live.
+    // The other screen hears of it: the bumped card left.
     QJsonObject live;
     do
         live = upToDate.next("state");
-    while (!live.isEmpty() && live.value("cards").toArray().size() != 1);
+    while (!live.isEmpty() && live.value("cards").toArray().size() != 2);
     ASSERT_FALSE(live.isEmpty());
 }
 
