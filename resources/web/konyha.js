@@ -4,7 +4,7 @@ import { Live } from "./elo.js";
 
 const el = (id) => document.getElementById(id);
 const cardsBox = el("kartyak");
-const MIN_CARD_REM = 14;
+const MIN_CARD_REM = 13;
 
 let station = { name: "", late: 10, veryLate: 20 };
 let cards = [];

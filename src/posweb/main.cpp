@@ -9,12 +9,13 @@
 #include "core/DbError.h"
 #include "core/IniFile.h"
 #include "core/Schema.h"
-#include "web/HeadlessDialogs.h"
+#include "dbmaint/TerminalDialogs.h"
 #include "web/PoswebServer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QLocale>
+#include <QTextStream>
 #include <QThread>
 #include <cstdio>
 
@@ -40,7 +41,10 @@ int main(int argc, char* argv[]) {
     args.process(qapp);
 
     Database db;
-    HeadlessDialogs dialogs;
+    // Without windows, messages go to the log and every question is declined.
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    TerminalDialogs dialogs(out, err);
     AppContext app(db, dialogs);
     app.paths = LocateSettings(ProgramFolder(QCoreApplication::applicationDirPath()),
                                CommonAppDataFolder(), UserAppDataFolder());
