@@ -159,32 +159,29 @@ void KitchenFeed::onHello(Screen* s, const QJsonObject& msg) {
     if (!token.isEmpty())
         s->token = token;
     try {
-        s->device = DeviceByToken(app_.db, s->token);
-        if (!s->device || s->device->kind != kDeviceKitchen) {
-            s->device.reset();
+        const std::optional<PairedDevice> device = DeviceByToken(app_.db, s->token);
+        if (!device || device->kind != kDeviceKitchen)
             return refuse(s,
                           QStringLiteral("Az eszköz nincs párosítva, vagy a párosítását "
                                          "visszavonták. Párosítsa újra a pénztárnál."),
                           true);
-        }
-        const KitchenStation station = LoadStation(app_.db, s->device->stationId);
-        if (station.id == 0) {
-            s->device.reset();
+        const KitchenStation station = LoadStation(app_.db, device->stationId);
+        if (station.id == 0)
             return refuse(s, QStringLiteral("A kijelző állomása már nem létezik."));
-        }
         s->helloTimer.stop();
-        TouchDevice(app_, s->device->id);
-        send(s, {{QStringLiteral("t"), QStringLiteral("welcome")},
-                 {QStringLiteral("device"), s->device->name},
-                 {QStringLiteral("station"), StationJson(station)}});
-        // Anything written since our last look goes to every screen first, so
-        // this screen's answer and the others' agree on the sequence.
+        TouchDevice(app_, device->id);
+        // Anything written since our last look goes to the other screens
+        // first, so that this one starts from the same sequence as they.
         refresh();
+        s->device = device;
+        send(s, {{QStringLiteral("t"), QStringLiteral("welcome")},
+                 {QStringLiteral("device"), device->name},
+                 {QStringLiteral("station"), StationJson(station)}});
         if (since == seq_)
             send(s, {{QStringLiteral("t"), QStringLiteral("current")},
                      {QStringLiteral("seq"), seq_}});
         else
-            sendState(s->device->stationId, {s});
+            sendState(device->stationId, {s});
     } catch (const DbError& e) {
         s->device.reset();
         refuse(s, QStringLiteral("Az adatbázis nem érhető el: %1").arg(e.message()));

@@ -3,13 +3,14 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QTcpSocket>
+#include <QSslSocket>
 
-PoswebProcess::PoswebProcess(const QString& store) : store_(store) {
+PoswebProcess::PoswebProcess(const QString& store, const QByteArray& extraIni)
+    : tls_(extraIni.contains("Tanusitvany=")) {
     QDir(common_.path()).mkpath(QStringLiteral("ZelmoOne"));
     QFile ini(QDir(common_.path()).filePath(QStringLiteral("ZelmoOne/ZelmoOne.ini")));
     ini.open(QIODevice::WriteOnly);
-    ini.write("[Alapertek]\r\nUtvonal=" + store.toLocal8Bit() + "\r\n");
+    ini.write("[Alapertek]\r\nUtvonal=" + store.toLocal8Bit() + "\r\n" + extraIni);
 }
 
 PoswebProcess::~PoswebProcess() {
@@ -31,10 +32,11 @@ bool PoswebProcess::start() {
         if (!process_.waitForReadyRead(int(deadline.remainingTime())))
             break;
         out += process_.readAllStandardOutput();
-        const int at = out.indexOf("http://127.0.0.1:");
-        const int end = out.indexOf('/', at + 17);
+        const QByteArray host = "://127.0.0.1:";
+        const int at = out.indexOf(host);
+        const int end = out.indexOf('/', at + host.size());
         if (at >= 0 && end > at) {
-            port_ = quint16(out.mid(at + 17, end - at - 17).toUInt());
+            port_ = quint16(out.mid(at + host.size(), end - at - host.size()).toUInt());
             return port_ != 0;
         }
     }
@@ -58,10 +60,18 @@ QByteArray PoswebProcess::Response::header(const QByteArray& name) const {
 
 PoswebProcess::Response PoswebProcess::raw(const QByteArray& request) const {
     Response r;
-    QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), port_);
-    if (!socket.waitForConnected(5000))
-        return r;
+    QSslSocket socket;
+    if (tls_) {
+        // The test's own certificate is self-signed.
+        socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port_);
+        if (!socket.waitForEncrypted(5000))
+            return r;
+    } else {
+        socket.connectToHost(QStringLiteral("127.0.0.1"), port_);
+        if (!socket.waitForConnected(5000))
+            return r;
+    }
     socket.write(request);
     socket.waitForBytesWritten(5000);
     QByteArray in;

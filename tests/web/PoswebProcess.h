@@ -10,7 +10,9 @@
 // own whose settings file names the store.
 class PoswebProcess {
 public:
-    explicit PoswebProcess(const QString& store);
+    // extraIni: more lines of the settings file (the [Posweb] section);
+    // with a certificate in them, requests go over TLS.
+    explicit PoswebProcess(const QString& store, const QByteArray& extraIni = {});
     ~PoswebProcess();
 
     // Starts it and waits for its address; false when it did not come up.
@@ -34,5 +36,5 @@ private:
     QTemporaryDir common_;
     QProcess process_;
     quint16 port_ = 0;
-    QString store_;
+    bool tls_ = false;
 };

@@ -10,6 +10,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWebSocket>
 #include <gtest/gtest.h>
@@ -294,4 +297,32 @@ TEST(PoswebHttp, RestartedServerResumesWithTheSameSequence) {
     for (const QJsonValue& c : state.value("cards").toArray())
         lines += c.toObject().value("lines").toArray().size();
     EXPECT_EQ(lines, 2);
+}
+
+TEST(PoswebHttp, ServesHttpsWithTheCertificateOfTheSettings) {
+    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+    if (openssl.isEmpty())
+        GTEST_SKIP() << "openssl is not installed";
+    Kitchen k;
+    QTemporaryDir dir;
+    const QString cert = dir.filePath(QStringLiteral("posweb.crt"));
+    const QString key = dir.filePath(QStringLiteral("posweb.key"));
+    QProcess make;
+    make.start(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                         "/CN=127.0.0.1", "-keyout", key, "-out", cert});
+    ASSERT_TRUE(make.waitForFinished(60000));
+    ASSERT_EQ(make.exitCode(), 0);
+    PoswebProcess web(k.f.store(), "[Posweb]\r\nTanusitvany=" + cert.toLocal8Bit() +
+                                       "\r\nKulcs=" + key.toLocal8Bit() + "\r\n");
+    ASSERT_TRUE(web.start());
+    const auto page = web.get("/parositas");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_TRUE(page.body.contains("Eszköz párosítása"));
+    // The device cookie is only sent back over TLS.
+    const PairingCode code =
+        NewPairingCode(k.f.app, kDeviceKitchen, k.station, QStringLiteral("https://x"));
+    const auto paired =
+        web.postJson("/api/parositas", QJsonDocument(QJsonObject{{"kod", code.code}}).toJson());
+    ASSERT_EQ(paired.status, 200);
+    EXPECT_TRUE(paired.header("Set-Cookie").contains("Secure"));
 }
