@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Commit-to-DOM latency of the kitchen screens: eight screens (tabs of one
 headless Chromium) show one station; the till (zo_kitchen_driver, over the
 flows) sends an order, and each screen notes the moment the card enters its

@@ -53,7 +53,7 @@ if [ -z "${ZO_BENCH_NO_KITCHEN:-}" ]; then
   KITCHEN="$BUILD_DIR/bench-kitchen.jsonl"
   : > "$KITCHEN"
   for engine in sqlite ${ZO_TEST_PG_URI:+pg}; do
-    ZO_TEST_ENGINE="$engine" python3 bench/kitchen_latency.py "$BUILD_DIR" \
+    ZO_TEST_ENGINE="$engine" /usr/bin/python3 bench/kitchen_latency.py "$BUILD_DIR" \
       | tee -a "$KITCHEN" || echo "warning: the kitchen latency on $engine failed"
   done
 fi

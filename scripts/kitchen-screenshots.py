@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Screenshots of a busy kitchen station (twelve cards, late and very late
 ones among them, an addition, remarks, a void) at 1280x800 and 1920x1080 in
 both themes, for checking by eye. Usage: kitchen-screenshots.py BUILD_DIR OUT_DIR"""

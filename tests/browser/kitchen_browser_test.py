@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The kitchen screen in headless Chromium: a till sends an order through the
 flows, the card appears, a tap bumps a line and the till sees it ready, the
 bump-bar keys work, and a killed and restarted posweb resumes the page with
