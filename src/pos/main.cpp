@@ -9,10 +9,12 @@
 #include "service/ui/MainActionWiring.h"
 #include "service/ui/MainWindow.h"
 #include "service/ui/PosDialogs.h"
+#include "service/KitchenRuns.h"
 #include "service/ui/PosStartup.h"
 #include "service/ui/TablePanel.h"
 #include "service/ui/TablePanelWiring.h"
 
+#include <QTimer>
 #include <QApplication>
 #include <QLocale>
 #include <memory>
@@ -52,6 +54,11 @@ int main(int argc, char* argv[]) {
         presence = std::make_unique<PresenceMark>(db, app.beall.utvonal);
         OpenTablePanel(*board);
         window.show();
+        // Kitchen sends a stopped till left unprinted are offered once the window is up.
+        QTimer::singleShot(0, &window, [&app, board] {
+            OfferUnfinishedKitchenRuns(app);
+            board->refresh();
+        });
     }
     return qapp.exec();
 }

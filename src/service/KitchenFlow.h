@@ -144,6 +144,7 @@ QList<int> TablesWithReadyLines(Database& db);
 // One order run: the lines of one send of one table. Lines with no printer
 // at all, and lines only for stations without paper, need no ticket.
 struct KitchenRunLine {
+    int lineId = 0; // the kitchen line (KitchenCardLine::lineId)
     int rendelesazon = 0;
     int cikkazon = 0;
     QString itemName;
@@ -163,7 +164,7 @@ struct KitchenRun {
 // yet sent, in one unit of work: a line another till adds meanwhile is left
 // for the next run, and two tills never take the same line.
 KitchenRun TakeKitchenRun(AppContext& app, int asztal);
-// Ends a run: the lines in delivered are sent to the kitchen (their paper
+// Ends a run: the lines (lineId) in delivered are sent to the kitchen (their paper
 // tickets printed, or no ticket needed, or the run deliberately discarded);
 // the others leave the run and stay unsent for the next one. One unit of
 // work; the run is kept for "Konyhai blokk újra".
@@ -184,13 +185,20 @@ KitchenRun LastKitchenRun(Database& db, int asztal);
 // leaves the run. False when the kitchen never had the line.
 bool VoidKitchenLine(AppContext& app, int rendelesazon);
 
-// Order lines moved to another table (inside the caller's unit of work):
-// their kitchen lines follow, and the change is logged for both tables.
-void KitchenLinesMoved(Database& db, const QList<int>& rendelesazon, int from, int to);
-// A split copy: the new order line gets a kitchen line in the same run and
-// state as the original, with the pieces it took; the original keeps the rest.
-void KitchenLineSplit(Database& db, int original, int copy, int copyQty, int restQty, int from,
-                      int to);
+// Order lines moved to another table (inside the caller's unit of work,
+// which logs the move): their kitchen lines follow.
+void KitchenLinesMoved(Database& db, const QList<int>& rendelesazon, int to);
+// A split copy (inside the caller's unit of work, which logs the move): the
+// new order line gets a kitchen line in the same run and state as the
+// original, with the pieces it took; the original keeps the rest.
+void KitchenLineSplit(Database& db, int original, int copy, int copyQty, int restQty, int to);
+
+// The day close (inside its unit of work, before the open lines go): the
+// kitchen lines let go of the order lines; lines not yet made stay on the
+// screens, and the change is logged. The change log keeps its last
+// kChangeLogKept rows, and device operations older than two days go.
+inline constexpr int kChangeLogKept = 100000;
+void KitchenDayClosed(Database& db, const QDateTime& now);
 
 // The report of times from sent to ready ("Elkészítési idők") lives with the
 // other reports (reports/PrepTimes.h); it reads the same kitchen lines.
