@@ -35,7 +35,7 @@ qint64 OrderAndSend(AppContext& app, int table, int item, int qty, const QString
     const KitchenRun run = TakeKitchenRun(app, table);
     QList<int> lines;
     for (const KitchenRunLine& l : run.lines)
-        lines << l.rendelesazon;
+        lines << l.lineId;
     const KitchenResult done = FinishKitchenRun(app, run.runId, lines);
     if (!done.ok)
         throw DbError(done.message);

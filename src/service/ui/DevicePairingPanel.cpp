@@ -117,6 +117,13 @@ void DevicePairingPanel::reload() {
     devices_->resizeColumnsToContents();
 }
 
+void DevicePairingPanel::clearCode() {
+    code_->clear();
+    url_->clear();
+    expiry_->clear();
+    qr_->clear();
+}
+
 void DevicePairingPanel::newCode() {
     const int station = station_ ? station_() : 0;
     if (station <= 0) {

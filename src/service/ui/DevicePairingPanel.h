@@ -18,6 +18,8 @@ public:
     DevicePairingPanel(AppContext& app, std::function<int()> station, QWidget* parent = nullptr);
 
     void reload();
+    // Forgets the code shown (it was made for the station chosen before).
+    void clearCode();
 
 private:
     void newCode();
