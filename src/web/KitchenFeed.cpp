@@ -104,7 +104,7 @@ void KitchenFeed::accept(std::unique_ptr<QWebSocket> socket) {
     QWebSocket* ws = socket.release();
     ws->setParent(this);
     if (ws->requestUrl().path() != QLatin1String("/ws") || !origins_.allows(ws->origin())) {
-        ws->close(QWebSocketProtocol::ClosePolicyViolated,
+        ws->close(QWebSocketProtocol::CloseCodePolicyViolated,
                   QStringLiteral("Nem engedélyezett kapcsolat."));
         ws->deleteLater();
         return;
@@ -317,7 +317,7 @@ void KitchenFeed::refuse(Screen* s, const QString& message, bool unpaired) {
              {QStringLiteral("message"), message},
              {QStringLiteral("fatal"), true},
              {QStringLiteral("unpaired"), unpaired}});
-    s->socket->close(QWebSocketProtocol::ClosePolicyViolated);
+    s->socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
     drop(s);
 }
 

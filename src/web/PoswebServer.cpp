@@ -103,8 +103,16 @@ QJsonObject DeviceJson(const PairedDevice& d) {
 
 } // namespace
 
+// The pages live in this library's resources; a static library's resources
+// are linked in only when something names them.
+static void InitPages() {
+    Q_INIT_RESOURCE(web);
+}
+
 PoswebServer::PoswebServer(AppContext& app, PoswebSettings settings, QObject* parent)
-    : QAbstractHttpServer(parent), app_(app), settings_(std::move(settings)) {}
+    : QAbstractHttpServer(parent), app_(app), settings_(std::move(settings)) {
+    InitPages();
+}
 
 PoswebServer::~PoswebServer() = default;
 
@@ -281,6 +289,11 @@ PoswebServer::Reply PoswebServer::route(const QHttpServerRequest& request) {
 }
 
 bool PoswebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    // A WebSocket handshake is taken as handled without a word: the server
+    // then makes it a socket for the feed, which checks the path, the origin
+    // and the device itself.
+    if (Header(request, "Upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+        return true;
     Reply reply;
     try {
         reply = route(request);

@@ -18,7 +18,7 @@ int SeedKitchen(AppContext& app, int tables) {
     for (int i = 1; i <= 3; ++i)
         app.db.exec(QStringLiteral("INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, ar, "
                                    "torolve, port1, port2, port3, port4, kellar) VALUES "
-                                   "(?, ?, ?, 1000, 'N', 'I', 'N', 'N', 'N', 'N');"),
+                                   "(?, ?, ?, 1000, 'N', '1', '0', '0', '0', 'N');"),
                     {i, QString::number(i), QString::fromUtf8(items[i - 1])});
     KitchenStation st;
     st.name = QStringLiteral("Meleg konyha");

@@ -60,6 +60,14 @@ public:
         }
         return {};
     }
+    // The next state showing that many cards (a send is two commits: the
+    // lines, then the send); empty after 5 s.
+    QJsonObject stateWith(int cards) {
+        for (QJsonObject m = next("state"); !m.isEmpty(); m = next("state"))
+            if (m.value("cards").toArray().size() == cards)
+                return m;
+        return {};
+    }
     bool closedWithin(int ms) {
         QDeadlineTimer deadline(ms);
         while (ws_.state() != QAbstractSocket::UnconnectedState && !deadline.hasExpired()) {
@@ -201,8 +209,9 @@ TEST(PoswebHttp, WebSocketChecksOriginAndHello) {
     ASSERT_TRUE(web.start());
 
     Screen foreign;
-    if (foreign.open(web.port(), QStringLiteral("http://gonosz.example")))
+    if (foreign.open(web.port(), QStringLiteral("http://gonosz.example"))) {
         EXPECT_TRUE(foreign.closedWithin(3000));
+    }
 
     Screen bad;
     ASSERT_TRUE(bad.open(web.port(), QStringLiteral("http://127.0.0.1:%1").arg(web.port())));
@@ -251,8 +260,8 @@ TEST(PoswebHttp, ScreenResumesAfterADropWithNothingMissedOrDoubled) {
     EXPECT_EQ(upToDate.next("current").value("seq").toInteger(), resumed.value("seq").toInteger());
     // The till's next send reaches the connected screens by itself.
     k.order(1, 3, 1);
-    EXPECT_EQ(upToDate.next("state").value("cards").toArray().size(), 3);
-    EXPECT_EQ(back.next("state").value("cards").toArray().size(), 3);
+    EXPECT_FALSE(upToDate.stateWith(3).isEmpty());
+    EXPECT_FALSE(back.stateWith(3).isEmpty());
 
     // A bump sent twice with one id (the answer was lost) is applied once.
     const int line = cards[0].toObject().value("lines").toArray()[0].toObject().value("id").toInt();
@@ -267,11 +276,7 @@ TEST(PoswebHttp, ScreenResumesAfterADropWithNothingMissedOrDoubled) {
     ASSERT_EQ(recent.size(), 1u);
     EXPECT_EQ(recent[0].lineId, line);
     // The other screen hears of it: the bumped card left.
-    QJsonObject live;
-    do
-        live = upToDate.next("state");
-    while (!live.isEmpty() && live.value("cards").toArray().size() != 2);
-    ASSERT_FALSE(live.isEmpty());
+    EXPECT_FALSE(upToDate.stateWith(2).isEmpty());
 }
 
 TEST(PoswebHttp, RestartedServerResumesWithTheSameSequence) {
