@@ -10,8 +10,10 @@ let station = { name: "", late: 10, veryLate: 20 };
 let cards = [];
 let recent = [];
 let clockOffset = 0; // server time minus this browser's time
-let page = 0;
-let selected = -1; // index on the current page
+let pageStart = 0; // the first card of the page shown
+let pageStack = []; // the first cards of the pages before it
+let placed = []; // the cards on the page, in the order of their digits
+let selected = -1; // index among them
 let received = false;
 let lastBump = []; // line ids of this screen's latest bump
 
@@ -94,6 +96,7 @@ function columns() {
   return Math.max(1, Math.floor(cardsBox.clientWidth / (MIN_CARD_REM * rem)));
 }
 
+
 function ageClass(minutes) {
   if (minutes >= station.veryLate) return "verylate";
   if (minutes >= station.late) return "late";
@@ -110,28 +113,57 @@ function hhmm(ms) {
   return new Date(ms).toLocaleTimeString("hu-HU", { hour: "2-digit", minute: "2-digit" });
 }
 
+// The cards of the current page: laid out in columns, each card going to
+// the shortest column, until the next one would not fit on the screen.
 function render() {
   const shown = shownCards();
-  const cols = columns();
-  cardsBox.style.setProperty("--cols", cols);
-  const pages = Math.max(1, Math.ceil(shown.length / cols));
-  page = Math.min(page, pages - 1);
-  const onPage = shown.slice(page * cols, page * cols + cols);
-  if (selected >= onPage.length) selected = -1;
+  while (pageStart > 0 && pageStart >= shown.length) pageStart = pageStack.pop() ?? 0;
   const now = Date.now() + clockOffset;
-
+  const cols = columns();
+  const columnsEl = [];
   cardsBox.replaceChildren();
-  if (!onPage.length) {
+  for (let i = 0; i < cols; i++) {
+    const col = document.createElement("div");
+    col.className = "col";
+    cardsBox.append(col);
+    columnsEl.push(col);
+  }
+  const box = getComputedStyle(cardsBox);
+  const limit = cardsBox.clientHeight - parseFloat(box.paddingTop) - parseFloat(box.paddingBottom);
+  placed = [];
+  for (let i = pageStart; i < shown.length; i++) {
+    const col = columnsEl.reduce((a, b) => (b.offsetHeight < a.offsetHeight ? b : a));
+    const card = cardElement(shown[i], placed.length, now);
+    col.append(card);
+    if (placed.length > 0 && col.offsetHeight > limit) {
+      card.remove();
+      break;
+    }
+    placed.push(shown[i]);
+  }
+  if (selected >= placed.length) selected = -1;
+  if (!shown.length) {
     const empty = document.createElement("div");
     empty.className = "ures";
     empty.textContent = received ? "Nincs teendő." : "Betöltés…";
-    cardsBox.append(empty);
+    cardsBox.replaceChildren(empty);
   }
-  onPage.forEach((c, i) => cardsBox.append(cardElement(c, i, now)));
+  const more = shown.length - pageStart - placed.length;
   el("darab").textContent = `${shown.length} rendelés`;
-  el("oldal").textContent = pages > 1 ? `${page + 1}/${pages}. oldal` : "";
+  el("oldal").textContent = pageStack.length || more > 0
+    ? `${pageStack.length + 1}. oldal` + (more > 0 ? ` · még ${more} →` : "") : "";
   renderAllDay(shown);
   renderRecall();
+}
+
+function nextPage() {
+  if (pageStart + placed.length >= shownCards().length) return;
+  pageStack.push(pageStart);
+  pageStart += placed.length;
+}
+
+function previousPage() {
+  if (pageStack.length) pageStart = pageStack.pop();
 }
 
 function cardElement(c, index, now) {
@@ -147,18 +179,22 @@ function cardElement(c, index, now) {
   top.className = "top";
   const num = document.createElement("span");
   num.className = "num";
-  num.textContent = String((index + 1) % 10);
+  // Digits 1..9 and 0 reach the first ten cards of the page.
+  num.textContent = index < 10 ? String((index + 1) % 10) : "";
+  if (index >= 10) num.classList.add("hidden");
   const table = document.createElement("span");
   table.className = "table";
   table.textContent = c.tableName;
+  top.append(num, table);
+  const sub = document.createElement("div");
+  sub.className = "sub";
+  const who = document.createElement("span");
+  who.textContent = `${c.waiter || ""} · ${hhmm(c.sentAt)}`;
   const age = document.createElement("span");
   age.className = "age";
   age.dataset.sent = c.sentAt;
   age.textContent = mmss(now - c.sentAt);
-  top.append(num, table, age);
-  const sub = document.createElement("div");
-  sub.className = "sub";
-  sub.textContent = `${c.waiter || ""} · ${hhmm(c.sentAt)}`;
+  sub.append(who, age);
   head.append(top, sub);
   head.addEventListener("click", () => bumpCard(c));
   card.append(head);
@@ -280,21 +316,18 @@ el("tema").addEventListener("click", () => {
 
 document.addEventListener("keydown", (ev) => {
   if (ev.altKey || ev.ctrlKey || ev.metaKey) return;
-  const shown = shownCards();
-  const cols = columns();
-  const onPage = shown.slice(page * cols, page * cols + cols);
   if (/^[0-9]$/.test(ev.key)) {
     const i = ev.key === "0" ? 9 : Number(ev.key) - 1;
-    selected = i < onPage.length ? i : -1;
+    selected = i < placed.length ? i : -1;
   } else if (ev.key === "Enter") {
-    if (selected >= 0 && onPage[selected]) bumpCard(onPage[selected]);
+    if (selected >= 0 && placed[selected]) bumpCard(placed[selected]);
   } else if (ev.key === "Backspace") {
     recallLast();
   } else if (ev.key === "ArrowRight" || ev.key === "ArrowDown" || ev.key === "PageDown") {
-    if ((page + 1) * cols < shown.length) page += 1;
+    nextPage();
     selected = -1;
   } else if (ev.key === "ArrowLeft" || ev.key === "ArrowUp" || ev.key === "PageUp") {
-    page = Math.max(0, page - 1);
+    previousPage();
     selected = -1;
   } else if (ev.key === "Escape") {
     selected = -1;
