@@ -37,7 +37,7 @@ const live = new Live({
     render();
   },
   current() {
-    render();
+    // Nothing on this station changed: the screen stays as it is.
   },
   done(op, msg) {
     if (!msg.ok && msg.message) showMessage(msg.message);

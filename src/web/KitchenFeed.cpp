@@ -249,7 +249,7 @@ void KitchenFeed::refresh() {
         if (s->device && !s->gone)
             byStation[s->device->stationId].push_back(s.get());
     for (const auto& [station, to] : byStation)
-        sendState(station, to);
+        sendState(station, to, true);
 }
 
 void KitchenFeed::checkDevices() {
@@ -269,8 +269,9 @@ void KitchenFeed::checkDevices() {
     }
 }
 
-void KitchenFeed::sendState(int stationId, const std::vector<Screen*>& to) {
+void KitchenFeed::sendState(int stationId, const std::vector<Screen*>& to, bool onlyChanged) {
     QJsonObject msg;
+    QByteArray shown;
     try {
         QJsonArray cards;
         for (const KitchenCard& c : StationCards(app_.db, stationId)) {
@@ -288,16 +289,22 @@ void KitchenFeed::sendState(int stationId, const std::vector<Screen*>& to) {
         QJsonArray recent;
         for (const KitchenCardLine& l : RecentlyBumped(app_.db, stationId, 20))
             recent.append(LineJson(l));
+        const QJsonObject station = StationJson(LoadStation(app_.db, stationId));
+        shown = QJsonDocument(QJsonArray{cards, recent, station}).toJson(QJsonDocument::Compact);
         msg = {{QStringLiteral("t"), QStringLiteral("state")},
                {QStringLiteral("seq"), seq_},
                {QStringLiteral("now"), QDateTime::currentMSecsSinceEpoch()},
-               {QStringLiteral("station"), StationJson(LoadStation(app_.db, stationId))},
+               {QStringLiteral("station"), station},
                {QStringLiteral("cards"), cards},
                {QStringLiteral("recent"), recent}};
     } catch (const DbError& e) {
         qWarning().noquote() << "Az állomás adatai nem olvashatók:" << e.message();
         return;
     }
+    const bool same = lastSent_[stationId] == shown;
+    lastSent_[stationId] = shown;
+    if (onlyChanged && same)
+        msg = {{QStringLiteral("t"), QStringLiteral("current")}, {QStringLiteral("seq"), seq_}};
     const QString text = QString::fromUtf8(QJsonDocument(msg).toJson(QJsonDocument::Compact));
     for (Screen* s : to)
         if (!s->gone)

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QTimer>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -55,7 +56,10 @@ private:
     void onOperation(Screen* s, const QString& type, const QJsonObject& msg);
     // Says why and closes; unpaired tells the screen to pair again.
     void refuse(Screen* s, const QString& message, bool unpaired = false);
-    void sendState(int stationId, const std::vector<Screen*>& to);
+    // The station's state to the screens; with onlyChanged, a station whose
+    // cards are as last sent gets just the new sequence ("current"), so
+    // its screens need not draw again.
+    void sendState(int stationId, const std::vector<Screen*>& to, bool onlyChanged = false);
     void send(Screen* s, const QJsonObject& msg);
     void drop(Screen* s);
     void checkDevices();
@@ -63,6 +67,7 @@ private:
     AppContext& app_;
     AllowedOrigins origins_;
     std::vector<std::unique_ptr<Screen>> screens_;
+    std::map<int, QByteArray> lastSent_; // per station: what its cards looked like
     QTimer alive_;
     qint64 seq_ = 0;
 };
