@@ -520,7 +520,7 @@ KitchenRun TakeKitchenRun(AppContext& app, int asztal) {
                {asztal, waiter, Stamp(run.takenAt)});
     run.runId = app.db.value(QStringLiteral("SELECT MAX(kor) FROM konyhakor;")).toLongLong();
     app.db.run(QStringLiteral("INSERT INTO konyhasor (kor, rendelesazon, asztal, cikkazon, db, "
-                              "megjegyzes, allapot, nyugtazva) SELECT ?, r.rendelesazon, "
+                              "megjegyzes, allapot, nyugtazva) SELECT CAST(? AS INTEGER), r.rendelesazon, "
                               "r.asztal, r.cikkazon, r.db, r.megjegyzes, 'F', 'N' ") +
                    due + QStringLiteral(" ORDER BY r.rendelesazon;"),
                {run.runId, asztal});
@@ -665,8 +665,9 @@ void KitchenLinesMoved(Database& db, const QList<int>& rendelesazon, int to) {
 void KitchenLineSplit(Database& db, int original, int copy, int copyQty, int restQty, int to) {
     if (db.run(QStringLiteral("INSERT INTO konyhasor (kor, rendelesazon, asztal, cikkazon, db, "
                               "megjegyzes, allapot, kuldve, kesz, nyugtazva, allomas) SELECT kor, "
-                              "?, ?, cikkazon, ?, megjegyzes, allapot, kuldve, kesz, nyugtazva, "
-                              "allomas FROM konyhasor WHERE rendelesazon = ?;"),
+                              "CAST(? AS INTEGER), CAST(? AS INTEGER), cikkazon, CAST(? AS "
+                              "INTEGER), megjegyzes, allapot, kuldve, kesz, nyugtazva, allomas "
+                              "FROM konyhasor WHERE rendelesazon = ?;"),
                {copy, to, copyQty, original}) == 0)
         return;
     db.run(QStringLiteral("UPDATE konyhasor SET db = ? WHERE rendelesazon = ?;"),

@@ -13,7 +13,6 @@
 #include "service/OrderEntry.h"
 #include "service/Settlement.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 #include <thread>
@@ -211,12 +210,14 @@ TEST_F(Kitchen, StornoOfASentLineVoidsItAndPrintsAStornoTicket) {
     const int later = order(10, 4); // after the send: never in the kitchen
 
     t.ui.text(QStringLiteral("Titok"));
-    t.ui.pick(-1);
+    t.ui.pick(5);
     t.ui.preview(true);
     ASSERT_TRUE(DeleteOrderLine(t.app, soup));
     ASSERT_EQ(t.ui.previews().size(), 2u);
     const QStringList storno = t.ui.previews()[1].lines;
-    EXPECT_TRUE(storno.contains(QStringLiteral("        *** STORNÓ ***"))) << storno.join('\n').toStdString();
+    EXPECT_TRUE(std::any_of(storno.begin(), storno.end(),
+                            [](const QString& l) { return l.trimmed() == "*** STORNÓ ***"; }))
+        << storno.join('\n').toStdString();
     EXPECT_TRUE(storno.contains(QStringLiteral(" Gulyásleves                   2")));
     EXPECT_EQ(t.printer.jobs().size(), 2u);
     EXPECT_EQ(cards(kitchen), QStringList{"Terasz 2:Gulyásleves 2 S|Gulyásleves 1 K"});
@@ -229,7 +230,7 @@ TEST_F(Kitchen, StornoOfASentLineVoidsItAndPrintsAStornoTicket) {
 
     // A storno of a line the kitchen never had prints nothing.
     t.ui.text(QStringLiteral("Titok"));
-    t.ui.pick(-1);
+    t.ui.pick(5);
     ASSERT_TRUE(DeleteOrderLine(t.app, later));
     EXPECT_EQ(t.ui.previews().size(), 2u);
     EXPECT_TRUE(t.ui.allAnswered());
@@ -495,11 +496,8 @@ TEST_F(Kitchen, PrepTimesReportPerStationAndItem) {
     EXPECT_TRUE(joined.contains("Elkészítési idők")) << joined.toStdString();
     EXPECT_TRUE(text.contains("Konyha"));
     EXPECT_FALSE(joined.contains("Sör"));
-    const int row = int(text.indexOf(QRegularExpression("^Gulyásleves")));
-    ASSERT_GE(row, 0) << joined.toStdString();
-    EXPECT_TRUE(text[row].endsWith("    2   17.5   25.0") ||
-                text[row].endsWith("    2   17,5   25,0"))
-        << text[row].toStdString();
+    // Two soups, ready after 10 and 25 minutes.
+    EXPECT_TRUE(text.contains("Gulyásleves           2   17,5   25,0")) << joined.toStdString();
     // Another period has nothing.
     EXPECT_TRUE(PrepTimes(t.db, kSix.date().addDays(1), kSix.date().addDays(2)).empty());
     // The 80 mm form renders too.
