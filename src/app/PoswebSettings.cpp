@@ -49,9 +49,9 @@ QString PoswebBaseUrl(const PoswebSettings& s) {
     QString host = s.publicHost;
     if (host.isEmpty()) {
         const QHostAddress listen(s.address);
-        const bool anyAddress =
-            listen == QHostAddress::Any || listen == QHostAddress::AnyIPv4 ||
-            listen == QHostAddress::AnyIPv6 || s.address == QLatin1String("0.0.0.0");
+        const bool anyAddress = listen == QHostAddress::Any || listen == QHostAddress::AnyIPv4 ||
+                                listen == QHostAddress::AnyIPv6 ||
+                                s.address == QLatin1String("0.0.0.0");
         host = anyAddress ? FirstLanAddress() : s.address;
     }
     if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))

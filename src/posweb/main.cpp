@@ -33,9 +33,8 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption portOption(QStringLiteral("port"),
                                         QStringLiteral("A port (0: egy szabad port)."),
                                         QStringLiteral("port"));
-    const QCommandLineOption addressOption(QStringLiteral("cim"),
-                                           QStringLiteral("A figyelési cím."),
-                                           QStringLiteral("cim"));
+    const QCommandLineOption addressOption(
+        QStringLiteral("cim"), QStringLiteral("A figyelési cím."), QStringLiteral("cim"));
     args.addOption(portOption);
     args.addOption(addressOption);
     args.process(qapp);

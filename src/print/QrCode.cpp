@@ -19,7 +19,6 @@ QImage QrCodeImage(const QString& text, int scale) {
     for (int y = 0; y < width; ++y)
         for (int x = 0; x < width; ++x)
             if (code->data[y * width + x] & 1)
-                painter.fillRect((x + quiet) * scale, (y + quiet) * scale, scale, scale,
-                                 Qt::black);
+                painter.fillRect((x + quiet) * scale, (y + quiet) * scale, scale, scale, Qt::black);
     return image;
 }

@@ -8,8 +8,8 @@
 #include "service/KitchenFlow.h"
 
 #include <QUrl>
-#include <cstring>
 #include <QUrlQuery>
+#include <cstring>
 #include <sodium.h>
 
 namespace {
@@ -55,8 +55,8 @@ PairedDevice ReadDevice(const RowReader& f) {
     return d;
 }
 
-const QString kDeviceColumns = QStringLiteral(
-    "eszkoz, eszkoz_nev, fajta, allomas, letrehozva, utoljara, visszavonva");
+const QString kDeviceColumns =
+    QStringLiteral("eszkoz, eszkoz_nev, fajta, allomas, letrehozva, utoljara, visszavonva");
 
 QString DefaultDeviceName(const QString& kind, int id) {
     return (kind == kDeviceWaiter ? QStringLiteral("Pincér eszköz %1")
@@ -72,8 +72,7 @@ QString NormalisedPairingCode(const QString& typed) {
         if (c == QLatin1Char('-') || c.isSpace())
             continue;
         const QChar u = c.toUpper();
-        if (u.unicode() == 0 || u.unicode() > 127 ||
-            !std::strchr(kCodeAlphabet, char(u.unicode())))
+        if (u.unicode() == 0 || u.unicode() > 127 || !std::strchr(kCodeAlphabet, char(u.unicode())))
             return {};
         out += u;
     }
@@ -107,8 +106,7 @@ PairingCode NewPairingCode(AppContext& app, const QString& kind, int stationId,
                {Stamp(app.clock.now().addDays(-1))});
     app.db.run(QStringLiteral("INSERT INTO parositas (kod_hash, fajta, allomas, lejar, "
                               "felhasznalva, eszkoz) VALUES (?, ?, ?, ?, 'N', 0);"),
-               {HashText(code), kind, kind == kDeviceKitchen ? stationId : 0,
-                Stamp(out.expires)});
+               {HashText(code), kind, kind == kDeviceKitchen ? stationId : 0, Stamp(out.expires)});
     uow.commit();
     return out;
 }
@@ -153,16 +151,18 @@ PairingResult ClaimPairingCode(AppContext& app, const QString& code, const QStri
     EnsureSodium();
     unsigned char raw[kTokenBytes];
     randombytes_buf(raw, sizeof raw);
-    r.token = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(raw), sizeof raw)
-                                      .toBase64(QByteArray::Base64UrlEncoding |
-                                                QByteArray::OmitTrailingEquals));
+    r.token = QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(raw), sizeof raw)
+            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     sodium_memzero(raw, sizeof raw);
     const QString name = deviceName.trimmed().left(40);
-    app.db.run(QStringLiteral("INSERT INTO eszkoz (eszkoz_nev, fajta, allomas, token_hash, "
-                              "letrehozva, utoljara, visszavonva) VALUES (?, ?, ?, ?, ?, '', 'N');"),
-               {name, kind, station, HashText(r.token), now});
-    const int id = app.db.value(QStringLiteral("SELECT eszkoz FROM eszkoz WHERE token_hash = ?;"),
-                                {HashText(r.token)})
+    app.db.run(
+        QStringLiteral("INSERT INTO eszkoz (eszkoz_nev, fajta, allomas, token_hash, "
+                       "letrehozva, utoljara, visszavonva) VALUES (?, ?, ?, ?, ?, '', 'N');"),
+        {name, kind, station, HashText(r.token), now});
+    const int id = app.db
+                       .value(QStringLiteral("SELECT eszkoz FROM eszkoz WHERE token_hash = ?;"),
+                              {HashText(r.token)})
                        .toInt();
     if (name.isEmpty())
         app.db.run(QStringLiteral("UPDATE eszkoz SET eszkoz_nev = ? WHERE eszkoz = ?;"),
@@ -209,8 +209,7 @@ std::vector<PairedDevice> ListDevices(Database& db) {
 
 void RevokeDevice(AppContext& app, int deviceId) {
     UnitOfWork uow(app.db);
-    app.db.run(QStringLiteral("UPDATE eszkoz SET visszavonva = 'I' WHERE eszkoz = ?;"),
-               {deviceId});
+    app.db.run(QStringLiteral("UPDATE eszkoz SET visszavonva = 'I' WHERE eszkoz = ?;"), {deviceId});
     // The web program hears of it through the change log and drops the
     // device's open connections at once.
     LogChange(app.db, QStringLiteral("eszkoz"), 0);

@@ -16,8 +16,8 @@ void Guard(QTcpSocket* socket) {
     }
     const QByteArray waiting = socket->peek(HttpListener::kMaxHead + 4);
     // The middle of a body, or a WebSocket frame after the upgrade.
-    static const QByteArray methods[] = {"GET ", "POST ", "PUT ", "DELETE ", "HEAD ", "OPTIONS ",
-                                         "PATCH "};
+    static const QByteArray methods[] = {"GET ",  "POST ",    "PUT ",  "DELETE ",
+                                         "HEAD ", "OPTIONS ", "PATCH "};
     bool requestStart = false;
     for (const QByteArray& m : methods)
         requestStart = requestStart || waiting.startsWith(m);
@@ -37,10 +37,10 @@ void Guard(QTcpSocket* socket) {
                 bool ok = false;
                 const qint64 n = l.mid(15).trimmed().toLongLong(&ok);
                 if (!ok || n > HttpListener::kMaxBody)
-                    refusal = HttpErrorResponse(
-                        413, "Payload Too Large",
-                        QStringLiteral("A kérés túl nagy (legfeljebb %1 KiB).")
-                            .arg(HttpListener::kMaxBody / 1024));
+                    refusal =
+                        HttpErrorResponse(413, "Payload Too Large",
+                                          QStringLiteral("A kérés túl nagy (legfeljebb %1 KiB).")
+                                              .arg(HttpListener::kMaxBody / 1024));
             } else if (l.startsWith("transfer-encoding:") && l.contains("chunked")) {
                 refusal = HttpErrorResponse(411, "Length Required",
                                             QStringLiteral("A kérés hosszát meg kell adni."));
@@ -60,8 +60,8 @@ void Guard(QTcpSocket* socket) {
 } // namespace
 
 QByteArray HttpErrorResponse(int status, const QByteArray& reason, const QString& message) {
-    const QByteArray body =
-        QJsonDocument(QJsonObject{{QStringLiteral("hiba"), message}}).toJson(QJsonDocument::Compact);
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("hiba"), message}})
+                                .toJson(QJsonDocument::Compact);
     return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
            "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
            QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;

@@ -82,7 +82,9 @@ QList<int> JsonInput::idList(const char* field, int maxCount) {
     const QString name = QString::fromLatin1(field);
     const QJsonValue v = object_.value(name);
     if (!v.isArray() || v.toArray().isEmpty() || v.toArray().size() > maxCount) {
-        fail(QStringLiteral("A(z) %1 mező 1–%2 azonosító listája kell legyen.").arg(name).arg(maxCount));
+        fail(QStringLiteral("A(z) %1 mező 1–%2 azonosító listája kell legyen.")
+                 .arg(name)
+                 .arg(maxCount));
         return {};
     }
     QList<int> out;

@@ -25,8 +25,7 @@ public:
     // must not be empty. Control characters are refused.
     QString text(const char* field, int maxLength, bool required = true);
     // A whole number within [min, max]; def when the field is absent and not required.
-    qint64 integer(const char* field, qint64 min, qint64 max, bool required = true,
-                   qint64 def = 0);
+    qint64 integer(const char* field, qint64 min, qint64 max, bool required = true, qint64 def = 0);
     // A non-empty list of at most maxCount distinct positive whole numbers.
     QList<int> idList(const char* field, int maxCount);
 

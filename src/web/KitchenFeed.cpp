@@ -6,11 +6,11 @@
 #include "service/KitchenFlow.h"
 #include "web/JsonInput.h"
 
+#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkRequest>
 #include <QWebSocket>
-#include <QDebug>
 #include <limits>
 #include <map>
 
@@ -118,8 +118,9 @@ void KitchenFeed::accept(std::unique_ptr<QWebSocket> socket) {
     screens_.push_back(std::move(screen));
     connect(ws, &QWebSocket::textMessageReceived, this,
             [this, s](const QString& text) { onMessage(s, text); });
-    connect(ws, &QWebSocket::binaryMessageReceived, this,
-            [this, s](const QByteArray&) { refuse(s, QStringLiteral("Csak szöveges üzenet küldhető.")); });
+    connect(ws, &QWebSocket::binaryMessageReceived, this, [this, s](const QByteArray&) {
+        refuse(s, QStringLiteral("Csak szöveges üzenet küldhető."));
+    });
     connect(ws, &QWebSocket::disconnected, this, [this, s] { drop(s); });
     s->helloTimer.setSingleShot(true);
     connect(&s->helloTimer, &QTimer::timeout, this, [this, s] {
@@ -178,8 +179,8 @@ void KitchenFeed::onHello(Screen* s, const QJsonObject& msg) {
                  {QStringLiteral("device"), device->name},
                  {QStringLiteral("station"), StationJson(station)}});
         if (since == seq_)
-            send(s, {{QStringLiteral("t"), QStringLiteral("current")},
-                     {QStringLiteral("seq"), seq_}});
+            send(s,
+                 {{QStringLiteral("t"), QStringLiteral("current")}, {QStringLiteral("seq"), seq_}});
         else
             sendState(device->stationId, {s});
     } catch (const DbError& e) {

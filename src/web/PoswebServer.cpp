@@ -225,11 +225,11 @@ PoswebServer::Reply PoswebServer::pair(const QHttpServerRequest& request) {
     const PairingResult r = ClaimPairingCode(app_, code, name);
     if (!r.ok)
         return Error(403, r.message);
-    Reply reply = Json({{QStringLiteral("token"), r.token},
-                        {QStringLiteral("eszkoz"), DeviceJson(r.device)},
-                        {QStringLiteral("oldal"), r.device.kind == kDeviceKitchen
-                                                      ? QStringLiteral("/konyha")
-                                                      : QStringLiteral("/")}});
+    Reply reply =
+        Json({{QStringLiteral("token"), r.token},
+              {QStringLiteral("eszkoz"), DeviceJson(r.device)},
+              {QStringLiteral("oldal"),
+               r.device.kind == kDeviceKitchen ? QStringLiteral("/konyha") : QStringLiteral("/")}});
     QByteArray cookie = kCookie + '=' + r.token.toLatin1() +
                         "; Path=/; Max-Age=31536000; HttpOnly; SameSite=Strict";
     if (settings_.https())
@@ -310,8 +310,8 @@ void PoswebServer::missingHandler(const QHttpServerRequest& request, QTcpSocket*
 
 void PoswebServer::respond(const QHttpServerRequest& request, QTcpSocket* socket,
                            const Reply& reply) {
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' +
-                     ReasonPhrase(reply.status) + "\r\n";
+    QByteArray out =
+        "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + ReasonPhrase(reply.status) + "\r\n";
     out += "Content-Type: " + reply.contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     out += "X-Content-Type-Options: nosniff\r\n";

@@ -10,8 +10,8 @@
 //   quit
 // The first line it writes is {"store": location, "station": key}.
 #include "KitchenSeed.h"
-#include "TestEngine.h"
 #include "ScriptedDialogs.h"
+#include "TestEngine.h"
 #include "core/AppContext.h"
 #include "core/DataFolder.h"
 #include "core/Database.h"
@@ -74,7 +74,8 @@ int main(int argc, char* argv[]) {
 
     std::string line;
     while (std::getline(std::cin, line)) {
-        const QStringList w = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList w =
+            QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (w.isEmpty())
             continue;
         try {

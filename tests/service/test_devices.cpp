@@ -73,8 +73,9 @@ TEST(Devices, PairingCodeInput) {
         const char* typed;
         const char* normal;
     } cases[] = {
-        {"abcd-efgh", "ABCDEFGH"}, {" AB CD EF GH ", "ABCDEFGH"}, {"ABCD-EFG", ""},
-        {"ABCD-EFGHJ", ""},        {"ABCD-EF0H", ""},  /* 0 is never in a code */
+        {"abcd-efgh", "ABCDEFGH"}, {" AB CD EF GH ", "ABCDEFGH"},
+        {"ABCD-EFG", ""},          {"ABCD-EFGHJ", ""},
+        {"ABCD-EF0H", ""}, /* 0 is never in a code */
         {"ÁBCD-EFGH", ""},         {"", ""},
     };
     for (const Case& c : cases)

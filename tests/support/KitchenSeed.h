@@ -12,8 +12,7 @@ int SeedKitchen(AppContext& app, int tables = 2);
 
 // The till orders qty of the item at the table and sends the run to the
 // kitchen, through the flows. Returns the run's key.
-qint64 OrderAndSend(AppContext& app, int table, int item, int qty,
-                    const QString& remark = {});
+qint64 OrderAndSend(AppContext& app, int table, int item, int qty, const QString& remark = {});
 
 // A device token for a kitchen screen of the station, paired through the flows.
 QString PairKitchenScreen(AppContext& app, int station);

@@ -22,7 +22,8 @@ bool PoswebProcess::start() {
     env.insert(QStringLiteral("ZELMOONE_COMMON_DIR"), common_.path());
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
-    QStringList args = {QStringLiteral("--port"), port_ ? QString::number(port_) : QStringLiteral("0")};
+    QStringList args = {QStringLiteral("--port"),
+                        port_ ? QString::number(port_) : QStringLiteral("0")};
     process_.start(QStringLiteral(ZO_POSWEB_PATH), args);
     if (!process_.waitForStarted(10000))
         return false;

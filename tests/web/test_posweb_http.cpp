@@ -117,8 +117,9 @@ TEST(PoswebHttp, PairingGivesATokenThatOpensThePagesUntilRevoked) {
 
     const PairingCode code =
         NewPairingCode(k.f.app, kDeviceKitchen, k.station, QStringLiteral("http://x"));
-    const auto paired = web.postJson("/api/parositas", QJsonDocument(QJsonObject{
-        {"kod", code.code}, {"nev", "Tablet"}}).toJson());
+    const auto paired =
+        web.postJson("/api/parositas",
+                     QJsonDocument(QJsonObject{{"kod", code.code}, {"nev", "Tablet"}}).toJson());
     ASSERT_EQ(paired.status, 200) << paired.body.toStdString();
     const QByteArray token = Body(paired).value("token").toString().toLatin1();
     ASSERT_FALSE(token.isEmpty());
@@ -126,8 +127,8 @@ TEST(PoswebHttp, PairingGivesATokenThatOpensThePagesUntilRevoked) {
     EXPECT_TRUE(paired.header("Set-Cookie").contains("HttpOnly"));
 
     // The code works once.
-    const auto twice = web.postJson("/api/parositas",
-                                    QJsonDocument(QJsonObject{{"kod", code.code}}).toJson());
+    const auto twice =
+        web.postJson("/api/parositas", QJsonDocument(QJsonObject{{"kod", code.code}}).toJson());
     EXPECT_EQ(twice.status, 403);
     EXPECT_FALSE(Body(twice).value("hiba").toString().isEmpty());
 
@@ -194,7 +195,10 @@ TEST(PoswebHttp, MalformedAndOversizedRequestsAreRefusedInHungarian) {
     const auto declared = web.raw("POST /api/parositas HTTP/1.1\r\nHost: x\r\nContent-Type: "
                                   "application/json\r\nContent-Length: 10000000\r\n\r\n{");
     EXPECT_EQ(declared.status, 413);
-    EXPECT_TRUE(QJsonDocument::fromJson(declared.body).object().value("hiba").toString()
+    EXPECT_TRUE(QJsonDocument::fromJson(declared.body)
+                    .object()
+                    .value("hiba")
+                    .toString()
                     .contains(QStringLiteral("túl nagy")));
     const QByteArray big = R"({"kod":")" + QByteArray(70 * 1024, 'A') + R"("})";
     EXPECT_EQ(web.postJson("/api/parositas", big).status, 413);

@@ -1,8 +1,8 @@
 #include "service/ui/DevicePairingPanel.h"
 
 #include "core/AppContext.h"
-#include "core/Dialogs.h"
 #include "core/DbError.h"
+#include "core/Dialogs.h"
 #include "print/QrCode.h"
 #include "service/Devices.h"
 #include "service/KitchenFlow.h"

@@ -218,7 +218,8 @@ void KitchenStationsWindow::remove() {
 void RunKitchenStations(AppContext& app, QWidget* parent) {
     KitchenStationsWindow w(app, parent);
     // Screens are paired with the chosen station.
-    auto* pairing = new DevicePairingPanel(app, [&w] { return w.currentStationId(); }, &w);
+    auto* pairing = new DevicePairingPanel(
+        app, [&w] { return w.currentStationId(); }, &w);
     QObject::connect(&w, &KitchenStationsWindow::stationChosen, pairing,
                      &DevicePairingPanel::clearCode);
     w.addPanel(pairing);
