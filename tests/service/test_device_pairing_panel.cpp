@@ -2,6 +2,7 @@
 #include "TestDataFolder.h"
 #include "service/Devices.h"
 #include "service/ui/DevicePairingPanel.h"
+#include "service/ui/KitchenStationsWindow.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -25,6 +26,17 @@ TEST(DevicePairingPanel, ShowsACodeWithItsQrAndRevokesTheChosenDevice) {
     EXPECT_FALSE(NormalisedPairingCode(code).isEmpty());
     EXPECT_TRUE(panel.findChild<QLabel*>(QStringLiteral("parositoCim"))->text().endsWith(code));
     EXPECT_FALSE(panel.findChild<QLabel*>(QStringLiteral("parositoQr"))->pixmap().isNull());
+
+    // In its window, under the chosen station, for a look by eye.
+    if (const char* shots = getenv("ZO_SCREENSHOT_DIR")) {
+        KitchenStationsWindow window(f.app);
+        auto* inWindow = new DevicePairingPanel(f.app, [&chosen] { return chosen; }, &window);
+        window.addPanel(inWindow);
+        window.resize(1000, 700);
+        window.show();
+        inWindow->findChild<QPushButton*>(QStringLiteral("aUjParositoKod"))->click();
+        window.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/konyhai-kijelzok.png"));
+    }
 
     auto* devices = panel.findChild<QTableWidget*>(QStringLiteral("eszkozok"));
     ASSERT_EQ(devices->rowCount(), 1);
