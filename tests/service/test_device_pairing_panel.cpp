@@ -30,7 +30,8 @@ TEST(DevicePairingPanel, ShowsACodeWithItsQrAndRevokesTheChosenDevice) {
     // In its window, under the chosen station, for a look by eye.
     if (const char* shots = getenv("ZO_SCREENSHOT_DIR")) {
         KitchenStationsWindow window(f.app);
-        auto* inWindow = new DevicePairingPanel(f.app, [&chosen] { return chosen; }, &window);
+        auto* inWindow = new DevicePairingPanel(
+            f.app, [&chosen] { return chosen; }, &window);
         window.addPanel(inWindow);
         window.resize(1000, 700);
         window.show();
