@@ -5,6 +5,8 @@
 # Felhasználók). pos runs in demo/ZelmoOne: receipts on the FILE port land in
 # demo/ZelmoOne/FILE. pos is a window program: it shows on the display of the
 # session it is started from, and without one the script says so and stops.
+# posweb (the kitchen screens) runs beside it on the same settings and store,
+# and stops when pos stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -24,4 +26,15 @@ if [ ! -f "$DATA/zelmoone.sqlite" ]; then
 fi
 BUILD_DIR="$(cd "$BUILD_DIR" && pwd)"
 cd "$ZELMOONE_COMMON_DIR/ZelmoOne"
-exec "$BUILD_DIR/pos" "$@"
+
+POSWEB_PID=""
+if [ -x "$BUILD_DIR/posweb" ]; then
+  "$BUILD_DIR/posweb" &
+  POSWEB_PID=$!
+  trap 'kill "$POSWEB_PID" 2>/dev/null || true' EXIT
+  # posweb prints its address ("Konyhai kijelzők: http://…/") once it listens.
+fi
+
+status=0
+"$BUILD_DIR/pos" "$@" || status=$?
+exit "$status"

@@ -36,6 +36,4 @@ struct AppContext {
     // Where prints go; the program sets the real printers, tests a capture.
     // Printing fails with a message while it is null.
     PrinterOutput* printer = nullptr;
-    // Per table, the order lines of its last kitchen ticket run (for a reprint).
-    QHash<int, QList<int>> lastKitchenRun;
 };

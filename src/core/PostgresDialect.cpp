@@ -144,6 +144,10 @@ public:
     // The driver drops the rest of a row-by-row result when the connection
     // runs another statement, so results are read whole.
     bool streamsResults() const override { return false; }
+
+    QString notify(const QString& channel) const override {
+        return QStringLiteral("NOTIFY %1;").arg(channel);
+    }
 };
 
 } // namespace

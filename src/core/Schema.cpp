@@ -34,6 +34,9 @@ ColumnDef blob(const char* n) {
     return {QString::fromLatin1(n), ColType::Blob, 0};
 }
 
+// An ISO date and time "yyyy-MM-ddTHH:mm:ss".
+constexpr int kStampWidth = 19;
+
 QStringList L(std::initializer_list<const char*> xs) {
     QStringList out;
     for (const char* x : xs)
@@ -144,7 +147,11 @@ std::vector<TableDef> buildSchema() {
                  L({"pincer"}),
                  L({"pincer_nev", "pin", "unique:pinlenyomat"})});
     // The history is read by date: the reports of a day, a shift or a period.
-    s.push_back({"rendeles", orderLineColumns(false), L({"rendelesazon"}), L({"datum"})});
+    // The day close carries each line's kitchen times (sent, ready) along.
+    std::vector<ColumnDef> history = orderLineColumns(false);
+    history.push_back(chr("kuldve", kStampWidth));
+    history.push_back(chr("kesz", kStampWidth));
+    s.push_back({"rendeles", history, L({"rendelesazon"}), L({"datum"})});
     // The open lines are read by table and paid flag (the board, the bill),
     // and all of them by paid flag (the day close); the next bill number is
     // the largest one plus one, read from the end of its index.
@@ -165,6 +172,55 @@ std::vector<TableDef> buildSchema() {
           integer("db"), flt("ar"), chr("fizetve", 1), chr("torolve", 1), chr("megjegyzes", 100)},
          L({"szobarendel"}),
          {}});
+    // The kitchen: stations (screens) with their printer numbers ("1,3"),
+    // paper ticket yes/no and age thresholds in minutes.
+    s.push_back({"konyhaallomas",
+                 {autoinc("allomas"), chr("allomas_nev", 30), chr("nyomtatok", 8), chr("papir", 1),
+                  integer("keses"), integer("nagykeses")},
+                 L({"allomas"}),
+                 L({"allomas_nev"})});
+    // Order runs: one send of one table; allapot 'F' taken but not yet sent,
+    // 'K' sent. Times are ISO date and time stamps.
+    s.push_back({"konyhakor",
+                 {autoinc("kor"), integer("asztal"), integer("pincer"),
+                  chr("felvett", kStampWidth), chr("kuldve", kStampWidth), chr("allapot", 1)},
+                 L({"kor"}),
+                 L({"allapot", "asztal"})});
+    // Every line the kitchen has or had: allapot 'F' in an unsent run, 'K'
+    // sent, 'E' ready, 'S' voided (nyugtazva: the cook saw the void). The row
+    // outlives the open order line (rendelesazon is cleared at the day close).
+    s.push_back({"konyhasor",
+                 {autoinc("sor"), integer("kor"), integer("rendelesazon"), integer("asztal"),
+                  integer("cikkazon"), integer("db"), chr("megjegyzes", 100), chr("allapot", 1),
+                  chr("kuldve", kStampWidth), chr("kesz", kStampWidth), chr("nyugtazva", 1),
+                  integer("allomas")},
+                 L({"sor"}),
+                 L({"kor", "rendelesazon", "allapot", "kuldve"})});
+    // The change log: one row per change of open lines or kitchen states.
+    s.push_back({"valtozas",
+                 {autoinc("sorszam"), chr("tipus", 12), integer("asztal"), chr("ido", kStampWidth)},
+                 L({"sorszam"}),
+                 {}});
+    // Operations of devices by the id the device made, with their result.
+    s.push_back({"eszkozmuvelet",
+                 {chr("muvelet", 64), chr("sikeres", 1), chr("uzenet", 200), integer("sorszam"),
+                  chr("ido", kStampWidth)},
+                 L({"muvelet"}),
+                 {}});
+    // Paired browser devices (kitchen screens, waiters' phones): the token
+    // only as a hash; a revoked device keeps its row for the list.
+    s.push_back({"eszkoz",
+                 {autoinc("eszkoz"), chr("eszkoz_nev", 40), chr("fajta", 10), integer("allomas"),
+                  chr("token_hash", 64), chr("letrehozva", 19), chr("utoljara", 19),
+                  chr("visszavonva", 1)},
+                 L({"eszkoz"}),
+                 L({"token_hash"})});
+    // One-time pairing codes, only as hashes, valid until lejar and used once.
+    s.push_back({"parositas",
+                 {autoinc("parositas"), chr("kod_hash", 64), chr("fajta", 10), integer("allomas"),
+                  chr("lejar", 19), chr("felhasznalva", 1), integer("eszkoz")},
+                 L({"parositas"}),
+                 L({"kod_hash"})});
     s.push_back({"tulajdonos",
                  {chr("tulajdonos", 100), chr("telefon", 25), chr("mobil", 25), chr("fax", 25),
                   chr("irsz", 5), chr("varos", 25), chr("cim", 50), chr("adoszam", 11),

@@ -196,6 +196,8 @@ public:
     }
 
     bool streamsResults() const override { return true; }
+
+    QString notify(const QString&) const override { return {}; }
 };
 
 } // namespace

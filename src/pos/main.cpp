@@ -12,11 +12,13 @@
 #include "service/ui/MainActionWiring.h"
 #include "service/ui/MainWindow.h"
 #include "service/ui/PosDialogs.h"
+#include "service/KitchenRuns.h"
 #include "service/ui/PosStartup.h"
 #include "service/ui/TablePanel.h"
 #include "service/ui/TablePanelWiring.h"
 #include "tools/Backup.h"
 
+#include <QTimer>
 #include <QApplication>
 #include <QLocale>
 #include <cstdio>
@@ -112,6 +114,11 @@ int main(int argc, char* argv[]) {
     if (started) {
         OpenTablePanel(*board);
         window->show();
+        // Kitchen sends a stopped till left unprinted are offered once the window is up.
+        QTimer::singleShot(0, window.get(), [&app, board] {
+            OfferUnfinishedKitchenRuns(app);
+            board->refresh();
+        });
     }
     return qapp.exec();
 }

@@ -6,7 +6,6 @@
 #include "core/Format.h"
 #include "core/RowReader.h"
 #include "core/TextUtil.h"
-#include "core/UnitOfWork.h"
 #include "core/Values.h"
 #include "print/KitchenReport.h"
 #include "print/Printer.h"
@@ -47,13 +46,6 @@ QString TableName(Database& db, int asztal) {
         db.value(QStringLiteral("SELECT asztal_nev FROM asztal WHERE asztal = ?;"), {asztal}));
 }
 
-QList<int> KeysOf(const std::vector<KitchenLine>& lines) {
-    QList<int> keys;
-    for (const KitchenLine& l : lines)
-        keys << l.rendelesazon;
-    return keys;
-}
-
 } // namespace
 
 int AskRetryPrinter(AppContext& app, int failed) {
@@ -77,34 +69,45 @@ namespace {
 
 // One text ticket through the preview; a failed printer may be retried at
 // once, directly, on the same or another printer.
-void PrintTextTicket(AppContext& app, const QStringList& ticket, int n) {
+PrintResult PrintTextTicket(AppContext& app, const QStringList& ticket, int n) {
     PrintResult r = PrintText(app, ticket, n, true);
     while (r == PrintResult::Failed) {
         const int again = AskRetryPrinter(app, n);
         if (again < 0)
-            return;
+            return r;
         n = again;
         r = PrintText(app, ticket, n, false);
     }
+    return r;
 }
 
-void PrintTickets(AppContext& app, int asztal, const std::vector<KitchenLine>& lines) {
+} // namespace
+
+QList<int> PrintKitchenRun(AppContext& app, int asztal, const std::vector<KitchenLine>& lines,
+                           const QList<int>& skip, const QString& heading) {
     const QString tableName = TableName(app.db, asztal);
+    QList<int> notPrinted;
     for (int n = 1; n <= kPrinterCount; ++n) {
+        if (skip.contains(n))
+            continue;
         if (app.beall.csiliviliblokk) {
-            PrintKitchenReport(app, n, asztal, lines, tableName);
+            if (KitchenReportRows(lines, n, tableName).empty())
+                continue;
+            const QString title =
+                heading.isEmpty() ? tableName : heading + QStringLiteral(" - ") + tableName;
+            if (PrintKitchenReport(app, n, asztal, lines, title) != PrintResult::Printed)
+                notPrinted << n;
             continue;
         }
         TNyomtato p;
         if (!LoadPrinter(app, n, p))
             continue;
-        const QStringList ticket = KitchenTicketText(app, lines, n, p.szeles, tableName);
-        if (!ticket.isEmpty())
-            PrintTextTicket(app, ticket, n);
+        const QStringList ticket = KitchenTicketText(app, lines, n, p.szeles, tableName, heading);
+        if (!ticket.isEmpty() && PrintTextTicket(app, ticket, n) != PrintResult::Printed)
+            notPrinted << n;
     }
+    return notPrinted;
 }
-
-} // namespace
 
 bool KitchenLine::isForPrinter(int n) const {
     const QString slot = QString::number(n);
@@ -140,11 +143,13 @@ std::vector<KitchenLine> LoadKitchenLinesByKey(Database& db, const QList<int>& k
 }
 
 QStringList KitchenTicketText(const AppContext& app, const std::vector<KitchenLine>& lines, int n,
-                              int width, const QString& tableName) {
+                              int width, const QString& tableName, const QString& heading) {
     const int w = std::max(width, kMinTicketWidth);
     QStringList out;
-    out << QString() << CenterText(app.beall.Tulajdonos, w) << QString()
-        << CenterText(QStringLiteral("Asztal: ") + tableName, w) << QString();
+    out << QString() << CenterText(app.beall.Tulajdonos, w) << QString();
+    if (!heading.isEmpty())
+        out << CenterText(QStringLiteral("*** ") + heading + QStringLiteral(" ***"), w) << QString();
+    out << CenterText(QStringLiteral("Asztal: ") + tableName, w) << QString();
     int added = 0;
     for (const KitchenLine& l : lines) {
         if (l.knyom || !l.isForPrinter(n))
@@ -157,51 +162,4 @@ QStringList KitchenTicketText(const AppContext& app, const std::vector<KitchenLi
         return {};
     out << QString() << FormatDate(app.clock.now(), QStringLiteral("yyyy.mmmm.dd hh:nn:ss"));
     return out;
-}
-
-void MarkKitchenLinesPrinted(Database& db, const QList<int>& keys) {
-    if (keys.isEmpty())
-        return;
-    UnitOfWork uow(db);
-    for (int k : keys)
-        db.exec(QStringLiteral("UPDATE rendelma SET nyomtatva = 'I', knyom = 'I' "
-                               "WHERE rendelesazon = ?;"),
-                {k});
-    uow.commit();
-}
-
-void PrintKitchenTickets(AppContext& app, int asztal) {
-    // The run takes its lines in one unit of work before it prints: a line
-    // another till adds meanwhile is left for the next run, and two tills
-    // running at once never both send the same line to the kitchen. The
-    // lines count as handled whatever becomes of the tickets; a failed
-    // ticket is offered again at once and can be reprinted from the order view.
-    std::vector<KitchenLine> lines;
-    QList<int> keys;
-    {
-        UnitOfWork uow(app.db);
-        lines = LoadDueKitchenLines(app.db, asztal);
-        keys = KeysOf(lines);
-        MarkKitchenLinesPrinted(app.db, keys);
-        uow.commit();
-    }
-    if (lines.empty())
-        return;
-    app.lastKitchenRun.insert(asztal, keys);
-    PrintTickets(app, asztal, lines);
-}
-
-bool ReprintKitchenTickets(AppContext& app, int asztal) {
-    const std::vector<KitchenLine> lines =
-        LoadKitchenLinesByKey(app.db, app.lastKitchenRun.value(asztal));
-    if (lines.empty()) {
-        app.ui.InfoBox(QStringLiteral("Ennél az asztalnál nincs újranyomtatható konyhai blokk."));
-        return false;
-    }
-    // A reprint shows every line of the run again, text tickets included.
-    std::vector<KitchenLine> again = lines;
-    for (KitchenLine& l : again)
-        l.knyom = false;
-    PrintTickets(app, asztal, again);
-    return true;
 }

@@ -30,24 +30,20 @@ std::vector<KitchenLine> LoadKitchenLinesByKey(Database& db, const QList<int>& k
 
 // The text ticket of printer n: the lines for that printer that have not been
 // through a text run (knyom 'N'), laid out for width characters (24 at least).
-// Empty when no line is for printer n.
+// A heading ("STORNÓ") stands large above the table. Empty when no line is for
+// printer n.
 QStringList KitchenTicketText(const AppContext& app, const std::vector<KitchenLine>& lines, int n,
-                              int width, const QString& tableName);
+                              int width, const QString& tableName, const QString& heading = {});
 
-// The kitchen ticket run of a table: takes the table's new lines (marking
-// exactly those printed, in one unit of work), then prints a ticket for each
-// of printers 1..4 with the lines whose item names that printer (as text
-// tickets through the preview, or as report tickets with csiliviliblokk).
-// When a printer fails, the waiter may at once try again on the same or
-// another printer. The keys are remembered as the table's last run.
-void PrintKitchenTickets(AppContext& app, int asztal);
-// "Konyhai blokk újra": the tickets of the table's last run printed again;
-// nothing is marked. False (and the waiter is told) when there is none.
-bool ReprintKitchenTickets(AppContext& app, int asztal);
+// The tickets of one send of a table: for each of printers 1..4 not in skip,
+// a ticket with the lines whose item names that printer (as text tickets
+// through the preview, or as report tickets with csiliviliblokk). When a
+// printer fails, the waiter may at once try again on the same or another
+// printer. Returns the printers whose ticket had lines but was not printed
+// (the preview closed, or the printer failed and was given up).
+QList<int> PrintKitchenRun(AppContext& app, int asztal, const std::vector<KitchenLine>& lines,
+                           const QList<int>& skip, const QString& heading = {});
 
 // After a failed print: the waiter chooses among the defined printers (the
 // failed one first) to try again. The printer number, or -1 to give up.
 int AskRetryPrinter(AppContext& app, int failed);
-
-// Marks exactly these lines printed (nyomtatva and knyom 'I'), in one unit of work.
-void MarkKitchenLinesPrinted(Database& db, const QList<int>& keys);

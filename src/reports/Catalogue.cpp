@@ -10,6 +10,7 @@
 #include "print/ListFrame.h"
 #include "print/ReportOutput.h"
 #include "reports/ColumnReport.h"
+#include "reports/PrepTimes.h"
 #include "reports/TurnoverLists.h"
 
 #include <functional>
@@ -24,6 +25,7 @@ QString lit(const char* s) {
 const QString kMoney = QStringLiteral("### ### ##0");
 const QString kQuantity = QStringLiteral("### ### ##0.00");
 const QString kPrice = QStringLiteral("#######0.00");
+const QString kMinutes = QStringLiteral("######0.0");
 
 struct Ctx {
     AppContext& app;
@@ -48,6 +50,8 @@ struct Entry {
     // The rows name waiters: missing names get a placeholder and the rows are
     // put in Hungarian order of the names.
     bool byWaiter = false;
+    // Rows computed in code instead of the query (the query is then unused).
+    std::function<ListRows(const Ctx&)> compute = {};
 };
 
 // The total line of a text list: the label and the amount right-aligned to
@@ -482,6 +486,45 @@ const std::vector<Entry>& Entries() {
              }
          },
          {QStringLiteral("datum")}},
+
+        {"qrElkeszitesiIdok",
+         ReportParams::Period,
+         lit("Elkészítési idők"),
+         [](const Ctx&) { return ListQuery{}; },
+         {},
+         [](const Ctx& c, bool narrow) {
+             ColumnReportDef d;
+             d.title = lit("Elkészítési idők");
+             d.headerLines = {PeriodText(c.p), lit("Percben, a küldéstől a készre jelentésig")};
+             d.groupField = "allomas_nev";
+             d.groupLabel = "allomas_nev";
+             d.columns = {{lit("tétel"), "cikkszam_nev", 0, narrow ? 0.46 : 0.52},
+                          {lit("db"), "darab", narrow ? 0.46 : 0.52, narrow ? 0.6 : 0.64,
+                           Qt::AlignRight, kMoney},
+                          {lit("átlag"), "atlag", narrow ? 0.6 : 0.64, narrow ? 0.8 : 0.82,
+                           Qt::AlignRight, kMinutes},
+                          {lit("90%"), "p90", narrow ? 0.8 : 0.82, 1, Qt::AlignRight, kMinutes}};
+             d.summary = {CountLine()};
+             return d;
+         },
+         [](const Ctx& c, const ListRows& rows, QStringList& out) {
+             const int name = c.narrow() ? 9 : 18;
+             out << PadText(lit("tétel"), name) + lit("   db  átlag    90%");
+             QString station;
+             for (int i = 0; i < rows.size(); ++i) {
+                 const QString s = rows.value(i, "allomas_nev").toString();
+                 if (i == 0 || s != station)
+                     out << QString() << s;
+                 station = s;
+                 out << PadText(rows.value(i, "cikkszam_nev"), name) +
+                            TextAmount(rows.value(i, "darab"), 5) +
+                            TextAmount(rows.value(i, "atlag"), 7, kMinutes) +
+                            TextAmount(rows.value(i, "p90"), 7, kMinutes);
+             }
+         },
+         {},
+         false,
+         [](const Ctx& c) { return PrepTimeList(c.app.db, c.p.from, c.p.to); }},
     };
     return entries;
 }
@@ -494,7 +537,8 @@ const Entry& Find(const QString& name) {
 }
 
 ListRows Read(const Ctx& c, const Entry& e, bool report60) {
-    ListRows rows = ReadList(c.app.db, report60 && e.query60 ? e.query60(c) : e.query(c));
+    ListRows rows = e.compute ? e.compute(c)
+                              : ReadList(c.app.db, report60 && e.query60 ? e.query60(c) : e.query(c));
     if (e.byWaiter) {
         const int name = int(rows.fields.indexOf(QStringLiteral("pincer_nev")));
         const int key = int(rows.fields.indexOf(QStringLiteral("pincer")));

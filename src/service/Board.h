@@ -19,6 +19,7 @@ struct BoardTable {
     bool mostfizet = false;
     bool kiszallitas = false;
     bool szoba = false;
+    bool keszTetel = false; // the kitchen has lines of the table ready
 };
 
 // One open (unpaid, not deleted) order line of the current table.
@@ -36,6 +37,7 @@ struct OrderLine {
     QTime rogzitve;
     QString megjegyzes;
     QString sor2; // "2,00 x 450.-  (18:05)"
+    bool kesz = false; // the kitchen bumped it ready
 };
 
 std::vector<BoardTable> LoadBoard(Database& db);
@@ -56,6 +58,8 @@ bool IsBoardSearchChar(QChar c);
 inline const QColor kSelectedRowColor(0, 128, 192);
 inline const QColor kOccupiedColor(255, 128, 128);
 inline const QColor kPayAtOnceColor(150, 200, 237);
+// The "kész" mark of ready kitchen lines on the board and in the order view.
+inline const QColor kReadyMarkColor(0, 128, 0);
 // Background of a board row; an invalid colour means the window colour.
 QColor BoardRowColor(const BoardTable& t, bool selected);
 int BoardColumnWidth(int boardPanelWidth);

@@ -8,6 +8,7 @@
 #include "core/RowReader.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
+#include "service/KitchenFlow.h"
 #include "print/ListFrame.h"
 #include "print/TextOutput.h"
 
@@ -117,10 +118,14 @@ bool CloseDay(AppContext& app) {
         ExecSql(app.db,
                 QStringLiteral(
                     "INSERT INTO rendeles (datum, muszak, asztal, pincer, rendeles, cikkazon, db, "
-                    "ar, fizetve, torolve, storno, nyomtatva, megjegyzes, rogzitve) "
+                    "ar, fizetve, torolve, storno, nyomtatva, megjegyzes, rogzitve, kuldve, kesz) "
                     "SELECT datum, muszak, asztal, pincer, rendeles, cikkazon, db, ar, fizetve, "
-                    "torolve, storno, nyomtatva, megjegyzes, rogzitve FROM rendelma "
+                    "torolve, storno, nyomtatva, megjegyzes, rogzitve, (SELECT MIN(s.kuldve) FROM "
+                    "konyhasor s WHERE s.rendelesazon = rendelma.rendelesazon AND s.allapot <> "
+                    "'F') AS kuldve, (SELECT MAX(s.kesz) FROM konyhasor s WHERE s.rendelesazon = "
+                    "rendelma.rendelesazon) AS kesz FROM rendelma "
                     "WHERE datum IS NOT NULL ORDER BY rendelesazon;"));
+        KitchenDayClosed(app.db, app.clock.now());
         ExecSql(app.db, QStringLiteral("DELETE FROM rendelma;"));
         uow.commit();
         // The bill numbers start again at 1: the last bill is gone with the lines.
@@ -220,6 +225,13 @@ bool DeleteOldData(AppContext& app) {
          "DELETE FROM szobafoglal WHERE datum<=?;", false},
         {"szoba számla tétel", "SELECT COUNT(*) FROM szobarendel WHERE datum<=?;",
          "DELETE FROM szobarendel WHERE datum<=?;", false},
+        // The kitchen's finished lines (made, or voided and seen) of closed days.
+        {"konyhai tétel",
+         "SELECT COUNT(*) FROM konyhasor WHERE SUBSTR(kuldve, 1, 10)<=? AND rendelesazon IS NULL "
+         "AND (allapot='E' OR (allapot='S' AND nyugtazva='I'));",
+         "DELETE FROM konyhasor WHERE SUBSTR(kuldve, 1, 10)<=? AND rendelesazon IS NULL AND "
+         "(allapot='E' OR (allapot='S' AND nyugtazva='I'));",
+         false},
     };
     QStringList done;
     try {

@@ -7,6 +7,7 @@
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
+#include "service/KitchenFlow.h"
 #include "core/Values.h"
 #include "service/OrderEntry.h"
 #include "service/WaiterPin.h"
@@ -40,6 +41,7 @@ void RemoveOpenLines(Database& db, int asztal, int item) {
     db.exec(QStringLiteral("DELETE FROM rendelma WHERE asztal = ? AND fizetve = 'N' AND "
                            "torolve = 'N' AND cikkazon = ?;"),
             {asztal, item});
+    LogChange(db, QStringLiteral("rendeles"), asztal);
 }
 
 // The removal alone, after a cancelled question.

@@ -6,6 +6,7 @@
 #include "core/RowReader.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
+#include "service/KitchenFlow.h"
 #include "core/Values.h"
 
 #include <QSqlQuery>
@@ -65,9 +66,20 @@ int MoveGuests(AppContext& app, int asztal, int rendeles) {
         return -1;
     try {
         UnitOfWork uow(app.db);
+        QList<int> moved;
+        {
+            QSqlQuery q = app.db.exec(QStringLiteral("SELECT rendelesazon FROM rendelma WHERE "
+                                                     "asztal = ? AND rendeles = ?;"),
+                                      {asztal, rendeles});
+            while (q.next())
+                moved << q.value(0).toInt();
+        }
         app.db.exec(
             QStringLiteral("UPDATE rendelma SET asztal = ? WHERE asztal = ? AND rendeles = ?;"),
             {target, asztal, rendeles});
+        KitchenLinesMoved(app.db, moved, target);
+        LogChange(app.db, QStringLiteral("athelyez"), asztal);
+        LogChange(app.db, QStringLiteral("athelyez"), target);
         // Freed first, so a move onto the same table leaves it occupied.
         MarkOccupied(app.db, asztal, false);
         MarkOccupied(app.db, target, true);
@@ -131,6 +143,7 @@ void TransferSplit(AppContext& app, int from, int to, const QHash<int, int>& atv
         if (pieces == r.db) {
             app.db.exec(QStringLiteral("UPDATE rendelma SET asztal = ? WHERE rendelesazon = ?;"),
                         {to, r.key});
+            KitchenLinesMoved(app.db, {r.key}, to);
         } else if (SplitsLine(r.db, pieces)) {
             app.db.exec(QStringLiteral("UPDATE rendelma SET db = ? WHERE rendelesazon = ?;"),
                         {r.db - pieces, r.key});
@@ -140,9 +153,14 @@ void TransferSplit(AppContext& app, int from, int to, const QHash<int, int>& atv
                                        "(%2?, ?, ?);")
                             .arg(copied, QStringLiteral("?, ").repeated(kCopied.size())),
                         values);
+            const int copy =
+                app.db.value(QStringLiteral("SELECT MAX(rendelesazon) FROM rendelma;")).toInt();
+            KitchenLineSplit(app.db, r.key, copy, pieces, r.db - pieces, to);
         }
     }
     MarkOccupied(app.db, to, true);
+    LogChange(app.db, QStringLiteral("athelyez"), from);
+    LogChange(app.db, QStringLiteral("athelyez"), to);
 }
 
 int SplitBill(AppContext& app, int asztal) {

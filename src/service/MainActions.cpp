@@ -77,6 +77,7 @@ const std::vector<MainActionDef>& MainActionDefs() {
         A("aNyomForgPincerIdo", QStringLiteral("Forgalom pincérek szerint időszakra"), "", PR),
         A("aNyomForgCikkIdo", QStringLiteral("Forgalom cikkenként időszakra"), "", PR),
         A("aNyomKatIdoszak", QStringLiteral("Forgalom cikk kategóriánként időszakra"), "", PR),
+        A("aNyomElkeszites", QStringLiteral("Elkészítési idők"), "", PR),
         A("aKedvOssz1", QStringLiteral("Kedvezmények összesítése most"), "", PR),
         A("aKedvOssz2", QStringLiteral("Kedvezmények összesítése dátumra"), "", PR),
         A("aSzervizdijMost", QStringLiteral("Szervízdíjak összesítése most"), "", PR),
@@ -93,6 +94,7 @@ const std::vector<MainActionDef>& MainActionDefs() {
         A("aRegiAdatTorles", QStringLiteral("Régi adatok törlése"), "", AD),
         A("aMentes", QStringLiteral("Adatbázis biztonsági mentése"), "", AD),
         A("aNyomBeall", QStringLiteral("Nyomtatók beállítása")),
+        A("aKonyhaiKijelzok", QStringLiteral("Konyhai kijelzők"), "", AD),
         A("aBeallitas", QStringLiteral("Beállítások"), "", AD),
         // Súgó
         A("aSugo", QStringLiteral("Súgó"), "F1"),
@@ -146,14 +148,15 @@ const std::vector<MainMenuEntry>& MainMenuEntries() {
         add(nyom, QStringLiteral("Tetszőleges nap kimutatásai"),
             {"aNyomForgPincer", "aNyomForgPincerReszl", "aNyomForgCikk", "aNyomAsztalNap"});
         add(nyom, QStringLiteral("Időszakos kimutatások"),
-            {"aNyomForgPincerIdo", "aNyomForgCikkIdo", "aNyomKatIdoszak"});
+            {"aNyomForgPincerIdo", "aNyomForgCikkIdo", "aNyomKatIdoszak", "-",
+             "aNyomElkeszites"});
         add(nyom, QStringLiteral("Kedvezmény, szervízdíj"),
             {"aKedvOssz1", "aKedvOssz2", "-", "aSzervizdijMost", "aSzervizdijIdoszak"});
         add(nyom, none,
             {"-", "aNyomNyitottMuszak", "aNyomStorno", "-", "aChMegoszlas", "-", "aForgArc"});
         add(QStringLiteral("Rendszer"), none,
             {"aNyelv", "-", "aFelhasznalok", "aBelepesiNaplo", "-", "aSzabadLekerdezes", "-",
-             "aRegiAdatTorles", "aMentes", "-", "aNyomBeall", "aBeallitas"});
+             "aRegiAdatTorles", "aMentes", "-", "aNyomBeall", "aKonyhaiKijelzok", "aBeallitas"});
         add(QStringLiteral("Súgó"), none,
             {"aSugo", "aDokumentacio", "-", "aLevel", "aHonlap", "aUjdonsag", "-", "aNevjegy"});
         return e;

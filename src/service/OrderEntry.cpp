@@ -7,7 +7,8 @@
 #include "core/Secrets.h"
 #include "core/UnitOfWork.h"
 #include "core/Values.h"
-#include "print/KitchenTickets.h"
+#include "service/KitchenFlow.h"
+#include "service/KitchenRuns.h"
 #include "service/WaiterPin.h"
 
 #include <QSqlQuery>
@@ -47,6 +48,7 @@ void InsertOrderLine(AppContext& app, int asztal, int pincer, int cikkazon, int 
                               "VALUES (?, ?, ?, ?, 0, ?, ?, ?, 'N', 'N', 'N', -1, ?, 'N', ?);"),
                {app.state.BusinessDate, app.state.CurrentShift, asztal, pincer, cikkazon, db, ar,
                 remark.left(kRemarkWidth), app.clock.time()});
+    LogChange(app.db, QStringLiteral("rendeles"), asztal);
     uow.commit();
 }
 
@@ -106,6 +108,8 @@ bool DeleteOrderLine(AppContext& app, int rendelesazon) {
         return false;
 
     int changed = 0;
+    bool kitchenHadIt = false;
+    int asztal = 0;
     {
         UnitOfWork uow(app.db);
         // The view may be stale: only a line that is still open is deleted.
@@ -114,6 +118,16 @@ bool DeleteOrderLine(AppContext& app, int rendelesazon) {
                            "AND fizetve = 'N' AND torolve = 'N';"),
             {reason, rendelesazon});
         changed = q.numRowsAffected();
+        if (changed > 0) {
+            asztal = app.db
+                         .value(QStringLiteral("SELECT asztal FROM rendelma WHERE rendelesazon = ?;"),
+                                {rendelesazon})
+                         .toInt();
+            // The kitchen is told of a line it already has.
+            kitchenHadIt = VoidKitchenLine(app, rendelesazon);
+            if (!kitchenHadIt)
+                LogChange(app.db, QStringLiteral("storno"), asztal);
+        }
         uow.commit();
     }
     if (changed <= 0) {
@@ -122,5 +136,7 @@ bool DeleteOrderLine(AppContext& app, int rendelesazon) {
                            "törölték, ezért nem változott.\r\nFrissítse a rendelést."));
         return false;
     }
+    if (kitchenHadIt)
+        PrintStornoTicket(app, rendelesazon, asztal);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "core/Dialogs.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
+#include "service/KitchenFlow.h"
 #include "core/Values.h"
 #include "print/GuestBill.h"
 #include "rooms/RoomCharge.h"
@@ -81,6 +82,7 @@ SettlementResult SettleTable(AppContext& app, int asztal, int payer, const Settl
                 way.post(app, bill, table, result.billNo);
         }
         MarkBillLines(app.db, bill.keys, result.billNo, payer);
+        LogChange(app.db, QStringLiteral("fizetes"), asztal);
         if (way.freeTable)
             app.db.run(QStringLiteral("UPDATE asztal SET foglalt = 'N' WHERE asztal = ?;"),
                        {asztal});

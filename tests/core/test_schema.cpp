@@ -28,6 +28,10 @@ const char* const kExpected[] = {
     "torolve CHAR(1), port1 CHAR(1), port2 CHAR(1), port3 CHAR(1), port4 CHAR(1), kategoria "
     "CHAR(5), pgepgyujto CHAR(5), kellar CHAR(1), vankedv CHAR(1), vanszerviz CHAR(1), afakulcs "
     "FLOAT | cikkazon | cikkszam cikkszam_nev ar kellar vankedv vanszerviz",
+    "eszkoz: eszkoz AUTOINC, eszkoz_nev CHAR(40), fajta CHAR(10), allomas INT, token_hash "
+    "CHAR(64), letrehozva CHAR(19), utoljara CHAR(19), visszavonva CHAR(1) | eszkoz | token_hash",
+    "eszkozmuvelet: muvelet CHAR(64), sikeres CHAR(1), uzenet CHAR(200), sorszam INT, ido "
+    "CHAR(19) | muvelet |",
     "felhasznalo: felhasznalo CHAR(20), felhasznalo_nev CHAR(20), jelszo CHAR(128), rendszergazda "
     "CHAR(1), torzsszerkeszt CHAR(1), napzar CHAR(1), nyomtathat CHAR(1), kasszanez CHAR(1)"
     " | felhasznalo | felhasznalo_nev rendszergazda torzsszerkeszt napzar nyomtathat",
@@ -36,17 +40,27 @@ const char* const kExpected[] = {
     "FLOAT, "
     "minkeszlet FLOAT | gyujto | gyujto_kod gyujto_nev kategoria minkeszlet mert db ujdb ar",
     "kategoria: kategoria INT, kategoria_nev CHAR(20) | kategoria | kategoria_nev",
+    "konyhaallomas: allomas AUTOINC, allomas_nev CHAR(30), nyomtatok CHAR(8), papir CHAR(1), "
+    "keses INT, nagykeses INT | allomas | allomas_nev",
+    "konyhakor: kor AUTOINC, asztal INT, pincer INT, felvett CHAR(19), kuldve CHAR(19), allapot "
+    "CHAR(1) | kor | allapot asztal",
+    "konyhasor: sor AUTOINC, kor INT, rendelesazon INT, asztal INT, cikkazon INT, db INT, "
+    "megjegyzes CHAR(100), allapot CHAR(1), kuldve CHAR(19), kesz CHAR(19), nyugtazva CHAR(1), "
+    "allomas INT | sor | kor rendelesazon allapot kuldve",
     "mert: mert INT, mert_nev CHAR(20) | mert | mert_nev",
     "mozgas: mozgas INT, datum DATE, ugyfel CHAR(50), konyvelve CHAR(1), storno CHAR(1), prntip "
     "CHAR(1), mozgaz INT, ar FLOAT | mozgas |",
     "mozgas_sorok: mozgas INT, sor INT, gyujto INT, db FLOAT, ar FLOAT | mozgas sor |",
     "naplezar: nap DATE, muszak INT, lezarva CHAR(1) | nap muszak |",
     "naplo: az AUTOINC, datum DATE, felhasznalo CHAR(10), sikeres CHAR(1), ido TIME | az |",
+    "parositas: parositas AUTOINC, kod_hash CHAR(64), fajta CHAR(10), allomas INT, lejar "
+    "CHAR(19), felhasznalva CHAR(1), eszkoz INT | parositas | kod_hash",
     "pincer: pincer INT, pincer_nev CHAR(20), pin CHAR(128), pinlenyomat CHAR(64) | pincer | "
     "pincer_nev pin unique:pinlenyomat",
     "rendeles: rendelesazon AUTOINC, datum DATE, muszak INT, asztal INT, pincer INT, rendeles INT, "
     "cikkazon INT, db INT, ar FLOAT, fizetve CHAR(1), nyomtatva CHAR(1), torolve CHAR(1), storno "
-    "INT, megjegyzes CHAR(100), atvisz INT, rogzitve TIME | rendelesazon | datum",
+    "INT, megjegyzes CHAR(100), atvisz INT, rogzitve TIME, kuldve CHAR(19), kesz CHAR(19) | "
+    "rendelesazon | datum",
     "rendelma: rendelesazon AUTOINC, datum DATE, muszak INT, asztal INT, pincer INT, rendeles INT, "
     "cikkazon INT, db INT, ar FLOAT, fizetve CHAR(1), nyomtatva CHAR(1), torolve CHAR(1), storno "
     "INT, megjegyzes CHAR(100), atvisz INT, knyom CHAR(1), rogzitve TIME | rendelesazon | asztal "
@@ -66,6 +80,7 @@ const char* const kExpected[] = {
     "torolve CHAR(1), kedv FLOAT | ugyfel | ugyfel_nev kedv telefon osszeg",
     "ugyfel_ados: ugyfel_ados AUTOINC, ugyfel INT, hiteltip CHAR(1), datum DATE, blokk BLOB, nyito "
     "FLOAT, osszeg FLOAT, zaro FLOAT | ugyfel_ados |",
+    "valtozas: sorszam AUTOINC, tipus CHAR(12), asztal INT, ido CHAR(19) | sorszam |",
 };
 
 // Reads one table back from the store's own catalogue in the same notation.
@@ -185,7 +200,7 @@ TEST(Schema, NewDatabaseMatchesTheLayoutTableByTable) {
             EXPECT_EQ(describe(f.db, table).toStdString(), exp.toStdString());
     }
     EXPECT_EQ(f.db.tables(), expectedTables);
-    EXPECT_EQ(expectedTables.size(), 26);
+    EXPECT_EQ(expectedTables.size(), 33);
 }
 
 TEST(Schema, CatalogueLookupsIgnoreCase) {

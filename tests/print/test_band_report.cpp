@@ -1,6 +1,7 @@
 #include "TestDataFolder.h"
 #include "core/BandReport.h"
 #include "core/SqlHelpers.h"
+#include "service/KitchenRuns.h"
 #include "print/KitchenReport.h"
 #include "print/KitchenTickets.h"
 #include "print/PrinterCsv.h"
@@ -327,6 +328,7 @@ TEST_F(KitchenReport, ReportRunPrintsPerPrinterIncludingTextRunLinesAndMarksThem
     WritePrinterFile(PrinterListFile(t.app), {NamedPrinter(1, "Konyha")});
     t.app.beall.elobbnyomkep = true; // tickets ignore it
     t.ui.reportPreview(false);
+    t.ui.confirm(true); // the ticket closed in its preview is discarded
     PrintKitchenTickets(t.app, 7);
     ASSERT_EQ(t.printer.jobs().size(), 1u);
     EXPECT_EQ(t.printer.jobs()[0].reportName, "KonyhaPld01-07");

@@ -3,6 +3,8 @@
 #include "core/SqlHelpers.h"
 #include "print/KitchenTickets.h"
 #include "print/PrinterCsv.h"
+#include "service/KitchenFlow.h"
+#include "service/KitchenRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +99,11 @@ TEST_F(KitchenTickets, EachPrinterGetsItsLinesOnceAndEveryReadLineIsMarked) {
     for (int key : {soup, beer, bread})
         EXPECT_EQ(printed(key), "II") << key;
     EXPECT_EQ(printed(other), "NN");
-    EXPECT_EQ(t.app.lastKitchenRun.value(3), QList<int>({soup, beer, bread}));
+    // The run is stored for a reprint.
+    QList<int> run;
+    for (const KitchenRunLine& l : LastKitchenRun(t.db, 3).lines)
+        run << l.rendelesazon;
+    EXPECT_EQ(run, QList<int>({soup, beer, bread}));
 }
 
 TEST_F(KitchenTickets, LayoutFollowsThePrinterWidth) {
@@ -126,13 +132,15 @@ TEST_F(KitchenTickets, TextTicketsLeaveOutLinesAlreadyThroughATextRun) {
     EXPECT_EQ(printed(done), "II");
 }
 
-TEST_F(KitchenTickets, ClosingThePreviewPrintsNothingButMarksTheLines) {
+TEST_F(KitchenTickets, ClosingThePreviewPrintsNothingAndLeavesTheLinesUnsent) {
     define({TextPrinter(1, "konyha", 32)});
     const int soup = line(10, 1);
     t.ui.preview(false);
+    t.ui.confirm(false); // not discarded
     PrintKitchenTickets(t.app, 3);
     EXPECT_TRUE(t.printer.jobs().empty());
-    EXPECT_EQ(printed(soup), "II");
+    EXPECT_EQ(printed(soup), "NN");
+    EXPECT_TRUE(t.ui.allAnswered());
 }
 
 TEST_F(KitchenTickets, UndefinedPrintersGetNoTicketAndTheLinesAreStillMarked) {

@@ -143,6 +143,7 @@ TEST_F(OrderEntry, WaiterComesFromThePinTheListOrTheTable) {
     t.ui.quantityAndRemark(1, {});
     t.ui.pick(-1);
     t.ui.preview(false);
+    t.ui.confirm(true); // the closed ticket is discarded
     EnterOrder(t.app, 4);
 
     t.app.beall.PincerKerdez = true;
@@ -151,6 +152,7 @@ TEST_F(OrderEntry, WaiterComesFromThePinTheListOrTheTable) {
     t.ui.quantityAndRemark(1, {});
     t.ui.pick(-1);
     t.ui.preview(false);
+    t.ui.confirm(true); // the closed ticket is discarded
     EnterOrder(t.app, 4);
 
     t.app.beall.PinPincer = true;
@@ -159,6 +161,7 @@ TEST_F(OrderEntry, WaiterComesFromThePinTheListOrTheTable) {
     t.ui.quantityAndRemark(1, {});
     t.ui.pick(-1);
     t.ui.preview(false);
+    t.ui.confirm(true); // the closed ticket is discarded
     EnterOrder(t.app, 4);
 
     QStringList waiters;
@@ -166,8 +169,8 @@ TEST_F(OrderEntry, WaiterComesFromThePinTheListOrTheTable) {
         waiters << l.section('|', 1, 1);
     EXPECT_EQ(waiters, QStringList({"2", "1", "2"}));
     // The list opened on the table's waiter.
-    EXPECT_EQ(t.ui.asked()[4].caption, "PickWaiter");
-    EXPECT_EQ(t.ui.asked()[4].prompt, "2");
+    EXPECT_EQ(t.ui.asked()[5].caption, "PickWaiter");
+    EXPECT_EQ(t.ui.asked()[5].prompt, "2");
 }
 
 TEST_F(OrderEntry, WrongPinOrCancelledWaiterStopsBeforeAnything) {

@@ -86,6 +86,12 @@ void BoardDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt,
             p->drawText(r.adjusted(4, 2, -4, -2),
                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
                         index.data().toString());
+            if (t->keszTetel) {
+                // A green corner tells the waiter a dish waits for the table.
+                const int s = px(12);
+                p->fillRect(QRect(r.right() - s - 2, r.top() + 2, s, s),
+                            selected ? QColor(Qt::white) : kReadyMarkColor);
+            }
         }
     }
     p->restore();
@@ -110,8 +116,18 @@ void OrderDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt,
             drawFitted(p, QRect(r.left() + 2, r.top() + px(2), r.width() - 4, px(20)),
                        gridFont(px(17), false), px(17), name);
             p->setFont(gridFont(px(14), false));
-            p->drawText(QRect(r.left() + 2, r.top() + px(22), r.width() - 4, px(20)),
-                        Qt::AlignLeft | Qt::AlignTop, l->sor2);
+            const QRect second(r.left() + 2, r.top() + px(22), r.width() - 4, px(20));
+            p->drawText(second, Qt::AlignLeft | Qt::AlignTop, l->sor2);
+            if (l->kesz) {
+                // Ready in the kitchen: "kész" after the second line.
+                const int after = QFontMetrics(p->font()).horizontalAdvance(l->sor2 + "  ");
+                QFont bold = gridFont(px(14), true);
+                p->setFont(bold);
+                if (!selected)
+                    p->setPen(kReadyMarkColor);
+                p->drawText(second.adjusted(after, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                            QStringLiteral("kész"));
+            }
         } else {
             p->setFont(gridFont(px(15), true));
             p->drawText(r.adjusted(2, 0, -6, 0), Qt::AlignRight | Qt::AlignVCenter,

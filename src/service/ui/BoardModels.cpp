@@ -8,6 +8,16 @@ void BoardModel::setTables(std::vector<BoardTable> tables) {
     endResetModel();
 }
 
+void BoardModel::setReadyTables(const QList<int>& tables) {
+    for (size_t i = 0; i < tables_.size(); ++i) {
+        const bool ready = tables.contains(tables_[i].asztal);
+        if (tables_[i].keszTetel == ready)
+            continue;
+        tables_[i].keszTetel = ready;
+        emit dataChanged(index(int(i), 0), index(int(i), 1));
+    }
+}
+
 const BoardTable* BoardModel::table(int row) const {
     return row >= 0 && row < int(tables_.size()) ? &tables_[size_t(row)] : nullptr;
 }
@@ -29,6 +39,8 @@ static QString tableStateText(const BoardTable& t) {
         parts << QStringLiteral("elvitel");
     if (t.szoba)
         parts << QStringLiteral("szoba");
+    if (t.keszTetel)
+        parts << QStringLiteral("kész");
     return parts.join(QStringLiteral(", "));
 }
 

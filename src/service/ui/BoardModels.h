@@ -12,6 +12,8 @@ public:
     void setTables(std::vector<BoardTable> tables);
     const std::vector<BoardTable>& tables() const { return tables_; }
     const BoardTable* table(int row) const;
+    // Marks the tables with lines ready in the kitchen (the others unmarked).
+    void setReadyTables(const QList<int>& tables);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -18,6 +18,7 @@
 #include "reports/ui/RevenueChartWindow.h"
 #include "rooms/ui/RoomWindows.h"
 #include "service/DayCycle.h"
+#include "service/ui/KitchenStationsWindow.h"
 #include "service/ui/MainWindow.h"
 #include "service/ui/Tfrm_CikkszamValaszt.h"
 #include "stock/ui/CollectorLists.h"
@@ -46,6 +47,8 @@ void WireMainActions(Tfrm_Main& w) {
         w.notifyDayChanged();
     });
     w.setActionHandler(QStringLiteral("aNyomBeall"), [&app, &w] { RunPrinterSettings(app, &w); });
+    w.setActionHandler(QStringLiteral("aKonyhaiKijelzok"),
+                       [&app, &w] { RunKitchenStations(app, &w); });
 
     // Day and shift cycle.
     w.setActionHandler(QStringLiteral("aUjNap"), [&app, &w] {
@@ -66,7 +69,7 @@ void WireMainActions(Tfrm_Main& w) {
         {"aNyomPillPincer", "qrForgPincerMost"}, {"aNyomPillKat", "qrForgKatMost"},
         {"aNyomPillKatReszl", "qrForgKatMost2"}, {"aNyomAsztalMost", "qrEgyAsztal"},
         {"aNyomAsztalNap", "qrEgyAsztal2"},      {"aNyomForgPincer", "qrForgPincer"},
-        {"aHitelTorlesztes", "qrAdosFizet"}};
+        {"aHitelTorlesztes", "qrAdosFizet"},     {"aNyomElkeszites", "qrElkeszitesiIdok"}};
     for (const auto& [action, report] : reports)
         w.setActionHandler(QLatin1String(action),
                            [&app, r = QLatin1String(report)] { RunCatalogueReport(app, r); });

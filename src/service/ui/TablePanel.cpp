@@ -5,6 +5,7 @@
 #include "core/Dialogs.h"
 #include "core/Format.h"
 #include "service/Board.h"
+#include "service/KitchenFlow.h"
 #include "service/ui/BoardDelegates.h"
 #include "service/ui/BoardModels.h"
 
@@ -19,9 +20,13 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
+#include <QApplication>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int kKitchenWatchMs = 2000;
 
 QTableView* makeGrid(QWidget* parent) {
     auto* v = new QTableView(parent);
@@ -180,6 +185,12 @@ TablePanel::TablePanel(AppContext& app, QWidget* parent)
     nameBox_->installEventFilter(this);
     nameBox_->lineEdit()->installEventFilter(this);
     refreshDayState();
+    // The kitchen's bumps reach the till through the change log: one cheap
+    // look at its last sequence a round, the rest only when it moved.
+    auto* watch = new QTimer(this);
+    watch->setObjectName(QStringLiteral("kitchenWatch"));
+    connect(watch, &QTimer::timeout, this, &TablePanel::watchKitchen);
+    watch->start(kKitchenWatchMs);
 }
 
 void TablePanel::fillTableNames() {
@@ -191,6 +202,35 @@ void TablePanel::fillTableNames() {
     nameBox_->setEditText(QString());
 }
 
+void TablePanel::watchKitchen() {
+    if (QApplication::activeModalWidget() || app_.state.LinesLocked || seenChange_ < 0)
+        return;
+    try {
+        if (LastChangeSeq(app_.db) == seenChange_)
+            return;
+        bool mine = false;
+        const BoardTable* cur = currentTable();
+        for (;;) {
+            const std::vector<ChangeEntry> changes = ChangesSince(app_.db, seenChange_);
+            if (changes.empty())
+                break;
+            for (const ChangeEntry& c : changes)
+                mine = mine || c.tableId == 0 || (cur && c.tableId == cur->asztal);
+            seenChange_ = changes.back().seq;
+        }
+        boardModel_->setReadyTables(TablesWithReadyLines(app_.db));
+        if (mine) {
+            const int row = orders_->currentIndex().row();
+            reloadOrders();
+            if (row >= 0 && row < orderModel_->rowCount())
+                orders_->setCurrentIndex(orderModel_->index(row, 0));
+        }
+    } catch (const DbError&) {
+        // A store that cannot be reached now is shown by the next action the
+        // waiter takes; the watch tries again on its next round.
+    }
+}
+
 void TablePanel::refresh() {
     const BoardTable* cur = currentTable();
     const int keep = cur ? cur->asztal : 0;
@@ -198,7 +238,9 @@ void TablePanel::refresh() {
         // The order view is read once below, not on every row change meanwhile.
         const QScopedValueRollback<bool> quiet(reloading_, true);
         try {
+            seenChange_ = LastChangeSeq(app_.db);
             boardModel_->setTables(LoadBoard(app_.db));
+            boardModel_->setReadyTables(TablesWithReadyLines(app_.db));
         } catch (const DbError& e) {
             app_.ui.ErrorBox(e.message());
         }
@@ -239,6 +281,9 @@ void TablePanel::reloadOrders() {
     if (t && t->asztal != 0) {
         try {
             lines = LoadOrderLines(app_.db, t->asztal);
+            const QList<int> ready = ReadyOrderLines(app_.db, t->asztal);
+            for (OrderLine& l : lines)
+                l.kesz = ready.contains(l.rendelesazon);
         } catch (const DbError& e) {
             app_.ui.ErrorBox(e.message());
         }

@@ -12,6 +12,7 @@ class QLabel;
 class QSplitter;
 class QTableView;
 class QTableWidget;
+class QTimer;
 struct AppContext;
 struct OrderLine;
 struct BoardTable;
@@ -27,6 +28,10 @@ public:
     // Re-reads the board and the order view (other workstations' changes
     // appear), keeping the current table.
     void refresh();
+    // The kitchen's changes since the last look (a cheap check of the change
+    // log): the ready marks of the board, and the order view when its table
+    // changed. Skipped while a dialog is open or the lines are locked.
+    void watchKitchen();
     // Fills the table-name box (once, at start).
     void fillTableNames();
     void refreshDayState();
@@ -84,4 +89,5 @@ private:
     QTableWidget* groups_;
     bool locating_ = false;
     bool reloading_ = false; // row changes while the board or the order view reload
+    qint64 seenChange_ = -1; // the change-log sequence the view shows
 };

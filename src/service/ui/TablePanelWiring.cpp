@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "print/KitchenTickets.h"
+#include "service/KitchenRuns.h"
 #include "service/Board.h"
 #include "service/OrderEntry.h"
 #include "service/Settlement.h"

@@ -1,0 +1,683 @@
+#include "service/KitchenFlow.h"
+
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/RowReader.h"
+#include "core/UnitOfWork.h"
+#include "core/Values.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <algorithm>
+#include <functional>
+#include <map>
+
+namespace {
+
+constexpr int kPrinterCount = 4;
+constexpr int kMaxThreshold = 999;
+constexpr int kStationNameWidth = 30;
+constexpr int kMessageWidth = 200;
+
+QString Stamp(const QDateTime& t) {
+    return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+}
+
+QDateTime FromStamp(const QVariant& v) {
+    const QString s = VarStr(v).trimmed();
+    return s.isEmpty() ? QDateTime() : QDateTime::fromString(s, Qt::ISODate);
+}
+
+QString Marks(qsizetype n) {
+    QStringList m;
+    for (qsizetype i = 0; i < n; ++i)
+        m << QStringLiteral("?");
+    return m.join(QLatin1Char(','));
+}
+
+QList<int> ParsePrinters(const QString& text) {
+    QList<int> out;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int n = part.trimmed().toInt(&ok);
+        if (ok && n >= 1 && n <= kPrinterCount && !out.contains(n))
+            out << n;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QString PrintersText(const QList<int>& printers) {
+    QStringList parts;
+    for (int n : printers)
+        parts << QString::number(n);
+    return parts.join(QLatin1Char(','));
+}
+
+KitchenStation ReadStation(const RowReader& field) {
+    KitchenStation s;
+    s.id = VarInt(field["allomas"]);
+    s.name = VarStr(field["allomas_nev"]).trimmed();
+    s.printers = ParsePrinters(VarStr(field["nyomtatok"]));
+    s.paper = VarStr(field["papir"]) != QLatin1String("N");
+    s.lateMinutes = VarInt(field["keses"]);
+    s.veryLateMinutes = VarInt(field["nagykeses"]);
+    return s;
+}
+
+const QString kStationColumns =
+    QStringLiteral("SELECT allomas, allomas_nev, nyomtatok, papir, keses, nagykeses "
+                   "FROM konyhaallomas ");
+
+// The condition that a kitchen line's item (cikkszam c) names one of the
+// printers, with its parameters appended to params.
+QString RoutedTo(const QList<int>& printers, QVariantList& params) {
+    QStringList ports;
+    for (int n : printers)
+        ports << QString::number(n);
+    QStringList ors;
+    for (int i = 1; i <= kPrinterCount; ++i) {
+        ors << QStringLiteral("TRIM(c.port%1) IN (%2)").arg(i).arg(Marks(ports.size()));
+        for (const QString& p : ports)
+            params << p;
+    }
+    return QLatin1Char('(') + ors.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+KitchenCardLine::State StateOf(const QString& allapot) {
+    if (allapot == QLatin1String("E"))
+        return KitchenCardLine::Ready;
+    if (allapot == QLatin1String("S"))
+        return KitchenCardLine::Voided;
+    return KitchenCardLine::Sent;
+}
+
+const QString kCardLineColumns = QStringLiteral(
+    "SELECT s.sor, s.kor, s.rendelesazon, s.asztal, s.db, s.megjegyzes, s.allapot, s.kuldve, "
+    "s.kesz, s.nyugtazva, c.cikkszam_nev FROM konyhasor s INNER JOIN cikkszam c ON (s.cikkazon = "
+    "c.cikkazon) ");
+
+KitchenCardLine ReadCardLine(const RowReader& field) {
+    KitchenCardLine l;
+    l.lineId = VarInt(field["sor"]);
+    l.orderLineId = VarInt(field["rendelesazon"]);
+    l.itemName = VarStr(field["cikkszam_nev"]).trimmed();
+    l.qty = VarInt(field["db"]);
+    l.remark = VarStr(field["megjegyzes"]).trimmed();
+    l.state = StateOf(VarStr(field["allapot"]));
+    l.sentAt = FromStamp(field["kuldve"]);
+    l.readyAt = FromStamp(field["kesz"]);
+    l.voidAcked = VarStr(field["nyugtazva"]) == QLatin1String("I");
+    return l;
+}
+
+KitchenResult Refused(const QString& message) {
+    KitchenResult r;
+    r.message = message;
+    return r;
+}
+
+KitchenResult Done(qint64 seq, int id = 0) {
+    KitchenResult r;
+    r.ok = true;
+    r.seq = seq;
+    r.id = id;
+    return r;
+}
+
+// Runs a cooks' operation once per client operation id: a stored id answers
+// with its first result; a new one runs the body and stores its result in
+// the same unit of work.
+KitchenResult RunOnce(AppContext& app, const QString& clientOpId,
+                      const std::function<KitchenResult()>& body) {
+    if (clientOpId.size() > kClientOpIdWidth)
+        return Refused(QStringLiteral("A műveletazonosító túl hosszú (legfeljebb %1 karakter).")
+                           .arg(kClientOpIdWidth));
+    UnitOfWork uow(app.db);
+    if (!clientOpId.isEmpty()) {
+        QSqlQuery q = app.db.exec(
+            QStringLiteral(
+                "SELECT sikeres, uzenet, sorszam FROM eszkozmuvelet WHERE muvelet = ?;"),
+            {clientOpId});
+        const RowReader field(q);
+        if (q.next()) {
+            KitchenResult r;
+            r.ok = VarStr(field["sikeres"]) == QLatin1String("I");
+            r.message = VarStr(field["uzenet"]);
+            r.seq = VarInt(field["sorszam"]);
+            return r;
+        }
+    }
+    KitchenResult r = body();
+    if (!clientOpId.isEmpty())
+        app.db.run(QStringLiteral("INSERT INTO eszkozmuvelet (muvelet, sikeres, uzenet, sorszam, "
+                                  "ido) VALUES (?, ?, ?, ?, ?);"),
+                   {clientOpId, r.ok ? QStringLiteral("I") : QStringLiteral("N"),
+                    r.message.left(kMessageWidth), r.seq, Stamp(app.clock.now())});
+    uow.commit();
+    return r;
+}
+
+struct StationLine {
+    int sor = 0;
+    int asztal = 0;
+    QString allapot;
+};
+
+// The station's kitchen lines among ids, by key.
+QHash<int, StationLine> StationLinesOf(Database& db, const KitchenStation& st,
+                                       const QList<int>& ids) {
+    QHash<int, StationLine> out;
+    if (ids.isEmpty() || st.printers.isEmpty())
+        return out;
+    QVariantList params;
+    for (int id : ids)
+        params << id;
+    const QString sql =
+        QStringLiteral("SELECT s.sor, s.asztal, s.allapot FROM konyhasor s INNER JOIN cikkszam c "
+                       "ON (s.cikkazon = c.cikkazon) WHERE s.sor IN (%1) AND ")
+            .arg(Marks(ids.size())) +
+        RoutedTo(st.printers, params) + QLatin1Char(';');
+    QSqlQuery q = db.exec(sql, params);
+    const RowReader field(q);
+    while (q.next()) {
+        StationLine l;
+        l.sor = VarInt(field["sor"]);
+        l.asztal = VarInt(field["asztal"]);
+        l.allapot = VarStr(field["allapot"]);
+        out.insert(l.sor, l);
+    }
+    return out;
+}
+
+// A cooks' operation over lines: the lines in state from change by the
+// update; one change per table is logged under kind.
+KitchenResult ChangeLines(AppContext& app, int stationId, const QList<int>& lineIds,
+                          const QString& clientOpId, const QString& from, const QString& kind,
+                          const QString& update, const std::function<QVariantList()>& values) {
+    return RunOnce(app, clientOpId, [&]() -> KitchenResult {
+        const KitchenStation st = LoadStation(app.db, stationId);
+        if (st.id == 0)
+            return Refused(QStringLiteral("Nincs ilyen konyhai kijelző."));
+        if (lineIds.isEmpty())
+            return Refused(QStringLiteral("Nincs kijelölt tétel."));
+        const QHash<int, StationLine> lines = StationLinesOf(app.db, st, lineIds);
+        for (int id : lineIds)
+            if (!lines.contains(id))
+                return Refused(QStringLiteral("A tétel nem ennek a kijelzőnek szól."));
+        QSet<int> tables;
+        for (const StationLine& l : lines) {
+            if (l.allapot != from)
+                continue;
+            QVariantList params = values();
+            params << l.sor << from;
+            app.db.run(update, params);
+            tables.insert(l.asztal);
+        }
+        QList<int> sorted(tables.begin(), tables.end());
+        std::sort(sorted.begin(), sorted.end());
+        qint64 seq = 0;
+        for (int t : sorted)
+            seq = LogChange(app.db, kind, t);
+        return Done(seq);
+    });
+}
+
+KitchenRunLine ReadRunLine(const RowReader& field) {
+    KitchenRunLine l;
+    l.lineId = VarInt(field["sor"]);
+    l.rendelesazon = VarInt(field["rendelesazon"]);
+    l.cikkazon = VarInt(field["cikkazon"]);
+    l.itemName = VarStr(field["cikkszam_nev"]);
+    l.qty = VarInt(field["db"]);
+    l.remark = VarStr(field["megjegyzes"]);
+    for (int i = 0; i < kPrinterCount; ++i)
+        l.ports[i] = VarStr(field[QStringLiteral("port%1").arg(i + 1)]).trimmed();
+    return l;
+}
+
+const QString kRunLineColumns = QStringLiteral(
+    "SELECT s.sor, s.rendelesazon, s.cikkazon, c.cikkszam_nev, s.db, s.megjegyzes, c.port1, c.port2, "
+    "c.port3, c.port4 FROM konyhasor s INNER JOIN cikkszam c ON (s.cikkazon = c.cikkazon) ");
+
+std::vector<KitchenRunLine> RunLines(Database& db, qint64 runId, const QString& states,
+                                     int asztal = 0) {
+    QVariantList params = {runId};
+    QString sql = kRunLineColumns + QStringLiteral("WHERE s.kor = ? AND s.allapot IN (%1) ")
+                                        .arg(states);
+    if (asztal > 0) {
+        sql += QStringLiteral("AND s.asztal = ? ");
+        params << asztal;
+    }
+    QSqlQuery q = db.exec(sql + QStringLiteral("ORDER BY s.sor;"), params);
+    const RowReader field(q);
+    std::vector<KitchenRunLine> out;
+    while (q.next())
+        out.push_back(ReadRunLine(field));
+    return out;
+}
+
+} // namespace
+
+// ---- Stations ---------------------------------------------------------------
+
+std::vector<KitchenStation> LoadStations(Database& db) {
+    QSqlQuery q = db.exec(kStationColumns + QStringLiteral("ORDER BY allomas_nev, allomas;"));
+    const RowReader field(q);
+    std::vector<KitchenStation> out;
+    while (q.next())
+        out.push_back(ReadStation(field));
+    return out;
+}
+
+KitchenStation LoadStation(Database& db, int stationId) {
+    QSqlQuery q = db.exec(kStationColumns + QStringLiteral("WHERE allomas = ?;"), {stationId});
+    const RowReader field(q);
+    return q.next() ? ReadStation(field) : KitchenStation{};
+}
+
+KitchenResult SaveStation(AppContext& app, const KitchenStation& station) {
+    const QString name = station.name.trimmed();
+    if (name.isEmpty())
+        return Refused(QStringLiteral("Adja meg a kijelző nevét."));
+    if (name.size() > kStationNameWidth)
+        return Refused(
+            QStringLiteral("A kijelző neve legfeljebb %1 karakter lehet.").arg(kStationNameWidth));
+    QList<int> printers;
+    for (int n : station.printers) {
+        if (n < 1 || n > kPrinterCount)
+            return Refused(QStringLiteral("A nyomtató száma 1 és 4 között lehet."));
+        if (!printers.contains(n))
+            printers << n;
+    }
+    if (printers.isEmpty())
+        return Refused(QStringLiteral("Válasszon legalább egy nyomtatót a kijelzőhöz."));
+    std::sort(printers.begin(), printers.end());
+    if (station.lateMinutes < 1 || station.veryLateMinutes <= station.lateMinutes ||
+        station.veryLateMinutes > kMaxThreshold)
+        return Refused(QStringLiteral("A késés határai: 1 ≤ késő < nagyon késő ≤ %1 perc.")
+                           .arg(kMaxThreshold));
+    UnitOfWork uow(app.db);
+    if (app.db.value(QStringLiteral("SELECT COUNT(*) FROM konyhaallomas WHERE "
+                                    "UPPER(allomas_nev) = UPPER(?) AND allomas <> ?;"),
+                     {name, station.id})
+            .toInt() > 0)
+        return Refused(QStringLiteral("Már van „%1” nevű kijelző.").arg(name));
+    const QVariantList values = {name, PrintersText(printers),
+                                 station.paper ? QStringLiteral("I") : QStringLiteral("N"),
+                                 station.lateMinutes, station.veryLateMinutes};
+    int id = station.id;
+    if (id > 0) {
+        QVariantList params = values;
+        params << id;
+        if (app.db.run(QStringLiteral("UPDATE konyhaallomas SET allomas_nev = ?, nyomtatok = ?, "
+                                      "papir = ?, keses = ?, nagykeses = ? WHERE allomas = ?;"),
+                       params) == 0)
+            return Refused(QStringLiteral("A kijelzőt közben törölték."));
+    } else {
+        app.db.run(QStringLiteral("INSERT INTO konyhaallomas (allomas_nev, nyomtatok, papir, "
+                                  "keses, nagykeses) VALUES (?, ?, ?, ?, ?);"),
+                   values);
+        id = app.db.value(QStringLiteral("SELECT MAX(allomas) FROM konyhaallomas;")).toInt();
+    }
+    const qint64 seq = LogChange(app.db, QStringLiteral("allomas"), 0);
+    uow.commit();
+    return Done(seq, id);
+}
+
+KitchenResult DeleteStation(AppContext& app, int stationId) {
+    UnitOfWork uow(app.db);
+    if (app.db.run(QStringLiteral("DELETE FROM konyhaallomas WHERE allomas = ?;"), {stationId}) ==
+        0)
+        return Refused(QStringLiteral("Nincs ilyen konyhai kijelző."));
+    const qint64 seq = LogChange(app.db, QStringLiteral("allomas"), 0);
+    uow.commit();
+    return Done(seq, stationId);
+}
+
+// ---- What the screens show ------------------------------------------------
+
+std::vector<KitchenCard> StationCards(Database& db, int stationId) {
+    const KitchenStation st = LoadStation(db, stationId);
+    if (st.id == 0 || st.printers.isEmpty())
+        return {};
+    QVariantList params;
+    const QString routed = RoutedTo(st.printers, params);
+    // The lines of every run that still has a line to make or a void to see.
+    QSqlQuery q = db.exec(
+        kCardLineColumns +
+            QStringLiteral("WHERE s.allapot IN ('K', 'E', 'S') AND s.kor IN (SELECT kor FROM "
+                           "konyhasor WHERE allapot = 'K' OR (allapot = 'S' AND nyugtazva = "
+                           "'N')) AND ") +
+            routed + QStringLiteral(" ORDER BY s.kor, s.asztal, s.sor;"),
+        params);
+    const RowReader field(q);
+    std::map<std::pair<qint64, int>, KitchenCard> cards;
+    while (q.next()) {
+        const qint64 run = field["kor"].toLongLong();
+        const int table = VarInt(field["asztal"]);
+        KitchenCard& card = cards[{run, table}];
+        card.runId = run;
+        card.tableId = table;
+        card.lines.push_back(ReadCardLine(field));
+    }
+    std::vector<KitchenCard> out;
+    for (auto& [key, card] : cards) {
+        const bool open = std::any_of(card.lines.begin(), card.lines.end(), [](const auto& l) {
+            return l.state == KitchenCardLine::Sent ||
+                   (l.state == KitchenCardLine::Voided && !l.voidAcked);
+        });
+        if (!open)
+            continue;
+        QSqlQuery h = db.exec(
+            QStringLiteral("SELECT k.kuldve, a.asztal_nev, p.pincer_nev FROM konyhakor k LEFT "
+                           "JOIN asztal a ON (a.asztal = ?) LEFT JOIN pincer p ON (p.pincer = "
+                           "k.pincer) WHERE k.kor = ?;"),
+            {card.tableId, card.runId});
+        const RowReader hf(h);
+        if (h.next()) {
+            card.sentAt = FromStamp(hf["kuldve"]);
+            card.tableName = VarStr(hf["asztal_nev"]).trimmed();
+            card.waiterName = VarStr(hf["pincer_nev"]).trimmed();
+        }
+        // A later send while the table's earlier lines are still open.
+        card.addition =
+            db.value(QStringLiteral("SELECT COUNT(*) FROM konyhasor s INNER JOIN rendelma r ON "
+                                    "(r.rendelesazon = s.rendelesazon) WHERE s.asztal = ? AND "
+                                    "s.kor < ? AND s.allapot IN ('K', 'E') AND r.fizetve = 'N';"),
+                     {card.tableId, card.runId})
+                .toInt() > 0;
+        out.push_back(std::move(card));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const KitchenCard& a, const KitchenCard& b) {
+        return a.sentAt < b.sentAt;
+    });
+    return out;
+}
+
+std::vector<KitchenCardLine> RecentlyBumped(Database& db, int stationId, int limit) {
+    const KitchenStation st = LoadStation(db, stationId);
+    if (st.id == 0 || st.printers.isEmpty() || limit <= 0)
+        return {};
+    QVariantList params;
+    const QString routed = RoutedTo(st.printers, params);
+    params << limit;
+    QSqlQuery q = db.exec(kCardLineColumns + QStringLiteral("WHERE s.allapot = 'E' AND ") +
+                              routed + QStringLiteral(" ORDER BY s.kesz DESC, s.sor DESC LIMIT ?;"),
+                          params);
+    const RowReader field(q);
+    std::vector<KitchenCardLine> out;
+    while (q.next())
+        out.push_back(ReadCardLine(field));
+    return out;
+}
+
+// ---- The change log -------------------------------------------------------
+
+qint64 LastChangeSeq(Database& db) {
+    return db.value(QStringLiteral("SELECT MAX(sorszam) FROM valtozas;")).toLongLong();
+}
+
+std::vector<ChangeEntry> ChangesSince(Database& db, qint64 seq, int limit) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT sorszam, tipus, asztal FROM valtozas WHERE "
+                                         "sorszam > ? ORDER BY sorszam LIMIT ?;"),
+                          {seq, std::max(limit, 1)});
+    const RowReader field(q);
+    std::vector<ChangeEntry> out;
+    while (q.next())
+        out.push_back({field["sorszam"].toLongLong(), VarStr(field["tipus"]).trimmed(),
+                       VarInt(field["asztal"])});
+    return out;
+}
+
+qint64 LogChange(Database& db, const QString& kind, int tableId) {
+    // Units of work hold the store's write lock until they end, so the
+    // sequence numbers become visible in the order they were taken.
+    if (db.unitDepth() == 0)
+        throw DbError(QStringLiteral("A változásnapló csak egy munkaegységen belül írható."));
+    db.run(QStringLiteral("INSERT INTO valtozas (tipus, asztal) VALUES (?, ?);"),
+           {kind, tableId});
+    const QString notify = db.dialect().notify(QString::fromLatin1(kChangeChannel));
+    if (!notify.isEmpty())
+        db.exec(notify);
+    return LastChangeSeq(db);
+}
+
+// ---- Cooks' operations ------------------------------------------------------
+
+KitchenResult BumpLines(AppContext& app, int stationId, const QList<int>& lineIds,
+                        const QString& clientOpId) {
+    const QString now = Stamp(app.clock.now());
+    return ChangeLines(app, stationId, lineIds, clientOpId, QStringLiteral("K"),
+                       QStringLiteral("kesz"),
+                       QStringLiteral("UPDATE konyhasor SET allapot = 'E', kesz = ?, allomas = ? "
+                                      "WHERE sor = ? AND allapot = ?;"),
+                       [&] { return QVariantList{now, stationId}; });
+}
+
+KitchenResult RecallLines(AppContext& app, int stationId, const QList<int>& lineIds,
+                          const QString& clientOpId) {
+    return ChangeLines(app, stationId, lineIds, clientOpId, QStringLiteral("E"),
+                       QStringLiteral("visszahiv"),
+                       QStringLiteral("UPDATE konyhasor SET allapot = 'K', kesz = NULL, allomas = "
+                                      "NULL WHERE sor = ? AND allapot = ?;"),
+                       [] { return QVariantList{}; });
+}
+
+KitchenResult AckVoids(AppContext& app, int stationId, const QList<int>& lineIds,
+                       const QString& clientOpId) {
+    return ChangeLines(
+        app, stationId, lineIds, clientOpId, QStringLiteral("S"), QStringLiteral("nyugta"),
+        QStringLiteral("UPDATE konyhasor SET nyugtazva = 'I' WHERE sor = ? AND allapot = ? AND "
+                       "nyugtazva = 'N';"),
+        [] { return QVariantList{}; });
+}
+
+// ---- The till side --------------------------------------------------------
+
+QList<int> ReadyOrderLines(Database& db, int asztal) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT s.rendelesazon FROM konyhasor s INNER JOIN "
+                                         "rendelma r ON (r.rendelesazon = s.rendelesazon) WHERE "
+                                         "r.asztal = ? AND s.allapot = 'E' ORDER BY 1;"),
+                          {asztal});
+    QList<int> out;
+    while (q.next())
+        out << q.value(0).toInt();
+    return out;
+}
+
+QList<int> TablesWithReadyLines(Database& db) {
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT DISTINCT r.asztal FROM konyhasor s INNER JOIN rendelma r ON (r.rendelesazon = "
+        "s.rendelesazon) WHERE s.allapot = 'E' AND r.fizetve = 'N' AND r.torolve = 'N' "
+        "ORDER BY 1;"));
+    QList<int> out;
+    while (q.next())
+        out << q.value(0).toInt();
+    return out;
+}
+
+KitchenRun TakeKitchenRun(AppContext& app, int asztal) {
+    KitchenRun run;
+    run.tableId = asztal;
+    run.takenAt = app.clock.now();
+    UnitOfWork uow(app.db);
+    // The table's lines no run has handled and none holds now.
+    const QString due = QStringLiteral(
+        "FROM rendelma r WHERE r.nyomtatva = 'N' AND r.torolve = 'N' AND r.fizetve = 'N' AND "
+        "r.asztal = ? AND NOT EXISTS (SELECT 1 FROM konyhasor h WHERE h.rendelesazon = "
+        "r.rendelesazon AND h.allapot = 'F')");
+    const int waiter =
+        app.db.value(QStringLiteral("SELECT MIN(r.pincer) AS pincer ") + due + QLatin1Char(';'),
+                     {asztal})
+            .toInt();
+    if (app.db.value(QStringLiteral("SELECT COUNT(*) ") + due + QLatin1Char(';'), {asztal})
+            .toInt() == 0)
+        return run;
+    app.db.run(QStringLiteral("INSERT INTO konyhakor (asztal, pincer, felvett, allapot) VALUES "
+                              "(?, ?, ?, 'F');"),
+               {asztal, waiter, Stamp(run.takenAt)});
+    run.runId = app.db.value(QStringLiteral("SELECT MAX(kor) FROM konyhakor;")).toLongLong();
+    app.db.run(QStringLiteral("INSERT INTO konyhasor (kor, rendelesazon, asztal, cikkazon, db, "
+                              "megjegyzes, allapot, nyugtazva) SELECT CAST(? AS INTEGER), r.rendelesazon, "
+                              "r.asztal, r.cikkazon, r.db, r.megjegyzes, 'F', 'N' ") +
+                   due + QStringLiteral(" ORDER BY r.rendelesazon;"),
+               {run.runId, asztal});
+    run.lines = RunLines(app.db, run.runId, QStringLiteral("'F'"));
+    // The text-ticket mark of each line as it is on the order line.
+    for (KitchenRunLine& l : run.lines)
+        l.knyom = app.db.value(QStringLiteral("SELECT knyom FROM rendelma WHERE rendelesazon = ?;"),
+                               {l.rendelesazon})
+                      .toString() == QLatin1String("I");
+    uow.commit();
+    return run;
+}
+
+KitchenResult FinishKitchenRun(AppContext& app, qint64 runId, const QList<int>& delivered) {
+    const QString now = Stamp(app.clock.now());
+    UnitOfWork uow(app.db);
+    const int table =
+        app.db.value(QStringLiteral("SELECT asztal FROM konyhakor WHERE kor = ? AND allapot = "
+                                    "'F';"),
+                     {runId})
+            .toInt();
+    if (table == 0)
+        return Refused(QStringLiteral("Ezt a konyhai blokkot közben már elküldték."));
+    QSet<int> tables = {table};
+    int sent = 0;
+    for (int line : delivered) {
+        const int changed = app.db.run(QStringLiteral("UPDATE konyhasor SET allapot = 'K', kuldve "
+                                                      "= ? WHERE kor = ? AND sor = ? AND allapot = "
+                                                      "'F';"),
+                                       {now, runId, line});
+        if (changed == 0)
+            continue;
+        sent += changed;
+        app.db.run(QStringLiteral("UPDATE rendelma SET nyomtatva = 'I', knyom = 'I' WHERE "
+                                  "rendelesazon = (SELECT rendelesazon FROM konyhasor WHERE sor = "
+                                  "?);"),
+                   {line});
+        tables.insert(
+            app.db.value(QStringLiteral("SELECT asztal FROM konyhasor WHERE sor = ?;"), {line})
+                .toInt());
+    }
+    // The lines not delivered leave the run and wait for the next one.
+    app.db.run(QStringLiteral("DELETE FROM konyhasor WHERE kor = ? AND allapot = 'F';"), {runId});
+    if (sent == 0)
+        app.db.run(QStringLiteral("DELETE FROM konyhakor WHERE kor = ?;"), {runId});
+    else
+        app.db.run(
+            QStringLiteral("UPDATE konyhakor SET allapot = 'K', kuldve = ? WHERE kor = ?;"),
+            {now, runId});
+    QList<int> sorted(tables.begin(), tables.end());
+    std::sort(sorted.begin(), sorted.end());
+    qint64 seq = 0;
+    for (int t : sorted)
+        seq = LogChange(app.db, QStringLiteral("kuldes"), t);
+    uow.commit();
+    return Done(seq, sent);
+}
+
+QList<int> PaperlessPrinters(Database& db) {
+    QHash<int, bool> anyPaper;
+    for (const KitchenStation& s : LoadStations(db))
+        for (int n : s.printers)
+            anyPaper[n] = anyPaper.value(n, false) || s.paper;
+    QList<int> out;
+    for (int n = 1; n <= kPrinterCount; ++n)
+        if (anyPaper.contains(n) && !anyPaper.value(n))
+            out << n;
+    return out;
+}
+
+std::vector<KitchenRun> UnfinishedKitchenRuns(Database& db) {
+    std::vector<KitchenRun> out;
+    {
+        QSqlQuery q = db.exec(QStringLiteral(
+            "SELECT kor, asztal, felvett FROM konyhakor WHERE allapot = 'F' ORDER BY kor;"));
+        const RowReader field(q);
+        while (q.next()) {
+            KitchenRun r;
+            r.runId = field["kor"].toLongLong();
+            r.tableId = VarInt(field["asztal"]);
+            r.takenAt = FromStamp(field["felvett"]);
+            out.push_back(r);
+        }
+    }
+    for (KitchenRun& r : out)
+        r.lines = RunLines(db, r.runId, QStringLiteral("'F'"));
+    return out;
+}
+
+KitchenRun LastKitchenRun(Database& db, int asztal) {
+    KitchenRun run;
+    run.tableId = asztal;
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT MAX(s.kor) AS kor FROM konyhasor s WHERE s.asztal = ? AND "
+                               "s.allapot IN ('K', 'E');"),
+                {asztal});
+    const RowReader field(q);
+    if (!q.next() || IsNullValue(field["kor"]))
+        return run;
+    run.runId = field["kor"].toLongLong();
+    run.takenAt = FromStamp(db.value(
+        QStringLiteral("SELECT felvett FROM konyhakor WHERE kor = ?;"), {run.runId}));
+    run.lines = RunLines(db, run.runId, QStringLiteral("'K', 'E'"), asztal);
+    return run;
+}
+
+bool VoidKitchenLine(AppContext& app, int rendelesazon) {
+    QSqlQuery q = app.db.exec(QStringLiteral("SELECT sor, asztal, allapot FROM konyhasor WHERE "
+                                             "rendelesazon = ? AND allapot IN ('F', 'K', 'E');"),
+                              {rendelesazon});
+    const RowReader field(q);
+    bool voided = false;
+    std::vector<std::pair<int, int>> sent;
+    while (q.next()) {
+        if (VarStr(field["allapot"]) == QLatin1String("F"))
+            app.db.run(QStringLiteral("DELETE FROM konyhasor WHERE sor = ?;"),
+                       {VarInt(field["sor"])});
+        else
+            sent.push_back({VarInt(field["sor"]), VarInt(field["asztal"])});
+    }
+    for (const auto& [sor, table] : sent) {
+        app.db.run(
+            QStringLiteral("UPDATE konyhasor SET allapot = 'S', nyugtazva = 'N' WHERE sor = ?;"),
+            {sor});
+        LogChange(app.db, QStringLiteral("storno"), table);
+        voided = true;
+    }
+    return voided;
+}
+
+void KitchenLinesMoved(Database& db, const QList<int>& rendelesazon, int to) {
+    if (rendelesazon.isEmpty())
+        return;
+    QVariantList params = {to};
+    for (int k : rendelesazon)
+        params << k;
+    db.run(QStringLiteral("UPDATE konyhasor SET asztal = ? WHERE rendelesazon IN (%1);")
+               .arg(Marks(rendelesazon.size())),
+           params);
+}
+
+void KitchenLineSplit(Database& db, int original, int copy, int copyQty, int restQty, int to) {
+    if (db.run(QStringLiteral("INSERT INTO konyhasor (kor, rendelesazon, asztal, cikkazon, db, "
+                              "megjegyzes, allapot, kuldve, kesz, nyugtazva, allomas) SELECT kor, "
+                              "CAST(? AS INTEGER), CAST(? AS INTEGER), cikkazon, CAST(? AS "
+                              "INTEGER), megjegyzes, allapot, kuldve, kesz, nyugtazva, allomas "
+                              "FROM konyhasor WHERE rendelesazon = ?;"),
+               {copy, to, copyQty, original}) == 0)
+        return;
+    db.run(QStringLiteral("UPDATE konyhasor SET db = ? WHERE rendelesazon = ?;"),
+           {restQty, original});
+}
+
+void KitchenDayClosed(Database& db, const QDateTime& now) {
+    db.run(QStringLiteral("UPDATE konyhasor SET rendelesazon = NULL WHERE rendelesazon IS NOT "
+                          "NULL;"));
+    const qint64 seq = LogChange(db, QStringLiteral("napzaras"), 0);
+    db.run(QStringLiteral("DELETE FROM valtozas WHERE sorszam <= ?;"), {seq - kChangeLogKept});
+    db.run(QStringLiteral("DELETE FROM eszkozmuvelet WHERE ido < ?;"), {Stamp(now.addDays(-2))});
+}

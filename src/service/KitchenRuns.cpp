@@ -1,0 +1,132 @@
+#include "service/KitchenRuns.h"
+
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/Dialogs.h"
+#include "core/Format.h"
+#include "print/KitchenTickets.h"
+#include "service/KitchenFlow.h"
+
+#include <QStringList>
+
+namespace {
+
+std::vector<KitchenLine> TicketLines(const std::vector<KitchenRunLine>& run, bool keepKnyom) {
+    std::vector<KitchenLine> out;
+    for (const KitchenRunLine& r : run) {
+        KitchenLine l;
+        l.rendelesazon = r.rendelesazon;
+        l.cikkNev = r.itemName;
+        l.db = r.qty;
+        l.megjegyzes = r.remark;
+        l.knyom = keepKnyom && r.knyom;
+        for (int i = 0; i < 4; ++i)
+            l.ports[i] = r.ports[i];
+        out.push_back(l);
+    }
+    return out;
+}
+
+bool OnAnyOf(const KitchenLine& l, const QList<int>& printers) {
+    for (int n : printers)
+        if (l.isForPrinter(n))
+            return true;
+    return false;
+}
+
+// Prints the run's tickets and ends the run with the lines that reached the
+// kitchen; the waiter decides about tickets that did not print.
+void SendRun(AppContext& app, const KitchenRun& run) {
+    const std::vector<KitchenLine> lines = TicketLines(run.lines, true);
+    const QList<int> failed =
+        PrintKitchenRun(app, run.tableId, lines, PaperlessPrinters(app.db));
+    QList<int> delivered;
+    QStringList missing;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const KitchenLine& l = lines[i];
+        if (OnAnyOf(l, failed))
+            missing << QStringLiteral("  %1 x %2").arg(FormatGeneral(l.db), l.cikkNev.trimmed());
+        else
+            delivered << run.lines[i].lineId;
+    }
+    if (!missing.isEmpty() &&
+        app.ui.ConfirmBoxDefaultNo(
+            QStringLiteral("A konyhai blokk nem lett kinyomtatva, ezek a tételek nem jutottak el "
+                           "a konyhára:\r\n%1\r\n\r\nElveti a blokkot?\r\nIgen: a tételek "
+                           "elküldöttnek számítanak.\r\nNem: a tételek küldetlenek maradnak, a "
+                           "következő küldéssel újra nyomtatódnak.")
+                .arg(missing.join(QStringLiteral("\r\n"))),
+            QStringLiteral("Konyhai blokk"))) {
+        delivered.clear();
+        for (const KitchenRunLine& l : run.lines)
+            delivered << l.lineId;
+    }
+    const KitchenResult r = FinishKitchenRun(app, run.runId, delivered);
+    if (!r.ok)
+        app.ui.WarningBox(r.message);
+}
+
+} // namespace
+
+void PrintKitchenTickets(AppContext& app, int asztal) {
+    try {
+        const KitchenRun run = TakeKitchenRun(app, asztal);
+        if (run.runId != 0)
+            SendRun(app, run);
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(e.message());
+    }
+}
+
+bool ReprintKitchenTickets(AppContext& app, int asztal) {
+    const KitchenRun run = LastKitchenRun(app.db, asztal);
+    if (run.lines.empty()) {
+        app.ui.InfoBox(QStringLiteral("Ennél az asztalnál nincs újranyomtatható konyhai blokk."));
+        return false;
+    }
+    // A reprint shows every line of the run again, text tickets included.
+    PrintKitchenRun(app, asztal, TicketLines(run.lines, false), PaperlessPrinters(app.db));
+    return true;
+}
+
+void PrintStornoTicket(AppContext& app, int rendelesazon, int asztal) {
+    std::vector<KitchenLine> lines = LoadKitchenLinesByKey(app.db, {rendelesazon});
+    for (KitchenLine& l : lines)
+        l.knyom = false;
+    const QList<int> failed = PrintKitchenRun(app, asztal, lines, PaperlessPrinters(app.db),
+                                              QStringLiteral("STORNÓ"));
+    if (!failed.isEmpty())
+        app.ui.WarningBox(QStringLiteral("A STORNÓ blokk nem lett kinyomtatva: szóljon a "
+                                         "konyhának, hogy a tételt ne készítse el."));
+}
+
+void OfferUnfinishedKitchenRuns(AppContext& app) {
+    try {
+        for (const KitchenRun& run : UnfinishedKitchenRuns(app.db)) {
+            const QString table = app.db
+                                      .value(QStringLiteral("SELECT asztal_nev FROM asztal WHERE "
+                                                            "asztal = ?;"),
+                                             {run.tableId})
+                                      .toString()
+                                      .trimmed();
+            QStringList items;
+            for (const KitchenRunLine& l : run.lines)
+                items << QStringLiteral("  %1 x %2").arg(FormatGeneral(l.qty), l.itemName.trimmed());
+            if (app.ui.ConfirmBox(
+                    QStringLiteral("A(z) %1 asztal %2-kor felvett konyhai blokkja nem lett "
+                                   "kinyomtatva:\r\n%3\r\n\r\nKinyomtatja most?\r\n(Nem: a tételek "
+                                   "küldetlenek maradnak, az asztal következő küldésével mennek.)")
+                        .arg(table, FormatDate(run.takenAt, QStringLiteral("hh:nn")),
+                             items.join(QStringLiteral("\r\n"))),
+                    QStringLiteral("Konyhai blokk")))
+                SendRun(app, run);
+            else {
+                const KitchenResult r = FinishKitchenRun(app, run.runId, {});
+                if (!r.ok)
+                    app.ui.WarningBox(r.message);
+            }
+        }
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(e.message());
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+struct AppContext;
+
+// The till's side of sending to the kitchen, through the dialogs: the paper
+// tickets of a send, their reprint, a storno ticket and the sends a stopped
+// till left behind. The rules themselves are the flows of KitchenFlow.h.
+
+// Sends the table's new lines to the kitchen: takes them into a run, prints
+// the ticket of each printer whose stations want paper, and marks sent the
+// lines whose tickets printed (and the lines that need none). When a ticket
+// is not printed (its preview closed, its printer given up) the waiter is
+// asked whether to discard it: yes marks its lines sent all the same, no
+// leaves them unsent for the next send. Engine errors are shown.
+void PrintKitchenTickets(AppContext& app, int asztal);
+
+// "Konyhai blokk újra": the tickets of the table's last sent run printed
+// again (from the store, so after a restart too); nothing is marked. False
+// (and the waiter is told) when there is none.
+bool ReprintKitchenTickets(AppContext& app, int asztal);
+
+// A storno of an order line the kitchen has: the "STORNÓ" ticket of the line
+// on the printers that had it. The waiter is told when it does not print.
+void PrintStornoTicket(AppContext& app, int rendelesazon, int asztal);
+
+// At start-up: each send that was taken but never finished (the program
+// stopped before its tickets printed) is offered for printing now; declined,
+// its lines go back to unsent and leave with the table's next send.
+void OfferUnfinishedKitchenRuns(AppContext& app);
