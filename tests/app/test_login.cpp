@@ -133,7 +133,7 @@ TEST(Rights, GuardedMainActionsFollowTheRightsTable) {
         {"NINNN", "aTorzsArlista", nullptr}, {"NINNN", "aKeszletModosit", noRight},
         {"NNINN", "aNapLezar", nullptr},     {"NNNIN", "aForgArc", nullptr},
         {"NNNNN", "aBeallitas", noRight},    {"NNNNN", "aNyomBeall", nullptr},
-        {"NNNNN", "aBevet", nullptr},
+        {"NNNNN", "aBevet", noRight},        {"INNNN", "aBevet", nullptr},
     };
     // One data folder: a user per case, each logged in before its check.
     TestDataFolder f;
