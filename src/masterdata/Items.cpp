@@ -5,6 +5,7 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Format.h"
+#include "core/InputLimits.h"
 #include "core/ListSearch.h"
 #include "core/RowPost.h"
 #include "core/RowReader.h"
