@@ -113,10 +113,10 @@ TEST(SmallPortion, FitsTheColumnsAndRefusesATakenCode) {
                      {}, {key}),
               longName.left(33) + QStringLiteral(" kis adag"));
 
-    addItem(f.db, 5, QStringLiteral("GUL"), QStringLiteral("Gulyásleves"), 450);
-    MakeSmallPortion(f.app, 5);
+    addItem(f.db, 20, QStringLiteral("GUL"), QStringLiteral("Gulyásleves"), 450);
+    MakeSmallPortion(f.app, 20);
     try {
-        MakeSmallPortion(f.app, 5);
+        MakeSmallPortion(f.app, 20);
         ADD_FAILURE() << "a second GULK was made";
     } catch (const DbError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("A(z) „Azonosító” mező értéke („GULK”) már foglalt: "

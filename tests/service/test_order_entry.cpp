@@ -157,7 +157,7 @@ TEST_F(OrderEntry, QuantityAndTypedPriceOutOfRangeAreRefusedAndAskedAgain) {
         ASSERT_EQ(errors.size(), 1) << c.typed;
         EXPECT_TRUE(errors[0].startsWith(range)) << errors[0].toStdString();
         EXPECT_EQ(errors[0].contains(QStringLiteral("sztornóval")), c.negative);
-        EXPECT_EQ(SqlInt(t.db, QStringLiteral("SELECT MIN(db) FROM rendelma;")), 999);
+        EXPECT_EQ(SqlInt(t.db, QStringLiteral("SELECT MIN(db) FROM rendelma;"), 0), 999);
         EXPECT_TRUE(t.ui.allAnswered());
     }
 

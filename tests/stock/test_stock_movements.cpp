@@ -329,6 +329,7 @@ TEST_F(StockMovements, SecondWorkstationIsRefused) {
     Database db2;
     OpenDataFolder(db2, f.store());
     AppContext app2(db2, f.ui);
+    app2.jog.rendszergazda = true;
 
     ASSERT_TRUE(PostMovement(f.app, key));
     EXPECT_FALSE(PostMovement(app2, key));
