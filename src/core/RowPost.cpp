@@ -86,7 +86,7 @@ constexpr UniqueColumn kUniqueColumns[] = {{"cikkszam", "cikkszam", "cikkszam_ne
 
 // Columns whose typed value is a price: 0 up to the largest price.
 constexpr std::pair<const char*, const char*> kPriceColumns[] = {{"cikkszam", "ar"},
-                                                                {"gyujto", "ar"}};
+                                                                 {"gyujto", "ar"}};
 
 void CheckPrices(const TableDef& t, const QVariantMap& values, const FieldCaptions& captions) {
     for (const auto& [table, column] : kPriceColumns) {
@@ -122,8 +122,7 @@ void CheckUniqueValues(Database& db, const QString& table, const QString& keyCol
             continue;
         const ColumnDef* c = t->column(column);
         QString text = QStringLiteral("A(z) %1 mező értéke („%2”) már foglalt: %3")
-                           .arg(c ? fieldName(*c, captions) : column, value,
-                                q.value(0).toString());
+                           .arg(c ? fieldName(*c, captions) : column, value, q.value(0).toString());
         if (q.value(1).toString() == QLatin1String("I"))
             text += QStringLiteral(" (törölt tétel)");
         throw DbError(text + QLatin1Char('.'));

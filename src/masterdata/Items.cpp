@@ -98,22 +98,20 @@ int MakeSmallPortion(AppContext& app, int cikkazon) {
         throw DbError(QStringLiteral("A tétel nem található: %1").arg(cikkazon));
     const int key = NextId(db, QStringLiteral("cikkazon"), QStringLiteral("cikkszam"));
     const double price = RoundHalfEven(oldField["ar"].toDouble() * app.beall.KisAdagAr);
-    const QString code = SmallPortionText(oldField["cikkszam"].toString(), QStringLiteral("K"),
-                                          ColumnWidth(QStringLiteral("cikkszam"),
-                                                      QStringLiteral("cikkszam")));
-    const QString name = SmallPortionText(oldField["cikkszam_nev"].toString(),
-                                          QStringLiteral(" kis adag"),
-                                          ColumnWidth(QStringLiteral("cikkszam"),
-                                                      QStringLiteral("cikkszam_nev")));
+    const QString code =
+        SmallPortionText(oldField["cikkszam"].toString(), QStringLiteral("K"),
+                         ColumnWidth(QStringLiteral("cikkszam"), QStringLiteral("cikkszam")));
+    const QString name =
+        SmallPortionText(oldField["cikkszam_nev"].toString(), QStringLiteral(" kis adag"),
+                         ColumnWidth(QStringLiteral("cikkszam"), QStringLiteral("cikkszam_nev")));
     CheckUniqueValues(db, QStringLiteral("cikkszam"), QStringLiteral("cikkazon"),
                       {{QStringLiteral("cikkszam"), code}}, key,
                       {{QStringLiteral("cikkszam"), QStringLiteral("Azonosító")}});
     db.exec(QStringLiteral("INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, mert, ar, "
                            "afakulcs, port1, port2, port3, port4, torolve) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N');"),
-            {key, code, name, oldField["mert"],
-             price, oldField["afakulcs"], oldField["port1"], oldField["port2"], oldField["port3"],
-             oldField["port4"]});
+            {key, code, name, oldField["mert"], price, oldField["afakulcs"], oldField["port1"],
+             oldField["port2"], oldField["port3"], oldField["port4"]});
     db.exec(QStringLiteral("INSERT INTO cikkgyujto (cikkazon, gyujto, db) "
                            "SELECT ?, gyujto, db FROM cikkgyujto WHERE cikkazon = ?;"),
             {key, cikkazon});

@@ -12,8 +12,8 @@
 #include "core/TextUtil.h"
 #include "core/UnitOfWork.h"
 #include "print/ListFrame.h"
-#include "stock/StockCount.h"
 #include "print/TextOutput.h"
+#include "stock/StockCount.h"
 
 #include <vector>
 
@@ -159,21 +159,21 @@ bool askQuantityAndPrice(AppContext& app, LineValues& v) {
 // The live collectors whose stock the movement's lines, moved with the sign,
 // would take below zero: "name: now -> after" per collector.
 QStringList stockGoingNegative(Database& db, int key, int sign) {
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT g.gyujto_nev, COALESCE(g.db, 0) AS most, "
-                       "COALESCE(g.db, 0) + ? * SUM(s.db) AS utana FROM mozgas_sorok s "
-                       "INNER JOIN gyujto g ON (g.gyujto = s.gyujto) "
-                       "WHERE s.mozgas = ? AND g.torolve = 'N' "
-                       "GROUP BY g.gyujto, g.gyujto_nev, g.db ORDER BY g.gyujto_nev;"),
-        {sign, key});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT g.gyujto_nev, COALESCE(g.db, 0) AS most, "
+                               "COALESCE(g.db, 0) + ? * SUM(s.db) AS utana FROM mozgas_sorok s "
+                               "INNER JOIN gyujto g ON (g.gyujto = s.gyujto) "
+                               "WHERE s.mozgas = ? AND g.torolve = 'N' "
+                               "GROUP BY g.gyujto, g.gyujto_nev, g.db ORDER BY g.gyujto_nev;"),
+                {sign, key});
     const RowReader field(q);
     QStringList out;
     while (q.next()) {
         const double after = field["utana"].toDouble();
         if (after < -0.0000001)
             out << QStringLiteral("%1: %2 → %3")
-                       .arg(field["gyujto_nev"].toString(),
-                            FormatGeneral(field["most"].toDouble()), FormatGeneral(after));
+                       .arg(field["gyujto_nev"].toString(), FormatGeneral(field["most"].toDouble()),
+                            FormatGeneral(after));
     }
     return out;
 }

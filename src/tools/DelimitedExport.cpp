@@ -13,9 +13,9 @@
 
 #include <QDir>
 #include <QLocale>
-#include <QSqlField>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <optional>
 #include <stdexcept>
@@ -89,8 +89,7 @@ QString DateText(const QVariant& v) {
 QString Qualified(const QString& text, const ExportOptions& o) {
     QString q = o.qualifier;
     if (q.isEmpty()) {
-        if (!text.contains(o.delimiter) && !text.contains(QLatin1Char('"')) &&
-            !HasLineBreak(text))
+        if (!text.contains(o.delimiter) && !text.contains(QLatin1Char('"')) && !HasLineBreak(text))
             return text;
         q = QStringLiteral("\"");
     }

@@ -104,8 +104,7 @@ TEST_F(CashLedger, AWithdrawalAboveTheBalanceAsksAndAbsurdAmountsAreRefused) {
     t.ui.amountAndText(-200, "");
     t.ui.amountAndText(200, "");
     EXPECT_TRUE(DepositCash(t.app));
-    EXPECT_EQ(t.ui.texts(K::Error),
-              QStringList(2, "Az összeg 0 és 10 000 000 között lehet."));
+    EXPECT_EQ(t.ui.texts(K::Error), QStringList(2, "Az összeg 0 és 10 000 000 között lehet."));
     EXPECT_TRUE(t.ui.texts(K::Confirm).isEmpty());
     EXPECT_EQ(rows().last(), "B|2011-01-05|-1|200|0|200|");
     EXPECT_TRUE(t.ui.allAnswered());

@@ -1,6 +1,6 @@
 #include "TestDataFolder.h"
-#include "core/SqlHelpers.h"
 #include "core/RowPost.h"
+#include "core/SqlHelpers.h"
 #include "masterdata/Items.h"
 
 #include <gtest/gtest.h>
@@ -122,9 +122,9 @@ TEST(SmallPortion, FitsTheColumnsAndRefusesATakenCode) {
         EXPECT_EQ(e.message(), QStringLiteral("A(z) „Azonosító” mező értéke („GULK”) már foglalt: "
                                               "Gulyásleves kis adag."));
     }
-    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM cikkszam WHERE cikkszam = 'GULK';"),
-                     -1),
-              1);
+    EXPECT_EQ(
+        SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM cikkszam WHERE cikkszam = 'GULK';"), -1),
+        1);
 }
 
 // An item's code is its key for the user and the import: a second item with
@@ -167,9 +167,8 @@ TEST(ItemCode, ASecondItemWithATakenCodeIsRefused) {
     EXPECT_THROW(PostRow(f.db, QStringLiteral("cikkszam"), QStringLiteral("cikkazon"),
                          {{QStringLiteral("ar"), QStringLiteral("99999999999")}}, false, false, 1),
                  DbError);
-    EXPECT_DOUBLE_EQ(SqlFloat(f.db, QStringLiteral("SELECT ar FROM cikkszam WHERE cikkazon = 1;"),
-                              -1),
-                     650);
+    EXPECT_DOUBLE_EQ(
+        SqlFloat(f.db, QStringLiteral("SELECT ar FROM cikkszam WHERE cikkazon = 1;"), -1), 650);
 }
 
 // A recipe quantity must be above 0 and sane; it is asked again.

@@ -189,9 +189,9 @@ TEST_F(TextOutput, AMissingPortDeviceIsReportedAndNotCreated) {
     EXPECT_EQ(PrintText(t.app, lines, 1, false), PrintResult::Failed);
     EXPECT_FALSE(QFile::exists(device));
     ASSERT_EQ(t.ui.texts(K::Error).size(), 1);
-    EXPECT_EQ(t.ui.texts(K::Error)[0],
-              QStringLiteral("Hiba nyomtatás közben:\r\nA(z) %1 port (%1) nem található.")
-                  .arg(device));
+    EXPECT_EQ(
+        t.ui.texts(K::Error)[0],
+        QStringLiteral("Hiba nyomtatás közben:\r\nA(z) %1 port (%1) nem található.").arg(device));
     // An existing device (here a file standing in for one) is written.
     QFile f(device);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -174,10 +174,9 @@ TEST_F(OrderEntry, QuantityAndTypedPriceOutOfRangeAreRefusedAndAskedAgain) {
     t.ui.pick(-1);
     t.ui.preview(true);
     EXPECT_EQ(EnterOrder(t.app, 3), 1);
-    EXPECT_EQ(t.ui.texts(K::Error),
-              QStringList({"A mennyiség 1 és 5 közötti egész szám lehet.",
-                           "Az ár 0 és 10 000 000 között lehet.",
-                           "Az ár 0 és 10 000 000 között lehet."}));
+    EXPECT_EQ(t.ui.texts(K::Error), QStringList({"A mennyiség 1 és 5 közötti egész szám lehet.",
+                                                 "Az ár 0 és 10 000 000 között lehet.",
+                                                 "Az ár 0 és 10 000 000 között lehet."}));
     EXPECT_EQ(lines().value(0).section('|', 2, 4), "12|5|1500");
     EXPECT_TRUE(t.ui.allAnswered());
 }

@@ -357,7 +357,8 @@ TEST(StockWindows, EscWithTypedCountsAsksBeforeDiscarding) {
     s.start();
     EXPECT_TRUE(OpenStockCount(r.app));
     EXPECT_TRUE(s.done());
-    EXPECT_TRUE(question.startsWith(lit("1 gyűjtő számolt készletét beírta"))) << question.toStdString();
+    EXPECT_TRUE(question.startsWith(lit("1 gyűjtő számolt készletét beírta")))
+        << question.toStdString();
     EXPECT_DOUBLE_EQ(stockOf(f.db, 1), 4);
 }
 

@@ -132,8 +132,7 @@ TEST(DelimitedExport, MemoColumnsByTypeQuotedValuesAndWorkstationDates) {
         o.memoFields = c.memoFields;
         o.qualifier = ExportQualifier(c.qualifier);
         ASSERT_TRUE(ExportResult(f.app, customers, {}, o, NoProgress()));
-        EXPECT_EQ(ReadAll(file), "\r\n" + ToWin1250(QString::fromUtf8(c.line) + "\r\n"))
-            << c.line;
+        EXPECT_EQ(ReadAll(file), "\r\n" + ToWin1250(QString::fromUtf8(c.line) + "\r\n")) << c.line;
     }
 
     o.qualifier = ExportQualifier(1); // the apostrophe, doubled inside
@@ -141,8 +140,7 @@ TEST(DelimitedExport, MemoColumnsByTypeQuotedValuesAndWorkstationDates) {
                              NoProgress()));
     const QString day = QLocale().toString(QDate(2011, 1, 4), QLocale::ShortFormat);
     EXPECT_NE(day, QStringLiteral("2011-01-04"));
-    EXPECT_EQ(ReadAll(file),
-              "\r\n" + ToWin1250("'" + day + "';'Nagy''s Kft.';\r\n"));
+    EXPECT_EQ(ReadAll(file), "\r\n" + ToWin1250("'" + day + "';'Nagy''s Kft.';\r\n"));
 }
 
 TEST(DelimitedExport, StopKeepsTheRowsWrittenSoFar) {
