@@ -24,7 +24,7 @@ const std::vector<MainActionDef>& MainActionDefs() {
         A("aMozgas", QStringLiteral("Mozgás a képernyőn"), "F2"),
         A("aUjNap", QStringLiteral("Új nap létrehozás"), "Ctrl+F7"),
         A("aNapLezar", QStringLiteral("Nap zárása"), "Ctrl+F8", Right::DayClose),
-        A("aBevet", QStringLiteral("Bevételezések"), "F7"),
+        A("aBevet", QStringLiteral("Bevételezések"), "F7", AD),
         A("aBezar", QStringLiteral("Bezár")),
         // Nézet
         A("aBetuNovel", QStringLiteral("Betűméret növelése"), "F11"),

@@ -181,7 +181,9 @@ TEST(Rights, GuardedMainActionsFollowTheRightsTable) {
         {"NNNIN", "aForgArc", nullptr},
         {"NNNNN", "aBeallitas", noRight},
         {"NNNNN", "aNyomBeall", nullptr},
-        {"NNNNN", "aBevet", nullptr},
+        // Stock movements need the stock count's right.
+        {"NNNNN", "aBevet", noRight},
+        {"INNNN", "aBevet", nullptr},
         // The backup holds every password and PIN hash of the store.
         {"NIIII", "aMentes", noRight},
         {"INNNN", "aMentes", nullptr},

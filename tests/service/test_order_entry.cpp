@@ -137,6 +137,51 @@ TEST_F(OrderEntry, CancelledQuantityOrPriceRecordsNothingForThatItem) {
     EXPECT_TRUE(t.ui.allAnswered());
 }
 
+// An absurd, zero or negative quantity, or an absurd typed price, is refused in
+// Hungarian and asked again; only a storno takes a line back.
+TEST_F(OrderEntry, QuantityAndTypedPriceOutOfRangeAreRefusedAndAskedAgain) {
+    const QString range = QStringLiteral("A mennyiség 1 és 999 közötti egész szám lehet.");
+    const struct {
+        double typed;
+        bool negative;
+    } refused[] = {{99999999999.0, false}, {1000, false}, {0, false}, {0.5, false}, {-2, true}};
+    for (const auto& c : refused) {
+        t.ui.clear();
+        ExecSql(t.db, QStringLiteral("DELETE FROM rendelma;"));
+        t.ui.pick(10, 1200);
+        t.ui.quantityAndRemark(c.typed, {});
+        t.ui.quantityAndRemark(999, {});
+        t.ui.pick(-1);
+        t.ui.preview(true);
+        EXPECT_EQ(EnterOrder(t.app, 3), 1) << c.typed;
+        const QStringList errors = t.ui.texts(K::Error);
+        ASSERT_EQ(errors.size(), 1) << c.typed;
+        EXPECT_TRUE(errors[0].startsWith(range)) << errors[0].toStdString();
+        EXPECT_EQ(errors[0].contains(QStringLiteral("sztornóval")), c.negative);
+        EXPECT_EQ(SqlInt(t.db, QStringLiteral("SELECT MIN(db) FROM rendelma;"), 0), 999);
+        EXPECT_TRUE(t.ui.allAnswered());
+    }
+
+    // The largest quantity is a setting; a typed price must be 0 .. 10 000 000.
+    t.ui.clear();
+    ExecSql(t.db, QStringLiteral("DELETE FROM rendelma;"));
+    t.app.beall.MaxMennyiseg = 5;
+    t.ui.pick(12, 0, true);
+    t.ui.quantityAndRemark(6, {});
+    t.ui.quantityAndRemark(5, {});
+    t.ui.number(-100);
+    t.ui.number(1e12);
+    t.ui.number(1500);
+    t.ui.pick(-1);
+    t.ui.preview(true);
+    EXPECT_EQ(EnterOrder(t.app, 3), 1);
+    EXPECT_EQ(t.ui.texts(K::Error), QStringList({"A mennyiség 1 és 5 közötti egész szám lehet.",
+                                                 "Az ár 0 és 10 000 000 között lehet.",
+                                                 "Az ár 0 és 10 000 000 között lehet."}));
+    EXPECT_EQ(lines().value(0).section('|', 2, 4), "12|5|1500");
+    EXPECT_TRUE(t.ui.allAnswered());
+}
+
 TEST_F(OrderEntry, WaiterComesFromThePinTheListOrTheTable) {
     // Without asking: the table's waiter, 0 when it has none (table 3 above).
     t.ui.pick(11, 650);

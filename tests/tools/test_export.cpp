@@ -1,11 +1,13 @@
 #include "TestDataFolder.h"
 #include "ToolsTestUtil.h"
+#include "core/SqlHelpers.h"
 #include "core/Win1250.h"
 #include "tools/DelimitedExport.h"
 #include "tools/SqlScript.h"
 #include "tools/XlsxWriter.h"
 
 #include <QDir>
+#include <QLocale>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -111,6 +113,44 @@ TEST(DelimitedExport, AccentsNumbersMemosAndBlobs) {
     ASSERT_TRUE(ExportResult(f.app, sql, {}, o, NoProgress()));
     EXPECT_EQ(ReadAll(file),
               "\r\n" + ToWin1250(QStringLiteral("árvíztűrő;1250,5;egy,|ketto;BLOB;\r\n")));
+}
+
+// A memo column is known by its type, not by a line break; a value holding the
+// delimiter or a quote is quoted so it stays one column; a date column is
+// written in the workstation's date format.
+TEST(DelimitedExport, MemoColumnsByTypeQuotedValuesAndWorkstationDates) {
+    TestDataFolder f;
+    ExecSql(f.db, QStringLiteral("INSERT INTO ugyfel (ugyfel, ugyfel_nev, megjegyzes) VALUES "
+                                 "(1, 'Kiss; \"Pali\"', 'törzsvendég; VIP');"));
+    ExecSql(f.db, QStringLiteral("INSERT INTO mozgas (mozgas, datum, ugyfel) VALUES "
+                                 "(1, '2011-01-04', 'Nagy''s Kft.');"));
+    const QString file = QDir(f.folder()).filePath(QStringLiteral("ki.csv"));
+    const QString customers = QStringLiteral("SELECT ugyfel_nev, megjegyzes FROM ugyfel;");
+    ExportOptions o = Options(file, {true, true});
+    o.noHeader = true;
+    const struct {
+        bool memoFields;
+        int qualifier;
+        const char* line;
+    } cases[] = {
+        {false, 2, "\"Kiss; \"\"Pali\"\"\";BLOB;"},
+        {true, 2, "\"Kiss; \"\"Pali\"\"\";törzsvendég, VIP;"},
+        {true, 0, "\"Kiss; \"\"Pali\"\"\";\"törzsvendég, VIP\";"},
+        {true, 1, "'Kiss; \"Pali\"';'törzsvendég, VIP';"},
+    };
+    for (const auto& c : cases) {
+        o.memoFields = c.memoFields;
+        o.qualifier = ExportQualifier(c.qualifier);
+        ASSERT_TRUE(ExportResult(f.app, customers, {}, o, NoProgress()));
+        EXPECT_EQ(ReadAll(file), "\r\n" + ToWin1250(QString::fromUtf8(c.line) + "\r\n")) << c.line;
+    }
+
+    o.qualifier = ExportQualifier(1); // the apostrophe, doubled inside
+    ASSERT_TRUE(ExportResult(f.app, QStringLiteral("SELECT datum, ugyfel FROM mozgas;"), {}, o,
+                             NoProgress()));
+    const QString day = QLocale().toString(QDate(2011, 1, 4), QLocale::ShortFormat);
+    EXPECT_NE(day, QStringLiteral("2011-01-04"));
+    EXPECT_EQ(ReadAll(file), "\r\n" + ToWin1250("'" + day + "';'Nagy''s Kft.';\r\n"));
 }
 
 TEST(DelimitedExport, StopKeepsTheRowsWrittenSoFar) {
