@@ -182,7 +182,9 @@ QString EnsureTemplate(const BenchEngine& engine, const BenchSize& size) {
 }
 
 QString EnsureWaiterTemplate(const BenchEngine& engine, int count) {
-    return ensure(engine, QStringLiteral("waiters_%1").arg(count),
+    // Named for the PIN form: a template of slow hashes would be converted
+    // again in every working copy.
+    return ensure(engine, QStringLiteral("waiters_digest_%1").arg(count),
                   [&](Database& db) { GenerateWaiters(db, count); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/Secrets.h"
+#include "core/StoreValues.h"
 #include "core/UnitOfWork.h"
 
 #include <QSqlError>
@@ -216,9 +217,11 @@ QString BenchWaiterPin(int n) {
 }
 
 void GenerateWaiters(Database& db, int count) {
+    const QByteArray key = StorePinKey(db);
     for (int w = 1; w <= count; ++w)
-        db.exec(QStringLiteral("INSERT INTO pincer (pincer, pincer_nev, pin) VALUES (?, ?, ?);"),
-                {w, personName(w), HashPin(BenchWaiterPin(w))});
+        db.exec(QStringLiteral(
+                    "INSERT INTO pincer (pincer, pincer_nev, pinlenyomat) VALUES (?, ?, ?);"),
+                {w, personName(w), PinDigest(key, BenchWaiterPin(w))});
 }
 
 void GenerateBenchData(Database& db, const BenchSize& size) {

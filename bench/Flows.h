@@ -10,8 +10,9 @@
 // and bare_ms hold their mean times, which scripts/bench.sh turns into ratios.
 struct BenchSetup {
     BenchEngine engine;
-    QString templateFolder; // the generated restaurant (a folder or a server URI)
-    QString waiterFolder;   // 50 waiters for the PIN search
+    QString templateFolder;    // the generated restaurant (a folder or a server URI)
+    QString waiterFolder;      // 50 waiters for the PIN search
+    QString manyWaitersFolder; // 500 waiters for the PIN search
 };
 
 void RegisterFlows(const BenchSetup& setup);

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
             setup.engine = engine;
             setup.templateFolder = EnsureTemplate(engine, size);
             setup.waiterFolder = EnsureWaiterTemplate(engine, 50);
+            setup.manyWaitersFolder = EnsureWaiterTemplate(engine, 500);
             setups.push_back(setup);
         }
     } catch (const DbError& e) {

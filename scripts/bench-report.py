@@ -21,9 +21,12 @@ GOALS = {
     "item_list_year": ("ratio", 1.2),
     "archive_day": ("ratio", 1.2),
     "consumption_month": ("ratio", 1.2),
-    "waiter_by_pin_first": ("ms", 2.0),
-    "waiter_by_pin_last": ("ms", 2.0),
-    "waiter_by_pin_miss": ("ms", 2.0),
+    "waiter_by_pin_first": ("ms", 0.1),
+    "waiter_by_pin_last": ("ms", 0.1),
+    "waiter_by_pin_miss": ("ms", 0.1),
+    "waiter_by_pin_first_500": ("ms", 0.1),
+    "waiter_by_pin_last_500": ("ms", 0.1),
+    "waiter_by_pin_miss_500": ("ms", 0.1),
 }
 # Peak memory of printing a year's list or exporting a year's lines against
 # the idle figure.

@@ -12,6 +12,9 @@
 #                   started for the run as for the tests (or ZO_TEST_PG_URI names
 #                   one) and every flow is measured on it too; the server of the
 #                   run is thrown away, so its data is generated again each time.
+#   ZO_BENCH_NO_KITCHEN set: skip the kitchen screens' commit-to-DOM latency
+#                   (bench/kitchen_latency.py: eight headless Chromium screens,
+#                   p50/p95 and posweb's memory, written to $BUILD_DIR/bench-kitchen.jsonl)
 #   ZO_BENCH_NO_MEMORY  set: skip the memory checks (the peak memory of printing a
 #                   year's turnover list and of exporting a year's lines against the idle
 #                   figure, build/bench/zo_bench_memory)
@@ -44,6 +47,14 @@ if [ -z "${ZO_BENCH_NO_MEMORY:-}" ]; then
       QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/zo_bench_memory" "$engine" "$check" \
         >> "$MEMORY" || echo "warning: the memory check $check on $engine failed"
     done
+  done
+fi
+if [ -z "${ZO_BENCH_NO_KITCHEN:-}" ]; then
+  KITCHEN="$BUILD_DIR/bench-kitchen.jsonl"
+  : > "$KITCHEN"
+  for engine in sqlite ${ZO_TEST_PG_URI:+pg}; do
+    ZO_TEST_ENGINE="$engine" /usr/bin/python3 bench/kitchen_latency.py "$BUILD_DIR" \
+      | tee -a "$KITCHEN" || echo "warning: the kitchen latency on $engine failed"
   done
 fi
 export ZO_BENCH_ELAPSED_S=$(( $(date +%s) - START ))

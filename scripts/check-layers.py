@@ -3,7 +3,8 @@
 a lower one, and no two folders include each other (directly or round a loop).
 
 Layers, lowest first: core; the subsystems (app, print, masterdata, stock, cash,
-rooms, tools); service and dbmaint; core/ui; the windows of the subsystems;
+rooms, tools); service and dbmaint; core/ui and web (the web program's
+server above the service); the windows of the subsystems;
 service/ui; the programs."""
 import os
 import re
@@ -14,11 +15,11 @@ RANK = {
     "app": 1, "print": 1, "masterdata": 1, "stock": 1, "cash": 1, "rooms": 1, "tools": 1,
     "reports": 1,
     "service": 2, "dbmaint": 2,
-    "core/ui": 3,
+    "core/ui": 3, "web": 3,
     "app/ui": 4, "print/ui": 4, "masterdata/ui": 4, "stock/ui": 4, "cash/ui": 4,
     "rooms/ui": 4, "tools/ui": 4, "dbmaint/ui": 4, "reports/ui": 4,
     "service/ui": 5,
-    "pos": 6, "helpdoc": 6, "dbmaint/program": 6,
+    "pos": 6, "posweb": 6, "helpdoc": 6, "dbmaint/program": 6,
 }
 # Backends handed in from outside sit with the windows.
 EXTRA = {"print/backend": 3}

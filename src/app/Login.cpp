@@ -6,6 +6,7 @@
 #include "core/RowReader.h"
 #include "core/Schema.h"
 #include "core/Secrets.h"
+#include "core/UnitOfWork.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -32,12 +33,73 @@ QString LoggedCode(Database& db, const QString& code) {
                   : QString::fromLatin1(kUnknownLoginCode);
 }
 
-// After a few failures in a row every further one waits longer, up to a limit,
-// so that guessing passwords at the till is slow.
-int FailedLoginDelayMs(int failuresInARow) {
-    if (failuresInARow < 3)
+const QString kFailureTimeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
+
+struct FailedChecks {
+    int inARow = 0;
+    QDateTime last;
+};
+
+FailedChecks ReadFailedChecks(Database& db, const QString& loggedCode) {
+    FailedChecks f;
+    CachedQuery q = db.execCached(
+        QStringLiteral("SELECT hibak, utolso FROM belephiba WHERE felhasznalo = ?;"), {loggedCode});
+    if (q.next()) {
+        f.inARow = q.value(0).toInt();
+        f.last = QDateTime::fromString(q.value(1).toString(), kFailureTimeFormat);
+    }
+    return f;
+}
+
+qint64 WaitLeftMs(const AppContext& app, const FailedChecks& f) {
+    const int delay = FailedCheckDelayMs(f.inARow);
+    if (delay == 0 || !f.last.isValid())
         return 0;
-    return std::min(16000, 1000 << std::min(4, failuresInARow - 3));
+    // A clock set back never makes the wait longer than the delay itself.
+    return std::clamp<qint64>(delay - f.last.msecsTo(app.clock.now()), 0, delay);
+}
+
+// The log row of one password check and the count of failures in a row of
+// its code, in one unit of work.
+void RecordCheck(AppContext& app, const QString& loggedCode, bool passed) {
+    const QDateTime now = app.clock.now();
+    UnitOfWork uow(app.db);
+    app.db.run(
+        QStringLiteral("INSERT INTO naplo (datum, felhasznalo, sikeres, ido) "
+                       "VALUES (?, ?, ?, ?);"),
+        {now.date(), loggedCode, passed ? QStringLiteral("I") : QStringLiteral("N"), now.time()});
+    if (passed) {
+        app.db.run(QStringLiteral("DELETE FROM belephiba WHERE felhasznalo = ?;"), {loggedCode});
+    } else {
+        const QString when = now.toString(kFailureTimeFormat);
+        if (app.db.run(QStringLiteral("UPDATE belephiba SET hibak = hibak + 1, utolso = ? "
+                                      "WHERE felhasznalo = ?;"),
+                       {when, loggedCode}) == 0)
+            app.db.run(QStringLiteral("INSERT INTO belephiba (felhasznalo, hibak, utolso) "
+                                      "VALUES (?, 1, ?);"),
+                       {loggedCode, when});
+    }
+    uow.commit();
+}
+
+QString WaitMessage(qint64 ms) {
+    return QStringLiteral("Túl sok sikertelen próbálkozás. Várj még %1 másodpercet.")
+        .arg((ms + 999) / 1000);
+}
+
+// Every password check of the login window: refused unchecked while the code
+// still waits after failures, else checked, logged and counted.
+std::optional<TJog> CheckedLogin(AppContext& app, const QString& code, const QString& password) {
+    const QString logged = LoggedCode(app.db, code);
+    if (const qint64 wait = WaitLeftMs(app, ReadFailedChecks(app.db, logged)); wait > 0) {
+        app.ui.ErrorBox(WaitMessage(wait));
+        return std::nullopt;
+    }
+    std::optional<TJog> jog = CheckCredentials(app.db, code, password);
+    RecordCheck(app, logged, jog.has_value());
+    if (!jog)
+        app.ui.ErrorBox(kInvalidLogin);
+    return jog;
 }
 
 } // namespace
@@ -66,29 +128,21 @@ std::optional<TJog> CheckCredentials(Database& db, const QString& code, const QS
     return std::nullopt;
 }
 
+int LoginWaitMs(AppContext& app, const QString& code) {
+    return int(WaitLeftMs(app, ReadFailedChecks(app.db, LoggedCode(app.db, code))));
+}
+
 bool LoginAttempt(AppContext& app, const QString& code, const QString& password) {
-    const std::optional<TJog> jog = CheckCredentials(app.db, code, password);
-    const QDateTime now = app.clock.now();
-    // A single statement outside any unit of work: it is on disk when exec returns.
-    app.db.exec(QStringLiteral("INSERT INTO naplo (datum, felhasznalo, sikeres, ido) "
-                               "VALUES (?, ?, ?, ?);"),
-                {now.date(), LoggedCode(app.db, code),
-                 jog ? QStringLiteral("I") : QStringLiteral("N"), now.time()});
-    if (!jog) {
-        app.clock.wait(FailedLoginDelayMs(++app.state.FailedLogins));
-        app.ui.ErrorBox(kInvalidLogin);
+    const std::optional<TJog> jog = CheckedLogin(app, code, password);
+    if (!jog)
         return false;
-    }
-    app.state.FailedLogins = 0;
     app.jog = *jog;
     return true;
 }
 
 bool ChangePassword(AppContext& app, const QString& code, const QString& password) {
-    if (!CheckCredentials(app.db, code, password)) {
-        app.ui.ErrorBox(kInvalidLogin);
+    if (!CheckedLogin(app, code, password))
         return false;
-    }
     QString first;
     if (!app.ui.AskText(QStringLiteral("Jelszó megadása"), QStringLiteral("Add meg az új jelszót"),
                         first, QLatin1Char('*'), true))

@@ -46,6 +46,7 @@ const SettingKey kKeys[] = {
     // Edited in the settings window, so it is kept across restarts as well.
     {"Alapertek", "KisAdagAr", &TBeall::KisAdagAr},
     {"Alapertek", "VanAdossag", &TBeall::VanAdossag},
+    {"Alapertek", "MaxMennyiseg", &TBeall::MaxMennyiseg},
     {"Alapertek", "BetuMeret", &TBeall::BetuMeret},
     {"Alapertek", "MutatAfa", &TBeall::MutatAfa},
     {"Alapertek", "PincerNyom", &TBeall::PincerNyom},

@@ -14,6 +14,7 @@
 #include "core/Schema.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
+#include "core/Version.h"
 #include "print/ReceiptWidth.h"
 
 #include <QDir>
@@ -21,7 +22,8 @@
 #include <QSqlQuery>
 
 QString MainCaption(const QString& owner) {
-    return QStringLiteral("Zelmo.One 17.0.0.503: [") + owner + QStringLiteral("]");
+    return QStringLiteral("Zelmo.One ") + ProgramVersion() + QStringLiteral(": [") + owner +
+           QStringLiteral("]");
 }
 
 void LoadOwner(AppContext& app) {
@@ -71,19 +73,24 @@ void OpenDatabase(AppContext& app) {
                                   password, QLatin1Char('*'));
         };
         OpenDataFolder(app.db, app.beall.utvonal, ask);
+        RequireStoreTables(app.db);
     } catch (const DbError& e) {
-        // A server names its reason (address, login, ...); a folder without a
-        // database says all in the sentence.
-        app.ui.ErrorBox(IsServerLocation(app.beall.utvonal)
-                            ? QStringLiteral("Adatbázis megnyitása sikertelen\r\n") + e.message()
-                            : QStringLiteral("Adatbázis megnyitása sikertelen"));
+        // The reason (a server's address or login, a missing or damaged
+        // database file) and the way out follow the sentence.
+        app.ui.ErrorBox(QStringLiteral("Adatbázis megnyitása sikertelen\r\n") + e.message());
         app.state.StartFailed = true;
     }
 }
 
 void RunSteps(AppContext& app, const StartupServices& s) {
     MainState& st = app.state;
-    UpgradeSchema(app.db);
+    // The full version change only when the store was left by another version.
+    if (!SchemaIsCurrent(app.db))
+        UpgradeSchema(app.db);
+
+    // The windows the day needs are built while the first window waits for typing.
+    if (s.whileWaitingForLogin)
+        s.whileWaitingForLogin();
 
     if (!UsersExist(app.db) && !AskAndCreateFirstAdministrator(app)) {
         st.StartFailed = true;
@@ -140,6 +147,8 @@ bool RunStartup(AppContext& app, const StartupServices& s) {
     OpenDatabase(app);
     if (st.StartFailed)
         return false;
+    if (s.storeOpened)
+        s.storeOpened(app);
 
     try {
         RunSteps(app, s);

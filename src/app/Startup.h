@@ -17,8 +17,15 @@ struct StartupServices {
     std::function<void(AppContext&)> loadSettings;
     // Writes beall.utvonal under "Utvonal" in "Alapertek" at once.
     std::function<void(AppContext&)> writeDataFolder;
+    // Called as soon as the store is open, before the login window: the
+    // program marks the store as in use from here on.
+    std::function<void(AppContext&)> storeOpened;
     // Opens the business day and shift chosen at start (the day cycle).
     std::function<bool(AppContext&, int shift, const QDate& day)> openDay;
+    // Called once the store is open and current, just before the first window
+    // that waits for the user (the first administrator, the login): the
+    // program builds its main window and board while that window waits.
+    std::function<void()> whileWaitingForLogin;
 };
 
 // Reads the first tulajdonos row into the owner fields of TBeall.

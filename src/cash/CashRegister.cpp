@@ -6,6 +6,7 @@
 #include "core/DbError.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
+#include "core/InputLimits.h"
 #include "core/Rights.h"
 #include "core/RowReader.h"
 #include "core/SqlHelpers.h"
@@ -31,13 +32,30 @@ bool PostManual(AppContext& app, bool deposit) {
         return false;
     double amount = 0;
     QString remark;
-    if (!app.ui.AskAmountAndText(deposit ? QStringLiteral("Kp berakás")
-                                         : QStringLiteral("Kp kivét"),
-                                 deposit ? QStringLiteral("Mekkora összeget raksz be?")
-                                         : QStringLiteral("Mekkora összeget veszel ki?"),
-                                 amount, QStringLiteral("Megjegyzés"), remark))
-        return false;
+    for (;;) {
+        if (!app.ui.AskAmountAndText(deposit ? QStringLiteral("Kp berakás")
+                                             : QStringLiteral("Kp kivét"),
+                                     deposit ? QStringLiteral("Mekkora összeget raksz be?")
+                                             : QStringLiteral("Mekkora összeget veszel ki?"),
+                                     amount, QStringLiteral("Megjegyzés"), remark))
+            return false;
+        const QString refusal = CheckCashAmount(amount);
+        if (refusal.isEmpty())
+            break;
+        app.ui.ErrorBox(refusal);
+    }
     try {
+        if (!deposit) {
+            const double balance = LastCashBalance(app);
+            if (amount > balance + 0.005 &&
+                !app.ui.ConfirmBoxDefaultNo(
+                    QStringLiteral("A kivét (%1 Ft) nagyobb, mint a kassza egyenlege (%2 Ft).\r\n"
+                                   "Mégis kiveszi?")
+                        .arg(FormatNumber(amount, QStringLiteral("### ### ##0")),
+                             FormatNumber(balance, QStringLiteral("### ### ##0"))),
+                    QStringLiteral("Figyelmeztetés")))
+                return false;
+        }
         PostCash(app, deposit ? QStringLiteral("B") : QStringLiteral("K"), remark, -1,
                  deposit ? amount : -amount);
     } catch (const DbError& e) {

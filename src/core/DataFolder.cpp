@@ -6,6 +6,7 @@
 #include "core/SqlDialect.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <libpq-fe.h>
 
@@ -49,6 +50,38 @@ void RequireTextSupport(Database& db) {
 }
 
 } // namespace
+
+QString PasswordInLocationText() {
+    return QStringLiteral(
+        "Az adatbázis-kiszolgáló címében ne legyen jelszó: a parancssorban és a beállítási "
+        "fájlban mások is láthatják. A jelszót a ~/.pgpass fájl adja, vagy a PGPASSFILE "
+        "környezeti változóban megnevezett fájl, vagy a pos program induláskor kéri.");
+}
+
+QString StoreFileProblem(const QString& file) {
+    QFile f(file);
+    // A file that cannot be read is not said to be damaged: opening it
+    // reports why.
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    if (f.size() == 0)
+        return QStringLiteral("A fájl üres (0 bájt).");
+    static const QByteArray kHeader("SQLite format 3\0", 16);
+    if (f.read(kHeader.size()) != kHeader)
+        return QStringLiteral("A fájl nem adatbázisfájl (hibás fejléc).");
+    return {};
+}
+
+QString DamagedStoreMessage(const QString& file, const QString& reason) {
+    const QString folder = QDir::toNativeSeparators(QFileInfo(file).absolutePath());
+    return QStringLiteral(
+               "Az adatbázisfájl sérült vagy nem adatbázis:\r\n%1\r\n%2\r\n\r\n"
+               "A program nem hoz létre helyette új, üres adatbázist. Zárja be a programot minden "
+               "gépen, majd futtassa a karbantartást (dbmaint --repair \"%3\", vagy a "
+               "karbantartó program „2. Karbantartás” gombja), vagy állítsa vissza a legutóbbi "
+               "biztonsági mentést az Archiv mappából (dbmaint --restore ARCHÍVUM \"%3\").")
+        .arg(QDir::toNativeSeparators(file), reason, folder);
+}
 
 QString DatabaseFile(const QString& dataFolder) {
     return QDir(dataFolder).filePath(QString::fromLatin1(kDatabaseFileName));
@@ -118,6 +151,43 @@ void OpenDataFolder(Database& db, const QString& location, const PasswordPrompt&
     }
     const QString file = DatabaseFile(location);
     if (!QFileInfo(file).isFile())
-        throw DbError(QStringLiteral("Nincs adatbázis a mappában: %1").arg(location));
-    db.open(file);
+        throw DbError(QStringLiteral("Nincs adatbázis a mappában: %1")
+                          .arg(QDir::toNativeSeparators(location)));
+    if (const QString problem = StoreFileProblem(file); !problem.isEmpty())
+        throw DbError(DamagedStoreMessage(file, problem));
+    try {
+        db.open(file);
+    } catch (const DbError& e) {
+        // The engine's own word on a damaged file (the rest of the gateway's
+        // sentence is said better by the damaged-store message).
+        const QString sentence = QString::fromUtf8(kDamagedFileSentence);
+        if (!e.message().startsWith(sentence))
+            throw;
+        throw DbError(DamagedStoreMessage(file, e.message().section(QStringLiteral("\r\n"), 1)));
+    }
+    RequireStoreTables(db);
+}
+
+void RequireStoreTables(Database& db) {
+    QString problem;
+    try {
+        if (db.tables().isEmpty())
+            problem = QStringLiteral("Az adatbázisban nincs egyetlen tábla sem.");
+    } catch (const DbError& e) {
+        problem = e.message().startsWith(QString::fromUtf8(kDamagedFileSentence))
+                      ? e.message().section(QStringLiteral("\r\n"), 1)
+                      : e.message();
+    }
+    if (problem.isEmpty())
+        return;
+    const QString location = db.location();
+    db.close();
+    if (!IsServerLocation(location))
+        throw DbError(DamagedStoreMessage(location, problem));
+    throw DbError(
+        QStringLiteral("%1\r\n%2\r\n\r\nA program nem hoz létre benne új, üres "
+                       "adatszerkezetet. Új adatbázisnál hozza létre: dbmaint --create \"%2\"; "
+                       "ha az adatok elvesztek, állítsa vissza a legutóbbi biztonsági mentést "
+                       "(dbmaint --restore ARCHÍVUM \"%2\").")
+            .arg(problem, location));
 }

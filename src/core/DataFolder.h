@@ -14,8 +14,23 @@ class Database;
 // written to the settings file (libpq reads passwords from ~/.pgpass).
 bool LocationHoldsPassword(const QString& location);
 
+// The Hungarian refusal of a server URI that carries a password, naming the
+// safe ways to give one.
+QString PasswordInLocationText();
+
 // The database file of a data folder.
 QString DatabaseFile(const QString& dataFolder);
+
+// Why a data folder's database file cannot be our store (empty, not a
+// database file); empty when it may be one. Reads only the file's header.
+QString StoreFileProblem(const QString& file);
+// The sentence the gateway puts before the engine's message when the engine
+// finds the database file damaged (malformed, not a database).
+inline constexpr const char* kDamagedFileSentence = "Az adatbázisfájl sérült.";
+
+// The message of a damaged store: the file, the reason and the ways out (the
+// maintenance's repair, the backups). Nothing is ever created over it.
+QString DamagedStoreMessage(const QString& file, const QString& reason);
 // True when the folder holds a database file; a server location always counts
 // as holding one (the database itself is made on the server).
 bool DataFolderHasDatabase(const QString& location);
@@ -31,5 +46,12 @@ bool CreateDataFolder(const QString& location);
 using PasswordPrompt = std::function<bool(QString& password)>;
 
 // Opens the database of an existing data folder (never creates one) or of a
-// server. Throws DbError when there is none or it cannot be opened.
+// server. Throws DbError when there is none or it cannot be opened; a file
+// that is empty, no database or holds no tables is refused as a damaged store
+// (DamagedStoreMessage).
 void OpenDataFolder(Database& db, const QString& location, const PasswordPrompt& ask = {});
+
+// Refuses (closes the database and throws DbError) a store without a single
+// table: on a file the damaged-store message, on a server one that points to
+// creating the schema or restoring a backup.
+void RequireStoreTables(Database& db);

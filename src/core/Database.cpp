@@ -1,5 +1,6 @@
 #include "core/Database.h"
 
+#include "core/DataFolder.h"
 #include "core/Presence.h"
 
 #include <QAtomicInt>
@@ -44,6 +45,14 @@ QString FailureSentence(const QSqlError& err) {
     if (code == QLatin1String("1299") || code == QLatin1String("23502") ||
         text.contains(QLatin1String("NOT NULL constraint")))
         return QStringLiteral("Egy kötelező adat hiányzik, ezért a sor nem menthető.");
+    // SQLite: SQLITE_CORRUPT, SQLITE_NOTADB (with their extended codes).
+    if (const int primary = code.toInt() & 0xff;
+        !code.isEmpty() && (primary == 11 || primary == 26) && code.size() <= 4 &&
+        code.front().isDigit() && !code.startsWith(QLatin1Char('0')))
+        return QString::fromUtf8(kDamagedFileSentence) +
+               QStringLiteral(" Zárja be a programot minden gépen, majd futtassa a karbantartást "
+                              "(dbmaint --repair ADATMAPPA), vagy állítsa vissza a legutóbbi "
+                              "biztonsági mentést (dbmaint --restore ARCHÍVUM ADATMAPPA).");
     if (code == QLatin1String("22001") || code == QLatin1String("22003"))
         return QStringLiteral("Egy beírt érték túl hosszú vagy túl nagy az adatbázis mezőjéhez.");
     return QStringLiteral("Az adatbázis-művelet nem sikerült.");

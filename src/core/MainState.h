@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 
 // State of the main window that flows read and change.
 struct MainState {
@@ -12,8 +13,10 @@ struct MainState {
     bool StartFailed = false;
     int LastBillNo = -1;
     bool LinesLocked = false;
-    // Failed logins in a row since the last successful one.
-    int FailedLogins = 0;
+    // Wrong waiter PINs in a row on this till since the last right one, and
+    // when the PIN may be asked again.
+    int FailedPins = 0;
+    QDateTime PinRetryAt;
 
     bool HasOpenDay() const { return BusinessDate.isValid(); }
     // The day-group actions (orders, settlement, moves, day close) may run.

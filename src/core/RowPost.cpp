@@ -1,11 +1,14 @@
 #include "core/RowPost.h"
 
 #include "core/Database.h"
+#include "core/InputLimits.h"
 #include "core/Schema.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
 
 #include <QHash>
+#include <QSqlQuery>
+#include <utility>
 
 namespace {
 
@@ -71,7 +74,60 @@ QStringList requiredColumns(const QString& table) {
     return required.value(table);
 }
 
+// Columns no two rows may share, with the column that names the row holding
+// a value already: the items' codes (the import and the lookups find an item
+// by its code, deleted items included).
+struct UniqueColumn {
+    const char* table;
+    const char* column;
+    const char* nameColumn;
+};
+constexpr UniqueColumn kUniqueColumns[] = {{"cikkszam", "cikkszam", "cikkszam_nev"}};
+
+// Columns whose typed value is a price: 0 up to the largest price.
+constexpr std::pair<const char*, const char*> kPriceColumns[] = {{"cikkszam", "ar"},
+                                                                 {"gyujto", "ar"}};
+
+void CheckPrices(const TableDef& t, const QVariantMap& values, const FieldCaptions& captions) {
+    for (const auto& [table, column] : kPriceColumns) {
+        if (t.name != QLatin1String(table))
+            continue;
+        const QVariant v = values.value(QLatin1String(column));
+        const ColumnDef* c = t.column(QLatin1String(column));
+        if (!c || v.isNull() || !v.isValid())
+            continue;
+        const QString refusal = CheckPrice(v.toDouble());
+        if (!refusal.isEmpty())
+            throw DbError(QStringLiteral("%1: %2").arg(fieldName(*c, captions), refusal));
+    }
+}
+
 } // namespace
+
+void CheckUniqueValues(Database& db, const QString& table, const QString& keyColumn,
+                       const QVariantMap& values, int ownKey, const FieldCaptions& captions) {
+    const TableDef* t = FindTable(table);
+    if (!t)
+        return;
+    for (const UniqueColumn& u : kUniqueColumns) {
+        const QString column = QLatin1String(u.column);
+        if (table != QLatin1String(u.table) || !values.contains(column))
+            continue;
+        const QString value = values.value(column).toString();
+        QSqlQuery q = db.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %5 <> ?;")
+                                  .arg(QLatin1String(u.nameColumn), QLatin1String("torolve"),
+                                       t->name, column, keyColumn),
+                              {value, ownKey});
+        if (!q.next())
+            continue;
+        const ColumnDef* c = t->column(column);
+        QString text = QStringLiteral("A(z) %1 mező értéke („%2”) már foglalt: %3")
+                           .arg(c ? fieldName(*c, captions) : column, value, q.value(0).toString());
+        if (q.value(1).toString() == QLatin1String("I"))
+            text += QStringLiteral(" (törölt tétel)");
+        throw DbError(text + QLatin1Char('.'));
+    }
+}
 
 void CheckRequiredFields(const QString& table, const QVariantMap& values, bool insert,
                          const FieldCaptions& captions) {
@@ -99,6 +155,8 @@ int PostRow(Database& db, const QString& table, const QString& keyColumn, QVaria
     UnitOfWork uow(db);
     if (insert && assignKey)
         values[keyColumn] = NextId(db, keyColumn, table);
+    CheckUniqueValues(db, table, keyColumn, values,
+                      insert ? values.value(keyColumn).toInt() : originalKey, captions);
     QStringList names;
     QVariantList params;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
@@ -108,6 +166,10 @@ int PostRow(Database& db, const QString& table, const QString& keyColumn, QVaria
         names << c->name;
         params << checked(*c, it.value(), captions);
     }
+    QVariantMap typed;
+    for (int i = 0; i < names.size(); ++i)
+        typed.insert(names[i], params[i]);
+    CheckPrices(*t, typed, captions);
     if (insert) {
         QStringList marks;
         for (int i = 0; i < names.size(); ++i)

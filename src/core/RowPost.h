@@ -15,6 +15,12 @@ using FieldCaptions = QHash<QString, QString>;
 void CheckRequiredFields(const QString& table, const QVariantMap& values, bool insert,
                          const FieldCaptions& captions = {});
 
+// Refuses (DbError, Hungarian) a value that another row of the table already
+// holds in a column no two rows may share (the items' codes, deleted items
+// included), naming the row that has it. ownKey is the row's own key.
+void CheckUniqueValues(Database& db, const QString& table, const QString& keyColumn,
+                       const QVariantMap& values, int ownKey, const FieldCaptions& captions = {});
+
 // Writes the row an edit window worked on, in one unit of work.
 //
 // values maps column names of the table (checked against the schema) to the
@@ -24,8 +30,9 @@ void CheckRequiredFields(const QString& table, const QVariantMap& values, bool i
 // unit of work, otherwise the key in values is used (and a taken key fails).
 // Edit: the row whose key equals originalKey is updated.
 // Returns the row's key. Throws DbError with the engine's message, or with a
-// Hungarian message for an empty name or code (CheckRequiredFields) or a value
-// that does not fit its column, naming the field by its caption.
+// Hungarian message for an empty name or code (CheckRequiredFields), a value
+// that does not fit its column, a price out of range or a taken item code
+// (CheckUniqueValues), naming the field by its caption.
 int PostRow(Database& db, const QString& table, const QString& keyColumn, QVariantMap values,
             bool insert, bool assignKey, int originalKey = -1, const FieldCaptions& captions = {});
 

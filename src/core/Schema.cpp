@@ -5,7 +5,10 @@
 #include "core/Defaults.h"
 #include "core/Secrets.h"
 #include "core/SqlDialect.h"
+#include "core/StoreValues.h"
 #include "core/UnitOfWork.h"
+
+#include <QCryptographicHash>
 
 namespace {
 
@@ -139,9 +142,10 @@ std::vector<TableDef> buildSchema() {
          L({"az"}),
          {}});
     s.push_back({"pincer",
-                 {integer("pincer"), chr("pincer_nev", 20), chr("pin", kSecretHashWidth)},
+                 {integer("pincer"), chr("pincer_nev", 20), chr("pin", kSecretHashWidth),
+                  chr("pinlenyomat", kPinDigestWidth)},
                  L({"pincer"}),
-                 L({"pincer_nev", "pin"})});
+                 L({"pincer_nev", "pin", "unique:pinlenyomat"})});
     // The history is read by date: the reports of a day, a shift or a period.
     // The day close carries each line's kitchen times (sent, ready) along.
     std::vector<ColumnDef> history = orderLineColumns(false);
@@ -149,9 +153,10 @@ std::vector<TableDef> buildSchema() {
     history.push_back(chr("kesz", kStampWidth));
     s.push_back({"rendeles", history, L({"rendelesazon"}), L({"datum"})});
     // The open lines are read by table and paid flag (the board, the bill),
-    // and all of them by paid flag (the day close).
-    s.push_back(
-        {"rendelma", orderLineColumns(true), L({"rendelesazon"}), L({"asztal", "fizetve,asztal"})});
+    // and all of them by paid flag (the day close); the next bill number is
+    // the largest one plus one, read from the end of its index.
+    s.push_back({"rendelma", orderLineColumns(true), L({"rendelesazon"}),
+                 L({"asztal", "fizetve,asztal", "rendeles"})});
     s.push_back(
         {"storno", {integer("storno"), chr("storno_nev", 20)}, L({"storno"}), L({"storno_nev"})});
     s.push_back({"szoba",
@@ -202,12 +207,36 @@ std::vector<TableDef> buildSchema() {
                   chr("ido", kStampWidth)},
                  L({"muvelet"}),
                  {}});
+    // Paired browser devices (kitchen screens, waiters' phones): the token
+    // only as a hash; a revoked device keeps its row for the list.
+    s.push_back({"eszkoz",
+                 {autoinc("eszkoz"), chr("eszkoz_nev", 40), chr("fajta", 10), integer("allomas"),
+                  chr("token_hash", 64), chr("letrehozva", 19), chr("utoljara", 19),
+                  chr("visszavonva", 1)},
+                 L({"eszkoz"}),
+                 L({"token_hash"})});
+    // One-time pairing codes, only as hashes, valid until lejar and used once.
+    s.push_back({"parositas",
+                 {autoinc("parositas"), chr("kod_hash", 64), chr("fajta", 10), integer("allomas"),
+                  chr("lejar", 19), chr("felhasznalva", 1), integer("eszkoz")},
+                 L({"parositas"}),
+                 L({"kod_hash"})});
     s.push_back({"tulajdonos",
                  {chr("tulajdonos", 100), chr("telefon", 25), chr("mobil", 25), chr("fax", 25),
                   chr("irsz", 5), chr("varos", 25), chr("cim", 50), chr("adoszam", 11),
                   chr("bankszamlaszam", 24)},
                  L({"tulajdonos"}),
                  {}});
+    // Failed password checks in a row per user code ("?" for codes no user
+    // has) and when the last one failed (ISO date and time to the
+    // millisecond): the login slow-down survives a restart.
+    s.push_back({"belephiba",
+                 {chr("felhasznalo", 20), integer("hibak"), chr("utolso", 23)},
+                 L({"felhasznalo"}),
+                 {}});
+    // Values of the store itself: the key of the waiters' PIN digests and the
+    // schema version the store was last brought to.
+    s.push_back({"rendszer", {chr("nev", 20), chr("ertek", 100)}, L({"nev"}), {}});
     return s;
 }
 
@@ -258,8 +287,21 @@ QString CreateTableSql(const SqlDialect& d, const TableDef& t) {
     return QStringLiteral("CREATE TABLE %1 (%2);").arg(t.name, parts.join(QStringLiteral(", ")));
 }
 
+namespace {
+
+const QLatin1String kUniquePrefix("unique:");
+
+bool IsUniqueIndex(const QString& index) {
+    return index.startsWith(kUniquePrefix);
+}
+
+// Raise when an upgrade gains a data step that the table alone does not show.
+constexpr int kUpgradeRevision = 1;
+
+} // namespace
+
 QStringList IndexColumns(const QString& index) {
-    return index.split(QLatin1Char(','));
+    return index.mid(IsUniqueIndex(index) ? kUniquePrefix.size() : 0).split(QLatin1Char(','));
 }
 
 QString IndexName(const QString& table, const QString& index) {
@@ -269,11 +311,39 @@ QString IndexName(const QString& table, const QString& index) {
 QString CreateIndexSql(const SqlDialect& d, const TableDef& t, const QString& index) {
     const QStringList columns = IndexColumns(index);
     QList<bool> text;
+    const bool unique = IsUniqueIndex(index);
     for (const QString& column : columns) {
         const ColumnDef* c = t.column(column);
-        text << (columns.size() == 1 && c && c->type == ColType::Char);
+        text << (!unique && columns.size() == 1 && c && c->type == ColType::Char);
     }
-    return d.createIndex(IndexName(t.name, index), t.name, columns, text);
+    QString sql = d.createIndex(IndexName(t.name, index), t.name, columns, text);
+    if (unique)
+        sql.replace(QStringLiteral("CREATE INDEX"), QStringLiteral("CREATE UNIQUE INDEX"));
+    return sql;
+}
+
+QString SchemaVersion() {
+    QByteArray text = QByteArray::number(kUpgradeRevision);
+    for (const TableDef& t : SchemaTables()) {
+        text += '|' + t.name.toUtf8() + '(' + t.primaryKey.join(QLatin1Char(',')).toUtf8() + ')';
+        for (const ColumnDef& c : t.columns)
+            text += ' ' + c.name.toUtf8() + ':' + QByteArray::number(int(c.type)) + ':' +
+                    QByteArray::number(c.width);
+        for (const QString& i : t.indexes)
+            text += " #" + i.toUtf8();
+    }
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex().left(16));
+}
+
+bool SchemaIsCurrent(Database& db) {
+    // Every table is there (one dropped by hand is supplied by the upgrade),
+    // and the stored version is this one.
+    const QStringList present = db.tables();
+    for (const TableDef& t : SchemaTables())
+        if (!present.contains(t.name, Qt::CaseInsensitive))
+            return false;
+    return StoreValue(db, QString::fromLatin1(kSchemaVersionName)) == SchemaVersion();
 }
 
 QString AddColumnSql(const SqlDialect& d, const QString& table, const QString& column) {
@@ -333,6 +403,8 @@ void CreateSchema(Database& db) {
                 "VALUES (1, NULL, 'I', 'N', 'N', 'N', 'N', 'N', 'N', ?, 0, 'N', 0, 0, 27);"),
             {HashSecret(QString::fromUtf8(kDefaultServiceChargePassword))});
     db.exec(QStringLiteral("INSERT INTO tulajdonos (tulajdonos) VALUES ('');"));
+    EnsureStorePinKey(db);
+    SetStoreValue(db, QString::fromLatin1(kSchemaVersionName), SchemaVersion());
     uow.commit();
 }
 
@@ -506,6 +578,8 @@ QStringList UpgradeSchema(Database& db, const UpgradeProgress& progress) {
                     .arg(t, atvisz.name, db.dialect().columnType(atvisz)));
         done << t + QStringLiteral(".atvisz");
     }
+    EnsureStorePinKey(db);
+    SetStoreValue(db, QString::fromLatin1(kSchemaVersionName), SchemaVersion());
     uow.commit();
     return done;
 }

@@ -24,7 +24,8 @@ struct TableDef {
     std::vector<ColumnDef> columns;
     QStringList primaryKey;
     // Secondary indexes in creation order: a column, or columns joined by
-    // commas ("fizetve,asztal") for an index over several.
+    // commas ("fizetve,asztal") for an index over several. "unique:" before
+    // the columns makes a unique index that compares exactly.
     QStringList indexes;
 
     const ColumnDef* column(const QString& name) const;
@@ -33,6 +34,8 @@ struct TableDef {
 // Width of the password, PIN and storno/service-charge password columns: they
 // hold libsodium hash strings, never the secret itself.
 inline constexpr int kSecretHashWidth = 128;
+// Width of a waiter's PIN digest (hexadecimal, see PinDigest).
+inline constexpr int kPinDigestWidth = 64;
 
 // Where a long upgrade reports how far it is: after each table of the schema,
 // and per customer while debt balances are recomputed (the second is called
@@ -52,6 +55,14 @@ struct UpgradeProgress {
 // changes nothing. Returns "table.column" of every column added, the name of
 // every table created and "cassatip.H" when that row was added.
 QStringList UpgradeSchema(Database& db, const UpgradeProgress& progress = {});
+
+// The version of the schema table: a digest of every table, column, type,
+// width and index, and of the revision of the upgrade's data steps. The store
+// keeps the version it was created or last upgraded with.
+QString SchemaVersion();
+// True when the store was brought to this program's schema and still has all
+// its tables: a start-up then skips the upgrade. Two cheap reads.
+bool SchemaIsCurrent(Database& db);
 
 // How old rows get a column the upgrade adds: a value, or an SQL expression
 // over the row's own columns (our own constant text); both empty: null.

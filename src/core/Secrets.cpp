@@ -4,6 +4,8 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+
 namespace {
 
 void ensureSodium() {
@@ -48,4 +50,31 @@ bool PasswordMatches(const QString& storedHash, const QString& typed) {
     if (storedHash.isEmpty())
         return typed.isEmpty();
     return VerifySecret(storedHash, typed);
+}
+
+QString NewSecretKeyHex(int bytes) {
+    ensureSodium();
+    QByteArray key(bytes, Qt::Uninitialized);
+    randombytes_buf(key.data(), size_t(key.size()));
+    return QString::fromLatin1(key.toHex());
+}
+
+QString PinDigest(const QByteArray& key, const QString& pin) {
+    ensureSodium();
+    if (key.size() < int(crypto_generichash_KEYBYTES_MIN) ||
+        key.size() > int(crypto_generichash_KEYBYTES_MAX))
+        throw DbError(QStringLiteral("Az adatbázis PIN-kulcsa sérült."));
+    const QByteArray p = pin.toUtf8();
+    unsigned char out[crypto_generichash_BYTES];
+    crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(p.constData()),
+                       size_t(p.size()), reinterpret_cast<const unsigned char*>(key.constData()),
+                       size_t(key.size()));
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(out), int(sizeof out)).toHex());
+}
+
+int FailedCheckDelayMs(int failuresInARow) {
+    if (failuresInARow < 3)
+        return 0;
+    return std::min(16000, 1000 << std::min(4, failuresInARow - 3));
 }

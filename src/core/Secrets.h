@@ -14,3 +14,17 @@ bool VerifySecret(const QString& storedHash, const QString& plain);
 bool PasswordMatches(const QString& storedHash, const QString& typed);
 // True when the stored value looks like one of our hashes.
 bool IsSecretHash(const QString& stored);
+
+// Size of the key of the waiters' PIN digests.
+inline constexpr int kPinKeyBytes = 32;
+// A new random key of the given size, hexadecimal.
+QString NewSecretKeyHex(int bytes);
+// The keyed digest of a cleaned PIN (keyed BLAKE2b, 32 bytes, hexadecimal):
+// with the store's key it finds a waiter by one indexed read. Four-digit PINs
+// are few, so the digest does not hide them from whoever has the store; the
+// slow-down after wrong PINs and access to the store protect them.
+QString PinDigest(const QByteArray& key, const QString& pin);
+
+// The wait before the next check of a password or PIN after failures in a
+// row: none for the first two, then 1 s doubling up to 16 s.
+int FailedCheckDelayMs(int failuresInARow);

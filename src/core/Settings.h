@@ -32,6 +32,8 @@ struct TBeall {
     QString stornojelszo; // hash as stored in beallit
     bool PincerKerdez = false;
     double KisAdagAr = 0.7;
+    // The largest quantity of one order line.
+    int MaxMennyiseg = 999;
     bool VanAdossag = false;
     bool VanValuta = false;
     double Szorzo = 250.0;

@@ -6,10 +6,12 @@
 #include "core/Secrets.h"
 #include "core/SqlDialect.h"
 #include "core/UnitOfWork.h"
+#include "core/Version.h"
 #include "dbmaint/DemoData.h"
 #include "dbmaint/FileRecovery.h"
 #include "dbmaint/Maintenance.h"
 #include "dbmaint/ParadoxImport.h"
+#include "dbmaint/Restore.h"
 #include "dbmaint/TerminalDialogs.h"
 #include "dbmaint/VersionChange.h"
 #include "print/PrinterCsv.h"
@@ -40,9 +42,19 @@ const char* const kUsage =
     "                                egy új adatmappába (vagy üres postgresql://…\n"
     "                                adatbázisba), utána verzióváltás és karbantartás;\n"
     "                                a régi mappa nem változik\n"
+    "  dbmaint --restore ZIP MAPPA   biztonsági mentés visszaállítása: a mentés\n"
+    "                                adatbázisát ellenőrzi, csak utána cseréli az\n"
+    "                                adatmappát; a régi mappa MAPPA.regi-DÁTUM néven\n"
+    "                                megmarad (postgresql://… cím esetén a mentés SQL\n"
+    "                                fájlja egy üres adatbázisba kerül)\n"
     "      ... --ignore-stale        a futó program régi (nem frissülő) jelzését törli;\n"
     "                                friss jelzés esetén a művelet nem indul\n"
+    "  dbmaint --version             a program változata\n"
     "  dbmaint --help                ez a leírás\n"
+    "\n"
+    "\n"
+    "A postgresql://… címben ne legyen jelszó (a folyamatlistában mindenki látja): a\n"
+    "jelszót a ~/.pgpass fájl vagy a PGPASSFILE változóban megnevezett fájl adja.\n"
     "\n"
     "A kilépési kód 0, ha minden sikerült, 1 hiba esetén, 2 hibás paraméternél.\n";
 
@@ -73,10 +85,21 @@ void AddAdministrator(const QString& dataFolder, const QString& code, const QStr
 int RunDbmaintCommandLine(const QStringList& args, QTextStream& in, QTextStream& out,
                           QTextStream& err) {
     const QString cmd = args.value(0);
+    // A password on the command line is visible to every user of the machine.
+    for (const QString& a : args) {
+        if (LocationHoldsPassword(a)) {
+            err << PasswordInLocationText() << QLatin1Char('\n');
+            return 2;
+        }
+    }
     try {
         if (cmd == QLatin1String("--help") || cmd == QLatin1String("-h") || cmd.isEmpty()) {
             out << QString::fromUtf8(kUsage);
             return cmd.isEmpty() ? 2 : 0;
+        }
+        if (cmd == QLatin1String("--version")) {
+            out << QStringLiteral("Zelmo.One dbmaint ") + ProgramVersion() + QStringLiteral("\n");
+            return 0;
         }
         if (cmd == QLatin1String("--create")) {
             const bool demo = args.size() == 3 && args[2] == QLatin1String("--demo");
@@ -156,6 +179,16 @@ int RunDbmaintCommandLine(const QStringList& args, QTextStream& in, QTextStream&
             err << (upgrade ? QStringLiteral("A verzióváltás hibával fejeződött be.\n")
                             : QStringLiteral("A karbantartás hibával fejeződött be.\n"));
             return 1;
+        }
+        if (cmd == QLatin1String("--restore")) {
+            const bool ignoreStale = args.size() == 4 && args[3] == QLatin1String("--ignore-stale");
+            if (args.size() != 3 && !ignoreStale) {
+                err << QString::fromUtf8(kUsage);
+                return 2;
+            }
+            TerminalDialogs ui(out, err);
+            TerminalView view(out);
+            return RunRestore(args[1], args[2], ui, view, ignoreStale) ? 0 : 1;
         }
         if (cmd == QLatin1String("--import-paradox")) {
             if (args.size() != 3) {

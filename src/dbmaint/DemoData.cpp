@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/Secrets.h"
+#include "core/StoreValues.h"
 #include "core/UnitOfWork.h"
 
 #include <QDate>
@@ -460,9 +461,10 @@ void FillDemoData(Database& db) {
     insertNames(db, "kategoria", kCategories);
     insertNames(db, "storno", kStornoReasons);
     int key = 0;
+    const QByteArray pinKey = StorePinKey(db);
     for (const Waiter& w : kWaiters)
-        db.exec(u("INSERT INTO pincer (pincer, pincer_nev, pin) VALUES (?, ?, ?);"),
-                {++key, u(w.name), HashPin(u(w.pin))});
+        db.exec(u("INSERT INTO pincer (pincer, pincer_nev, pinlenyomat) VALUES (?, ?, ?);"),
+                {++key, u(w.name), PinDigest(pinKey, u(w.pin))});
     key = 0;
     for (const Table& t : kTables)
         db.exec(u("INSERT INTO asztal (asztal, asztal_nev, pincer, foglalt, kiszallitas, szoba, "

@@ -1,5 +1,6 @@
 #include "dbmaint/FileRecovery.h"
 
+#include "core/DataFolder.h"
 #include "core/Database.h"
 #include "core/RowReader.h"
 #include "core/SqlDialect.h"
@@ -12,6 +13,8 @@
 #include <vector>
 
 QStringList CheckDatabaseFile(const QString& file) {
+    if (const QString problem = StoreFileProblem(file); !problem.isEmpty())
+        return {problem};
     QStringList findings;
     try {
         Database db;

@@ -58,3 +58,10 @@ bool RefuseWhileInUse(const QString& location, Dialogs& ui, bool ignoreStale) {
         RemovePresenceMark(e);
     return false;
 }
+
+bool RefusePasswordInLocation(const QString& location, Dialogs& ui) {
+    if (!LocationHoldsPassword(location))
+        return false;
+    ui.ErrorBox(PasswordInLocationText());
+    return true;
+}

@@ -11,6 +11,7 @@
 #include "dbmaint/MaintenanceView.h"
 #include "dbmaint/VersionChange.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -21,6 +22,15 @@ bool CheckAndRecover(const QString& file, Dialogs& ui, MaintenanceView& view) {
     if (!QFileInfo(file).isFile())
         return true;
     view.status(QStringLiteral("Adatbázis ellenőrzése"));
+    // An empty file or one that is no database holds nothing to recover.
+    if (const QString problem = StoreFileProblem(file); !problem.isEmpty()) {
+        ui.ErrorBox(QStringLiteral("Az adatbázisfájl sérült vagy nem adatbázis:\r\n%1\r\n%2\r\n"
+                                   "Nincs benne helyreállítható adat: állítsa vissza a legutóbbi "
+                                   "biztonsági mentést az Archiv mappából (dbmaint --restore "
+                                   "ARCHÍVUM ADATMAPPA, vagy a visszaállítás gomb).")
+                        .arg(QDir::toNativeSeparators(file), problem));
+        return false;
+    }
     const QStringList findings = CheckDatabaseFile(file);
     if (findings.isEmpty())
         return true;
@@ -66,6 +76,8 @@ void RebuildTable(Database& db, const QString& table) {
 } // namespace
 
 bool RunMaintenance(const QString& location, Dialogs& ui, MaintenanceView& view, bool ignoreStale) {
+    if (RefusePasswordInLocation(location, ui))
+        return false;
     if (!LocationExists(location)) {
         ui.ErrorBox(QString::fromUtf8(kMissingDataFolder));
         return false;

@@ -17,6 +17,8 @@ bool LocationExists(const QString& location) {
 
 bool RunVersionChange(const QString& location, Dialogs& ui, MaintenanceView& view,
                       QStringList* done, bool ignoreStale) {
+    if (RefusePasswordInLocation(location, ui))
+        return false;
     if (!LocationExists(location)) {
         ui.ErrorBox(QString::fromUtf8(kMissingDataFolder));
         return false;
@@ -31,19 +33,18 @@ bool RunVersionChange(const QString& location, Dialogs& ui, MaintenanceView& vie
     Database db;
     try {
         OpenDataFolder(db, location);
+        RequireStoreTables(db);
         view.status(QStringLiteral("Táblák ellenőrzése, létrehozása"));
         const int total = int(SchemaTables().size()) + 2;
         view.start(total);
         int value = 0;
         // The order lines are numbered by the store: an old integer key
-        // becomes the auto-increment key, keeping every line.
+        // becomes the auto-increment key, keeping every line. A missing
+        // order-line table is made whole by the schema step below.
         for (const char* name : {"rendelma", "rendeles"}) {
             const QString table = QString::fromLatin1(name);
             const QString key = QStringLiteral("rendelesazon");
-            if (!db.hasTable(table))
-                throw DbError(
-                    QStringLiteral("A(z) %1 tábla nem található az adatbázisban.").arg(table));
-            if (!IsAutoIncrementKey(db, table, key)) {
+            if (db.hasTable(table) && !IsAutoIncrementKey(db, table, key)) {
                 ChangeColumnToAutoIncrement(db, table, key);
                 changed << table + QLatin1Char('.') + key;
             }

@@ -5,8 +5,11 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Format.h"
+#include "core/InputLimits.h"
 #include "core/ListSearch.h"
+#include "core/RowPost.h"
 #include "core/RowReader.h"
+#include "core/Schema.h"
 #include "core/Settings.h"
 #include "core/SqlHelpers.h"
 #include "core/TextUtil.h"
@@ -79,6 +82,10 @@ double RoundHalfEven(double v) {
     return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1;
 }
 
+QString SmallPortionText(const QString& text, const QString& suffix, int width) {
+    return text.left(qMax(0, width - int(suffix.size()))) + suffix;
+}
+
 int MakeSmallPortion(AppContext& app, int cikkazon) {
     Database& db = app.db;
     UnitOfWork uow(db);
@@ -91,13 +98,20 @@ int MakeSmallPortion(AppContext& app, int cikkazon) {
         throw DbError(QStringLiteral("A tétel nem található: %1").arg(cikkazon));
     const int key = NextId(db, QStringLiteral("cikkazon"), QStringLiteral("cikkszam"));
     const double price = RoundHalfEven(oldField["ar"].toDouble() * app.beall.KisAdagAr);
+    const QString code =
+        SmallPortionText(oldField["cikkszam"].toString(), QStringLiteral("K"),
+                         ColumnWidth(QStringLiteral("cikkszam"), QStringLiteral("cikkszam")));
+    const QString name =
+        SmallPortionText(oldField["cikkszam_nev"].toString(), QStringLiteral(" kis adag"),
+                         ColumnWidth(QStringLiteral("cikkszam"), QStringLiteral("cikkszam_nev")));
+    CheckUniqueValues(db, QStringLiteral("cikkszam"), QStringLiteral("cikkazon"),
+                      {{QStringLiteral("cikkszam"), code}}, key,
+                      {{QStringLiteral("cikkszam"), QStringLiteral("Azonosító")}});
     db.exec(QStringLiteral("INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, mert, ar, "
                            "afakulcs, port1, port2, port3, port4, torolve) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N');"),
-            {key, oldField["cikkszam"].toString() + QLatin1Char('K'),
-             oldField["cikkszam_nev"].toString() + QStringLiteral(" kis adag"), oldField["mert"],
-             price, oldField["afakulcs"], oldField["port1"], oldField["port2"], oldField["port3"],
-             oldField["port4"]});
+            {key, code, name, oldField["mert"], price, oldField["afakulcs"], oldField["port1"],
+             oldField["port2"], oldField["port3"], oldField["port4"]});
     db.exec(QStringLiteral("INSERT INTO cikkgyujto (cikkazon, gyujto, db) "
                            "SELECT ?, gyujto, db FROM cikkgyujto WHERE cikkazon = ?;"),
             {key, cikkazon});
@@ -204,9 +218,15 @@ int AskAndAddRecipeRow(AppContext& app, int cikkazon) {
         return -1;
     }
     double quantity = 0;
-    if (!app.ui.AskNumber(QStringLiteral("Mennyiség megadás"),
-                          QStringLiteral("Add meg a mennyiséget"), quantity))
-        return -1;
+    for (;;) {
+        if (!app.ui.AskNumber(QStringLiteral("Mennyiség megadás"),
+                              QStringLiteral("Add meg a mennyiséget"), quantity))
+            return -1;
+        const QString refusal = CheckStockQuantity(quantity);
+        if (refusal.isEmpty())
+            break;
+        app.ui.ErrorBox(refusal);
+    }
     AddRecipeRow(app.db, cikkazon, collector, quantity);
     return collector;
 }

@@ -34,10 +34,15 @@ QVariantMap NewItemValues(const TBeall& beall);
 // of the binary product (450 x 0.7 = 314.99999999999994) does not count.
 double RoundHalfEven(double v);
 
+// The text with the suffix, the text cut so that both fit the column width.
+QString SmallPortionText(const QString& text, const QString& suffix, int width);
+
 // "Jelenlegiből": the small portion of an item with its recipe copied
-// unchanged, in one unit of work. Code + "K", name + " kis adag", price x the
-// small-portion ratio rounded halves to even; unit, VAT and printers copied;
-// the flags, category and cash-register group left empty. Returns the new key.
+// unchanged, in one unit of work. Code + "K", name + " kis adag", each cut to
+// fit its column; price x the small-portion ratio rounded halves to even;
+// unit, VAT and printers copied; the flags, category and cash-register group
+// left empty. A code another item already has is refused (DbError). Returns
+// the new key.
 int MakeSmallPortion(AppContext& app, int cikkazon);
 
 // Recipe rows. Adding a collector already in the recipe fails with the

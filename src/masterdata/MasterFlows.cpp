@@ -1,4 +1,5 @@
 #include "masterdata/MasterFlows.h"
+#include "masterdata/WaiterPins.h"
 
 #include "core/AppContext.h"
 #include "core/Database.h"
@@ -8,6 +9,7 @@
 #include "core/Schema.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
+#include "core/StoreValues.h"
 #include "core/UnitOfWork.h"
 
 #include <QHash>
@@ -82,14 +84,25 @@ bool DeleteRowPhysically(AppContext& app, const QString& table, const QString& k
     return true;
 }
 
-QVariantMap WaiterValues(const QString& name, const QString& typedPin, bool isNew) {
+QVariantMap WaiterValues(Database& db, const QString& name, const QString& typedPin, bool isNew) {
     QVariantMap v{{QStringLiteral("pincer_nev"), name}};
     const QString pin = CleanPin(typedPin);
-    if (!pin.isEmpty())
-        v[QStringLiteral("pin")] = HashPin(pin);
-    else if (isNew)
-        v[QStringLiteral("pin")] = QVariant(QMetaType(QMetaType::QString));
+    const QVariant none(QMetaType(QMetaType::QString));
+    if (!pin.isEmpty()) {
+        v[QStringLiteral("pinlenyomat")] = PinDigest(StorePinKey(db), pin);
+        v[QStringLiteral("pin")] = none;
+    } else if (isNew) {
+        v[QStringLiteral("pinlenyomat")] = none;
+        v[QStringLiteral("pin")] = none;
+    }
     return v;
+}
+
+bool WaiterPinFree(AppContext& app, const QString& typedPin, int waiter) {
+    if (OtherWaiterWithPin(app.db, CleanPin(typedPin), waiter) < 0)
+        return true;
+    app.ui.ErrorBox(QStringLiteral("Ezt a PIN kódot már egy másik pincér használja."));
+    return false;
 }
 
 std::vector<TablePlace> LoadTablePlaces(Database& db) {

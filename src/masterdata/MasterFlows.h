@@ -28,10 +28,15 @@ bool DeleteRowPhysically(AppContext& app, const QString& table, const QString& k
 QString RowUsageText(Database& db, const QString& table, int key);
 
 // A waiter's row as the edit window posts it: name as typed, the PIN cleaned
-// like order entry cleans it (CleanPin, so that it can be typed there) and stored only
-// as its hash. An empty PIN keeps the stored one of an
-// existing waiter (the hash is never shown, so an untouched field is empty).
-QVariantMap WaiterValues(const QString& name, const QString& typedPin, bool isNew);
+// like order entry cleans it (CleanPin, so that it can be typed there) and
+// stored only as its keyed digest (see WaiterPins.h; an older slow hash is
+// dropped). An empty PIN keeps the stored one of an existing waiter (it is
+// never shown, so an untouched field is empty).
+QVariantMap WaiterValues(Database& db, const QString& name, const QString& typedPin, bool isNew);
+// Before a waiter is written: false, after "Ezt a PIN kódot már egy másik
+// pincér használja.", when another waiter has the typed PIN (waiter: the
+// edited waiter's key, -1 for a new one). An empty PIN is always free.
+bool WaiterPinFree(AppContext& app, const QString& typedPin, int waiter);
 
 // The place of a table's box on the floor layout.
 struct TablePlace {

@@ -1,10 +1,13 @@
 #include "app/SettingsFile.h"
+#include "app/Startup.h"
 #include "app/StartupPaths.h"
 #include "app/ui/WindowTexts.h"
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Presence.h"
+#include "core/Version.h"
 #include "core/ui/FocusColour.h"
+#include "dbmaint/ui/FirstStartWindow.h"
 #include "print/backend/SystemPrinterOutput.h"
 #include "service/KitchenRuns.h"
 #include "service/ui/MainActionWiring.h"
@@ -13,13 +16,48 @@
 #include "service/ui/PosStartup.h"
 #include "service/ui/TablePanel.h"
 #include "service/ui/TablePanelWiring.h"
+#include "tools/Backup.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QTimer>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
+namespace {
+
+const char* const kUsage =
+    "Használat: pos [--version] [--help] [kiir]\n"
+    "  (paraméter nélkül)  a pénztárprogram; az első indításkor megkérdezi, milyen\n"
+    "                      adatmappával induljon (új, üres vagy bemutató)\n"
+    "  kiir                minden megjelenő ablak szövegét a lang.ini fájlba írja\n"
+    "  --version           a program változata\n"
+    "  --help              ez a leírás\n"
+    "A beállítási mappa: a program mappája, ha ott van ZelmoOne.ini, különben\n"
+    "$ZELMOONE_COMMON_DIR/ZelmoOne (alapértelmezés /var/lib/ZelmoOne), ha az nem\n"
+    "írható, ~/.local/share/ZelmoOne.\n";
+
+// The options answered without a display; -1 when the program is to start.
+int AnswerWithoutWindow(int argc, char* argv[]) {
+    if (argc < 2)
+        return -1;
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("Zelmo.One pos %s\n", ProgramVersion().toUtf8().constData());
+        return 0;
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    return -1;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    if (const int rc = AnswerWithoutWindow(argc, argv); rc >= 0)
+        return rc;
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelmo.One"));
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
@@ -34,28 +72,50 @@ int main(int argc, char* argv[]) {
     dialogs.setContext(&app);
     app.paths = LocateSettings(ProgramFolder(QCoreApplication::applicationDirPath()),
                                CommonAppDataFolder(), UserAppDataFolder());
+    // A workstation that was never set up asks for its data folder first.
+    if (!OfferFirstStart(app.paths, dialogs))
+        return 0;
 
-    Tfrm_Main window(app);
     // "kiir" as the first parameter writes the texts of every window shown into lang.ini.
-    InstallLanguageTexts(app, CaptionExportRequested(qapp.arguments()), &window);
-    dialogs.setOwner(&window);
-    WireMainActions(window);
-    TablePanel* board = InstallTablePanel(window);
-    window.setSettingsWriter([](AppContext& a) { SaveWorkstationSettings(a); });
-    QObject::connect(&window, &Tfrm_Main::closed, &qapp, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
-    dialogs.holdPlaces();
-    const bool started = window.start(PosStartupServices());
-    dialogs.releasePlaces(started);
-    // While it runs, the till marks the store as in use for the maintenance
-    // program.
+    InstallLanguageTexts(app, CaptionExportRequested(qapp.arguments()), &qapp);
+    // What a backup killed earlier left in "Archiv" goes.
+    RemoveStaleBackupWork(app.paths.settingsFolder);
+
+    // The login window comes first; the main window and the board are built
+    // while the user types.
+    std::unique_ptr<Tfrm_Main> window;
+    TablePanel* board = nullptr;
+    const auto build = [&] {
+        if (window)
+            return;
+        window = std::make_unique<Tfrm_Main>(app);
+        dialogs.setOwner(window.get());
+        WireMainActions(*window);
+        board = InstallTablePanel(*window);
+        window->setSettingsWriter([](AppContext& a) { SaveWorkstationSettings(a); });
+        QObject::connect(window.get(), &Tfrm_Main::closed, &qapp, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+    };
+    // From the moment the store is open (the login window included) the till
+    // marks it as in use for the maintenance program.
     std::unique_ptr<PresenceMark> presence;
+    StartupServices services = PosStartupServices();
+    services.storeOpened = [&presence, &db](AppContext& a) {
+        presence = std::make_unique<PresenceMark>(db, a.beall.utvonal);
+    };
+    services.whileWaitingForLogin = [&build] { BuildAfterFirstWindowPainted(build); };
+    dialogs.holdPlaces();
+    const bool ran = RunStartup(app, services);
+    build();
+    const bool started = window->finishStart(ran);
+    dialogs.releasePlaces(started);
+    if (!started)
+        presence.reset();
     if (started) {
-        presence = std::make_unique<PresenceMark>(db, app.beall.utvonal);
         OpenTablePanel(*board);
-        window.show();
+        window->show();
         // Kitchen sends a stopped till left unprinted are offered once the window is up.
-        QTimer::singleShot(0, &window, [&app, board] {
+        QTimer::singleShot(0, window.get(), [&app, board] {
             OfferUnfinishedKitchenRuns(app);
             board->refresh();
         });

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Format.h"
 #include "core/TextUtil.h"
+#include "core/Version.h"
 
 namespace {
 constexpr int kNarrowWidth = 24;
@@ -14,7 +15,7 @@ int ReceiptWidth(const TBeall& beall) {
 }
 
 QString ProgramVersionText() {
-    return QStringLiteral("Zelmo.One 17.0.0.503");
+    return QStringLiteral("Zelmo.One ") + ProgramVersion();
 }
 
 void AddListHeader(const AppContext& app, QStringList& list, const QString& title) {

@@ -22,6 +22,7 @@ PrinterList::PrinterList(QList<TNyomtato> printers) : rows_(std::move(printers))
         return a.nyomtato < b.nyomtato;
     });
     current_ = rows_.isEmpty() ? -1 : 0;
+    opened_ = rows_;
 }
 
 void PrinterList::setCurrent(int row) {
@@ -207,6 +208,10 @@ PrinterList ReadPrinterList(AppContext& app) {
         app.ui.ErrorBox(text);
         return PrinterList();
     }
+}
+
+bool SavePrinterListIfChanged(AppContext& app, const PrinterList& list) {
+    return list.changed() && WritePrinterList(app, list);
 }
 
 bool WritePrinterList(AppContext& app, const PrinterList& list) {

@@ -22,6 +22,8 @@ public:
     const TNyomtato& at(int row) const { return rows_[row]; }
     // Row of the current printer; -1 for an empty list.
     int current() const { return current_; }
+    // True when the printers differ from those the list was made with.
+    bool changed() const { return rows_ != opened_; }
     void setCurrent(int row);
 
     // "Új nyomtató": asks kind, printer or port, font or code page and brand,
@@ -47,13 +49,17 @@ private:
     void swapCurrentWith(int number);
 
     QList<TNyomtato> rows_;
+    QList<TNyomtato> opened_;
     int current_ = -1;
 };
 
 // The list of the printer list file for the printers window. A damaged file
-// is reported, kept as "Nyomtato_hibas.csv" beside it (the window rewrites
-// the file on closing) and gives an empty list.
+// is reported, kept as "Nyomtato_hibas.csv" beside it and gives an empty list;
+// it is replaced only when the user changes that list.
 PrinterList ReadPrinterList(AppContext& app);
 // Writes the list to the file, replacing it; a failure is reported. True when
 // written.
 bool WritePrinterList(AppContext& app, const PrinterList& list);
+// What the printers window does on closing: writes the list only when the
+// user changed it. True when written.
+bool SavePrinterListIfChanged(AppContext& app, const PrinterList& list);

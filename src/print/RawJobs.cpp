@@ -7,11 +7,22 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cups/cups.h>
+#include <sys/stat.h>
 
 namespace {
 
 QString CupsMessage() {
     return QString::fromUtf8(cupsLastErrorString());
+}
+
+const QRegularExpression& PortPattern() {
+    static const QRegularExpression port(QStringLiteral("^(LPT|COM)([1-9])$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return port;
+}
+
+bool IsNamedPort(const QString& portName) {
+    return PortPattern().match(portName.trimmed()).hasMatch();
 }
 
 } // namespace
@@ -43,9 +54,7 @@ void SendRawJob(const QString& queueName, const QByteArray& data) {
 }
 
 QString PortDevicePath(const QString& portName) {
-    static const QRegularExpression port(QStringLiteral("^(LPT|COM)([1-9])$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = port.match(portName.trimmed());
+    const QRegularExpressionMatch m = PortPattern().match(portName.trimmed());
     if (m.hasMatch()) {
         const int n = m.captured(2).toInt() - 1;
         if (m.captured(1).compare(QLatin1String("COM"), Qt::CaseInsensitive) == 0)
@@ -61,7 +70,24 @@ QString PortDevicePath(const QString& portName) {
 void WritePortData(const QString& portName, const QByteArray& data) {
     const QString path = PortDevicePath(portName);
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Only the FILE port is a file of our own; a port is a device that must be
+    // there already, or the print would land in a new file nobody reads.
+    const bool isFile = portName.trimmed().compare(QLatin1String("FILE"), Qt::CaseInsensitive) == 0;
+    QIODevice::OpenMode mode = QIODevice::WriteOnly;
+    if (isFile)
+        mode |= QIODevice::Truncate;
+    else
+        mode |= QIODevice::ExistingOnly;
+    if (!isFile && !QFileInfo::exists(path))
+        throw PrintError(QStringLiteral("A(z) %1 port (%2) nem található.").arg(portName, path));
+    // An LPT or COM port left behind as a plain file (by an older version)
+    // is no printer either.
+    struct stat st {};
+    if (IsNamedPort(portName) && ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+        S_ISREG(st.st_mode))
+        throw PrintError(QStringLiteral("A(z) %1 port (%2) nem eszköz, hanem közönséges fájl.")
+                             .arg(portName, path));
+    if (!f.open(mode))
         throw PrintError(QStringLiteral("A(z) %1 port (%2) nem nyitható meg írásra: %3")
                              .arg(portName, path, f.errorString()));
     if (f.write(data) != data.size() || !f.flush())

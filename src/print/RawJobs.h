@@ -8,7 +8,9 @@ inline constexpr const char* kPrintJobTitle = "Zelmo.One";
 
 // One raw job with the bytes to the CUPS queue. Throws PrintError.
 void SendRawJob(const QString& queueName, const QByteArray& data);
-// The bytes written to a port ("LPT1".."COM6") or "FILE". Throws PrintError.
+// The bytes written to a port ("LPT1".."COM6") or "FILE". Only FILE is
+// created when missing; a port's device must exist (and an LPT or COM port
+// must not be a plain file), else PrintError.
 void WritePortData(const QString& portName, const QByteArray& data);
 
 // The device file of a port name: LPTn is /dev/usb/lp(n-1) when that exists,

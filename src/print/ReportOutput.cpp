@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
+#include "core/Version.h"
 #include "print/Printer.h"
 #include "print/TextOutput.h"
 
@@ -45,7 +46,7 @@ PrintResult PrintReportForm(AppContext& app, const ReportForms& forms) {
 }
 
 QString ReportVersionText() {
-    return QStringLiteral("Zelmo.One V17.0.0.503");
+    return QStringLiteral("Zelmo.One V") + ProgramVersion();
 }
 
 void AddReportFooter(BandReport& report, const AppContext& app) {

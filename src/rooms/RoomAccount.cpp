@@ -117,12 +117,68 @@ void PrintConsumptionList(AppContext& app, int szoba) {
     }
 }
 
+namespace {
+
+// What "Kifizet" will book, read before the questions.
+struct RoomDue {
+    double charges = 0; // the unpaid charges
+    double rest = 0;    // the balance the charges do not explain
+    bool hasCharges = false;
+};
+
+double Rest(double balance, double charges) {
+    // A sum of fractions that only leaves a rounding trace clears the balance.
+    const double rest = balance - charges;
+    return qAbs(rest) < 0.005 ? 0 : rest;
+}
+
+RoomDue ReadRoomDue(Database& db, int szoba) {
+    RoomDue d;
+    const std::vector<RoomCharge> charges = ReadRoomCharges(db, szoba);
+    for (const RoomCharge& c : charges)
+        d.charges += c.ar;
+    d.hasCharges = !charges.empty();
+    d.rest = Rest(ReadRoomHeader(db, szoba).balance, d.charges);
+    return d;
+}
+
+QString Money(double v) {
+    return FormatNumber(v, QStringLiteral("### ### ##0"));
+}
+
+} // namespace
+
 bool PayRoomAccount(AppContext& app, int szoba) {
-    if (!app.ui.ConfirmBox(QStringLiteral("Valóban kifizeti az összes tételt?"),
-                           QStringLiteral("Megerősítés")))
+    RoomDue due;
+    try {
+        due = ReadRoomDue(app.db, szoba);
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(e.message());
         return false;
+    }
+    if (!due.hasCharges && due.rest == 0) {
+        app.ui.InfoBox(QStringLiteral("A szobának nincs kifizetendő tétele, az egyenlege 0."));
+        return false;
+    }
+    if (due.hasCharges && !app.ui.ConfirmBox(QStringLiteral("Valóban kifizeti az összes tételt?"),
+                                             QStringLiteral("Megerősítés")))
+        return false;
+    // A balance the charges do not cover (their rows were deleted, or an older
+    // program left it) is paid only when the user agrees to the amount.
+    bool payRest = false;
+    if (due.rest != 0) {
+        payRest = app.ui.ConfirmBox(
+            QStringLiteral("A szoba egyenlegéből %1 Ft-ot nem fednek le a tételek "
+                           "(tételek: %2 Ft, egyenleg: %3 Ft).\r\n"
+                           "Ezt az összeget is kifizeti?")
+                .arg(Money(due.rest), Money(due.charges), Money(due.charges + due.rest)),
+            QStringLiteral("Megerősítés"));
+        if (!payRest && !due.hasCharges)
+            return false;
+    }
     std::vector<RoomCharge> paid;
     QString roomName;
+    bool changed = false;
     try {
         UnitOfWork uow(app.db);
         const RoomHeader room = ReadRoomHeader(app.db, szoba);
@@ -135,19 +191,34 @@ bool PayRoomAccount(AppContext& app, int szoba) {
                         {c.key});
             sum += c.ar;
         }
-        if (!paid.empty())
-            PostCash(app, QStringLiteral("F"), QString(), -1, sum);
-        // What is left is what the charges did not explain; a sum of
-        // fractions that only leaves a rounding trace clears the balance.
-        double rest = room.balance - sum;
-        if (qAbs(rest) < 0.005)
-            rest = 0;
-        app.db.exec(QStringLiteral("UPDATE szoba SET osszeg = ? WHERE szoba = ?;"), {rest, szoba});
-        uow.commit();
+        double rest = Rest(room.balance, sum);
+        // Another till may have changed the account since the question: the
+        // amount the user agreed to is the one booked, or nothing.
+        if (payRest) {
+            if (qAbs(rest - due.rest) >= 0.005 || qAbs(sum - due.charges) >= 0.005) {
+                changed = true;
+            } else {
+                sum += rest;
+                rest = 0;
+            }
+        }
+        if (!changed) {
+            if (sum != 0)
+                PostCash(app, QStringLiteral("F"), QString(), -1, sum);
+            app.db.exec(QStringLiteral("UPDATE szoba SET osszeg = ? WHERE szoba = ?;"),
+                        {rest, szoba});
+            uow.commit();
+        }
     } catch (const DbError& e) {
         app.ui.ErrorBox(QStringLiteral("A kifizetés nem sikerült, a szoba egyenlege "
                                        "változatlan.\r\n") +
                         e.message());
+        return false;
+    }
+    if (changed) {
+        app.ui.WarningBox(QStringLiteral("A szoba számláját közben egy másik gépen módosították, "
+                                         "ezért nem történt kifizetés.\r\nNyissa meg újra a "
+                                         "szoba egyenlegét."));
         return false;
     }
     if (!paid.empty())

@@ -45,6 +45,9 @@ void PrintConsumptionList(AppContext& app, int szoba);
 // "Kifizet": after the question, one unit of work reads the room's unpaid
 // charges (those of the moment, not the ones on screen), marks exactly those
 // paid, posts their sum to the cash register as sales revenue ("F", no
-// waiter) and takes it off the room's balance. The list of the paid charges
-// is printed after the commit. The guest stays in the room. True when paid.
+// waiter) and takes it off the room's balance. A balance the charges do not
+// cover is offered too, with its amount; when the user agrees it is booked
+// the same way and the balance becomes 0. With nothing to pay the user is
+// told so. The list of the paid charges is printed after the commit. The
+// guest stays in the room. True when paid.
 bool PayRoomAccount(AppContext& app, int szoba);

@@ -223,8 +223,10 @@ bool DeleteOldData(AppContext& app) {
          "DELETE FROM cassa WHERE datum<=?;", false},
         {"szobafoglalás", "SELECT COUNT(*) FROM szobafoglal WHERE datum<=?;",
          "DELETE FROM szobafoglal WHERE datum<=?;", false},
-        {"szoba számla tétel", "SELECT COUNT(*) FROM szobarendel WHERE datum<=?;",
-         "DELETE FROM szobarendel WHERE datum<=?;", false},
+        // Unpaid room charges are what the guest still owes: they stay.
+        {"szoba számla tétel",
+         "SELECT COUNT(*) FROM szobarendel WHERE datum<=? AND (fizetve='I' OR torolve='I');",
+         "DELETE FROM szobarendel WHERE datum<=? AND (fizetve='I' OR torolve='I');", false},
         // The kitchen's finished lines (made, or voided and seen) of closed days.
         {"konyhai tétel",
          "SELECT COUNT(*) FROM konyhasor WHERE SUBSTR(kuldve, 1, 10)<=? AND rendelesazon IS NULL "

@@ -35,7 +35,8 @@ void PrintOpenShifts(AppContext& app);
 // "Régi adatok törlése": asks a limit date and deletes the history up to it.
 // A limit on or after the first day still in use (the open day, the shown
 // business day, today) is refused; the confirmation defaults to "Nem"; the
-// user is told how many rows of each kind went.
+// user is told how many rows of each kind went. Room charges still unpaid are
+// kept whatever their date.
 QDate OldDataProposal(const QDate& today);
 QDate OldDataFirstKeptDay(AppContext& app);
 bool DeleteOldData(AppContext& app);

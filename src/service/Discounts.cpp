@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
+#include "core/InputLimits.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
@@ -60,23 +61,35 @@ int TableWaiter(Database& db, int asztal) {
 }
 
 // The base of a whole-bill discount or service charge: the table's live lines
-// of the bill whose items carry the flag. Discount and service lines never
-// count, whatever their items' flags say: no discount of a discount or of the
-// service charge, no service charge on either.
+// of the bill whose items carry the flag. The discount and service items
+// count as their own flags say, so the owner decides whether the service
+// charge is reckoned on the discounted total. The table's earlier line of the
+// same kind is removed before the base is read.
 double FlaggedBase(AppContext& app, int asztal, int rendeles, const QString& flag) {
     const QVariant v = app.db.value(
         QStringLiteral("SELECT SUM(rendelma.ar * rendelma.db) FROM rendelma "
                        "INNER JOIN cikkszam ON (rendelma.cikkazon = cikkszam.cikkazon) "
                        "WHERE rendelma.torolve = 'N' AND rendelma.rendeles = ? AND "
-                       "rendelma.asztal = ? AND cikkszam.%1 = 'I' AND "
-                       "rendelma.cikkazon <> ? AND rendelma.cikkazon <> ?;")
+                       "rendelma.asztal = ? AND cikkszam.%1 = 'I';")
             .arg(flag),
-        {rendeles, asztal, app.beall.kedvsor, app.beall.szervsor});
+        {rendeles, asztal});
     return VarFloat(v);
 }
 
+// Asks the percentage until it lies between 0 and 100; false when cancelled.
+bool AskPercent(AppContext& app, const PercentLine& r, double& percent) {
+    for (;;) {
+        if (!app.ui.AskNumber(r.caption, r.prompt, percent))
+            return false;
+        const QString refusal = CheckPercent(percent);
+        if (refusal.isEmpty())
+            return true;
+        app.ui.ErrorBox(refusal);
+    }
+}
+
 bool AddPercentLine(AppContext& app, PercentLine r) {
-    if (!app.ui.AskNumber(r.caption, r.prompt, r.percent)) {
+    if (!AskPercent(app, r, r.percent)) {
         RemoveAfterCancel(app, r.asztal, r.item);
         return false;
     }

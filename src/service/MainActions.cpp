@@ -24,7 +24,7 @@ const std::vector<MainActionDef>& MainActionDefs() {
         A("aMozgas", QStringLiteral("Mozgás a képernyőn"), "F2"),
         A("aUjNap", QStringLiteral("Új nap létrehozás"), "Ctrl+F7"),
         A("aNapLezar", QStringLiteral("Nap zárása"), "Ctrl+F8", Right::DayClose),
-        A("aBevet", QStringLiteral("Bevételezések"), "F7"),
+        A("aBevet", QStringLiteral("Bevételezések"), "F7", AD),
         A("aBezar", QStringLiteral("Bezár")),
         // Nézet
         A("aBetuNovel", QStringLiteral("Betűméret növelése"), "F11"),
@@ -92,7 +92,7 @@ const std::vector<MainActionDef>& MainActionDefs() {
         A("aBelepesiNaplo", QStringLiteral("Belépési napló"), "", AD),
         A("aSzabadLekerdezes", QStringLiteral("Szabad lekérdezés"), "", AD),
         A("aRegiAdatTorles", QStringLiteral("Régi adatok törlése"), "", AD),
-        A("aMentes", QStringLiteral("Adatbázis biztonsági mentése")),
+        A("aMentes", QStringLiteral("Adatbázis biztonsági mentése"), "", AD),
         A("aNyomBeall", QStringLiteral("Nyomtatók beállítása")),
         A("aKonyhaiKijelzok", QStringLiteral("Konyhai kijelzők"), "", AD),
         A("aBeallitas", QStringLiteral("Beállítások"), "", AD),

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/InputLimits.h"
 #include "core/RowReader.h"
 #include "core/Secrets.h"
 #include "core/UnitOfWork.h"
@@ -35,6 +36,33 @@ TableInfo ReadTable(Database& db, int asztal) {
         t.mostfizet = VarStr(field["mostfizet"]) == QLatin1String("I");
     }
     return t;
+}
+
+// Asks until the quantity is one an order line may have; false when cancelled.
+bool AskOrderQuantity(AppContext& app, int& quantity, QString& remark) {
+    double typed = 1;
+    for (;;) {
+        if (!app.ui.AskQuantityAndRemark(QStringLiteral("Mennyiség megadás"),
+                                         QStringLiteral("Add meg a mennyiséget"), typed, remark))
+            return false;
+        const QString refusal = CheckOrderQuantity(typed, app.beall.MaxMennyiseg, quantity);
+        if (refusal.isEmpty())
+            return true;
+        app.ui.ErrorBox(refusal);
+    }
+}
+
+// The same for the unit price of an item whose price is typed in.
+bool AskOrderPrice(AppContext& app, double& price) {
+    for (;;) {
+        if (!app.ui.AskNumber(QStringLiteral("Ár megadás"), QStringLiteral("Add meg az árat"),
+                              price))
+            return false;
+        const QString refusal = CheckPrice(price);
+        if (refusal.isEmpty())
+            return true;
+        app.ui.ErrorBox(refusal);
+    }
 }
 
 } // namespace
@@ -74,15 +102,11 @@ int EnterOrder(AppContext& app, int asztal, const OrderEntrySteps& steps) {
         const int item = app.ui.PickItem(price, askPrice);
         if (item < 0)
             break;
-        double quantity = 1;
+        int quantity = 1;
         QString remark;
-        if (!app.ui.AskQuantityAndRemark(QStringLiteral("Mennyiség megadás"),
-                                         QStringLiteral("Add meg a mennyiséget"), quantity, remark))
+        if (!AskOrderQuantity(app, quantity, remark) || (askPrice && !AskOrderPrice(app, price)))
             break;
-        if (askPrice && !app.ui.AskNumber(QStringLiteral("Ár megadás"),
-                                          QStringLiteral("Add meg az árat"), price))
-            break;
-        InsertOrderLine(app, asztal, waiter, item, WholeQuantity(quantity), price, remark);
+        InsertOrderLine(app, asztal, waiter, item, quantity, price, remark);
         ++entered;
     }
 

@@ -10,6 +10,7 @@
 #include "core/Values.h"
 #include "print/GuestBill.h"
 #include "rooms/RoomCharge.h"
+#include "service/BillNumber.h"
 #include "service/KitchenFlow.h"
 #include "service/WaiterPin.h"
 #include "stock/Consumption.h"
@@ -19,18 +20,6 @@
 namespace {
 
 const QString kNothingToPrint = QStringLiteral("Nincs nyomtatható tétel.");
-
-// The paying waiter by PIN; -1 stops the settlement.
-int AskPayingWaiter(AppContext& app) {
-    QString pin;
-    if (!app.ui.AskText(QStringLiteral("PIN kód"), QStringLiteral("Add meg a PIN kódot"), pin,
-                        QLatin1Char('*'), false))
-        return -1;
-    const int waiter = FindWaiterByPin(app.db, pin);
-    if (waiter < 0)
-        app.ui.ErrorBox(QStringLiteral("Hibás PIN kód"));
-    return waiter;
-}
 
 SettledTable ReadSettledTable(Database& db, int asztal) {
     SettledTable t;
@@ -71,7 +60,7 @@ bool BeginSettlement(AppContext& app, bool askConfirmation, int& payer) {
         !app.ui.ConfirmBox(QStringLiteral("Valóban kifizetteted?"), QStringLiteral("Megerősítés")))
         return false;
     if (app.beall.pincerbuksza) {
-        payer = AskPayingWaiter(app);
+        payer = AskWaiterByPin(app);
         if (payer < 0)
             return false;
     }
@@ -85,7 +74,7 @@ SettlementResult SettleTable(AppContext& app, int asztal, int payer, const Settl
     try {
         UnitOfWork uow(app.db);
         bill = LoadOpenBillLines(app.db, asztal);
-        result.billNo = NextId(app.db, QStringLiteral("rendeles"), QStringLiteral("rendelma"));
+        result.billNo = NextBillNumber(app.db);
         if (bill.hasRows()) {
             table = ReadSettledTable(app.db, asztal);
             ConsumeBillStock(app.db, bill.keys);

@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
+#include "core/InputLimits.h"
 #include "core/RowReader.h"
 #include "core/SqlHelpers.h"
 #include "core/TextUtil.h"
@@ -89,6 +90,13 @@ std::vector<CountRow> ReadStockCount(Database& db, CountOrder order) {
 }
 
 bool StoreCountedStock(AppContext& app, int gyujto, std::optional<double> counted) {
+    if (counted) {
+        const QString refusal = CheckCountedQuantity(*counted);
+        if (!refusal.isEmpty()) {
+            app.ui.ErrorBox(refusal);
+            return false;
+        }
+    }
     try {
         ExecSql(app.db, QStringLiteral("UPDATE gyujto SET ujdb = ? WHERE gyujto = ?;"),
                 {counted ? QVariant(*counted) : QVariant(QMetaType(QMetaType::Double)), gyujto});
@@ -98,6 +106,16 @@ bool StoreCountedStock(AppContext& app, int gyujto, std::optional<double> counte
                         e.message());
         return false;
     }
+}
+
+bool ConfirmDiscardCount(AppContext& app, int typedCount) {
+    if (typedCount <= 0)
+        return true;
+    return app.ui.ConfirmBoxDefaultNo(
+        QStringLiteral("%1 gyűjtő számolt készletét beírta, de a frissítést nem hajtotta "
+                       "végre.\r\nBezárja az ablakot? A beírt számok elvesznek.")
+            .arg(typedCount),
+        QStringLiteral("Figyelmeztetés"));
 }
 
 bool ApplyStockCount(AppContext& app, const std::vector<std::pair<int, double>>& counts) {

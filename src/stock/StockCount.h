@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Rights.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -7,6 +9,11 @@
 #include <vector>
 
 struct AppContext;
+
+// The right that the stock count and the stock movements (receipts, write-offs)
+// need: both change the book stock.
+inline constexpr Right kStockRight = Right::Admin;
+
 class Database;
 
 // The stock count: the counted quantities of the live collectors are typed
@@ -33,8 +40,14 @@ std::vector<CountRow> ReadStockCount(Database& db, CountOrder order);
 // Reads a typed count: blanks ignored, "," or "." as the decimal separator;
 // empty text is a cleared count. False when the text is not a number.
 bool ReadCountText(const QString& text, std::optional<double>& counted);
-// Keeps a typed count (empty: cleared) in ujdb. False after an error shown.
+// Keeps a typed count (empty: cleared) in ujdb. A count below 0 or above the
+// largest stock quantity is refused. False after an error shown.
 bool StoreCountedStock(AppContext& app, int gyujto, std::optional<double> counted);
+
+// Closing the window while counts typed in it are not applied: asks whether
+// to discard them (default "Nem"). True when the window may close; no
+// question without typed counts.
+bool ConfirmDiscardCount(AppContext& app, int typedCount);
 
 // "Frissítés végrehajtása": after confirmation, the book stock of each counted
 // collector becomes its count, in one unit of work. Only the collectors given

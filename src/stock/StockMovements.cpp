@@ -4,6 +4,8 @@
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
+#include "core/InputLimits.h"
+#include "core/Rights.h"
 #include "core/RowReader.h"
 #include "core/Schema.h"
 #include "core/SqlHelpers.h"
@@ -11,6 +13,7 @@
 #include "core/UnitOfWork.h"
 #include "print/ListFrame.h"
 #include "print/TextOutput.h"
+#include "stock/StockCount.h"
 
 #include <vector>
 
@@ -131,12 +134,66 @@ struct LineValues {
     double price = 0;
 };
 
+// Asks a number until the check accepts it; false when cancelled.
+bool askChecked(AppContext& app, const QString& caption, const QString& prompt, double& value,
+                QString (*check)(double)) {
+    for (;;) {
+        if (!app.ui.AskNumber(caption, prompt, value))
+            return false;
+        const QString refusal = check(value);
+        if (refusal.isEmpty())
+            return true;
+        app.ui.ErrorBox(refusal);
+    }
+}
+
 // The quantity and unit price of a line, proposed as given; false when
 // either question is cancelled.
 bool askQuantityAndPrice(AppContext& app, LineValues& v) {
-    return app.ui.AskNumber(QStringLiteral("Mennyiség"), QStringLiteral("Add meg a mennyiséget!"),
-                            v.quantity) &&
-           app.ui.AskNumber(QStringLiteral("Ár"), QStringLiteral("Add meg az árat"), v.price);
+    return askChecked(app, QStringLiteral("Mennyiség"), QStringLiteral("Add meg a mennyiséget!"),
+                      v.quantity, CheckStockQuantity) &&
+           askChecked(app, QStringLiteral("Ár"), QStringLiteral("Add meg az árat"), v.price,
+                      CheckPrice);
+}
+
+// The live collectors whose stock the movement's lines, moved with the sign,
+// would take below zero: "name: now -> after" per collector.
+QStringList stockGoingNegative(Database& db, int key, int sign) {
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT g.gyujto_nev, COALESCE(g.db, 0) AS most, "
+                               "COALESCE(g.db, 0) + ? * SUM(s.db) AS utana FROM mozgas_sorok s "
+                               "INNER JOIN gyujto g ON (g.gyujto = s.gyujto) "
+                               "WHERE s.mozgas = ? AND g.torolve = 'N' "
+                               "GROUP BY g.gyujto, g.gyujto_nev, g.db ORDER BY g.gyujto_nev;"),
+                {sign, key});
+    const RowReader field(q);
+    QStringList out;
+    while (q.next()) {
+        const double after = field["utana"].toDouble();
+        if (after < -0.0000001)
+            out << QStringLiteral("%1: %2 → %3")
+                       .arg(field["gyujto_nev"].toString(), FormatGeneral(field["most"].toDouble()),
+                            FormatGeneral(after));
+    }
+    return out;
+}
+
+// Before a stock change: when it would leave a collector below zero, the
+// user is shown which and asked; true when the change may go on.
+bool confirmNegativeStock(AppContext& app, int key, int sign) {
+    QStringList negative;
+    try {
+        negative = stockGoingNegative(app.db, key, sign);
+    } catch (const DbError& e) {
+        reportFailure(app, QStringLiteral("A készletek nem olvashatók."), e);
+        return false;
+    }
+    if (negative.isEmpty())
+        return true;
+    return app.ui.ConfirmBoxDefaultNo(
+        QStringLiteral("A könyvelés után ezeknek a gyűjtőknek negatív lesz a készlete:\r\n") +
+            negative.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nMégis könyveli?"),
+        QStringLiteral("Figyelmeztetés"));
 }
 
 } // namespace
@@ -330,6 +387,11 @@ bool DeleteMovementLine(AppContext& app, int key, int sor) {
 }
 
 bool PostMovement(AppContext& app, int key) {
+    if (!CheckRight(app, kStockRight))
+        return false;
+    const MovementHeader before = ReadMovement(app.db, key);
+    if (before.key >= 0 && !before.posted && !confirmNegativeStock(app, key, signOf(before.type)))
+        return false;
     Database& db = app.db;
     Outcome o = Outcome::Done;
     try {
@@ -362,8 +424,14 @@ bool PostMovement(AppContext& app, int key) {
 }
 
 bool CancelMovement(AppContext& app, int key) {
+    if (!CheckRight(app, kStockRight))
+        return false;
     if (!app.ui.ConfirmBox(QStringLiteral("Valóban sztornózzam a bevétet?"),
                            QStringLiteral("Megerősítés")))
+        return false;
+    const MovementHeader before = ReadMovement(app.db, key);
+    if (before.key >= 0 && before.posted && !before.cancelled &&
+        !confirmNegativeStock(app, key, -signOf(before.type)))
         return false;
     Database& db = app.db;
     Outcome o = Outcome::Done;

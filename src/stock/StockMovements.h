@@ -67,12 +67,15 @@ bool EditMovementLine(AppContext& app, int key, int sor);
 // recomputes the total; false when refused.
 bool DeleteMovementLine(AppContext& app, int key, int sor);
 
-// "Könyvelés": marks the movement posted and moves its lines into the stock
-// of the live collectors (a receipt adds and sets the purchase price, the
-// last line of a collector winning; a write-off subtracts). True when done.
+// "Könyvelés": with the stock right, and after a question when a collector's
+// stock would fall below zero, marks the movement posted and moves its lines
+// into the stock of the live collectors (a receipt adds and sets the purchase
+// price, the last line of a collector winning; a write-off subtracts). True
+// when done.
 bool PostMovement(AppContext& app, int key);
-// "Sztornó": after confirmation, marks a posted movement cancelled and
-// undoes its stock change; purchase prices stay. True when done.
+// "Sztornó": with the stock right, after confirmation (and the same question
+// about negative stock), marks a posted movement cancelled and undoes its
+// stock change; purchase prices stay. True when done.
 bool CancelMovement(AppContext& app, int key);
 
 // The printout of a movement as text lines for the receipt width.

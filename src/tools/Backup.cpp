@@ -4,15 +4,18 @@
 #include "core/DataFolder.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/OutputTarget.h"
+#include "core/Rights.h"
 #include "tools/Progress.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <stdexcept>
 #include <zip.h>
@@ -71,15 +74,69 @@ void CloseArchive(zip_t* z, Progress& progress) {
         throw ArchiveError(ZipMessage(z));
 }
 
-void WriteFolderArchive(AppContext& app, const QString& archive, Progress& progress) {
+// The files of a running backup: a lock held while it runs, the snapshot of
+// the database and the name of the archive being written (whose partial file
+// libzip keeps next to it as "<archive>.XXXXXX"). They live in the "Archiv"
+// folder, where the next backup or start finds those of a killed one.
+class BackupWork {
+public:
+    explicit BackupWork(const QString& settingsFolder)
+        : folder_(BackupFolder(settingsFolder)),
+          stem_(QDir(folder_).filePath(
+              QStringLiteral(".mentes-%1").arg(QCoreApplication::applicationPid()))),
+          lock_(stem_ + QStringLiteral(".lock")) {
+        if (!QDir().mkpath(folder_))
+            throw ArchiveError(QStringLiteral("A mappa nem hozható létre:\r\n") +
+                               QDir::toNativeSeparators(folder_));
+        lock_.setStaleLockTime(0);
+        if (!lock_.tryLock(0))
+            throw ArchiveError(QStringLiteral("Egy másik mentés fut ezen a gépen."));
+    }
+    ~BackupWork() {
+        QFile::remove(snapshot());
+        QFile::remove(targetNote());
+        lock_.unlock();
+    }
+    QString snapshot() const { return stem_ + QStringLiteral(".sqlite"); }
+    QString targetNote() const { return stem_ + QStringLiteral(".cel"); }
+    // Notes where the archive is written, for the clean-up after a kill.
+    void noteTarget(const QString& archive) const {
+        QFile f(targetNote());
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(QFileInfo(archive).absoluteFilePath().toUtf8());
+    }
+
+private:
+    QString folder_;
+    QString stem_;
+    QLockFile lock_;
+};
+
+// libzip's partial file of an archive: the archive's name, a dot and six
+// characters.
+void RemovePartialArchives(const QString& archive) {
+    const QFileInfo fi(archive);
+    const QString prefix = fi.fileName() + QLatin1Char('.');
+    for (const QFileInfo& p :
+         fi.dir().entryInfoList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden))
+        QFile::remove(p.filePath());
+}
+
+// The presence marks of running tills belong to the running store, not to
+// its copy: a restored folder would look in use.
+bool IsPresenceMark(const QString& relative) {
+    return relative.startsWith(QLatin1String("Jelenlet/"));
+}
+
+void WriteFolderArchive(AppContext& app, const QString& archive, const BackupWork& work,
+                        Progress& progress) {
     const QString dataFolder = QFileInfo(app.db.fileName()).absolutePath();
     const QString dbFile = QFileInfo(app.db.fileName()).absoluteFilePath();
-    QTemporaryDir temp;
-    if (!temp.isValid())
-        throw ArchiveError(temp.errorString());
-    const QString snapshot = temp.filePath(QStringLiteral("snapshot"));
+    const QString snapshot = work.snapshot();
+    QFile::remove(snapshot);
     app.db.snapshotTo(snapshot);
 
+    work.noteTarget(archive);
     zip_t* z = OpenArchive(archive);
     try {
         const QDir base(dataFolder);
@@ -89,7 +146,7 @@ void WriteFolderArchive(AppContext& app, const QString& archive, Progress& progr
             const QString path = it.next();
             const QString name = base.relativeFilePath(path);
             const QString absolute = QFileInfo(path).absoluteFilePath();
-            if (IsJournal(name) || absolute == dbFile ||
+            if (IsJournal(name) || IsPresenceMark(name) || absolute == dbFile ||
                 absolute == QFileInfo(archive).absoluteFilePath())
                 continue;
             AddFile(z, path, name);
@@ -136,14 +193,14 @@ void DumpServer(AppContext& app, const QString& target, Progress& progress) {
                            QString::fromLocal8Bit(dump.readAllStandardError()).trimmed());
 }
 
-void WriteServerArchive(AppContext& app, const QString& archive, Progress& progress) {
-    QTemporaryDir temp;
-    if (!temp.isValid())
-        throw ArchiveError(temp.errorString());
+void WriteServerArchive(AppContext& app, const QString& archive, const BackupWork& work,
+                        Progress& progress) {
     const QString name = DumpName(app.db.location());
-    const QString dumpFile = temp.filePath(name);
+    const QString dumpFile = work.snapshot();
+    QFile::remove(dumpFile);
     progress.start(0); // the dump's length is not known ahead
     DumpServer(app, dumpFile, progress);
+    work.noteTarget(archive);
     zip_t* z = OpenArchive(archive);
     try {
         AddFile(z, dumpFile, name);
@@ -156,8 +213,49 @@ void WriteServerArchive(AppContext& app, const QString& archive, Progress& progr
 
 } // namespace
 
+QString BackupFolder(const QString& settingsFolder) {
+    return QDir(settingsFolder).filePath(QStringLiteral("Archiv"));
+}
+
+void RemoveStaleBackupWork(const QString& settingsFolder) {
+    const QDir dir(BackupFolder(settingsFolder));
+    if (!dir.exists())
+        return;
+    bool running = false;
+    QStringList live;
+    const auto hidden = QDir::Files | QDir::Hidden;
+    for (const QFileInfo& fi : dir.entryInfoList({QStringLiteral(".mentes-*.lock")}, hidden)) {
+        QLockFile lock(fi.filePath());
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0)) {
+            // A backup of another program on this machine is running.
+            running = true;
+            live << fi.completeBaseName();
+            continue;
+        }
+        lock.unlock();
+    }
+    for (const QFileInfo& fi : dir.entryInfoList({QStringLiteral(".mentes-*")}, hidden)) {
+        if (live.contains(fi.completeBaseName()))
+            continue;
+        if (fi.suffix() == QLatin1String("cel")) {
+            QFile note(fi.filePath());
+            if (note.open(QIODevice::ReadOnly)) {
+                const QString archive = QString::fromUtf8(note.readAll()).trimmed();
+                if (!archive.isEmpty())
+                    RemovePartialArchives(archive);
+            }
+        }
+        QFile::remove(fi.filePath());
+    }
+    if (running)
+        return;
+    for (const QFileInfo& fi : dir.entryInfoList({QStringLiteral("*.zip.??????")}, hidden))
+        QFile::remove(fi.filePath());
+}
+
 QString ProposeBackupName(AppContext& app) {
-    const QString folder = QDir(app.paths.settingsFolder).filePath(QStringLiteral("Archiv"));
+    const QString folder = BackupFolder(app.paths.settingsFolder);
     if (!QDir().mkpath(folder)) {
         app.ui.ErrorBox(QStringLiteral("A mappa nem hozható létre:\r\n") +
                         QDir::toNativeSeparators(folder));
@@ -168,11 +266,18 @@ QString ProposeBackupName(AppContext& app) {
 }
 
 bool BackupDataFolder(AppContext& app, const QString& archive, Progress& progress) {
+    // The archive holds every password and PIN hash of the store.
+    if (!CheckRight(app, Right::Admin))
+        return false;
+    if (!ConfirmOutputTarget(app, archive))
+        return false;
     try {
+        RemoveStaleBackupWork(app.paths.settingsFolder);
+        const BackupWork work(app.paths.settingsFolder);
         if (app.db.isServer())
-            WriteServerArchive(app, archive, progress);
+            WriteServerArchive(app, archive, work, progress);
         else
-            WriteFolderArchive(app, archive, progress);
+            WriteFolderArchive(app, archive, work, progress);
     } catch (const DbError& e) {
         progress.finish();
         app.ui.ErrorBox(QStringLiteral("Hiba az archiválás közben\r\n") + e.message());
@@ -183,6 +288,7 @@ bool BackupDataFolder(AppContext& app, const QString& archive, Progress& progres
         return false;
     }
     progress.finish();
-    app.ui.InfoBox(QStringLiteral("Archív állomány kész, program újraindítása szükséges."));
+    app.ui.InfoBox(
+        QStringLiteral("Archív állomány kész:\r\n%1").arg(QDir::toNativeSeparators(archive)));
     return true;
 }

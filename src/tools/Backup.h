@@ -5,17 +5,27 @@
 class Progress;
 struct AppContext;
 
+// The "Archiv" folder of the settings folder.
+QString BackupFolder(const QString& settingsFolder);
+
+// Removes what a killed backup left behind in the "Archiv" folder: its
+// snapshot of the database and the partial archive files. A backup running
+// in another program on this machine keeps its files.
+void RemoveStaleBackupWork(const QString& settingsFolder);
+
 // The proposed archive name: "Archiv/yyyymmdd.zip" in the settings folder,
 // by today's date. Creates the "Archiv" folder; when that fails shows the
 // reason and returns an empty name.
 QString ProposeBackupName(AppContext& app);
 
 // Packs the data folder (every file, with paths relative to it) into a ZIP
-// archive at the best deflate level, replacing an existing archive. The
-// database goes in as a consistent copy taken while other workstations may
-// go on working; journal files are left out. A store on a database server
-// goes in as a plain SQL dump of the database ("<database>.sql", written by
-// pg_dump in one snapshot). On success shows
-// "Archív állomány kész, program újraindítása szükséges." and returns true;
-// on an error shows "Hiba az archiválás közben" with the reason.
+// archive at the best deflate level. The database goes in as a consistent
+// copy taken while this and other workstations go on working, so the program
+// keeps running; journal files and the presence marks of running tills are
+// left out. A store on a database server goes in as a plain SQL dump of the
+// database ("<database>.sql", written by pg_dump in one snapshot). Needs the
+// administrator right; refuses an archive inside the data folder and asks
+// before replacing an existing file. On success shows "Archív állomány kész:"
+// with the name and returns true; on an error shows "Hiba az archiválás
+// közben" with the reason.
 bool BackupDataFolder(AppContext& app, const QString& archive, Progress& progress);

@@ -3,16 +3,22 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/OutputTarget.h"
 #include "core/RowStream.h"
 #include "core/Win1250.h"
 #include "tools/Progress.h"
 #include "tools/ValueText.h"
 #include "tools/WorksheetWriter.h"
 
+#include "core/Schema.h"
+
 #include <QDir>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSqlField>
 #include <QSqlRecord>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -22,11 +28,75 @@ struct ExportFailure : std::runtime_error {
     QString message;
 };
 
-bool IsMemoValue(const QVariant& v) {
-    if (v.typeId() != QMetaType::QString)
-        return false;
-    const QString s = v.toString();
+// What a result column holds, from the store's column type.
+enum class FieldKind { Plain, Memo, Date, Unknown };
+
+FieldKind KindOfType(ColType t) {
+    switch (t) {
+    case ColType::Blob:
+        return FieldKind::Memo;
+    case ColType::Date:
+        return FieldKind::Date;
+    default:
+        return FieldKind::Plain;
+    }
+}
+
+// The kind of a result column: its table's column when the engine names the
+// table; otherwise the column of that name, when every table that has one
+// gives it the same type. A column the store does not know (an expression)
+// is Unknown.
+FieldKind KindOfField(const QSqlField& f) {
+    if (!f.tableName().isEmpty()) {
+        if (const TableDef* t = FindTable(f.tableName().toLower()))
+            if (const ColumnDef* c = t->column(f.name().toLower()))
+                return KindOfType(c->type);
+    }
+    std::optional<ColType> type;
+    for (const TableDef& t : SchemaTables()) {
+        const ColumnDef* c = t.column(f.name().toLower());
+        if (!c)
+            continue;
+        if (type && *type != c->type)
+            return FieldKind::Unknown;
+        type = c->type;
+    }
+    return type ? KindOfType(*type) : FieldKind::Unknown;
+}
+
+bool HasLineBreak(const QString& s) {
     return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
+}
+
+bool IsMemo(FieldKind kind, const QVariant& v) {
+    if (kind == FieldKind::Memo)
+        return !v.isNull();
+    // A text of unknown origin is taken for a memo only by its line breaks.
+    return kind == FieldKind::Unknown && v.typeId() == QMetaType::QString &&
+           HasLineBreak(v.toString());
+}
+
+// A stored date ("yyyy-mm-dd") in the workstation's short date format.
+QString DateText(const QVariant& v) {
+    const QDate d = v.typeId() == QMetaType::QDate
+                        ? v.toDate()
+                        : QDate::fromString(v.toString().left(10), Qt::ISODate);
+    return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : StoreValueText(v);
+}
+
+// A value between qualifiers, a qualifier inside it doubled. Without a
+// qualifier, a value holding the delimiter, a quote or a line break is put
+// between double quotes all the same, so it never adds a column.
+QString Qualified(const QString& text, const ExportOptions& o) {
+    QString q = o.qualifier;
+    if (q.isEmpty()) {
+        if (!text.contains(o.delimiter) && !text.contains(QLatin1Char('"')) && !HasLineBreak(text))
+            return text;
+        q = QStringLiteral("\"");
+    }
+    QString inner = text;
+    inner.replace(q, q + q);
+    return q + inner + q;
 }
 
 QString Statement(const QString& select) {
@@ -46,10 +116,10 @@ bool Ticked(const ExportOptions& o, int field) {
     return field < int(o.ticked.size()) && o.ticked[size_t(field)];
 }
 
-QString CellText(const QVariant& v, const ExportOptions& o) {
-    if (IsBlobValue(v))
+QString CellText(const QVariant& v, FieldKind kind, const ExportOptions& o) {
+    if (IsBlobValue(v) && kind != FieldKind::Memo)
         return QStringLiteral("BLOB");
-    if (IsMemoValue(v)) {
+    if (IsMemo(kind, v)) {
         if (!o.memoFields)
             return QStringLiteral("BLOB");
         QString joined = v.toString()
@@ -57,6 +127,8 @@ QString CellText(const QVariant& v, const ExportOptions& o) {
                              .join(QLatin1Char('|'));
         return joined.replace(o.delimiter, QLatin1Char(','));
     }
+    if (kind == FieldKind::Date && !v.isNull())
+        return DateText(v);
     return StoreValueText(v);
 }
 
@@ -71,15 +143,17 @@ void ExportText(RowStream& q, int fields, const QStringList& labels, const Expor
     QSaveFile out(o.fileName);
     if (!out.open(QIODevice::WriteOnly))
         throw ExportFailure(out.errorString());
-    const QString& qual = o.qualifier;
     const QSqlRecord& rec = q.record();
+    std::vector<FieldKind> kinds;
+    for (int f = 0; f < fields; ++f)
+        kinds.push_back(KindOfField(rec.field(f)));
     QString header;
     if (!o.noHeader) {
         for (int f = 0; f < fields; ++f) {
             if (Ticked(o, f)) {
                 const QString title =
                     o.fieldNames || f >= labels.size() ? rec.fieldName(f) : labels[f];
-                header += qual + title + qual + o.delimiter;
+                header += Qualified(title, o) + o.delimiter;
             }
         }
     }
@@ -90,7 +164,7 @@ void ExportText(RowStream& q, int fields, const QStringList& labels, const Expor
         QString line;
         for (int f = 0; f < fields; ++f) {
             if (Ticked(o, f))
-                line += qual + CellText(q.value(f), o) + qual + o.delimiter;
+                line += Qualified(CellText(q.value(f), kinds[size_t(f)], o), o) + o.delimiter;
         }
         WriteLine(out, line);
         progress.step(++done);
@@ -153,6 +227,8 @@ QString DefaultExportFileName(const QString& documentsFolder) {
 
 bool ExportResult(AppContext& app, const QString& select, const QStringList& labels,
                   const ExportOptions& options, Progress& progress) {
+    if (!ConfirmOutputTarget(app, options.fileName))
+        return false;
     const bool worksheet = IsWorksheetName(options.fileName);
     try {
         const int rows = RowCount(app.db, select);

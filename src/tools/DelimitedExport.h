@@ -29,8 +29,12 @@ QString DefaultExportFileName(const QString& documentsFolder);
 // Exports the rows of a SELECT (run again here and read row by row, so large
 // results are never held twice). A ".xls" or ".xlsx" name gets a worksheet of
 // the ticked columns with no message; any other name a delimited text in
-// Windows-1250 with CR LF line ends, then "<name> file kész.". The progress
-// counts rows; a stop keeps the rows written so far. Errors show "Hiba: ".
+// Windows-1250 with CR LF line ends, then "<name> file kész.": memo columns
+// (known by their column type) as "BLOB" or their lines joined with "|",
+// dates in the workstation's short format, and a value holding the delimiter
+// or the qualifier quoted (the qualifier doubled inside) so that it stays one
+// column. The progress counts rows; a stop keeps the rows written so far.
+// Errors show "Hiba: ".
 // True when a file was written.
 bool ExportResult(AppContext& app, const QString& select, const QStringList& labels,
                   const ExportOptions& options, Progress& progress);

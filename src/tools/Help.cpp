@@ -15,8 +15,13 @@ const char* const kSupportMail = "tamogatas@morvik.hu";
 const char* const kHomePage = "https://www.morvik.hu/";
 const char* const kMailSubject = "Zelmo.One program";
 
+// A file beside the program; an installed program (bin/) finds the files
+// the package put into share/zelmoone instead.
 QString Beside(const QString& folder, const QString& relative) {
-    return QDir(folder).filePath(relative);
+    const QString beside = QDir(folder).filePath(relative);
+    const QString installed =
+        QDir::cleanPath(QDir(folder).filePath(QStringLiteral("../share/zelmoone/") + relative));
+    return !QFileInfo::exists(beside) && QFileInfo::exists(installed) ? installed : beside;
 }
 
 bool OpenUrl(AppContext& app, const QUrl& url) {

@@ -3,9 +3,11 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/OutputTarget.h"
 #include "core/Schema.h"
 #include "tools/Progress.h"
 #include "tools/ResultModel.h"
+#include "tools/TextFiles.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -211,4 +213,15 @@ std::unique_ptr<QSqlTableModel> OpenSqlTable(AppContext& app, const QString& tab
     while (model->canFetchMore())
         model->fetchMore();
     return model;
+}
+
+bool SaveSqlScript(AppContext& app, const QString& file, const QString& text) {
+    if (!ConfirmOutputTarget(app, file))
+        return false;
+    QString error;
+    if (!WriteTextFile(file, text, error)) {
+        app.ui.ErrorBox(error);
+        return false;
+    }
+    return true;
 }

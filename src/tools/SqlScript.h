@@ -56,3 +56,8 @@ std::unique_ptr<QSqlTableModel> OpenSqlTable(AppContext& app, const QString& tab
 
 // The message shown for a store error of the free SQL window.
 QString SqlErrorText(const QString& storeMessage);
+
+// Saves the editor's text as a SQL script file: a file in the data folder is
+// refused, an existing one replaced only when the user says yes; a write
+// error is shown. True when saved.
+bool SaveSqlScript(AppContext& app, const QString& file, const QString& text);

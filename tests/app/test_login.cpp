@@ -1,6 +1,7 @@
 #include "TestDataFolder.h"
 #include "app/Login.h"
 #include "app/Users.h"
+#include "core/DataFolder.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
 #include "service/MainActions.h"
@@ -50,8 +51,9 @@ TEST(Login, EveryOkIsLoggedAndOnlyTheExactCodeAndPasswordMatch) {
     // A code no user has (often a password typed in the wrong field) is not kept.
     EXPECT_EQ(LogRows(f), (QStringList{"?|N|2011-01-05|18:05:00", "Anna|N|2011-01-05|18:05:00",
                                        "?|N|2011-01-05|18:05:00", "Anna|I|2011-01-05|18:05:00"}));
-    // The third failure in a row waited a second; the success starts over.
-    EXPECT_EQ(f.app.clock.waited(), 1000);
+    // Failures of a user's code and of codes nobody has are counted apart:
+    // neither reached the third, so nothing waited.
+    EXPECT_EQ(f.app.clock.waited(), 0);
     EXPECT_EQ(f.app.jog.felhasznalo, QStringLiteral("Anna"));
     EXPECT_FALSE(f.app.jog.rendszergazda);
     EXPECT_TRUE(f.app.jog.torzsszerkeszt);
@@ -60,20 +62,56 @@ TEST(Login, EveryOkIsLoggedAndOnlyTheExactCodeAndPasswordMatch) {
     EXPECT_TRUE(f.app.jog.kasszanez);
 }
 
-TEST(Login, FailuresInARowWaitLongerEachTime) {
+TEST(Login, FailuresInARowWaitLongerEachTimeAndTheWaitSurvivesARestart) {
     TestDataFolder f;
     AddUser(f, QStringLiteral("Anna"), QStringLiteral("Titok1"), QStringLiteral("NNNNN"));
-    QList<qint64> waits;
+    QDateTime now = f.app.clock.now();
+    QList<int> waits;
     for (int i = 0; i < 9; ++i) {
-        const qint64 before = f.app.clock.waited();
         EXPECT_FALSE(LoginAttempt(f.app, QStringLiteral("Anna"), QStringLiteral("rossz")));
-        waits << f.app.clock.waited() - before;
+        waits << LoginWaitMs(f.app, QStringLiteral("Anna"));
+        now = now.addMSecs(waits.back());
+        f.app.clock.setFixed(now);
     }
-    EXPECT_EQ(waits, (QList<qint64>{0, 0, 1000, 2000, 4000, 8000, 16000, 16000, 16000}));
-    EXPECT_TRUE(LoginAttempt(f.app, QStringLiteral("Anna"), QStringLiteral("Titok1")));
-    const qint64 before = f.app.clock.waited();
+    EXPECT_EQ(waits, (QList<int>{0, 0, 1000, 2000, 4000, 8000, 16000, 16000, 16000}));
+    EXPECT_EQ(f.app.clock.waited(), 0) << "the flow itself never sleeps";
+    EXPECT_EQ(LoginWaitMs(f.app, QStringLiteral("Senki")), 0) << "counted per user code";
+
+    // Another failure; the program is started again on the same store (or
+    // another till opens it): the wait holds, and a try during it is refused
+    // unchecked and unlogged, even with the right password.
     EXPECT_FALSE(LoginAttempt(f.app, QStringLiteral("Anna"), QStringLiteral("rossz")));
-    EXPECT_EQ(f.app.clock.waited(), before);
+    const int logged = LogRows(f).size();
+    Database db;
+    OpenDataFolder(db, f.store());
+    ScriptedDialogs ui;
+    AppContext again(db, ui);
+    again.clock.setFixed(now.addMSecs(6000));
+    EXPECT_EQ(LoginWaitMs(again, QStringLiteral("Anna")), 10000);
+    EXPECT_FALSE(LoginAttempt(again, QStringLiteral("Anna"), QStringLiteral("Titok1")));
+    EXPECT_FALSE(ChangePassword(again, QStringLiteral("Anna"), QStringLiteral("Titok1")));
+    EXPECT_EQ(ui.texts(K::Error),
+              QStringList(2, QStringLiteral("Túl sok sikertelen próbálkozás. Várj még 10 "
+                                            "másodpercet.")));
+    EXPECT_EQ(LogRows(f).size(), logged);
+
+    again.clock.setFixed(now.addMSecs(16000));
+    EXPECT_TRUE(LoginAttempt(again, QStringLiteral("Anna"), QStringLiteral("Titok1")));
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM belephiba;"), -1), 0)
+        << "a success starts over";
+    EXPECT_FALSE(LoginAttempt(again, QStringLiteral("Anna"), QStringLiteral("rossz")));
+    EXPECT_EQ(LoginWaitMs(again, QStringLiteral("Anna")), 0);
+}
+
+TEST(Login, NewPasswordChecksAreSlowedDownAndLoggedLikeLogins) {
+    TestDataFolder f;
+    AddUser(f, QStringLiteral("bela"), QStringLiteral("regi"), QStringLiteral("NNNNN"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(ChangePassword(f.app, QStringLiteral("bela"), QStringLiteral("rossz")));
+    EXPECT_EQ(LoginWaitMs(f.app, QStringLiteral("bela")), 1000);
+    // A login shares the count of the code.
+    EXPECT_FALSE(LoginAttempt(f.app, QStringLiteral("bela"), QStringLiteral("regi")));
+    EXPECT_EQ(LogRows(f), QStringList(3, QStringLiteral("bela|N|2011-01-05|18:05:00")));
 }
 
 TEST(Login, ALongCodeIsLoggedAsFarAsTheLogColumnHoldsIt) {
@@ -111,7 +149,10 @@ TEST(Login, ChangePasswordNeedsTheOldOneAndTwoEqualNewOnes) {
     EXPECT_EQ(f.ui.asked()[0].prompt, QStringLiteral("Add meg az új jelszót"));
     EXPECT_EQ(f.ui.asked()[1].caption, QStringLiteral("Megerősítés"));
     EXPECT_EQ(f.ui.asked()[1].prompt, QStringLiteral("Add újra az új jelszót"));
-    EXPECT_TRUE(LogRows(f).isEmpty()) << "changing the password writes no log row";
+    // Every check of the old password is logged like a login.
+    EXPECT_EQ(LogRows(f),
+              (QStringList{"bela|N|2011-01-05|18:05:00", "bela|I|2011-01-05|18:05:00",
+                           "bela|I|2011-01-05|18:05:00", "bela|I|2011-01-05|18:05:00"}));
     EXPECT_TRUE(CheckCredentials(f.db, QStringLiteral("bela"), QStringLiteral("Uj")).has_value());
     EXPECT_FALSE(
         CheckCredentials(f.db, QStringLiteral("bela"), QStringLiteral("regi")).has_value());
@@ -126,14 +167,26 @@ TEST(Rights, GuardedMainActionsFollowTheRightsTable) {
     };
     const char* noRight = "Nincs jogosultság a művelethez.";
     const Case cases[] = {
-        {"I....", "aTorzsArlista", noRight}, {"I....", "aNapLezar", "Nincs hozzá jogosultság"},
-        {"I....", "aFelhasznalok", nullptr}, {"I....", "aCassa", nullptr},
-        {"I....", "aNyomKeszlet", noRight},  {"NNNN.", "aCassa", noRight},
-        {"NNNNN", "aCassa", noRight},        {"NNNNI", "aCassa", nullptr},
-        {"NINNN", "aTorzsArlista", nullptr}, {"NINNN", "aKeszletModosit", noRight},
-        {"NNINN", "aNapLezar", nullptr},     {"NNNIN", "aForgArc", nullptr},
-        {"NNNNN", "aBeallitas", noRight},    {"NNNNN", "aNyomBeall", nullptr},
-        {"NNNNN", "aBevet", nullptr},
+        {"I....", "aTorzsArlista", noRight},
+        {"I....", "aNapLezar", "Nincs hozzá jogosultság"},
+        {"I....", "aFelhasznalok", nullptr},
+        {"I....", "aCassa", nullptr},
+        {"I....", "aNyomKeszlet", noRight},
+        {"NNNN.", "aCassa", noRight},
+        {"NNNNN", "aCassa", noRight},
+        {"NNNNI", "aCassa", nullptr},
+        {"NINNN", "aTorzsArlista", nullptr},
+        {"NINNN", "aKeszletModosit", noRight},
+        {"NNINN", "aNapLezar", nullptr},
+        {"NNNIN", "aForgArc", nullptr},
+        {"NNNNN", "aBeallitas", noRight},
+        {"NNNNN", "aNyomBeall", nullptr},
+        // Stock movements need the stock count's right.
+        {"NNNNN", "aBevet", noRight},
+        {"INNNN", "aBevet", nullptr},
+        // The backup holds every password and PIN hash of the store.
+        {"NIIII", "aMentes", noRight},
+        {"INNNN", "aMentes", nullptr},
     };
     // One data folder: a user per case, each logged in before its check.
     TestDataFolder f;

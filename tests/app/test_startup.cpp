@@ -7,6 +7,7 @@
 #include "core/DataFolder.h"
 #include "core/Schema.h"
 #include "core/SqlHelpers.h"
+#include "core/StoreValues.h"
 #include "service/DayCycle.h"
 
 #include <QDir>
@@ -207,10 +208,91 @@ TEST(Startup, FailedOpenStopsBeforeTheLoginAndWritesNothing) {
     fake.settingsDataFolder = empty;
     EXPECT_FALSE(RunStartup(f.app, fake.make()));
     EXPECT_TRUE(f.app.state.StartFailed);
-    EXPECT_EQ(f.ui.texts(K::Error), QStringList{"Adatbázis megnyitása sikertelen"});
+    ASSERT_EQ(f.ui.texts(K::Error).size(), 1);
+    EXPECT_EQ(f.ui.texts(K::Error)[0], "Adatbázis megnyitása sikertelen\r\nNincs adatbázis a "
+                                       "mappában: " +
+                                           QDir::toNativeSeparators(empty));
     EXPECT_EQ(fake.writes, 0);
     EXPECT_EQ(fake.logins(), 0);
     EXPECT_FALSE(DataFolderHasDatabase(empty)) << "no database is created in its place";
+}
+
+// A database file that is empty, no database or without tables is a damaged
+// store: the start stops naming the file and the ways out, and never makes a
+// fresh schema over it (which would hide that the data are gone), not even
+// in the default data folder of a new installation.
+TEST(Startup, ADamagedStoreStopsTheStartWithTheReasonAndTheWayOut) {
+    TestDataFolder f;
+    if (f.db.isServer()) {
+        // The server's counterpart: a database without a single table.
+        TestServerDatabase empty(false);
+        FakeServices fake(f.ui);
+        fake.settingsDataFolder = empty.uri();
+        EXPECT_FALSE(RunStartup(f.app, fake.make()));
+        ASSERT_EQ(f.ui.texts(K::Error).size(), 1);
+        const QString message = f.ui.texts(K::Error)[0];
+        EXPECT_TRUE(message.startsWith("Adatbázis megnyitása sikertelen\r\n"));
+        EXPECT_TRUE(message.contains("nincs egyetlen tábla sem"));
+        EXPECT_TRUE(message.contains("dbmaint --create") && message.contains("dbmaint --restore"));
+        EXPECT_EQ(fake.logins(), 0);
+        Database db;
+        OpenDataFolder(db, empty.uri());
+        EXPECT_TRUE(db.tables().isEmpty()) << "no schema was made in it";
+        return;
+    }
+    QByteArray noTables;
+    {
+        QTemporaryDir scratch;
+        const QString file = QDir(scratch.path()).filePath("x.sqlite");
+        Database other;
+        other.open(file);
+        other.close();
+        // An open without a statement leaves no file; a table-less database
+        // still has its header.
+        other.open(file);
+        other.exec("CREATE TABLE t (x INTEGER);");
+        other.exec("DROP TABLE t;");
+        other.close();
+        noTables = Read(file);
+    }
+    ASSERT_FALSE(noTables.isEmpty());
+    struct Case {
+        const char* what;
+        QByteArray content;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty file", {}, "A fájl üres (0 bájt)."},
+        {"not a database", "Ez egy CSV fájl;1;2\r\n", "hibás fejléc"},
+        {"a database without tables", noTables, "nincs egyetlen tábla sem"},
+        {"a damaged database", QByteArray("SQLite format 3", 16) + QByteArray(4096, '\x5a'), ""},
+    };
+    for (const bool defaultFolder : {true, false}) {
+        for (const Case& c : cases) {
+            f.ui.clear();
+            QTemporaryDir fresh;
+            f.app.paths.settingsFolder = fresh.path();
+            const QString data =
+                QDir(fresh.path())
+                    .filePath(defaultFolder ? QStringLiteral("Data") : QStringLiteral("Mashol"));
+            const QString file = DatabaseFile(data);
+            Touch(file, c.content);
+            FakeServices fake(f.ui);
+            fake.settingsDataFolder = data;
+            EXPECT_FALSE(RunStartup(f.app, fake.make())) << c.what;
+            ASSERT_EQ(f.ui.texts(K::Error).size(), 1) << c.what;
+            const QString message = f.ui.texts(K::Error)[0];
+            EXPECT_TRUE(message.startsWith("Adatbázis megnyitása sikertelen\r\nAz adatbázisfájl "
+                                           "sérült vagy nem adatbázis:\r\n" +
+                                           QDir::toNativeSeparators(file)))
+                << c.what << ": " << message.toStdString();
+            EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << c.what;
+            EXPECT_TRUE(message.contains("dbmaint --repair") && message.contains("Archiv"))
+                << c.what;
+            EXPECT_EQ(Read(file), c.content) << c.what << ": the file is left as it was";
+            EXPECT_EQ(fake.logins(), 0) << c.what;
+        }
+    }
 }
 
 TEST(Startup, CancelledDayDialogFailsTheStart) {
@@ -249,6 +331,39 @@ TEST(Startup, SchemaUpgradeAddsMissingColumnsAndTablesOnceWithTheirFillValues) {
     EXPECT_EQ(SqlFloat(f.db, QStringLiteral("SELECT defafakulcs FROM beallit;"), 0), 18.0);
     EXPECT_TRUE(f.db.hasTable("mert"));
     EXPECT_TRUE(f.db.hasColumn("cikkszam", "port4"));
+}
+
+TEST(Startup, TheFullUpgradeRunsOnlyWhenTheStoredVersionDiffers) {
+    TestDataFolder f;
+    FakeServices fake(f.ui);
+    fake.settingsDataFolder = f.store();
+    // A change by hand that only the full version change would notice.
+    ExecSql(f.db, QStringLiteral("ALTER TABLE cikkszam DROP COLUMN port4;"));
+    QStringList changes;
+    f.db.setTrace([&changes](const QString& sql) {
+        if (sql.startsWith(QLatin1String("ALTER")) || sql.startsWith(QLatin1String("CREATE")))
+            changes << sql;
+    });
+    int loginsBeforeBuild = -1;
+    StartupServices s = fake.make();
+    s.whileWaitingForLogin = [&] { loginsBeforeBuild = fake.logins(); };
+    f.ui.dayAndShift(QDate(2011, 1, 5), 1);
+    ASSERT_TRUE(RunStartup(f.app, s));
+    EXPECT_EQ(changes, QStringList()) << "the stored version is this program's";
+    EXPECT_EQ(loginsBeforeBuild, 0) << "the windows are built while the login waits";
+
+    // A store another version left: the next start brings it up to date.
+    SetStoreValue(f.db, QString::fromLatin1(kSchemaVersionName), QStringLiteral("regi"));
+    EXPECT_FALSE(SchemaIsCurrent(f.db));
+    f.ui.dayAndShift(QDate(2011, 1, 5), 1);
+    ASSERT_TRUE(RunStartup(f.app, s));
+    EXPECT_TRUE(f.db.hasColumn("cikkszam", "port4"));
+    EXPECT_TRUE(SchemaIsCurrent(f.db));
+    f.db.setTrace({});
+
+    // A table dropped by hand is missed by the version alone, not by the check.
+    ExecSql(f.db, QStringLiteral("DROP TABLE szobafoglal;"));
+    EXPECT_FALSE(SchemaIsCurrent(f.db));
 }
 
 TEST(Startup, FirstAdministratorDialogStaysUntilValidAndCancelFails) {

@@ -1,4 +1,5 @@
 #include "TestDataFolder.h"
+#include "app/Login.h"
 #include "app/Startup.h"
 #include "app/Users.h"
 #include "app/ui/LoginDialog.h"
@@ -10,6 +11,7 @@
 #include "service/ui/MainWindow.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -75,6 +77,41 @@ TEST(LoginDialog, EnterMovesOnAndCancelWritesNoLogRow) {
     EXPECT_TRUE(f.app.jog.felhasznalo.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(f.app.paths.settingsFile))
         << "a cancelled login stores no place";
+}
+
+TEST(LoginDialog, AfterFailuresOkCountsDownWhileTheWindowGoesOn) {
+    TestDataFolder f;
+    AddAdmin(f);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_FALSE(LoginAttempt(f.app, QStringLiteral("admin"), QStringLiteral("rossz")));
+    Tfrm_Login dlg(f.app);
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    dlg.codeEdit()->setText(QStringLiteral("admin"));
+    dlg.passwordEdit()->setText(QStringLiteral("rossz"));
+    dlg.okButton()->click();
+    // The click came back before the second of waiting was over: the wait
+    // runs on the button, not on the interface thread.
+    EXPECT_FALSE(dlg.okButton()->isEnabled());
+    EXPECT_FALSE(dlg.newPasswordButton()->isEnabled());
+    EXPECT_EQ(dlg.okButton()->text(), QStringLiteral("OK (1)"));
+    EXPECT_TRUE(dlg.passwordEdit()->hasFocus());
+    QTest::keyClicks(dlg.passwordEdit(), QStringLiteral("titok"));
+    EXPECT_EQ(dlg.passwordEdit()->text(), QStringLiteral("titok")) << "typing goes on";
+    QTest::keyClick(dlg.passwordEdit(), Qt::Key_Return);
+    QTest::keyClick(dlg.okButton(), Qt::Key_Return);
+    EXPECT_TRUE(dlg.isVisible()) << "OK waits";
+    EXPECT_EQ(NaploRows(f), 3);
+
+    QElapsedTimer waited;
+    waited.start();
+    while (!dlg.okButton()->isEnabled() && waited.elapsed() < 5000)
+        QTest::qWait(20);
+    EXPECT_TRUE(dlg.okButton()->isEnabled());
+    EXPECT_TRUE(dlg.newPasswordButton()->isEnabled());
+    EXPECT_EQ(dlg.okButton()->text(), QStringLiteral("OK"));
+    EXPECT_EQ(f.ui.texts(ScriptedDialogs::Kind::Error),
+              QStringList(3, QStringLiteral("Érvénytelen felhasználó, vagy jelszó")));
 }
 
 TEST(MainWindow, EveryActionIsThereByNameAndUnbuiltOnesAreDisabled) {

@@ -72,15 +72,42 @@ TEST_F(CashLedger, DepositAndWithdrawalNeedTheAdministratorAndPostTheSignedAmoun
     t.ui.amountAndText(3000, "váltópénz");
     EXPECT_TRUE(DepositCash(t.app));
     t.ui.amountAndText(5000, "");
+    t.ui.confirm(true); // more than the drawer holds, taken all the same
     EXPECT_TRUE(WithdrawCash(t.app));
     EXPECT_EQ(rows(), QStringList({"B|2011-01-05|-1|3000|0|3000|váltópénz",
                                    "K|2011-01-05|-1|-5000|3000|-2000|"}));
     const auto& asked = t.ui.asked();
-    ASSERT_EQ(asked.size(), 3u);
+    ASSERT_EQ(asked.size(), 4u);
     EXPECT_EQ(asked[1].caption, "Kp berakás");
     EXPECT_EQ(asked[1].prompt, "Mekkora összeget raksz be?");
     EXPECT_EQ(asked[2].caption, "Kp kivét");
     EXPECT_EQ(asked[2].prompt, "Mekkora összeget veszel ki?");
+}
+
+// A withdrawal larger than the drawer's balance is asked about, showing the
+// balance; an absurd or negative amount is refused and asked again.
+TEST_F(CashLedger, AWithdrawalAboveTheBalanceAsksAndAbsurdAmountsAreRefused) {
+    t.app.jog.rendszergazda = true;
+    PostCash(t.app, "B", "", -1, 3000);
+    t.ui.amountAndText(3500, "");
+    t.ui.confirm(false);
+    EXPECT_FALSE(WithdrawCash(t.app));
+    EXPECT_EQ(t.ui.texts(K::Confirm),
+              QStringList{"A kivét (3 500 Ft) nagyobb, mint a kassza egyenlege (3 000 Ft).\r\n"
+                          "Mégis kiveszi?"});
+    EXPECT_EQ(rows().size(), 1);
+
+    t.ui.clear();
+    t.ui.amountAndText(3000, ""); // the whole balance: no question
+    EXPECT_TRUE(WithdrawCash(t.app));
+    t.ui.amountAndText(99999999999.0, "");
+    t.ui.amountAndText(-200, "");
+    t.ui.amountAndText(200, "");
+    EXPECT_TRUE(DepositCash(t.app));
+    EXPECT_EQ(t.ui.texts(K::Error), QStringList(2, "Az összeg 0 és 10 000 000 között lehet."));
+    EXPECT_TRUE(t.ui.texts(K::Confirm).isEmpty());
+    EXPECT_EQ(rows().last(), "B|2011-01-05|-1|200|0|200|");
+    EXPECT_TRUE(t.ui.allAnswered());
 }
 
 TEST_F(CashLedger, ThePeriodListAndItsPrintoutKeepToThePeriod) {

@@ -19,6 +19,7 @@ const char* const kExpected[] = {
     "CHAR(1), elobbnyomkep CHAR(1), keskenyblokk CHAR(1), vankerdes CHAR(1), pincerbuksza CHAR(1), "
     "vanszervizjelszo CHAR(1), szervizjelszo CHAR(128), extrasor INT, cutter CHAR(1), kedvsor INT, "
     "szervsor INT, defafakulcs FLOAT | beallit |",
+    "belephiba: felhasznalo CHAR(20), hibak INT, utolso CHAR(23) | felhasznalo |",
     "cassa: cassa AUTOINC, cassatip CHAR(1), datum DATE, ido TIME, pincer INT, osszeg FLOAT, "
     "nyito FLOAT, zaro FLOAT, szoveg CHAR(50) | cassa |",
     "cassatip: cassatip CHAR(1), cassatip_nev CHAR(25), szorzo INT | cassatip |",
@@ -27,6 +28,8 @@ const char* const kExpected[] = {
     "torolve CHAR(1), port1 CHAR(1), port2 CHAR(1), port3 CHAR(1), port4 CHAR(1), kategoria "
     "CHAR(5), pgepgyujto CHAR(5), kellar CHAR(1), vankedv CHAR(1), vanszerviz CHAR(1), afakulcs "
     "FLOAT | cikkazon | cikkszam cikkszam_nev ar kellar vankedv vanszerviz",
+    "eszkoz: eszkoz AUTOINC, eszkoz_nev CHAR(40), fajta CHAR(10), allomas INT, token_hash "
+    "CHAR(64), letrehozva CHAR(19), utoljara CHAR(19), visszavonva CHAR(1) | eszkoz | token_hash",
     "eszkozmuvelet: muvelet CHAR(64), sikeres CHAR(1), uzenet CHAR(200), sorszam INT, ido "
     "CHAR(19) | muvelet |",
     "felhasznalo: felhasznalo CHAR(20), felhasznalo_nev CHAR(20), jelszo CHAR(128), rendszergazda "
@@ -50,7 +53,10 @@ const char* const kExpected[] = {
     "mozgas_sorok: mozgas INT, sor INT, gyujto INT, db FLOAT, ar FLOAT | mozgas sor |",
     "naplezar: nap DATE, muszak INT, lezarva CHAR(1) | nap muszak |",
     "naplo: az AUTOINC, datum DATE, felhasznalo CHAR(10), sikeres CHAR(1), ido TIME | az |",
-    "pincer: pincer INT, pincer_nev CHAR(20), pin CHAR(128) | pincer | pincer_nev pin",
+    "parositas: parositas AUTOINC, kod_hash CHAR(64), fajta CHAR(10), allomas INT, lejar "
+    "CHAR(19), felhasznalva CHAR(1), eszkoz INT | parositas | kod_hash",
+    "pincer: pincer INT, pincer_nev CHAR(20), pin CHAR(128), pinlenyomat CHAR(64) | pincer | "
+    "pincer_nev pin unique:pinlenyomat",
     "rendeles: rendelesazon AUTOINC, datum DATE, muszak INT, asztal INT, pincer INT, rendeles INT, "
     "cikkazon INT, db INT, ar FLOAT, fizetve CHAR(1), nyomtatva CHAR(1), torolve CHAR(1), storno "
     "INT, megjegyzes CHAR(100), atvisz INT, rogzitve TIME, kuldve CHAR(19), kesz CHAR(19) | "
@@ -58,7 +64,8 @@ const char* const kExpected[] = {
     "rendelma: rendelesazon AUTOINC, datum DATE, muszak INT, asztal INT, pincer INT, rendeles INT, "
     "cikkazon INT, db INT, ar FLOAT, fizetve CHAR(1), nyomtatva CHAR(1), torolve CHAR(1), storno "
     "INT, megjegyzes CHAR(100), atvisz INT, knyom CHAR(1), rogzitve TIME | rendelesazon | asztal "
-    "fizetve_asztal",
+    "fizetve_asztal rendeles",
+    "rendszer: nev CHAR(20), ertek CHAR(100) | nev |",
     "storno: storno INT, storno_nev CHAR(20) | storno | storno_nev",
     "szoba: szoba INT, szoba_nev CHAR(25), ugyfel INT, foglalt CHAR(1), tol DATE, ig DATE, "
     "megjegyzes CHAR(255), osszeg FLOAT | szoba |",
@@ -73,7 +80,7 @@ const char* const kExpected[] = {
     "torolve CHAR(1), kedv FLOAT | ugyfel | ugyfel_nev kedv telefon osszeg",
     "ugyfel_ados: ugyfel_ados AUTOINC, ugyfel INT, hiteltip CHAR(1), datum DATE, blokk BLOB, nyito "
     "FLOAT, osszeg FLOAT, zaro FLOAT | ugyfel_ados |",
-    "valtozas: sorszam AUTOINC, tipus CHAR(12), asztal INT | sorszam |",
+    "valtozas: sorszam AUTOINC, tipus CHAR(12), asztal INT, ido CHAR(19) | sorszam |",
 };
 
 // Reads one table back from the store's own catalogue in the same notation.
@@ -99,7 +106,7 @@ QString describe(Database& db, const QString& table) {
     std::sort(keyCols.begin(), keyCols.end());
     for (const auto& k : keyCols)
         pk << k.second;
-    // Secondary indexes in creation order: one column each, NOCASE for text, not unique.
+    // Secondary indexes in creation order: NOCASE for one text column unless unique.
     QStringList idx;
     QSqlQuery qi = db.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='index' "
                                           "AND tbl_name=? AND sql IS NOT NULL ORDER BY rowid;"),
@@ -108,14 +115,16 @@ QString describe(Database& db, const QString& table) {
         const QString name = qi.value(0).toString();
         const QString sql = qi.value(1).toString();
         EXPECT_TRUE(name.startsWith(table + QStringLiteral("_idx_"))) << name.toStdString();
-        EXPECT_FALSE(sql.contains(QLatin1String("UNIQUE"))) << sql.toStdString();
+        const bool unique = sql.contains(QLatin1String("UNIQUE"));
         const QString col = name.mid(table.size() + 5);
         const bool text = cols.contains(col + QStringLiteral(" CHAR"), Qt::CaseSensitive) ||
                           std::any_of(cols.begin(), cols.end(), [&](const QString& c) {
                               return c.startsWith(col + QStringLiteral(" CHAR("));
                           });
-        EXPECT_EQ(sql.contains(QLatin1String("COLLATE NOCASE")), text) << sql.toStdString();
-        idx << col;
+        // A unique index compares exactly.
+        EXPECT_EQ(sql.contains(QLatin1String("COLLATE NOCASE")), text && !unique)
+            << sql.toStdString();
+        idx << (unique ? QStringLiteral("unique:") : QString()) + col;
     }
     return QStringLiteral("%1: %2 | %3 |%4")
         .arg(table, cols.join(QStringLiteral(", ")), pk.join(QLatin1Char(' ')),
@@ -152,8 +161,8 @@ QString describeOnServer(Database& db, const QString& table) {
         EXPECT_TRUE(name.startsWith(table + QStringLiteral("_idx_"))) << name.toStdString();
         const QString def = SqlStr(
             db, QStringLiteral("SELECT indexdef FROM pg_indexes WHERE indexname = ?;"), {}, {name});
-        EXPECT_FALSE(def.contains(QLatin1String("UNIQUE"))) << def.toStdString();
-        idx << name.mid(table.size() + 5);
+        idx << (def.contains(QLatin1String("UNIQUE")) ? QStringLiteral("unique:") : QString()) +
+                   name.mid(table.size() + 5);
     }
     return QStringLiteral("%1: %2 | %3 |%4")
         .arg(table, cols.join(QStringLiteral(", ")), pk.join(QLatin1Char(' ')),
@@ -191,7 +200,7 @@ TEST(Schema, NewDatabaseMatchesTheLayoutTableByTable) {
             EXPECT_EQ(describe(f.db, table).toStdString(), exp.toStdString());
     }
     EXPECT_EQ(f.db.tables(), expectedTables);
-    EXPECT_EQ(expectedTables.size(), 29);
+    EXPECT_EQ(expectedTables.size(), 33);
 }
 
 TEST(Schema, CatalogueLookupsIgnoreCase) {

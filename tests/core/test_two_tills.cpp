@@ -2,6 +2,7 @@
 #include "core/DataFolder.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
+#include "service/BillNumber.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -12,8 +13,8 @@ namespace {
 constexpr int kUnitsPerTill = 1500;
 
 // One till: its own connection (a connection belongs to its thread), taking a
-// bill number and posting to the cash book with a running balance, one unit
-// of work per sale, as the settlement does.
+// bill number as the settlement takes it and posting to the cash book with a running balance, one
+// unit of work per sale, as the settlement does.
 void RunTill(const QString& store, int waiter, QString& error) {
     try {
         Database db;
@@ -23,7 +24,7 @@ void RunTill(const QString& store, int waiter, QString& error) {
             ExecSql(db, QStringLiteral("PRAGMA synchronous=OFF;"));
         for (int i = 0; i < kUnitsPerTill; ++i) {
             UnitOfWork uow(db);
-            const int bill = NextId(db, QStringLiteral("rendeles"), QStringLiteral("rendelma"));
+            const int bill = NextBillNumber(db);
             ExecSql(db,
                     QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, pincer, rendeles, "
                                    "cikkazon, db, ar, fizetve, nyomtatva, torolve) VALUES "

@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
+#include "core/StoreValues.h"
 #include "print/PrinterCsv.h"
 #include "stock/Consumption.h"
 
@@ -83,14 +84,15 @@ TEST(DemoData, CreateWithDemoGivesAUsableRestaurant) {
     EXPECT_GT(count(db, "SELECT kedvsor FROM beallit;"), 0);
     EXPECT_GT(count(db, "SELECT szervsor FROM beallit;"), 0);
 
-    // The five PINs of the README, stored as hashes only.
+    // The five PINs of the README, stored as keyed digests only.
     const QStringList pins = {"1111", "2222", "3333", "4444", "5555"};
-    QSqlQuery q = db.exec(QStringLiteral("SELECT pin FROM pincer ORDER BY pincer;"));
+    const QByteArray key = StorePinKey(db);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT pin, pinlenyomat FROM pincer ORDER BY pincer;"));
     int n = 0;
     while (q.next()) {
         ASSERT_LT(n, pins.size());
-        EXPECT_TRUE(VerifySecret(q.value(0).toString(), pins[n]));
-        EXPECT_FALSE(q.value(0).toString().contains(pins[n]));
+        EXPECT_TRUE(q.value(0).isNull());
+        EXPECT_EQ(q.value(1).toString(), PinDigest(key, pins[n]));
         ++n;
     }
     EXPECT_EQ(n, 5);

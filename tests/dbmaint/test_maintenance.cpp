@@ -5,9 +5,11 @@
 #include "dbmaint/CommandLine.h"
 #include "dbmaint/FileRecovery.h"
 #include "dbmaint/Maintenance.h"
+#include "dbmaint/VersionChange.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
@@ -162,4 +164,65 @@ TEST(Maintenance, CommandLineUpgradesAndRepairsWithAnExitStatus) {
     run({QStringLiteral("--help")}, &out);
     EXPECT_TRUE(out.contains(QStringLiteral("--upgrade")) &&
                 out.contains(QStringLiteral("--repair")));
+}
+
+// A password in a server address is visible to every user of the machine
+// (ps): every command and both window runs refuse it, naming the safe ways.
+TEST(Maintenance, APasswordInTheServerAddressIsRefused) {
+    const QString uri = QStringLiteral("postgresql://pos:titok@localhost/etterem");
+    for (const QStringList& args :
+         {QStringList{"--upgrade", uri}, QStringList{"--repair", uri, "--ignore-stale"},
+          QStringList{"--create", uri}, QStringList{"--add-admin", uri, "boss"},
+          QStringList{"--import-paradox", "/tmp", uri}, QStringList{"--restore", "m.zip", uri},
+          QStringList{"--upgrade", "postgresql://localhost/etterem?password=titok"}}) {
+        QString o, e;
+        QTextStream in(stdin), out(&o), err(&e);
+        EXPECT_EQ(RunDbmaintCommandLine(args, in, out, err), 2) << args.join(' ').toStdString();
+        err.flush();
+        EXPECT_TRUE(e.contains(".pgpass") && e.contains("PGPASSFILE") && e.contains("kéri"))
+            << e.toStdString();
+        EXPECT_TRUE(o.isEmpty());
+    }
+    ScriptedDialogs ui;
+    RecordingView view;
+    EXPECT_FALSE(RunVersionChange(uri, ui, view));
+    EXPECT_FALSE(RunMaintenance(uri, ui, view));
+    ASSERT_EQ(ui.texts(K::Error).size(), 2);
+    for (const QString& text : ui.texts(K::Error))
+        EXPECT_TRUE(text.contains(".pgpass")) << text.toStdString();
+}
+
+// An empty database file is a damaged store to every command: none makes a
+// fresh schema over it or calls it done.
+TEST(Maintenance, AnEmptyStoreIsReportedNeverFilled) {
+    auto run = [](const QStringList& args, QString& e) {
+        QString o;
+        QTextStream in(stdin), out(&o), err(&e);
+        const int code = RunDbmaintCommandLine(args, in, out, err);
+        err.flush();
+        return code;
+    };
+    if (TestOnServer()) {
+        TestServerDatabase empty(false);
+        QString e;
+        EXPECT_EQ(run({"--upgrade", empty.uri()}, e), 1);
+        EXPECT_TRUE(e.contains("nincs egyetlen tábla sem") && e.contains("dbmaint --create"))
+            << e.toStdString();
+        Database db;
+        OpenDataFolder(db, empty.uri());
+        EXPECT_TRUE(db.tables().isEmpty());
+        return;
+    }
+    QTemporaryDir dir;
+    const QString data = QDir(dir.path()).filePath("Data");
+    QDir().mkpath(data);
+    const QString file = DatabaseFile(data);
+    for (const char* command : {"--upgrade", "--repair", "--create"}) {
+        QFile(file).open(QIODevice::WriteOnly);
+        QString e;
+        EXPECT_EQ(run({QString::fromLatin1(command), data}, e), 1) << command;
+        EXPECT_TRUE(e.contains(QDir::toNativeSeparators(file)) && e.contains("üres"))
+            << command << ": " << e.toStdString();
+        EXPECT_EQ(QFileInfo(file).size(), 0) << command;
+    }
 }

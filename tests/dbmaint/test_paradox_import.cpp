@@ -193,3 +193,21 @@ TEST(ParadoxImport, CommandLineImportsAndSaysSo) {
     EXPECT_TRUE(DataFolderHasDatabase(target));
     EXPECT_EQ(RunDbmaintCommandLine({"--import-paradox", old.path()}, in, out, err), 2);
 }
+
+TEST(ParadoxImport, AnOldFolderWithoutOrderLinesGetsTheTablesInTheVersionChange) {
+    QTemporaryDir old;
+    ASSERT_TRUE(WriteOldTable(old.path() + "/PINCER.DB",
+                              {{"pincer", pxfLong, 4}, {"pincer_nev", pxfAlpha, 20}},
+                              {{1, "Éva"}}));
+    QTemporaryDir work;
+    EmptyTestStore store(QDir(work.path()).filePath("Data"));
+    ScriptedDialogs ui;
+    RecordingView view;
+    ASSERT_TRUE(ImportParadoxFolder(old.path(), store.location(), ui, view))
+        << ui.texts(K::Error).join("|").toStdString();
+    Database db;
+    OpenDataFolder(db, store.location());
+    EXPECT_TRUE(db.hasTable("rendelma"));
+    EXPECT_TRUE(db.hasTable("rendeles"));
+    EXPECT_EQ(SqlStr(db, "SELECT pincer_nev FROM pincer WHERE pincer = 1;", {}), "Éva");
+}

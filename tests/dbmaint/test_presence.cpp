@@ -6,7 +6,11 @@
 #include "dbmaint/VersionChange.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using K = ScriptedDialogs::Kind;
@@ -60,4 +64,47 @@ TEST(Presence, AStaleMarkRefusesUnlessItIsToBeIgnored) {
     EXPECT_TRUE(RunMaintenance(f.store(), f.ui, view, true));
     EXPECT_TRUE(f.ui.messages().empty());
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// The real program marks the store as soon as it has opened it: a pos
+// waiting at its login window keeps the maintenance away too.
+TEST(Presence, APosAtItsLoginWindowIsSeen) {
+    TestDataFolder f;
+    QTemporaryDir common;
+    const QString settings = QDir(common.path()).filePath("ZelmoOne");
+    QDir().mkpath(settings);
+    {
+        QFile ini(QDir(settings).filePath("ZelmoOne.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[Alapertek]\r\nUtvonal=%1\r\n").arg(f.store()).toUtf8());
+    }
+    ASSERT_FALSE(QFileInfo::exists(QDir(QFileInfo(ZO_POS_PATH).path()).filePath("ZelmoOne.ini")))
+        << "a settings file beside the program would win";
+    QProcess pos;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZELMOONE_COMMON_DIR", common.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    pos.setProcessEnvironment(env);
+    pos.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    pos.start(ZO_POS_PATH, {});
+    ASSERT_TRUE(pos.waitForStarted());
+    // Waits for the program to open the store (it then sits at its window).
+    QElapsedTimer waited;
+    waited.start();
+    QList<PresenceEntry> marks;
+    while (marks.isEmpty() && pos.state() == QProcess::Running && waited.elapsed() < 60000) {
+        QThread::msleep(100);
+        marks = PresenceMarks(&f.db, f.store());
+    }
+    EXPECT_EQ(pos.state(), QProcess::Running) << "pos waits at its login window";
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(marks[0].process, pos.processId());
+
+    RecordingView view;
+    EXPECT_FALSE(RunMaintenance(f.store(), f.ui, view, true));
+    ASSERT_EQ(f.ui.texts(K::Error).size(), 1);
+    EXPECT_TRUE(
+        f.ui.texts(K::Error)[0].startsWith(QStringLiteral("A program fut a következő gépen")));
+    pos.kill();
+    pos.waitForFinished();
 }

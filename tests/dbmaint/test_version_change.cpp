@@ -163,20 +163,19 @@ TEST(VersionChange, NewDebtColumnsGetTheRunningBalancesRecomputed) {
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT MIN(zaro) FROM ugyfel_ados;"), 0), 999);
 }
 
-TEST(VersionChange, StopsWithoutTheOrderLinesAndCompletesWhenRunAgain) {
+TEST(VersionChange, MissingOrderLineTablesAreCreatedBeforeAnythingNeedsThem) {
     TestDataFolder f;
     ExecSql(f.db, QStringLiteral("DROP TABLE rendelma;"));
+    ExecSql(f.db, QStringLiteral("DROP TABLE rendeles;"));
     ExecSql(f.db, QStringLiteral("DROP TABLE cassa;"));
-    Upgrade(f, false);
-    ASSERT_EQ(f.ui.texts(K::Error).size(), 1);
-    EXPECT_TRUE(f.ui.texts(K::Error)[0].contains(QStringLiteral("rendelma")));
-    EXPECT_FALSE(f.db.hasTable("cassa")) << "the later steps are not done";
-
-    TableDef rendelma = *FindTable("rendelma");
-    ExecSql(f.db, CreateTableSql(f.db.dialect(), rendelma));
     const QStringList done = Upgrade(f);
-    EXPECT_TRUE(done.contains("cassa"));
-    EXPECT_TRUE(f.db.hasTable("cassa"));
+    EXPECT_TRUE(f.ui.texts(K::Error).isEmpty()) << f.ui.texts(K::Error).join("|").toStdString();
+    for (const char* t : {"rendelma", "rendeles", "cassa"})
+        EXPECT_TRUE(done.contains(QLatin1String(t))) << t;
+    EXPECT_TRUE(IsAutoIncrementKey(f.db, "rendelma", "rendelesazon"));
+    EXPECT_TRUE(f.db.indexes("rendelma").contains(IndexName("rendelma", "asztal")));
+    ExecSql(f.db, QStringLiteral("INSERT INTO rendelma (datum) VALUES ('2010-03-03');"));
+    EXPECT_EQ(Upgrade(f), QStringList());
 
     f.ui.clear();
     RecordingView view;

@@ -1,4 +1,5 @@
 #include "TestDataFolder.h"
+#include "core/RowPost.h"
 #include "core/SqlHelpers.h"
 #include "masterdata/Items.h"
 
@@ -95,6 +96,96 @@ TEST(SmallPortion, CopiesTheItemWithRoundedPriceAndTheRecipe) {
     EXPECT_EQ(recipe.value(0).toInt(), 2);
     EXPECT_DOUBLE_EQ(recipe.value(1).toDouble(), 0.04);
     EXPECT_FALSE(recipe.next());
+}
+
+// The code and name of the small portion are cut to fit their columns, and a
+// code another item already has is refused.
+TEST(SmallPortion, FitsTheColumnsAndRefusesATakenCode) {
+    TestDataFolder f;
+    const QString longName = QStringLiteral("Erdei gombás borjúpaprikás galuskával ..");
+    ASSERT_EQ(longName.size(), 40);
+    addItem(f.db, 4, QStringLiteral("ABCDEFGHIJKLMNO"), longName, 3000);
+    const int key = MakeSmallPortion(f.app, 4);
+    EXPECT_EQ(SqlStr(f.db, QStringLiteral("SELECT cikkszam FROM cikkszam WHERE cikkazon = ?;"), {},
+                     {key}),
+              QStringLiteral("ABCDEFGHIJKLMNK"));
+    EXPECT_EQ(SqlStr(f.db, QStringLiteral("SELECT cikkszam_nev FROM cikkszam WHERE cikkazon = ?;"),
+                     {}, {key}),
+              longName.left(33) + QStringLiteral(" kis adag"));
+
+    addItem(f.db, 20, QStringLiteral("GUL"), QStringLiteral("Gulyásleves"), 450);
+    MakeSmallPortion(f.app, 20);
+    try {
+        MakeSmallPortion(f.app, 20);
+        ADD_FAILURE() << "a second GULK was made";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("A(z) „Azonosító” mező értéke („GULK”) már foglalt: "
+                                              "Gulyásleves kis adag."));
+    }
+    EXPECT_EQ(
+        SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM cikkszam WHERE cikkszam = 'GULK';"), -1),
+        1);
+}
+
+// An item's code is its key for the user and the import: a second item with
+// a code already taken (by a deleted item too) is refused where it is typed.
+TEST(ItemCode, ASecondItemWithATakenCodeIsRefused) {
+    TestDataFolder f;
+    addItem(f.db, 1, QStringLiteral("SOR"), QStringLiteral("Sör"), 650);
+    addItem(f.db, 2, QStringLiteral("BOR"), QStringLiteral("Bor"), 900, "I");
+    const FieldCaptions captions{{QStringLiteral("cikkszam"), QStringLiteral("Azonosító")}};
+    const auto post = [&](const QString& code, bool insert, int key = -1) {
+        PostRow(f.db, QStringLiteral("cikkszam"), QStringLiteral("cikkazon"),
+                {{QStringLiteral("cikkszam"), code}, {QStringLiteral("cikkszam_nev"), code}},
+                insert, insert, key, captions);
+    };
+    const struct {
+        const char* code;
+        bool insert;
+        int key;
+        const char* refusal; // nullptr: accepted
+    } cases[] = {
+        {"SOR", true, -1, "A(z) „Azonosító” mező értéke („SOR”) már foglalt: Sör."},
+        {"BOR", true, -1, "A(z) „Azonosító” mező értéke („BOR”) már foglalt: Bor (törölt tétel)."},
+        {"SOR", false, 1, nullptr}, // an item keeps its own code
+        {"BOR", false, 1, "A(z) „Azonosító” mező értéke („BOR”) már foglalt: Bor (törölt tétel)."},
+        {"sor", true, -1, nullptr}, // another code
+    };
+    for (const auto& c : cases) {
+        try {
+            post(QString::fromUtf8(c.code), c.insert, c.key);
+            EXPECT_EQ(c.refusal, nullptr) << c.code;
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.refusal ? c.refusal : "")) << c.code;
+        }
+    }
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM cikkszam;"), -1), 3);
+    // A typed list price must be 0 .. 10 000 000.
+    EXPECT_THROW(PostRow(f.db, QStringLiteral("cikkszam"), QStringLiteral("cikkazon"),
+                         {{QStringLiteral("ar"), QStringLiteral("-5")}}, false, false, 1),
+                 DbError);
+    EXPECT_THROW(PostRow(f.db, QStringLiteral("cikkszam"), QStringLiteral("cikkazon"),
+                         {{QStringLiteral("ar"), QStringLiteral("99999999999")}}, false, false, 1),
+                 DbError);
+    EXPECT_DOUBLE_EQ(
+        SqlFloat(f.db, QStringLiteral("SELECT ar FROM cikkszam WHERE cikkazon = 1;"), -1), 650);
+}
+
+// A recipe quantity must be above 0 and sane; it is asked again.
+TEST(Recipe, AQuantityOutOfRangeIsAskedAgain) {
+    TestDataFolder f;
+    addItem(f.db, 1, QStringLiteral("A"), QStringLiteral("A"), 500);
+    ExecSql(f.db, QStringLiteral("INSERT INTO gyujto (gyujto, gyujto_kod, ar, torolve) VALUES "
+                                 "(1, 'LISZT', 200, 'N');"));
+    f.ui.pick(PickList::Collector, 1);
+    f.ui.number(0);
+    f.ui.number(-0.2);
+    f.ui.number(5e6);
+    f.ui.number(0.2);
+    EXPECT_EQ(AskAndAddRecipeRow(f.app, 1), 1);
+    EXPECT_EQ(f.ui.texts(ScriptedDialogs::Kind::Error).size(), 3);
+    EXPECT_DOUBLE_EQ(SqlFloat(f.db, QStringLiteral("SELECT db FROM cikkgyujto;"), -1), 0.2);
+    EXPECT_TRUE(f.ui.allAnswered());
 }
 
 TEST(SmallPortion, PriceRoundsHalvesToEven) {

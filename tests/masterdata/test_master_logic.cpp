@@ -3,6 +3,7 @@
 #include "core/RowPost.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
+#include "core/StoreValues.h"
 #include "masterdata/MasterFlows.h"
 
 #include <gtest/gtest.h>
@@ -129,18 +130,57 @@ TEST(PhysicalDelete, AUnitInUseIsDeletedOnlyAfterAWarningThatSaysByWhat) {
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM mert;"), -1), 2);
 }
 
-TEST(WaiterPin, StoredAsHashOfTheCleanedPinAndKeptWhenLeftEmpty) {
+TEST(WaiterPin, StoredAsTheKeyedDigestOfTheCleanedPinAndKeptWhenLeftEmpty) {
+    TestDataFolder f;
+    const QByteArray key = StorePinKey(f.db);
+    ASSERT_EQ(key.size(), kPinKeyBytes);
+    EXPECT_EQ(StorePinKey(f.db), key) << "made once per store";
     // Cleaned as order entry cleans what the waiter types.
-    EXPECT_TRUE(VerifySecret(WaiterValues(QStringLiteral("Ödön"), QStringLiteral("öt1"), true)
-                                 .value(QStringLiteral("pin"))
-                                 .toString(),
-                             QStringLiteral("0T1")));
-    const QVariantMap fresh = WaiterValues(QStringLiteral("Kati"), QStringLiteral("ab12"), true);
-    EXPECT_TRUE(
-        VerifySecret(fresh.value(QStringLiteral("pin")).toString(), QStringLiteral("AB12")));
-    EXPECT_FALSE(fresh.value(QStringLiteral("pin")).toString().contains(QStringLiteral("AB12")));
+    const QVariantMap odon =
+        WaiterValues(f.db, QStringLiteral("Ödön"), QStringLiteral("öt1"), true);
+    EXPECT_EQ(odon.value(QStringLiteral("pinlenyomat")).toString(),
+              PinDigest(key, QStringLiteral("0T1")));
+    EXPECT_TRUE(odon.value(QStringLiteral("pin")).isNull()) << "no slow hash any more";
     EXPECT_FALSE(
-        WaiterValues(QStringLiteral("Kati"), QString(), false).contains(QStringLiteral("pin")));
+        odon.value(QStringLiteral("pinlenyomat")).toString().contains(QStringLiteral("0T1")));
+    // Another store's key gives another digest.
+    EXPECT_NE(PinDigest(QByteArray(kPinKeyBytes, 'x'), QStringLiteral("0T1")),
+              PinDigest(key, QStringLiteral("0T1")));
+    const QVariantMap kept = WaiterValues(f.db, QStringLiteral("Kati"), QString(), false);
+    EXPECT_FALSE(kept.contains(QStringLiteral("pin")));
+    EXPECT_FALSE(kept.contains(QStringLiteral("pinlenyomat")));
+}
+
+TEST(WaiterPin, APinAnotherWaiterHasIsRefusedInEitherForm) {
+    TestDataFolder f;
+    // Waiter 1 still has the older slow hash, waiter 2 the digest.
+    ExecSql(f.db,
+            QStringLiteral("INSERT INTO pincer (pincer, pincer_nev, pin, pinlenyomat) VALUES "
+                           "(1, 'Anna', ?, NULL), (2, 'Béla', NULL, ?), (3, 'Cili', NULL, NULL);"),
+            {HashPin("1111"), PinDigest(StorePinKey(f.db), QStringLiteral("2580"))});
+    const struct {
+        const char* pin;
+        int waiter;
+        bool free;
+    } cases[] = {
+        {"1111", -1, false}, {"1111", 3, false}, {"1111", 1, true}, // own PIN kept
+        {"2580", -1, false}, {"2580", 1, false}, {"2580", 2, true},
+        {"2581", -1, true},  {"", 3, true},
+    };
+    int refusals = 0;
+    for (const auto& c : cases) {
+        EXPECT_EQ(WaiterPinFree(f.app, QString::fromUtf8(c.pin), c.waiter), c.free)
+            << c.pin << " for " << c.waiter;
+        refusals += c.free ? 0 : 1;
+    }
+    EXPECT_EQ(
+        f.ui.texts(ScriptedDialogs::Kind::Error),
+        QStringList(refusals, QStringLiteral("Ezt a PIN kódot már egy másik pincér használja.")));
+    // The store itself keeps digests unique.
+    EXPECT_THROW(ExecSql(f.db,
+                         QStringLiteral("UPDATE pincer SET pinlenyomat = ? WHERE pincer = 3;"),
+                         {PinDigest(StorePinKey(f.db), QStringLiteral("2580"))}),
+                 DbError);
 }
 
 TEST(ListSearch, TypeToSearchKeysAndPrefixLocate) {

@@ -241,7 +241,19 @@ TEST(PrinterListFile, DamagedFileIsKeptAsACopyAndOpensEmpty) {
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), damaged);
 
-    // Closing the window writes the (empty) list.
+    // Closing the window without a change (Esc) leaves the damaged file alone.
+    EXPECT_FALSE(SavePrinterListIfChanged(t.app, list));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), damaged);
+    f.close();
+    // A list the user changed is written; one changed back is not.
+    PrinterList moved = Four();
+    moved.moveDown();
+    ASSERT_TRUE(SavePrinterListIfChanged(t.app, moved));
+    EXPECT_EQ(ReadPrinterFile(path), moved.printers());
+    moved.moveUp();
+    EXPECT_FALSE(moved.changed());
+
     ASSERT_TRUE(WritePrinterList(t.app, list));
     EXPECT_EQ(ReadPrinterFile(path).size(), 0);
     ASSERT_TRUE(WritePrinterList(t.app, Four()));

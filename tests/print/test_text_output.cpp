@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -177,6 +178,28 @@ TEST(PortOutput, PortsMapToDeviceFiles) {
     EXPECT_EQ(PortDevicePath("FILE"), QDir::current().filePath("FILE"));
 }
 
+// A port whose device is missing is never made into a file: the print fails
+// with "Hiba nyomtatás közben" and nothing appears at the device's place.
+TEST_F(TextOutput, AMissingPortDeviceIsReportedAndNotCreated) {
+    QTemporaryDir dir;
+    const QString device = dir.filePath(QStringLiteral("lp0"));
+    define({Printer(1, KindPort, device)});
+    SystemPrinterOutput out;
+    t.app.printer = &out;
+    EXPECT_EQ(PrintText(t.app, lines, 1, false), PrintResult::Failed);
+    EXPECT_FALSE(QFile::exists(device));
+    ASSERT_EQ(t.ui.texts(K::Error).size(), 1);
+    EXPECT_EQ(
+        t.ui.texts(K::Error)[0],
+        QStringLiteral("Hiba nyomtatás közben:\r\nA(z) %1 port (%1) nem található.").arg(device));
+    // An existing device (here a file standing in for one) is written.
+    QFile f(device);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(PrintText(t.app, lines, 1, false), PrintResult::Printed);
+    EXPECT_GT(QFileInfo(device).size(), 0);
+}
+
 TEST(PortOutput, AnUnwritablePortRaisesAHungarianError) {
     SystemPrinterOutput out;
     try {
@@ -184,7 +207,7 @@ TEST(PortOutput, AnUnwritablePortRaisesAHungarianError) {
         ADD_FAILURE() << "no error";
     } catch (const PrintError& e) {
         EXPECT_TRUE(e.message().startsWith(
-            QStringLiteral("A(z) /nincs/ilyen/port port (/nincs/ilyen/port) nem nyitható meg")));
+            QStringLiteral("A(z) /nincs/ilyen/port port (/nincs/ilyen/port) nem található")));
     }
 }
 

@@ -42,6 +42,8 @@ const char* const kChildTable = "ZO_CRASH_TABLE";
 const char* const kChildCount = "ZO_CRASH_COUNT";
 // What the child prints once its store is open and its flow starts.
 const char* const kChildReady = "ZO_CRASH_CHILD_READY\n";
+// And after each round it finished.
+const char* const kChildRoundDone = "ZO_CRASH_CHILD_ROUND_DONE\n";
 constexpr int kCustomer = 5;
 constexpr int kRoom = 2;
 // The collectors and what they hold at the start.
@@ -282,6 +284,8 @@ void RunChild(const QString& flow) {
         out.clear();
         err.clear();
         printer.clear();
+        fputs(kChildRoundDone, stdout);
+        fflush(stdout);
     }
 }
 
@@ -522,6 +526,14 @@ TEST_P(Crash, AKilledFlowLeavesEverySumWhole) {
         while (!said.contains(kChildReady) && child.waitForReadyRead(60000))
             said += child.readAllStandardOutput();
         ASSERT_TRUE(said.contains(kChildReady)) << "the child did not start";
+        // On a slow machine every kill may come before a first round ends;
+        // the last child is then left one whole round before its kill, so
+        // the flow surely ran.
+        if (round == kKills - 1 && SqlInt(f.db, QString::fromLatin1(GetParam().done), 0) == 0) {
+            while (!said.contains(kChildRoundDone) && child.waitForReadyRead(60000))
+                said += child.readAllStandardOutput();
+            ASSERT_TRUE(said.contains(kChildRoundDone)) << "the child did not finish a round";
+        }
         QThread::msleep(QRandomGenerator::global()->bounded(400));
         ::kill(pid_t(child.processId()), SIGKILL);
         child.waitForFinished();

@@ -145,4 +145,42 @@ TEST_F(RoomAccount, PayingTakesTheChargesOfTheMomentAndNoOrAFailureChangesNothin
     EXPECT_TRUE(t.printer.jobs().empty());
 }
 
+// A balance the charges do not cover (their rows went with old data) can be
+// paid too, after a question that shows it; with nothing to pay the user is
+// told so.
+TEST_F(RoomAccount, TheBalanceTheChargesDoNotCoverIsOfferedWithItsAmount) {
+    const auto balance = [this] {
+        return SqlFloat(t.db, "SELECT osszeg FROM szoba WHERE szoba = 4;", -1);
+    };
+    const auto cash = [this] { return SqlFloat(t.db, "SELECT SUM(osszeg) FROM cassa;", 0); };
+    charge(1, 4, "2011-01-04", 10, 3, 1500);
+    ExecSql(t.db, "UPDATE szoba SET osszeg = 5000 WHERE szoba = 4;");
+
+    // The rest declined: the charges alone are paid.
+    t.ui.confirm(true);
+    t.ui.confirm(false);
+    EXPECT_TRUE(PayRoomAccount(t.app, 4));
+    EXPECT_EQ(t.ui.texts(K::Confirm).value(1),
+              "A szoba egyenlegéből 3 500 Ft-ot nem fednek le a tételek (tételek: 1 500 Ft, "
+              "egyenleg: 5 000 Ft).\r\nEzt az összeget is kifizeti?");
+    EXPECT_DOUBLE_EQ(balance(), 3500);
+    EXPECT_DOUBLE_EQ(cash(), 1500);
+
+    // No charges left: only the rest is asked, and paid.
+    t.ui.clear();
+    t.ui.confirm(true);
+    EXPECT_TRUE(PayRoomAccount(t.app, 4));
+    EXPECT_EQ(t.ui.texts(K::Confirm).size(), 1);
+    EXPECT_DOUBLE_EQ(balance(), 0);
+    EXPECT_DOUBLE_EQ(cash(), 5000);
+
+    // Nothing to pay at all.
+    t.ui.clear();
+    EXPECT_FALSE(PayRoomAccount(t.app, 4));
+    EXPECT_EQ(t.ui.texts(K::Info),
+              QStringList{"A szobának nincs kifizetendő tétele, az egyenlege 0."});
+    EXPECT_DOUBLE_EQ(cash(), 5000);
+    EXPECT_TRUE(t.ui.allAnswered());
+}
+
 } // namespace

@@ -184,6 +184,24 @@ TEST_F(DayFixture, OldDataDeletion) {
     EXPECT_EQ(f.ui.texts(K::Error), QStringList{QStringLiteral("Nincs jogosultság a művelethez.")});
 }
 
+// Room charges a guest has not paid are money owed, not history: they stay,
+// paid and deleted ones go.
+TEST_F(DayFixture, OldDataDeletionKeepsUnpaidRoomCharges) {
+    f.app.jog.rendszergazda = true;
+    ExecSql(f.db, QStringLiteral("INSERT INTO szobarendel (szobarendel, szoba, datum, db, ar, "
+                                 "fizetve, torolve) VALUES (1, 4, '2010-11-01', 1, 900, 'N', 'N'), "
+                                 "(2, 4, '2010-11-01', 1, 800, 'I', 'N'), "
+                                 "(3, 4, '2010-11-01', 1, 700, 'N', 'I'), "
+                                 "(4, 4, '2010-12-20', 1, 600, 'I', 'N');"));
+    f.ui.date(QDate(2010, 12, 10));
+    f.ui.confirm(true);
+    ASSERT_TRUE(DeleteOldData(f.app));
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT MIN(szobarendel) FROM szobarendel;"), -1), 1);
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM szobarendel;"), -1), 2);
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT MAX(szobarendel) FROM szobarendel;"), -1), 4);
+    EXPECT_TRUE(f.ui.texts(K::Info).value(0).contains(QStringLiteral("szoba számla tétel: 2")));
+}
+
 TEST_F(DayFixture, OldDataLimitOnOrAfterTheOpenDayIsRefused) {
     f.app.jog.rendszergazda = true;
     addShift(f.db, QDate(2011, 1, 3), 2, "N");

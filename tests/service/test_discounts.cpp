@@ -12,7 +12,8 @@ namespace {
 
 // Waiters Anna 1 (PIN 1111) and Béla 2; tables 3 (Anna's) and 4; goulash 10
 // counts toward discounts and service, beer 11 toward service only; the
-// discount item 90 and the service item 91 keep the default flags "I".
+// discount item 90 and the service item 91 count toward neither (as the demo
+// data sets them).
 class Discounts : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -30,8 +31,8 @@ protected:
                                      "torolve, vankedv, vanszerviz) VALUES "
                                      "(10, 'GUL', 'Gulyásleves', 1250, 'N', 'I', 'I'), "
                                      "(11, 'SOR', 'Sör', 650, 'N', 'N', 'I'), "
-                                     "(90, 'KEDV', 'Kedvezmény', 0, 'N', 'I', 'I'), "
-                                     "(91, 'SZERV', 'Szervizdíj', 0, 'N', 'I', 'I');"));
+                                     "(90, 'KEDV', 'Kedvezmény', 0, 'N', 'N', 'N'), "
+                                     "(91, 'SZERV', 'Szervizdíj', 0, 'N', 'N', 'N');"));
     }
     int line(int asztal, int cikkazon, int db, double ar, const char* torolve = "N") {
         ExecSql(t.db,
@@ -183,6 +184,51 @@ TEST_F(Discounts, ServiceChargeOnServiceLinesBehindItsPassword) {
     t.ui.number(20);
     ASSERT_TRUE(AddServiceCharge(t.app, 3, 0));
     EXPECT_EQ(linesOf(91), QStringList{"510|Szerv:20%|N"});
+    EXPECT_TRUE(t.ui.allAnswered());
+}
+
+// The item flags decide what the bases hold, the discount and service items'
+// own flags too: an owner can reckon the service charge on the discounted total.
+TEST_F(Discounts, TheItemFlagsOfTheDiscountAndServiceItemsDecideTheirBases) {
+    ExecSql(t.db, QStringLiteral("UPDATE cikkszam SET ar = 4230 WHERE cikkazon = 10;"));
+    line(3, 10, 1, 4230);
+    t.ui.proposedNumber();
+    ASSERT_TRUE(AddBillDiscount(t.app, 3, 0));
+    EXPECT_EQ(linesOf(90), QStringList{"-423|Kedv: 10%|N"});
+
+    const struct {
+        const char* discountCountsForService;
+        const char* service;
+    } cases[] = {{"N", "423|Szerv:10%|N"}, {"I", "381|Szerv:10%|N"}};
+    for (const auto& c : cases) {
+        ExecSql(t.db, QStringLiteral("UPDATE cikkszam SET vanszerviz = ? WHERE cikkazon = 90;"),
+                {QString::fromLatin1(c.discountCountsForService)});
+        t.ui.proposedNumber();
+        ASSERT_TRUE(AddServiceCharge(t.app, 3, 0));
+        EXPECT_EQ(linesOf(91), QStringList{QString::fromLatin1(c.service)});
+    }
+    // A service line flagged for discounts is discounted with the rest; the
+    // table's old discount line never counts toward the new one.
+    ExecSql(t.db, QStringLiteral("UPDATE cikkszam SET vankedv = 'I' WHERE cikkazon = 91;"));
+    t.ui.proposedNumber();
+    ASSERT_TRUE(AddBillDiscount(t.app, 3, 0));
+    EXPECT_EQ(linesOf(90), QStringList{"-461|Kedv: 10%|N"}); // (4230 + 381) x 10 %
+    EXPECT_TRUE(t.ui.allAnswered());
+}
+
+TEST_F(Discounts, APercentageOutside0To100IsRefusedAndAskedAgain) {
+    line(3, 10, 1, 1250);
+    t.ui.number(150);
+    t.ui.number(-5);
+    t.ui.number(100);
+    ASSERT_TRUE(AddBillDiscount(t.app, 3, 0));
+    EXPECT_EQ(t.ui.texts(K::Error), QStringList({"A százalék 0 és 100 között lehet.",
+                                                 "A százalék 0 és 100 között lehet."}));
+    EXPECT_EQ(linesOf(90), QStringList{"-1250|Kedv: 100%|N"});
+    t.ui.number(101);
+    t.ui.number(0);
+    ASSERT_TRUE(AddServiceCharge(t.app, 3, 0));
+    EXPECT_EQ(linesOf(91), QStringList{"0|Szerv:0%|N"});
     EXPECT_TRUE(t.ui.allAnswered());
 }
 

@@ -1,6 +1,7 @@
 #include "TestDataFolder.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
+#include "core/StoreValues.h"
 #include "print/PrinterCsv.h"
 #include "service/OrderEntry.h"
 #include "service/WaiterPin.h"
@@ -136,6 +137,51 @@ TEST_F(OrderEntry, CancelledQuantityOrPriceRecordsNothingForThatItem) {
     EXPECT_TRUE(t.ui.allAnswered());
 }
 
+// An absurd, zero or negative quantity, or an absurd typed price, is refused in
+// Hungarian and asked again; only a storno takes a line back.
+TEST_F(OrderEntry, QuantityAndTypedPriceOutOfRangeAreRefusedAndAskedAgain) {
+    const QString range = QStringLiteral("A mennyiség 1 és 999 közötti egész szám lehet.");
+    const struct {
+        double typed;
+        bool negative;
+    } refused[] = {{99999999999.0, false}, {1000, false}, {0, false}, {0.5, false}, {-2, true}};
+    for (const auto& c : refused) {
+        t.ui.clear();
+        ExecSql(t.db, QStringLiteral("DELETE FROM rendelma;"));
+        t.ui.pick(10, 1200);
+        t.ui.quantityAndRemark(c.typed, {});
+        t.ui.quantityAndRemark(999, {});
+        t.ui.pick(-1);
+        t.ui.preview(true);
+        EXPECT_EQ(EnterOrder(t.app, 3), 1) << c.typed;
+        const QStringList errors = t.ui.texts(K::Error);
+        ASSERT_EQ(errors.size(), 1) << c.typed;
+        EXPECT_TRUE(errors[0].startsWith(range)) << errors[0].toStdString();
+        EXPECT_EQ(errors[0].contains(QStringLiteral("sztornóval")), c.negative);
+        EXPECT_EQ(SqlInt(t.db, QStringLiteral("SELECT MIN(db) FROM rendelma;"), 0), 999);
+        EXPECT_TRUE(t.ui.allAnswered());
+    }
+
+    // The largest quantity is a setting; a typed price must be 0 .. 10 000 000.
+    t.ui.clear();
+    ExecSql(t.db, QStringLiteral("DELETE FROM rendelma;"));
+    t.app.beall.MaxMennyiseg = 5;
+    t.ui.pick(12, 0, true);
+    t.ui.quantityAndRemark(6, {});
+    t.ui.quantityAndRemark(5, {});
+    t.ui.number(-100);
+    t.ui.number(1e12);
+    t.ui.number(1500);
+    t.ui.pick(-1);
+    t.ui.preview(true);
+    EXPECT_EQ(EnterOrder(t.app, 3), 1);
+    EXPECT_EQ(t.ui.texts(K::Error), QStringList({"A mennyiség 1 és 5 közötti egész szám lehet.",
+                                                 "Az ár 0 és 10 000 000 között lehet.",
+                                                 "Az ár 0 és 10 000 000 között lehet."}));
+    EXPECT_EQ(lines().value(0).section('|', 2, 4), "12|5|1500");
+    EXPECT_TRUE(t.ui.allAnswered());
+}
+
 TEST_F(OrderEntry, WaiterComesFromThePinTheListOrTheTable) {
     // Without asking: the table's waiter, 0 when it has none (table 3 above).
     t.ui.pick(11, 650);
@@ -195,16 +241,72 @@ TEST_F(OrderEntry, LockedLinesOrAClosedDayRefuseSilently) {
     EXPECT_TRUE(t.ui.messages().empty());
 }
 
-TEST(WaiterPin, FindsTheWaiterByTheCleanedPin) {
+TEST(WaiterPin, FindsTheWaiterByTheCleanedPinAndGivesAnOlderStoreTheDigest) {
     TestDataFolder t;
+    // An older store: the PINs are slow hashes without a digest.
     ExecSql(t.db,
             QStringLiteral("INSERT INTO pincer (pincer, pincer_nev, pin) VALUES "
                            "(1, 'Anna', ?), (2, 'Béla', NULL), (3, 'Cili', ?);"),
             {HashPin("AB12"), HashPin("0707")});
+    const auto forms = [&t] {
+        QStringList out;
+        QSqlQuery q = t.db.exec(
+            QStringLiteral("SELECT pincer, pin IS NULL, pinlenyomat FROM pincer ORDER BY 1;"));
+        while (q.next())
+            out << QStringLiteral("%1:%2:%3")
+                       .arg(q.value(0).toInt())
+                       .arg(q.value(1).toBool() ? "-" : "slow")
+                       .arg(q.value(2).toString().size());
+        return out;
+    };
+    EXPECT_EQ(FindWaiterByPin(t.db, "1234"), -1);
+    EXPECT_EQ(FindWaiterByPin(t.db, ""), -1);
+    EXPECT_EQ(forms(), (QStringList{"1:slow:0", "2:-:0", "3:slow:0"})) << "a miss converts nobody";
+
     EXPECT_EQ(FindWaiterByPin(t.db, "ab12"), 1);
     EXPECT_EQ(FindWaiterByPin(t.db, "Ö7Ö7"), 3); // "Ö" is typed for the digit 0
-    EXPECT_EQ(FindWaiterByPin(t.db, ""), -1);
-    EXPECT_EQ(FindWaiterByPin(t.db, "1234"), -1);
+    EXPECT_EQ(forms(), (QStringList{"1:-:64", "2:-:0", "3:-:64"}));
+    // Found again by the digest alone.
+    EXPECT_EQ(FindWaiterByPin(t.db, "AB12"), 1);
+    EXPECT_EQ(FindWaiterByPin(t.db, "0707"), 3);
+    EXPECT_EQ(FindWaiterByPin(t.db, "0708"), -1);
+    EXPECT_EQ(SqlInt(t.db, QStringLiteral("SELECT COUNT(*) FROM pincer WHERE pinlenyomat = ?;"), -1,
+                     {PinDigest(StorePinKey(t.db), QStringLiteral("AB12"))}),
+              1);
+}
+
+TEST(WaiterPin, WrongPinsInARowSlowThePromptDownOnThisTill) {
+    TestDataFolder t;
+    ExecSql(t.db,
+            QStringLiteral("INSERT INTO pincer (pincer, pincer_nev, pin) VALUES "
+                           "(1, 'Anna', ?);"),
+            {HashPin("1111")});
+    const QDateTime start = t.app.clock.now();
+    for (int i = 0; i < 3; ++i) {
+        t.ui.text(QStringLiteral("9999"));
+        EXPECT_EQ(AskWaiterByPin(t.app), -1);
+    }
+    // The third wrong PIN: a second before the prompt shows again.
+    EXPECT_EQ(AskWaiterByPin(t.app), -1);
+    t.app.clock.setFixed(start.addMSecs(999));
+    EXPECT_EQ(AskWaiterByPin(t.app), -1);
+    EXPECT_EQ(t.ui.texts(K::Error),
+              (QStringList{"Hibás PIN kód", "Hibás PIN kód", "Hibás PIN kód",
+                           "Túl sok hibás PIN kód. Várj még 1 másodpercet.",
+                           "Túl sok hibás PIN kód. Várj még 1 másodpercet."}));
+    t.app.clock.setFixed(start.addMSecs(1000));
+    t.ui.text(QStringLiteral("9999"));
+    EXPECT_EQ(AskWaiterByPin(t.app), -1);
+    t.app.clock.setFixed(start.addMSecs(2999));
+    EXPECT_EQ(AskWaiterByPin(t.app), -1) << "the fourth waits two seconds";
+    t.app.clock.setFixed(start.addMSecs(3000));
+    t.ui.text(QStringLiteral("1111"));
+    EXPECT_EQ(AskWaiterByPin(t.app), 1);
+    // A right PIN starts over.
+    t.ui.text(QStringLiteral("9999"));
+    EXPECT_EQ(AskWaiterByPin(t.app), -1);
+    t.ui.text(QStringLiteral("1111"));
+    EXPECT_EQ(AskWaiterByPin(t.app), 1);
 }
 
 namespace {

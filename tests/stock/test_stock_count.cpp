@@ -97,6 +97,17 @@ TEST_F(StockCount, ApplyWritesOnlyTheTypedCounts) {
     EXPECT_DOUBLE_EQ(field(f.db, "db", 3), 11);
 }
 
+TEST_F(StockCount, ACountBelowZeroOrAbsurdlyLargeIsRefused) {
+    ASSERT_TRUE(StartStockCount(f.app));
+    for (double counted : {-1.0, 2e6, 99999999999.0})
+        EXPECT_FALSE(StoreCountedStock(f.app, 1, counted)) << counted;
+    EXPECT_EQ(f.ui.texts(Kind::Error),
+              QStringList(3, lit("A számolt mennyiség 0 és 1 000 000 között lehet.")));
+    EXPECT_DOUBLE_EQ(field(f.db, "ujdb", 1), 9);
+    EXPECT_TRUE(StoreCountedStock(f.app, 1, 0.0));
+    EXPECT_DOUBLE_EQ(field(f.db, "ujdb", 1), 0);
+}
+
 TEST_F(StockCount, PrintoutShowsTheDifferences) {
     std::vector<CountRow> rows = {{1, lit("B"), lit("Bor"), lit("kg"), 9, 7.5},
                                   {3, lit("C"), lit("Alma"), lit("kg"), 12, std::nullopt}};

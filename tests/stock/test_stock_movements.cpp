@@ -76,6 +76,7 @@ protected:
         addCollector(f.db, 1, "Liszt", 10, 250);
         addCollector(f.db, 2, "Cukor", 5, 400);
         addCollector(f.db, 3, "Só", 1, 80);
+        f.app.jog.rendszergazda = true;
     }
     TestDataFolder f;
 };
@@ -195,6 +196,62 @@ TEST_F(StockMovements, DeletedCollectorsAreSkipped) {
     EXPECT_DOUBLE_EQ(stockOf(f.db, 4), 7);
 }
 
+// Posting and cancelling change the stock, so they need the right of the stock
+// count; a change that takes a collector below zero is shown and asked first.
+TEST_F(StockMovements, PostingNeedsTheStockRightAndAsksBeforeNegativeStock) {
+    const int key = CreateWriteOff(f.app);
+    addLines(f, key, {{2, 7, 400}, {1, 1, 250}});
+    f.app.jog.rendszergazda = false;
+    EXPECT_FALSE(PostMovement(f.app, key));
+    EXPECT_FALSE(CancelMovement(f.app, key));
+    EXPECT_EQ(f.ui.texts(Kind::Error), QStringList(2, lit("Nincs jogosultság a művelethez.")));
+    EXPECT_FALSE(ReadMovement(f.db, key).posted);
+
+    f.app.jog.rendszergazda = true;
+    f.ui.clear();
+    f.ui.confirm(false);
+    EXPECT_FALSE(PostMovement(f.app, key));
+    ASSERT_EQ(f.ui.texts(Kind::Confirm).size(), 1u);
+    const QString question = f.ui.texts(Kind::Confirm)[0];
+    EXPECT_TRUE(question.contains(lit("Cukor: 5 → -2"))) << question.toStdString();
+    EXPECT_FALSE(question.contains(lit("Liszt"))) << "only the collectors going below zero";
+    EXPECT_DOUBLE_EQ(stockOf(f.db, 2), 5);
+    EXPECT_FALSE(ReadMovement(f.db, key).posted);
+    f.ui.confirm(true);
+    ASSERT_TRUE(PostMovement(f.app, key));
+    EXPECT_DOUBLE_EQ(stockOf(f.db, 2), -2);
+
+    // Cancelling a receipt whose goods were used meanwhile asks the same way.
+    const int receipt = CreateReceipt(f.app, QDate(2011, 1, 4), QString());
+    addLines(f, receipt, {{3, 4, 80}});
+    ASSERT_TRUE(PostMovement(f.app, receipt)); // no question: nothing goes below zero
+    ExecSql(f.db, lit("UPDATE gyujto SET db = 2 WHERE gyujto = 3;"));
+    f.ui.confirm(true);  // "Valóban sztornózzam a bevétet?"
+    f.ui.confirm(false); // the negative stock
+    EXPECT_FALSE(CancelMovement(f.app, receipt));
+    EXPECT_DOUBLE_EQ(stockOf(f.db, 3), 2);
+    EXPECT_FALSE(ReadMovement(f.db, receipt).cancelled);
+    EXPECT_TRUE(f.ui.allAnswered());
+}
+
+TEST_F(StockMovements, QuantitiesAndPricesOutOfRangeAreAskedAgain) {
+    const int key = CreateReceipt(f.app, QDate(2011, 1, 4), QString());
+    f.ui.pick(PickList::Collector, 1, {}, 250);
+    for (double q : {0.0, -3.0, 2e6, 99999999999.0})
+        f.ui.number(q);
+    f.ui.number(2.5);
+    f.ui.number(-1);
+    f.ui.number(1e9);
+    f.ui.number(300);
+    ASSERT_GT(AddMovementLine(f.app, key), 0);
+    const QStringList errors = f.ui.texts(Kind::Error);
+    ASSERT_EQ(errors.size(), 6);
+    EXPECT_EQ(errors[0], lit("A mennyiség 0-nál nagyobb, legfeljebb 1 000 000 lehet."));
+    EXPECT_EQ(errors[5], lit("Az ár 0 és 10 000 000 között lehet."));
+    EXPECT_EQ(linesOf(f.db, key), QStringList{"1:1 2.5x300"});
+    EXPECT_TRUE(f.ui.allAnswered());
+}
+
 TEST_F(StockMovements, LineChangesRecomputeTheTotalAndRenumber) {
     const int key = threeLineReceipt(f);
     EXPECT_DOUBLE_EQ(ReadMovement(f.db, key).total, 1090);
@@ -272,6 +329,7 @@ TEST_F(StockMovements, SecondWorkstationIsRefused) {
     Database db2;
     OpenDataFolder(db2, f.store());
     AppContext app2(db2, f.ui);
+    app2.jog.rendszergazda = true;
 
     ASSERT_TRUE(PostMovement(f.app, key));
     EXPECT_FALSE(PostMovement(app2, key));
@@ -421,6 +479,7 @@ TEST(StockMovementNumbers, TwoWorkstationsPostingAtOnceMoveTheStockOnce) {
         OpenDataFolder(db, store);
         ScriptedDialogs ui;
         AppContext app(db, ui);
+        app.jog.rendszergazda = true;
         posted += PostMovement(app, key) ? 1 : 0;
         told += int(ui.texts(Kind::Warning).size());
     };

@@ -16,8 +16,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -326,6 +328,38 @@ TEST(StockWindows, CountTypedByKeyboardPrintedAndApplied) {
     EXPECT_FALSE(OpenStockCount(f.app));
     EXPECT_EQ(f.ui.texts(ScriptedDialogs::Kind::Error),
               QStringList{lit("Nincs jogosultság a művelethez.")});
+}
+
+// Counts typed and not applied do not vanish on Esc: the window asks, "Nem"
+// (the default) keeps it open, "Igen" closes it and the stock stays.
+TEST(StockWindows, EscWithTypedCountsAsksBeforeDiscarding) {
+    TestDataFolder f;
+    addCollector(f.db, 1, "A", "Zsír", 4, 0);
+    RealDialogs r(f);
+    ModalScript s;
+    QString question;
+    s.on(lit("Készletek módosítása"), [](QWidget*) {
+        type(lit("3"));
+        key(Qt::Key_Return);
+        settle();
+        key(Qt::Key_Escape);
+    });
+    s.on(lit("Figyelmeztetés"), [&question](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w))
+            question = box->text();
+        key(Qt::Key_Return);
+    });
+    s.on(lit("Készletek módosítása"), [](QWidget* w) {
+        EXPECT_EQ(cell(grid(w, "grid"), 0, 4), lit("3,00"));
+        key(Qt::Key_Escape);
+    });
+    s.on(lit("Figyelmeztetés"), [](QWidget* w) { child<QPushButton>(w, "btnIgen")->click(); });
+    s.start();
+    EXPECT_TRUE(OpenStockCount(r.app));
+    EXPECT_TRUE(s.done());
+    EXPECT_TRUE(question.startsWith(lit("1 gyűjtő számolt készletét beírta")))
+        << question.toStdString();
+    EXPECT_DOUBLE_EQ(stockOf(f.db, 1), 4);
 }
 
 // "Klt módosít" in the collectors window opens the count; the list shows the

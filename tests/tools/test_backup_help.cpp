@@ -1,10 +1,14 @@
 #include "TestDataFolder.h"
 #include "ToolsTestUtil.h"
 #include "core/DataFolder.h"
+#include "core/Presence.h"
 #include "tools/Backup.h"
 #include "tools/Help.h"
 
 #include <QDir>
+#include <QLockFile>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -25,6 +29,7 @@ TEST(Backup, ServerStoreGoesInAsADumpThatRestores) {
     if (!TestOnServer())
         GTEST_SKIP() << "only a server store is dumped";
     TestDataFolder f;
+    f.app.jog.rendszergazda = true;
     AddItem(f.db, 1, "A1", "almás 'rétes'", 100);
     const QString name = ProposeBackupName(f.app);
     EXPECT_EQ(name, QDir(f.folder()).filePath("Archiv/20110105.zip"));
@@ -61,8 +66,14 @@ TEST(Backup, ArchivesTheDataFolderWithAConsistentDatabaseCopy) {
     TestDataFolder f;
     if (f.db.isServer())
         GTEST_SKIP() << "a server store is dumped instead";
+    f.app.jog.rendszergazda = true;
     AddItem(f.db, 1, "A1", "alma", 100);
     const QDir data(f.dataFolder());
+    // A till working with the store: its presence mark stays out of the copy.
+    Database till;
+    OpenDataFolder(till, f.store());
+    PresenceMark mark(till, f.store());
+    ASSERT_EQ(QDir(data.filePath("Jelenlet")).entryList(QDir::Files).size(), 1);
     WriteFile(data.filePath(".rejtett"), "h");
     WriteFile(data.filePath("alt/jegyzet.txt"), "jegyzet");
     WriteFile(data.filePath("zelmoone.sqlite-journal"), "garbage");
@@ -73,9 +84,13 @@ TEST(Backup, ArchivesTheDataFolderWithAConsistentDatabaseCopy) {
     WriteFile(name, "an older archive of the same day");
 
     RecordingProgress p;
+    f.ui.confirm(true); // the older archive is replaced
     ASSERT_TRUE(BackupDataFolder(f.app, name, p));
+    ASSERT_EQ(f.ui.texts(Kind::Confirm).size(), 1);
+    EXPECT_TRUE(f.ui.texts(Kind::Confirm)[0].contains("már létezik"));
+    // The program goes on: no restart is asked for.
     EXPECT_EQ(f.ui.texts(Kind::Info),
-              QStringList{"Archív állomány kész, program újraindítása szükséges."});
+              QStringList{"Archív állomány kész:\r\n" + QDir::toNativeSeparators(name)});
     EXPECT_EQ(p.last, 100);
     EXPECT_TRUE(f.db.isOpen());
 
@@ -100,11 +115,103 @@ TEST(Backup, ArchivesTheDataFolderWithAConsistentDatabaseCopy) {
 
 TEST(Backup, AnArchiveThatCannotBeWrittenIsReported) {
     TestDataFolder f;
+    f.app.jog.rendszergazda = true;
     RecordingProgress p;
     EXPECT_FALSE(BackupDataFolder(f.app, QDir(f.folder()).filePath("nincs/ilyen/mappa.zip"), p));
     ASSERT_EQ(f.ui.texts(Kind::Error).size(), 1);
     EXPECT_TRUE(f.ui.texts(Kind::Error)[0].startsWith("Hiba az archiválás közben\r\n"));
     EXPECT_TRUE(f.db.isOpen());
+}
+
+// Every password and PIN hash is in the archive: only an administrator may
+// take one, and never into the data folder or over a file unasked.
+TEST(Backup, NeedsTheAdministratorAndASafeTarget) {
+    TestDataFolder f;
+    const QString name = ProposeBackupName(f.app);
+    RecordingProgress p;
+    EXPECT_FALSE(BackupDataFolder(f.app, name, p));
+    EXPECT_EQ(f.ui.texts(Kind::Error), QStringList{"Nincs jogosultság a művelethez."});
+    EXPECT_FALSE(QFileInfo::exists(name));
+
+    f.app.jog.rendszergazda = true;
+    f.ui.clear();
+    WriteFile(name, "earlier");
+    f.ui.confirm(false);
+    EXPECT_FALSE(BackupDataFolder(f.app, name, p));
+    EXPECT_EQ(ReadAll(name), QByteArray("earlier")) << "declined: the file stays";
+
+    if (f.db.isServer())
+        return; // a server store has no data folder here
+    const QString store = DatabaseFile(f.dataFolder());
+    const QByteArray before = ReadAll(store);
+    for (const QString& target : {store, QDir(f.dataFolder()).filePath("mentes.zip"),
+                                  QDir(f.dataFolder()).filePath("alt/../mentes.zip")}) {
+        f.ui.clear();
+        EXPECT_FALSE(BackupDataFolder(f.app, target, p)) << target.toStdString();
+        ASSERT_EQ(f.ui.texts(Kind::Error).size(), 1);
+        EXPECT_TRUE(f.ui.texts(Kind::Error)[0].startsWith("A fájl nem kerülhet az adatmappába"));
+    }
+    EXPECT_EQ(ReadAll(store), before);
+    EXPECT_FALSE(QFileInfo::exists(QDir(f.dataFolder()).filePath("mentes.zip")));
+    // A link to the data folder is the data folder.
+    const QString link = QDir(f.folder()).filePath("link");
+    ASSERT_TRUE(QFile::link(f.dataFolder(), link));
+    f.ui.clear();
+    EXPECT_FALSE(BackupDataFolder(f.app, QDir(link).filePath("zelmoone.sqlite"), p));
+    EXPECT_EQ(ReadAll(store), before);
+}
+
+// What a killed backup leaves in "Archiv" (its snapshot, the note of its
+// archive and libzip's partial file) goes at the next backup or start; a
+// backup running in another program keeps its files.
+TEST(Backup, AKilledBackupsFilesAreRemovedLater) {
+    TestDataFolder f;
+    const QDir archiv(BackupFolder(f.app.paths.settingsFolder));
+    ASSERT_TRUE(archiv.mkpath("."));
+    QProcess gone;
+    gone.start("true");
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 dead = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    const QString stem = archiv.filePath(QStringLiteral(".mentes-%1").arg(dead));
+    // A lock file as a killed program leaves it: its process is gone.
+    WriteFile(
+        stem + ".lock",
+        QStringLiteral("%1\nzelmo\n%2\n").arg(dead).arg(QSysInfo::machineHostName()).toUtf8());
+    WriteFile(stem + ".sqlite", "snapshot");
+    const QString elsewhere = QDir(f.folder()).filePath("mashol/20110105.zip");
+    WriteFile(stem + ".cel", elsewhere.toUtf8());
+    WriteFile(elsewhere + ".Ab12Cd", "partial");
+    WriteFile(elsewhere, "an earlier whole archive");
+    WriteFile(archiv.filePath("20110104.zip.x1Y2z3"), "partial");
+    WriteFile(archiv.filePath("20110104.zip"), "whole");
+
+    // A backup running now in another program of this machine.
+    const QString liveStem = archiv.filePath(".mentes-1");
+    QLockFile live(liveStem + ".lock");
+    ASSERT_TRUE(live.tryLock(0));
+    WriteFile(liveStem + ".sqlite", "in use");
+
+    RemoveStaleBackupWork(f.app.paths.settingsFolder);
+    for (const QString& file :
+         {stem + ".lock", stem + ".sqlite", stem + ".cel", elsewhere + ".Ab12Cd"})
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(elsewhere));
+    EXPECT_TRUE(QFileInfo::exists(archiv.filePath("20110104.zip")));
+    EXPECT_TRUE(QFileInfo::exists(liveStem + ".sqlite"));
+    EXPECT_TRUE(QFileInfo::exists(archiv.filePath("20110104.zip.x1Y2z3")))
+        << "a running backup's partial archive may be any of them";
+
+    live.unlock();
+    QFile::remove(liveStem + ".sqlite");
+    // The next backup clears the rest first and leaves nothing of its own.
+    f.app.jog.rendszergazda = true;
+    RecordingProgress p;
+    ASSERT_TRUE(BackupDataFolder(f.app, archiv.filePath("20110105.zip"), p))
+        << f.ui.texts(Kind::Error).join("|").toStdString();
+    QStringList left = archiv.entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"20110104.zip", "20110105.zip"}));
 }
 
 TEST(Help, TargetsAndMissingFiles) {
@@ -135,6 +242,21 @@ TEST(Help, TargetsAndMissingFiles) {
     EXPECT_TRUE(errors[0].endsWith("Tobrin.pdf"));
     EXPECT_TRUE(errors[1].startsWith("Az Újdonságok program nincs telepítve"));
     DesktopOpener() = saved;
+}
+
+// An installed program (bin/) opens the help the package put into
+// share/zelmoone; a file beside the program still comes first.
+TEST(Help, InstalledProgramFindsItsSharedFiles) {
+    TestDataFolder f;
+    f.app.paths.programFolder = QDir(f.folder()).filePath("usr/bin");
+    const QString shared = QDir(f.folder()).filePath("usr/share/zelmoone/");
+    WriteFile(shared + "Help/index.htm", "<html></html>");
+    WriteFile(shared + "Docs/Tobrin.pdf", "%PDF");
+    WriteFile(QDir(f.folder()).filePath("usr/bin/Docs/Tobrin.pdf"), "%PDF");
+    EXPECT_EQ(HelpTargetUrl(HelpTarget::Index, f.app.paths).toLocalFile(),
+              shared + "Help/index.htm");
+    EXPECT_EQ(HelpTargetUrl(HelpTarget::Documentation, f.app.paths).toLocalFile(),
+              QDir(f.folder()).filePath("usr/bin/Docs/Tobrin.pdf"));
 }
 
 // The program documentation is printed from the help pages at build time.

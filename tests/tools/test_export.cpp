@@ -1,15 +1,25 @@
 #include "TestDataFolder.h"
 #include "ToolsTestUtil.h"
+#include "core/SqlHelpers.h"
 #include "core/Win1250.h"
 #include "tools/DelimitedExport.h"
+#include "tools/SqlScript.h"
 #include "tools/XlsxWriter.h"
 
 #include <QDir>
+#include <QLocale>
+#include <functional>
 #include <gtest/gtest.h>
 
 using Kind = ScriptedDialogs::Kind;
 
 namespace {
+
+void WriteBytes(const QString& file, const QByteArray& bytes) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
 
 const QString kTwoFields = QStringLiteral("SELECT 1 AS szam, 'abc' AS szoveg;");
 
@@ -69,6 +79,7 @@ TEST(DelimitedExport, WritesQualifiedDelimitedLinesInWin1250) {
     TestDataFolder f;
     const QString file = QDir(f.folder()).filePath(QStringLiteral("ki.csv"));
     for (const Case& c : cases) {
+        QFile::remove(file);
         ExportOptions o = Options(file, c.ticked);
         o.delimiter = ExportDelimiter(c.delimiter);
         o.qualifier = ExportQualifier(c.qualifier);
@@ -98,9 +109,48 @@ TEST(DelimitedExport, AccentsNumbersMemosAndBlobs) {
     ASSERT_TRUE(ExportResult(f.app, sql, {}, o, NoProgress()));
     EXPECT_EQ(ReadAll(file), "\r\n" + ToWin1250(QStringLiteral("árvíztűrő;1250,5;BLOB;BLOB;\r\n")));
     o.memoFields = true;
+    f.ui.confirm(true); // the file of the first run is replaced
     ASSERT_TRUE(ExportResult(f.app, sql, {}, o, NoProgress()));
     EXPECT_EQ(ReadAll(file),
               "\r\n" + ToWin1250(QStringLiteral("árvíztűrő;1250,5;egy,|ketto;BLOB;\r\n")));
+}
+
+// A memo column is known by its type, not by a line break; a value holding the
+// delimiter or a quote is quoted so it stays one column; a date column is
+// written in the workstation's date format.
+TEST(DelimitedExport, MemoColumnsByTypeQuotedValuesAndWorkstationDates) {
+    TestDataFolder f;
+    ExecSql(f.db, QStringLiteral("INSERT INTO ugyfel (ugyfel, ugyfel_nev, megjegyzes) VALUES "
+                                 "(1, 'Kiss; \"Pali\"', 'törzsvendég; VIP');"));
+    ExecSql(f.db, QStringLiteral("INSERT INTO mozgas (mozgas, datum, ugyfel) VALUES "
+                                 "(1, '2011-01-04', 'Nagy''s Kft.');"));
+    const QString file = QDir(f.folder()).filePath(QStringLiteral("ki.csv"));
+    const QString customers = QStringLiteral("SELECT ugyfel_nev, megjegyzes FROM ugyfel;");
+    ExportOptions o = Options(file, {true, true});
+    o.noHeader = true;
+    const struct {
+        bool memoFields;
+        int qualifier;
+        const char* line;
+    } cases[] = {
+        {false, 2, "\"Kiss; \"\"Pali\"\"\";BLOB;"},
+        {true, 2, "\"Kiss; \"\"Pali\"\"\";törzsvendég, VIP;"},
+        {true, 0, "\"Kiss; \"\"Pali\"\"\";\"törzsvendég, VIP\";"},
+        {true, 1, "'Kiss; \"Pali\"';'törzsvendég, VIP';"},
+    };
+    for (const auto& c : cases) {
+        o.memoFields = c.memoFields;
+        o.qualifier = ExportQualifier(c.qualifier);
+        ASSERT_TRUE(ExportResult(f.app, customers, {}, o, NoProgress()));
+        EXPECT_EQ(ReadAll(file), "\r\n" + ToWin1250(QString::fromUtf8(c.line) + "\r\n")) << c.line;
+    }
+
+    o.qualifier = ExportQualifier(1); // the apostrophe, doubled inside
+    ASSERT_TRUE(ExportResult(f.app, QStringLiteral("SELECT datum, ugyfel FROM mozgas;"), {}, o,
+                             NoProgress()));
+    const QString day = QLocale().toString(QDate(2011, 1, 4), QLocale::ShortFormat);
+    EXPECT_NE(day, QStringLiteral("2011-01-04"));
+    EXPECT_EQ(ReadAll(file), "\r\n" + ToWin1250("'" + day + "';'Nagy''s Kft.';\r\n"));
 }
 
 TEST(DelimitedExport, StopKeepsTheRowsWrittenSoFar) {
@@ -124,6 +174,7 @@ TEST(DelimitedExport, ErrorsKeepTheOldFileAndSayHiba) {
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("regi");
     old.close();
+    f.ui.confirm(true);
     EXPECT_FALSE(ExportResult(f.app, QStringLiteral("SELECT nincs FROM cikkszam"), {},
                               Options(file, {true}), NoProgress()));
     EXPECT_EQ(ReadAll(file), "regi");
@@ -133,6 +184,57 @@ TEST(DelimitedExport, ErrorsKeepTheOldFileAndSayHiba) {
         f.app, kTwoFields, {},
         Options(QDir(f.folder()).filePath("nincs/mappa/ki.csv"), {true, true}), NoProgress()));
     EXPECT_EQ(f.ui.texts(Kind::Error).size(), 2);
+}
+
+// An export never goes into the data folder (a file there can take the
+// store's place) and replaces an existing file only when the user says yes;
+// the SQL script files likewise.
+TEST(ExportTarget, TheDataFolderIsRefusedAndAnExistingFileNeedsAYes) {
+    TestDataFolder f;
+    using Save = std::function<bool(const QString&)>;
+    const std::pair<const char*, Save> writers[] = {
+        {"export",
+         [&f](const QString& file) {
+             return ExportResult(f.app, kTwoFields, {}, Options(file, {true, true}), NoProgress());
+         }},
+        {"sql",
+         [&f](const QString& file) {
+             return SaveSqlScript(f.app, file, QStringLiteral("SELECT 1;"));
+         }},
+    };
+    const QString existing = QDir(f.folder()).filePath(QStringLiteral("meglevo.csv"));
+    for (const auto& [what, save] : writers) {
+        WriteBytes(existing, "regi");
+        f.ui.clear();
+        f.ui.confirm(false);
+        EXPECT_FALSE(save(existing)) << what;
+        EXPECT_EQ(ReadAll(existing), "regi") << what;
+        ASSERT_EQ(f.ui.texts(Kind::Confirm).size(), 1) << what;
+        EXPECT_EQ(f.ui.texts(Kind::Confirm)[0], "A(z) " + QDir::toNativeSeparators(existing) +
+                                                    " fájl már létezik.\r\nFelülírja?");
+        f.ui.confirm(true);
+        EXPECT_TRUE(save(existing)) << what;
+        EXPECT_NE(ReadAll(existing), "regi") << what;
+    }
+    if (f.db.isServer())
+        return; // a server store has no data folder on this machine
+    const QString store = QDir(f.dataFolder()).filePath(QStringLiteral("zelmoone.sqlite"));
+    const QString link = QDir(f.folder()).filePath(QStringLiteral("adat"));
+    ASSERT_TRUE(QFile::link(f.dataFolder(), link));
+    const QByteArray before = ReadAll(store);
+    for (const auto& [what, save] : writers) {
+        for (const QString& target :
+             {store, QDir(f.dataFolder()).filePath(QStringLiteral("ki.csv")),
+              QDir(link).filePath(QStringLiteral("zelmoone.sqlite")), f.dataFolder()}) {
+            f.ui.clear();
+            EXPECT_FALSE(save(target)) << what << " " << target.toStdString();
+            ASSERT_EQ(f.ui.texts(Kind::Error).size(), 1) << what << " " << target.toStdString();
+            EXPECT_TRUE(f.ui.texts(Kind::Info).isEmpty());
+        }
+    }
+    EXPECT_EQ(ReadAll(store), before);
+    EXPECT_FALSE(QFileInfo::exists(QDir(f.dataFolder()).filePath(QStringLiteral("ki.csv"))));
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM beallit;"), 0), 1);
 }
 
 TEST(WorksheetExport, UpperCaseXlsNameWritesAWorksheetOfTheTickedColumns) {

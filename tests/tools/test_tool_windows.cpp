@@ -1,13 +1,16 @@
 #include "ModalDriver.h"
 #include "TestDataFolder.h"
 #include "ToolsTestUtil.h"
+#include "tools/Backup.h"
 #include "tools/ui/ExportWindow.h"
 #include "tools/ui/ImportWindow.h"
 #include "tools/ui/SqlWindow.h"
+#include "tools/ui/ToolActions.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QDir>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -104,4 +107,32 @@ TEST(ImportWindow, LoadsTheFileImportsTheEditedTextAndShowsTheLog) {
 
     w.access()->button(1)->click();
     EXPECT_TRUE(child<QPushButton>(&w, "btLetoltes")->isVisibleTo(&w));
+}
+
+// The save dialogs leave the question before replacing a file to the
+// program, which asks it in Hungarian: the dialog's own question would come
+// in whatever language Qt's translations give.
+TEST(SaveDialogs, TheOverwriteQuestionIsOurs) {
+    TestDataFolder f;
+    f.app.jog.rendszergazda = true;
+    const QString archive = ProposeBackupName(f.app);
+    {
+        QFile old(archive);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("regi");
+    }
+    bool optionSet = false;
+    OnNextModal([&](QWidget* w) {
+        auto* dlg = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dlg, nullptr);
+        optionSet = dlg->testOption(QFileDialog::DontConfirmOverwrite);
+        dlg->selectFile(archive);
+        static_cast<QDialog*>(dlg)->accept(); // the file dialog's own accept
+    });
+    f.ui.confirm(false);
+    EXPECT_FALSE(RunBackup(f.app, nullptr));
+    EXPECT_TRUE(optionSet);
+    ASSERT_EQ(f.ui.texts(Kind::Confirm).size(), 1);
+    EXPECT_TRUE(f.ui.texts(Kind::Confirm)[0].endsWith("fájl már létezik.\r\nFelülírja?"));
+    EXPECT_EQ(ReadAll(archive), "regi");
 }

@@ -1,5 +1,7 @@
 #include "app/ui/AboutDialog.h"
 
+#include "core/Version.h"
+
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QGuiApplication>
@@ -23,7 +25,7 @@ Tfrm_Nevjegy::Tfrm_Nevjegy(QWidget* parent, int fontSize) : QDialog(parent) {
     big.setPointSize(big.pointSize() + 8);
     name->setFont(big);
     name->setAlignment(Qt::AlignCenter);
-    auto* version = new QLabel(QStringLiteral("V17.0.0.503"), this);
+    auto* version = new QLabel(QStringLiteral("V") + ProgramVersion(), this);
     version->setAlignment(Qt::AlignCenter);
 
     auto* contact = new QFrame(this);

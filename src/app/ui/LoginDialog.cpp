@@ -15,11 +15,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 const QString kSection = QStringLiteral("frm_Login");
-}
+const QString kOk = QStringLiteral("OK");
+} // namespace
 
 Tfrm_Login::Tfrm_Login(AppContext& app, QWidget* parent, Dialogs::LoginCheck check)
     : QDialog(parent), app_(app), check_(std::move(check)) {
@@ -37,15 +39,15 @@ Tfrm_Login::Tfrm_Login(AppContext& app, QWidget* parent, Dialogs::LoginCheck che
     form->addRow(QStringLiteral("Felhasználó"), code_);
     form->addRow(QStringLiteral("Jelszó"), password_);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    auto* newPassword = new QPushButton(QStringLiteral("Új jelszó"), this);
-    newPassword->setObjectName(QStringLiteral("btnUjJelszo"));
+    ok_ = new QPushButton(kOk, this);
+    ok_->setObjectName(QStringLiteral("btnOK"));
+    newPassword_ = new QPushButton(QStringLiteral("Új jelszó"), this);
+    newPassword_->setObjectName(QStringLiteral("btnUjJelszo"));
     auto* cancel = new QPushButton(QStringLiteral("Mégsem"), this);
     cancel->setObjectName(QStringLiteral("btnMegsem"));
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(newPassword);
+    buttons->addWidget(ok_);
+    buttons->addWidget(newPassword_);
     buttons->addWidget(cancel);
 
     auto* layout = new QVBoxLayout(this);
@@ -53,8 +55,11 @@ Tfrm_Login::Tfrm_Login(AppContext& app, QWidget* parent, Dialogs::LoginCheck che
     layout->addLayout(buttons);
     setMinimumWidth(340);
 
-    connect(ok, &QPushButton::clicked, this, &Tfrm_Login::onOk);
-    connect(newPassword, &QPushButton::clicked, this, &Tfrm_Login::onNewPassword);
+    countdown_ = new QTimer(this);
+    countdown_->setInterval(200);
+    connect(countdown_, &QTimer::timeout, this, &Tfrm_Login::tick);
+    connect(ok_, &QPushButton::clicked, this, &Tfrm_Login::onOk);
+    connect(newPassword_, &QPushButton::clicked, this, &Tfrm_Login::onNewPassword);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     InstallEnterNavigation(this);
     code_->setFocus();
@@ -78,6 +83,8 @@ void Tfrm_Login::done(int r) {
 }
 
 void Tfrm_Login::onOk() {
+    if (countdown_->isActive())
+        return;
     try {
         if (check_ ? check_(code_->text(), password_->text())
                    : LoginAttempt(app_, code_->text(), password_->text())) {
@@ -89,14 +96,56 @@ void Tfrm_Login::onOk() {
     }
     password_->setFocus();
     password_->selectAll();
+    waitBeforeNextTry();
 }
 
 void Tfrm_Login::onNewPassword() {
+    if (countdown_->isActive())
+        return;
     try {
         ChangePassword(app_, code_->text(), password_->text());
     } catch (const DbError& e) {
         app_.ui.ErrorBox(e.message());
     }
+    waitBeforeNextTry();
+}
+
+void Tfrm_Login::waitBeforeNextTry() {
+    try {
+        waitMs_ = LoginWaitMs(app_, code_->text());
+    } catch (const DbError&) {
+        waitMs_ = 0; // the next check reports the store's failure itself
+    }
+    if (waitMs_ <= 0)
+        return;
+    waiting_.start();
+    ok_->setEnabled(false);
+    newPassword_->setEnabled(false);
+    // Enter must not fall through to "Mégsem" (and end the start) while OK waits.
+    setCancelOnEnter(false);
+    countdown_->start();
+    tick();
+}
+
+void Tfrm_Login::setCancelOnEnter(bool on) {
+    if (auto* cancel = findChild<QPushButton*>(QStringLiteral("btnMegsem"))) {
+        cancel->setAutoDefault(on);
+        if (!on)
+            cancel->setDefault(false);
+    }
+}
+
+void Tfrm_Login::tick() {
+    const qint64 left = waitMs_ - waiting_.elapsed();
+    if (left > 0) {
+        ok_->setText(QStringLiteral("%1 (%2)").arg(kOk).arg((left + 999) / 1000));
+        return;
+    }
+    countdown_->stop();
+    ok_->setText(kOk);
+    ok_->setEnabled(true);
+    newPassword_->setEnabled(true);
+    setCancelOnEnter(true);
 }
 
 bool ShowLoginDialog(AppContext& app, QWidget* parent, const Dialogs::LoginCheck& check) {

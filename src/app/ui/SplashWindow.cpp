@@ -1,5 +1,7 @@
 #include "app/ui/SplashWindow.h"
 
+#include "core/Version.h"
+
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -68,7 +70,8 @@ void Tfrm_Logo::paintEvent(QPaintEvent*) {
     p.setFont(f);
     p.setPen(QColor(225, 240, 250));
     p.drawText(plate.adjusted(0, 120, 0, -20), Qt::AlignCenter,
-               QStringLiteral("V17.0.0.503  ·  éttermi és szállodai pénztárprogram"));
+               QStringLiteral("V") + ProgramVersion() +
+                   QStringLiteral("  ·  éttermi és szállodai pénztárprogram"));
 }
 
 void ShowSplash() {

@@ -1,12 +1,18 @@
 #include "dbmaint/ui/MaintenanceWindow.h"
 
+#include "core/SqlDialect.h"
+#include "core/Version.h"
+#include "dbmaint/InUse.h"
 #include "dbmaint/Maintenance.h"
 #include "dbmaint/ParadoxImport.h"
+#include "dbmaint/Restore.h"
 #include "dbmaint/VersionChange.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,14 +39,17 @@ const char* const kInstructions[] = {
     "",
     "Átállás a régi programról: írja be fent az új, üres adatmappát, majd",
     "a régi adatok átvétele gombbal válassza ki a régi adatmappát.",
+    "",
+    "Visszaállítás: írja be fent az adatmappát, majd a visszaállítás gombbal",
+    "válassza ki a mentést (Archiv mappa). A mostani adatmappa megmarad.",
 };
 
 } // namespace
 
 MaintenanceWindow::MaintenanceWindow(const QString& dataFolder, QWidget* parent, Dialogs* ui)
     : QDialog(parent), dialogs_(this), ui_(ui ? *ui : dialogs_) {
-    setWindowTitle(QStringLiteral("Zelmo.One program adatbázis karbantartás V%1")
-                       .arg(QString::fromLatin1(kVersion)));
+    setWindowTitle(
+        QStringLiteral("Zelmo.One program adatbázis karbantartás V%1").arg(ProgramVersion()));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Adatbázis elérési útvonala"), this));
     folder_ = new QLineEdit(dataFolder, this);
@@ -59,6 +68,11 @@ MaintenanceWindow::MaintenanceWindow(const QString& dataFolder, QWidget* parent,
         new QPushButton(QStringLiteral("Régi adatok átvétele (.DB táblák) az új mappába..."), this);
     import_->setAutoDefault(false);
     layout->addWidget(import_);
+    restore_ =
+        new QPushButton(QStringLiteral("Visszaállítás biztonsági mentésből (.zip)..."), this);
+    restore_->setObjectName(QStringLiteral("restore"));
+    restore_->setAutoDefault(false);
+    layout->addWidget(restore_);
     // For a mark a till left behind when it ended abnormally (a power cut).
     ignoreStale_ = new QCheckBox(
         QStringLiteral("A futó program régi, nem frissülő jelzéseinek törlése"), this);
@@ -102,6 +116,13 @@ MaintenanceWindow::MaintenanceWindow(const QString& dataFolder, QWidget* parent,
         if (!old.isEmpty())
             runImport(old);
     });
+    connect(restore_, &QPushButton::clicked, this, [this] {
+        const QString archive = QFileDialog::getOpenFileName(
+            this, QStringLiteral("Biztonsági mentés visszaállítása"), backupFolderGuess(),
+            QStringLiteral("ZIP archívumok (*.zip)"));
+        if (!archive.isEmpty())
+            runRestore(archive);
+    });
     adjustSize();
     setFixedSize(sizeHint());
 }
@@ -128,15 +149,34 @@ void MaintenanceWindow::runMaintenance() {
 }
 
 void MaintenanceWindow::runImport(const QString& oldFolder) {
+    if (RefusePasswordInLocation(dataFolder(), ui_))
+        return;
     setBusy(true);
     ImportParadoxFolder(oldFolder, dataFolder(), ui_, *this);
     setBusy(false);
 }
 
+void MaintenanceWindow::runRestore(const QString& archive) {
+    setBusy(true);
+    RunRestore(archive, dataFolder(), ui_, *this, ignoreStale_->isChecked(), true);
+    setBusy(false);
+}
+
+QString MaintenanceWindow::backupFolderGuess() const {
+    // The backups of the default layout are in "Archiv" beside "Data".
+    const QString folder = dataFolder();
+    if (IsServerLocation(folder) || folder.isEmpty())
+        return {};
+    const QString archiv =
+        QDir(QFileInfo(folder).absolutePath()).filePath(QStringLiteral("Archiv"));
+    return QFileInfo(archiv).isDir() ? archiv : QString();
+}
+
 void MaintenanceWindow::setBusy(bool busy) {
     for (QWidget* w : {static_cast<QWidget*>(upgrade_), static_cast<QWidget*>(repair_),
                        static_cast<QWidget*>(close_), static_cast<QWidget*>(import_),
-                       static_cast<QWidget*>(folder_), static_cast<QWidget*>(ignoreStale_)})
+                       static_cast<QWidget*>(restore_), static_cast<QWidget*>(folder_),
+                       static_cast<QWidget*>(ignoreStale_)})
         w->setEnabled(!busy);
     QApplication::processEvents();
 }

@@ -27,8 +27,6 @@ public:
 // the progress bars. The work itself is done by the flows.
 class MaintenanceWindow : public QDialog, public MaintenanceView {
 public:
-    static constexpr const char* kVersion = "17.0.0.503";
-
     // ui: where messages go (the window's own message boxes when null).
     explicit MaintenanceWindow(const QString& dataFolder, QWidget* parent = nullptr,
                                Dialogs* ui = nullptr);
@@ -39,6 +37,10 @@ public:
     // Takes the old program's data folder over into the folder of the field
     // (asked for with a folder chooser by the button).
     void runImport(const QString& oldFolder);
+    // Restores a backup archive into the folder (or server) of the field,
+    // after the user confirmed it (asked for with a file chooser by the
+    // button).
+    void runRestore(const QString& archive);
 
     void status(const QString& text) override;
     void start(int maximum) override;
@@ -48,6 +50,7 @@ public:
 
 private:
     void setBusy(bool busy);
+    QString backupFolderGuess() const;
 
     MaintenanceDialogs dialogs_;
     Dialogs& ui_;
@@ -56,6 +59,7 @@ private:
     QPushButton* repair_;
     QPushButton* close_;
     QPushButton* import_;
+    QPushButton* restore_;
     QCheckBox* ignoreStale_;
     QLabel* status_;
     QProgressBar* progress_;

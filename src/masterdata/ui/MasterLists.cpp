@@ -2,6 +2,7 @@
 #include "core/ui/InputDialog.h"
 
 #include "core/AppContext.h"
+#include "core/DbError.h"
 #include "core/Dialogs.h"
 #include "core/SqlHelpers.h"
 #include "core/ui/EditWindow.h"
@@ -91,7 +92,8 @@ class Tfrm_TorzsPincer_Szerkeszt : public TEditWindow {
 public:
     Tfrm_TorzsPincer_Szerkeszt(AppContext& app, const QVariantMap& row, bool insert, int key,
                                QWidget* parent)
-        : TEditWindow(app, lit("Tfrm_TorzsPincer_Szerkeszt"), lit("Pincérek"), parent) {
+        : TEditWindow(app, lit("Tfrm_TorzsPincer_Szerkeszt"), lit("Pincérek"), parent),
+          key_(insert ? -1 : key) {
         setTarget(lit("pincer"), lit("pincer"), insert, key);
         name_ = addText(lit("pincér"), lit("pincer_nev"));
         name_->setText(row.value(lit("pincer_nev")).toString());
@@ -106,10 +108,24 @@ public:
 
 protected:
     QVariantMap values() const override {
-        return WaiterValues(name_->text(), pin_->text(), isInsert());
+        return WaiterValues(app().db, name_->text(), pin_->text(), isInsert());
+    }
+    bool post() override {
+        try {
+            if (!WaiterPinFree(app(), pin_->text(), key_)) {
+                pin_->setFocus();
+                pin_->selectAll();
+                return false;
+            }
+        } catch (const DbError& e) {
+            app().ui.ErrorBox(e.message());
+            return false;
+        }
+        return TEditWindow::post();
     }
 
 private:
+    int key_;
     QLineEdit* name_;
     QLineEdit* pin_;
 };

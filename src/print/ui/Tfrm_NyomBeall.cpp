@@ -121,7 +121,7 @@ void Tfrm_NyomBeall::showEvent(QShowEvent* e) {
 void OpenPrinterSettings(AppContext& app, QWidget* parent) {
     Tfrm_NyomBeall w(app, ReadPrinterList(app), parent);
     w.exec();
-    WritePrinterList(app, w.list());
+    SavePrinterListIfChanged(app, w.list());
 }
 
 void RunPrinterSettings(AppContext& app, QWidget* parent) {

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
+#include "core/OutputTarget.h"
 #include "core/ui/WindowGeometry.h"
 #include "core/ui/WindowPlace.h"
 #include "print/TextPdf.h"
@@ -84,11 +85,15 @@ Tfrm_NyomtatKep::Tfrm_NyomtatKep(const AppContext* app, const QStringList& lines
 
 void Tfrm_NyomtatKep::askAndSavePdf() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // With the program's context the question before replacing a file is
+    // ours, in Hungarian, and a file in the data folder is refused.
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("PDF mentése"), QDir(folder).filePath(QStringLiteral("lista.pdf")),
-        QStringLiteral("PDF fájl (*.pdf)"));
-    if (!path.isEmpty())
-        savePdf(path);
+        QStringLiteral("PDF fájl (*.pdf)"), nullptr,
+        app_ ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options());
+    if (path.isEmpty() || (app_ && !ConfirmOutputTarget(*app_, path)))
+        return;
+    savePdf(path);
 }
 
 bool Tfrm_NyomtatKep::savePdf(const QString& path) {

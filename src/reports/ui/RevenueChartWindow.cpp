@@ -4,6 +4,7 @@
 #include "core/DbError.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
+#include "core/OutputTarget.h"
 #include "core/ui/WindowPlace.h"
 #include "reports/RevenueShare.h"
 
@@ -110,7 +111,8 @@ private:
         QString filter;
         const QString path = QFileDialog::getSaveFileName(
             this, lit("Mentés"), QString(),
-            lit("Bitmap file-ok (*.bmp);;PNG képek (*.png);;PDF file-ok (*.pdf)"), &filter);
+            lit("Bitmap file-ok (*.bmp);;PNG képek (*.png);;PDF file-ok (*.pdf)"), &filter,
+            QFileDialog::DontConfirmOverwrite);
         if (path.isEmpty())
             return;
         QString file = path;
@@ -118,6 +120,8 @@ private:
             file += filter.contains(lit("*.png"))   ? lit(".png")
                     : filter.contains(lit("*.pdf")) ? lit(".pdf")
                                                     : lit(".bmp");
+        if (!ConfirmOutputTarget(app_, file))
+            return;
         if (!SaveChartPicture(view_, file))
             app_.ui.ErrorBox(lit("A file nem írható:\r\n") + file);
     }

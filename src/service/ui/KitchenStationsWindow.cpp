@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/DbError.h"
 #include "core/Dialogs.h"
+#include "service/ui/DevicePairingPanel.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -216,5 +217,11 @@ void KitchenStationsWindow::remove() {
 
 void RunKitchenStations(AppContext& app, QWidget* parent) {
     KitchenStationsWindow w(app, parent);
+    // Screens are paired with the chosen station.
+    auto* pairing = new DevicePairingPanel(
+        app, [&w] { return w.currentStationId(); }, &w);
+    QObject::connect(&w, &KitchenStationsWindow::stationChosen, pairing,
+                     &DevicePairingPanel::clearCode);
+    w.addPanel(pairing);
     w.exec();
 }

@@ -123,10 +123,8 @@ void WireMainActions(Tfrm_Main& w) {
         // The statements may have changed tables and orders.
         w.runAction(QStringLiteral("aFrissit"));
     });
-    w.setActionHandler(QStringLiteral("aMentes"), [&app, &w] {
-        if (RunBackup(app, &w))
-            w.close();
-    });
+    // The backup copies the store while it is in use: the program goes on.
+    w.setActionHandler(QStringLiteral("aMentes"), [&app, &w] { RunBackup(app, &w); });
     const std::pair<const char*, HelpTarget> help[] = {{"aSugo", HelpTarget::Index},
                                                        {"aDokumentacio", HelpTarget::Documentation},
                                                        {"aLevel", HelpTarget::Mail},

@@ -6,6 +6,7 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/Version.h"
 #include "core/ui/ThemeIcon.h"
 #include "core/ui/WindowPlace.h"
 #include "service/MainActions.h"
@@ -35,7 +36,7 @@ constexpr int kToolButtonMinHeight = 44;
 
 Tfrm_Main::Tfrm_Main(AppContext& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     setObjectName(kSection);
-    setWindowTitle(QStringLiteral("Zelmo.One 17.0.0.503"));
+    setWindowTitle(QStringLiteral("Zelmo.One ") + ProgramVersion());
     resize(kDesignWidth, kDesignHeight);
 
     QPalette tips = QToolTip::palette();
@@ -198,7 +199,10 @@ void Tfrm_Main::setSettingsWriter(std::function<void(AppContext&)> writer) {
 }
 
 bool Tfrm_Main::start(const StartupServices& services) {
-    const bool ok = RunStartup(app_, services);
+    return finishStart(RunStartup(app_, services));
+}
+
+bool Tfrm_Main::finishStart(bool ok) {
     if (!ok) {
         QTimer::singleShot(kCloseDelayMs, this, &QWidget::close);
         return false;

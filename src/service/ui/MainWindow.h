@@ -45,6 +45,9 @@ public:
     // window. On failure the one-shot close timer (333 ms) closes the window;
     // nothing is written then. True when the window may be shown.
     bool start(const StartupServices& services);
+    // The second half of start() for a start-up run before the window was
+    // built: applies a successful start to the window, or closes it.
+    bool finishStart(bool started);
     // Writes the settings file at shutdown (not after a failed start).
     void setSettingsWriter(std::function<void(AppContext&)> writer);
 

@@ -275,6 +275,8 @@ public:
 protected:
     void done(int result) override {
         commitEdit();
+        if (result == QDialog::Rejected && !ConfirmDiscardCount(app_, typedCount()))
+            return;
         QDialog::done(result);
     }
 
@@ -366,6 +368,13 @@ private:
         reload(currentKey());
     }
 
+    int typedCount() const {
+        int n = 0;
+        for (const auto& [gyujto, counted] : model_->typed())
+            n += counted ? 1 : 0;
+        return n;
+    }
+
     void apply() {
         std::vector<std::pair<int, double>> counts;
         for (const auto& [gyujto, counted] : model_->typed())
@@ -390,7 +399,7 @@ private:
 } // namespace
 
 bool OpenStockCount(AppContext& app, QWidget* parent) {
-    if (!CheckRight(app, Right::Admin))
+    if (!CheckRight(app, kStockRight))
         return false;
     Tfrm_KeszletModosit w(app, parent);
     w.open();

@@ -11,6 +11,7 @@
 #include "core/ui/RowsModel.h"
 #include "core/ui/WindowGeometry.h"
 #include "core/ui/WindowPlace.h"
+#include "stock/StockCount.h"
 #include "stock/StockMovements.h"
 #include "stock/ui/StockGridLook.h"
 #include "stock/ui/StockWindows.h"
@@ -485,6 +486,8 @@ private:
 } // namespace
 
 void OpenStockMovements(AppContext& app, QWidget* parent) {
+    if (!CheckRight(app, kStockRight))
+        return;
     Tfrm_Bevet w(app, parent);
     w.open();
 }

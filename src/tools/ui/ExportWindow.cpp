@@ -175,6 +175,8 @@ void Tfrm_Hatarolt::chooseFile() {
                                    "Minden állomány (*)"));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(QStringLiteral("csv"));
+    // The export asks before replacing a file, in Hungarian.
+    dlg.setOption(QFileDialog::DontConfirmOverwrite);
     dlg.selectFile(fileName_->text());
     if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
         fileName_->setText(QDir::toNativeSeparators(dlg.selectedFiles().first()));

@@ -179,17 +179,15 @@ void Tfrm_SQL::saveFile() {
                     QStringLiteral("SQL file-ok (*.sql)"));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(QStringLiteral("sql"));
+    // Saving asks before replacing a file, in Hungarian.
+    dlg.setOption(QFileDialog::DontConfirmOverwrite);
     if (!fileName_.isEmpty())
         dlg.selectFile(fileName_);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return;
     const QString file = dlg.selectedFiles().first();
-    QString error;
-    if (!WriteTextFile(file, editor_->text(), error)) {
-        app_.ui.ErrorBox(error);
-        return;
-    }
-    fileName_ = file;
+    if (SaveSqlScript(app_, file, editor_->text()))
+        fileName_ = file;
 }
 
 void Tfrm_SQL::closeResult() {

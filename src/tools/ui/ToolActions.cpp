@@ -17,6 +17,8 @@ bool RunBackup(AppContext& app, QWidget* parent) {
                     QStringLiteral("ZIP archívumok (*.zip)"));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(QStringLiteral("zip"));
+    // The backup itself asks before replacing a file, in Hungarian.
+    dlg.setOption(QFileDialog::DontConfirmOverwrite);
     dlg.selectFile(proposed);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return false;

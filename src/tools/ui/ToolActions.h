@@ -4,6 +4,6 @@ class QWidget;
 struct AppContext;
 
 // "Adatbázis biztonsági mentése": asks for the archive name (proposed under
-// "Archiv"), packs the data folder and returns true when the program must
-// end (after a successful backup).
+// "Archiv") and packs the data folder while the program goes on; true when
+// the archive was written.
 bool RunBackup(AppContext& app, QWidget* parent);

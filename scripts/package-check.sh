@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Builds the Debian package and checks it as an owner would meet it (CI runs
+# this after scripts/test.sh): lintian finds no errors; it installs with apt-get;
+# the installed programs answer --version/--help; the installed dbmaint makes a
+# demo data folder and the installed pos reaches its login window on it under
+# Xvfb; a fresh user account started from the menu entry gets the first-start
+# window, chooses the demo folder and reaches the login window; removing and
+# purging the package leaves every data and settings folder as it was.
+# Needs root or sudo (it installs and removes the package and adds a user).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR="${BUILD_DIR:-build}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+APT=(env DEBIAN_FRONTEND=noninteractive $SUDO apt-get -y -o DPkg::Lock::Timeout=600)
+LOGIN_TITLE="Belépés azonosítás"
+FIRST_START_TITLE="Zelmo.One – első indítás"
+
+step() { printf '\n== %s\n' "$*"; }
+fail() { echo "package-check: $*" >&2; exit 1; }
+
+step "tools"
+"${APT[@]}" update > /dev/null
+"${APT[@]}" install xvfb xauth x11-utils xdotool imagemagick lintian dpkg-dev > /dev/null
+
+step "package"
+scripts/package.sh
+DEB="$(ls "$BUILD_DIR"/zelmoone_*.deb)"
+DEB="$(cd "$(dirname "$DEB")" && pwd)/$(basename "$DEB")"
+VERSION="$(dpkg-deb -f "$DEB" Version)"
+dpkg-deb -f "$DEB" Depends
+
+step "lintian"
+lintian --fail-on error --tag-display-limit 0 "$DEB" || fail "lintian reports errors"
+
+WORK="$(mktemp -d /tmp/zo-package-check.XXXXXX)"
+chmod 755 "$WORK"
+OUT="$BUILD_DIR/package-check"
+rm -rf "$OUT" && mkdir -p "$OUT"
+FRESH_USER="zofresh$$"
+XPID=""
+POSPID=""
+cleanup() {
+  [ -z "$POSPID" ] || kill "$POSPID" 2>/dev/null || true
+  [ -z "$XPID" ] || kill "$XPID" 2>/dev/null || true
+  if id "$FRESH_USER" > /dev/null 2>&1; then $SUDO userdel -r "$FRESH_USER" 2> /dev/null || true; fi
+  $SUDO rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+step "install"
+(cd "$(dirname "$DEB")" && "${APT[@]}" install ./"$(basename "$DEB")")
+for f in /usr/bin/pos /usr/bin/dbmaint /usr/share/applications/zelmoone.desktop \
+         /usr/share/applications/zelmoone-dbmaint.desktop \
+         /usr/share/icons/hicolor/scalable/apps/zelmoone.svg \
+         /usr/share/icons/hicolor/48x48/apps/zelmoone.png \
+         /usr/share/zelmoone/Help/index.htm /usr/share/zelmoone/Docs/Tobrin.pdf \
+         /usr/share/zelmoone/Nyomtato.csv /usr/share/man/man1/pos.1.gz \
+         /usr/share/man/man1/dbmaint.1.gz; do
+  [ -e "$f" ] || fail "$f is not installed"
+done
+
+step "installed programs"
+[ "$(/usr/bin/pos --version)" = "Zelmo.One pos $VERSION" ] || fail "pos --version: $(/usr/bin/pos --version)"
+/usr/bin/dbmaint --help | grep -q -- "--create" || fail "dbmaint --help"
+if [ -e /usr/bin/posweb ]; then
+  /usr/bin/posweb --version | grep -qF "$VERSION" || fail "posweb --version"
+  [ -e /usr/share/man/man1/posweb.1.gz ] || fail "no manual page for posweb"
+  [ -e /lib/systemd/system/zelmoone-web.service ] || fail "no zelmoone-web.service"
+fi
+
+# A virtual screen for the window checks; -ac lets the fresh user's pos in.
+DISPLAY_NO=$(( 90 + RANDOM % 100 ))
+while [ -e "/tmp/.X11-unix/X$DISPLAY_NO" ] || [ -e "/tmp/.X$DISPLAY_NO-lock" ]; do
+  DISPLAY_NO=$((DISPLAY_NO + 1))
+done
+Xvfb ":$DISPLAY_NO" -screen 0 1024x768x24 -ac -nolisten tcp > "$OUT/xvfb.log" 2>&1 &
+XPID=$!
+export DISPLAY=":$DISPLAY_NO"
+for _ in $(seq 50); do xwininfo -root > /dev/null 2>&1 && break; sleep 0.2; done
+
+# Waits up to 90 s for a window of that title; its id on stdout.
+wait_window() {
+  local title="$1" id=""
+  for _ in $(seq 180); do
+    id="$(xdotool search --name "^$title\$" 2> /dev/null | head -n1 || true)"
+    if [ -n "$id" ] && xwininfo -id "$id" 2> /dev/null | grep -q "IsViewable"; then
+      echo "$id"
+      return 0
+    fi
+    if [ -n "$POSPID" ] && ! kill -0 "$POSPID" 2> /dev/null; then return 1; fi
+    sleep 0.5
+  done
+  return 1
+}
+
+stop_pos() {
+  kill "$POSPID" 2> /dev/null || true
+  wait "$POSPID" 2> /dev/null || true
+  POSPID=""
+}
+
+step "demo folder by the installed dbmaint, installed pos to its login window"
+COMMON="$WORK/common"
+DATA="$COMMON/ZelmoOne/Data"
+/usr/bin/dbmaint --create "$DATA" --demo
+(cd "$COMMON/ZelmoOne" && exec env ZELMOONE_COMMON_DIR="$COMMON" /usr/bin/pos) \
+  > "$OUT/pos.log" 2>&1 &
+POSPID=$!
+wait_window "$LOGIN_TITLE" > /dev/null || { cat "$OUT/pos.log"; fail "pos did not reach its login window"; }
+import -window root "$OUT/login.png"
+stop_pos
+
+step "a fresh user starts pos from the menu entry"
+$SUDO useradd --create-home --shell /bin/bash "$FRESH_USER"
+FRESH_HOME="$(getent passwd "$FRESH_USER" | cut -d: -f6)"
+EXEC="$(sed -n 's/^Exec=//p' /usr/share/applications/zelmoone.desktop)"
+$SUDO runuser -u "$FRESH_USER" -- env -i HOME="$FRESH_HOME" USER="$FRESH_USER" \
+  PATH=/usr/bin:/bin DISPLAY="$DISPLAY" LANG=C.UTF-8 sh -c "cd && exec $EXEC" \
+  > "$OUT/fresh-user.log" 2>&1 &
+POSPID=$!
+WIN="$(wait_window "$FIRST_START_TITLE")" || { cat "$OUT/fresh-user.log"; fail "no first-start window"; }
+import -window root "$OUT/first-start.png"
+# The demo folder in the offered place: Down checks "Bemutató adatmappa",
+# Enter presses "Létrehozás".
+xdotool windowfocus --sync "$WIN" key --delay 200 Down Return
+wait_window "$LOGIN_TITLE" > /dev/null || { cat "$OUT/fresh-user.log"; fail "the fresh user did not reach the login window"; }
+import -window root "$OUT/fresh-user-login.png"
+stop_pos
+[ -f "$FRESH_HOME/ZelmoOne/Data/zelmoone.sqlite" ] || fail "no data folder in the fresh user's home"
+[ -f "$FRESH_HOME/.local/share/ZelmoOne/ZelmoOne.ini" ] || fail "no settings file for the fresh user"
+
+step "remove and purge leave the data and settings folders"
+fingerprint() {
+  $SUDO find "$COMMON" "$FRESH_HOME/ZelmoOne" "$FRESH_HOME/.local/share/ZelmoOne" -type f \
+    -print0 | sort -z | $SUDO xargs -0 sha256sum
+}
+fingerprint > "$WORK/before"
+"${APT[@]}" remove zelmoone
+[ ! -e /usr/bin/pos ] || fail "pos is still installed after remove"
+"${APT[@]}" purge zelmoone 2>&1 | tee "$OUT/purge.log"
+grep -q "ZelmoOne" "$OUT/purge.log" || fail "purge did not say where the data folders are"
+fingerprint > "$WORK/after"
+diff "$WORK/before" "$WORK/after" || fail "removing the package changed a data or settings folder"
+echo "package-check: $DEB passed (screenshots in $OUT)"

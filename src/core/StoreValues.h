@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class Database;
+
+// Values of the store itself, kept by name in the table "rendszer".
+inline constexpr const char* kSchemaVersionName = "sema";
+inline constexpr const char* kPinKeyName = "pinkulcs";
+
+// The value stored under the name; empty when there is none.
+QString StoreValue(Database& db, const QString& name);
+// Stores the value under the name, replacing an earlier one. Run it inside
+// the caller's unit of work.
+void SetStoreValue(Database& db, const QString& name, const QString& value);
+
+// Makes the store's key of the waiters' PIN digests when it has none yet (a
+// random key, made once per store). Run it inside the caller's unit of work.
+void EnsureStorePinKey(Database& db);
+// The store's key of the PIN digests, made first when the store has none.
+QByteArray StorePinKey(Database& db);

@@ -1,0 +1,93 @@
+#include "app/DbSettings.h"
+#include "app/PoswebSettings.h"
+#include "app/SettingsFile.h"
+#include "app/Startup.h"
+#include "app/StartupPaths.h"
+#include "core/AppContext.h"
+#include "core/DataFolder.h"
+#include "core/Database.h"
+#include "core/DbError.h"
+#include "core/IniFile.h"
+#include "core/Schema.h"
+#include "dbmaint/TerminalDialogs.h"
+#include "web/PoswebServer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QLocale>
+#include <QTextStream>
+#include <QThread>
+#include <cstdio>
+
+// The web program of the kitchen screens: reads the same settings file and
+// store as pos, and serves the pages and live updates until stopped.
+int main(int argc, char* argv[]) {
+    QCoreApplication qapp(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Zelmo.One posweb"));
+    QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+
+    QCommandLineParser args;
+    args.setApplicationDescription(
+        QStringLiteral("Konyhai kijelzők webkiszolgálója (a pos beállításaival)."));
+    args.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("A port (0: egy szabad port)."),
+                                        QStringLiteral("port"));
+    const QCommandLineOption addressOption(
+        QStringLiteral("cim"), QStringLiteral("A figyelési cím."), QStringLiteral("cim"));
+    args.addOption(portOption);
+    args.addOption(addressOption);
+    args.process(qapp);
+
+    Database db;
+    // Without windows, messages go to the log and every question is declined.
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    TerminalDialogs dialogs(out, err);
+    AppContext app(db, dialogs);
+    app.paths = LocateSettings(ProgramFolder(QCoreApplication::applicationDirPath()),
+                               CommonAppDataFolder(), UserAppDataFolder());
+    const IniFile ini(app.paths.settingsFile);
+    ReadWorkstationSettings(app.beall, ini, app.paths.settingsFolder);
+    PoswebSettings settings = ReadPoswebSettings(ini);
+    if (args.isSet(portOption)) {
+        bool ok = false;
+        settings.port = args.value(portOption).toInt(&ok);
+        if (!ok || settings.port < 0 || settings.port > 65535) {
+            std::fprintf(stderr, "Érvénytelen port: %s\n", qPrintable(args.value(portOption)));
+            return 2;
+        }
+    }
+    if (args.isSet(addressOption))
+        settings.address = args.value(addressOption);
+
+    // Started beside pos, both may bring an older store up to date at the
+    // same moment: the one that loses waits and looks again.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            if (!db.isOpen())
+                OpenDataFolder(db, app.beall.utvonal);
+            UpgradeSchema(db);
+            LoadOwner(app);
+            LoadDbSettings(app);
+            break;
+        } catch (const DbError& e) {
+            if (attempt == 5) {
+                std::fprintf(stderr, "Adatbázis megnyitása sikertelen (%s): %s\n",
+                             qPrintable(app.beall.utvonal), qPrintable(e.message()));
+                return 1;
+            }
+            QThread::sleep(2);
+        }
+    }
+
+    PoswebServer server(app, settings);
+    QString error;
+    if (!server.start(error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("Konyhai kijelzők: %s/\n", qPrintable(server.baseUrl()));
+    std::fflush(stdout);
+    return qapp.exec();
+}

@@ -1,0 +1,106 @@
+#include "web/JsonInput.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QSet>
+#include <cmath>
+
+JsonInput JsonInput::parse(const QByteArray& body) {
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject()) {
+        JsonInput in{QJsonObject()};
+        in.fail(QStringLiteral("A kérés nem érvényes JSON objektum."));
+        return in;
+    }
+    return JsonInput(doc.object());
+}
+
+void JsonInput::onlyFields(std::initializer_list<const char*> names) {
+    for (auto it = object_.begin(); it != object_.end(); ++it) {
+        bool known = false;
+        for (const char* n : names)
+            known = known || it.key() == QLatin1String(n);
+        if (!known) {
+            fail(QStringLiteral("Ismeretlen mező: %1").arg(it.key().left(40)));
+            return;
+        }
+    }
+}
+
+QString JsonInput::text(const char* field, int maxLength, bool required) {
+    const QString name = QString::fromLatin1(field);
+    const QJsonValue v = object_.value(name);
+    if (v.isUndefined() || v.isNull()) {
+        if (required)
+            fail(QStringLiteral("Hiányzó mező: %1").arg(name));
+        return {};
+    }
+    if (!v.isString()) {
+        fail(QStringLiteral("A(z) %1 mező szöveg kell legyen.").arg(name));
+        return {};
+    }
+    const QString s = v.toString().trimmed();
+    if (required && s.isEmpty()) {
+        fail(QStringLiteral("A(z) %1 mező nem lehet üres.").arg(name));
+        return {};
+    }
+    if (s.size() > maxLength) {
+        fail(QStringLiteral("A(z) %1 mező legfeljebb %2 karakter lehet.").arg(name).arg(maxLength));
+        return {};
+    }
+    for (const QChar c : s)
+        if (c.category() == QChar::Other_Control) {
+            fail(QStringLiteral("A(z) %1 mező vezérlőkaraktert tartalmaz.").arg(name));
+            return {};
+        }
+    return s;
+}
+
+qint64 JsonInput::integer(const char* field, qint64 min, qint64 max, bool required, qint64 def) {
+    const QString name = QString::fromLatin1(field);
+    const QJsonValue v = object_.value(name);
+    if (v.isUndefined() || v.isNull()) {
+        if (required)
+            fail(QStringLiteral("Hiányzó mező: %1").arg(name));
+        return def;
+    }
+    const double d = v.toDouble(std::nan(""));
+    if (!v.isDouble() || !std::isfinite(d) || d != std::floor(d) || d < double(min) ||
+        d > double(max)) {
+        fail(QStringLiteral("A(z) %1 mező %2 és %3 közötti egész szám kell legyen.")
+                 .arg(name)
+                 .arg(min)
+                 .arg(max));
+        return def;
+    }
+    return qint64(d);
+}
+
+QList<int> JsonInput::idList(const char* field, int maxCount) {
+    const QString name = QString::fromLatin1(field);
+    const QJsonValue v = object_.value(name);
+    if (!v.isArray() || v.toArray().isEmpty() || v.toArray().size() > maxCount) {
+        fail(QStringLiteral("A(z) %1 mező 1–%2 azonosító listája kell legyen.")
+                 .arg(name)
+                 .arg(maxCount));
+        return {};
+    }
+    QList<int> out;
+    QSet<int> seen;
+    for (const QJsonValue& e : v.toArray()) {
+        const double d = e.toDouble(-1);
+        if (!e.isDouble() || d != std::floor(d) || d < 1 || d > 2147483647.0) {
+            fail(QStringLiteral("A(z) %1 mező csak pozitív egész azonosítókat tartalmazhat.")
+                     .arg(name));
+            return {};
+        }
+        const int id = int(d);
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            out << id;
+        }
+    }
+    return out;
+}

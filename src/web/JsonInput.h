@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <initializer_list>
+
+// Reads a JSON object a device sent, field by field. Every reader checks the
+// field's type and range; the first problem is kept as a Hungarian message
+// naming the field, and ok() then stays false, so a handler reads all its
+// fields and checks once.
+class JsonInput {
+public:
+    // Parses body; a body that is not one JSON object is a problem at once.
+    static JsonInput parse(const QByteArray& body);
+    explicit JsonInput(const QJsonObject& object) : object_(object) {}
+
+    // Refuses fields other than the listed ones (a misspelt field is an error,
+    // not a silent default).
+    void onlyFields(std::initializer_list<const char*> names);
+    bool has(const char* field) const { return object_.contains(QLatin1String(field)); }
+
+    // A text of at most maxLength characters (after trimming); required ones
+    // must not be empty. Control characters are refused.
+    QString text(const char* field, int maxLength, bool required = true);
+    // A whole number within [min, max]; def when the field is absent and not required.
+    qint64 integer(const char* field, qint64 min, qint64 max, bool required = true, qint64 def = 0);
+    // A non-empty list of at most maxCount distinct positive whole numbers.
+    QList<int> idList(const char* field, int maxCount);
+
+    bool ok() const { return error_.isEmpty(); }
+    const QString& error() const { return error_; }
+    void fail(const QString& message) {
+        if (error_.isEmpty())
+            error_ = message;
+    }
+
+private:
+    QJsonObject object_;
+    QString error_;
+};

@@ -1,0 +1,337 @@
+#include "web/PoswebServer.h"
+
+#include "core/AppContext.h"
+#include "core/ChangeWatch.h"
+#include "core/Database.h"
+#include "core/DbError.h"
+#include "service/Devices.h"
+#include "service/KitchenFlow.h"
+#include "web/HttpListener.h"
+#include "web/JsonInput.h"
+#include "web/KitchenFeed.h"
+
+#include <QFile>
+#include <QHttpServerRequest>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QWebSocket>
+
+namespace {
+
+const QByteArray kCookie = "zo_eszkoz";
+// Pages and modules every browser may load: the pairing page and its parts.
+const QStringList kPublicFiles = {QStringLiteral("kozos.css"), QStringLiteral("parositas.js")};
+
+QByteArray ReasonPhrase(int status) {
+    switch (status) {
+    case 200:
+        return "OK";
+    case 302:
+        return "Found";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 413:
+        return "Payload Too Large";
+    case 415:
+        return "Unsupported Media Type";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Error";
+    }
+}
+
+PoswebServer::Reply Error(int status, const QString& message) {
+    PoswebServer::Reply r;
+    r.status = status;
+    r.body = QJsonDocument(QJsonObject{{QStringLiteral("hiba"), message}})
+                 .toJson(QJsonDocument::Compact);
+    return r;
+}
+
+PoswebServer::Reply Json(const QJsonObject& o) {
+    PoswebServer::Reply r;
+    r.body = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    return r;
+}
+
+PoswebServer::Reply Redirect(const QByteArray& to) {
+    PoswebServer::Reply r;
+    r.status = 302;
+    r.contentType = "text/plain; charset=utf-8";
+    r.headers << qMakePair(QByteArray("Location"), to);
+    return r;
+}
+
+QByteArray Header(const QHttpServerRequest& request, const QByteArray& name) {
+    for (const auto& [key, value] : request.headers())
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+QByteArray MimeType(const QString& file) {
+    if (file.endsWith(QLatin1String(".html")))
+        return "text/html; charset=utf-8";
+    if (file.endsWith(QLatin1String(".js")))
+        return "text/javascript; charset=utf-8";
+    if (file.endsWith(QLatin1String(".css")))
+        return "text/css; charset=utf-8";
+    if (file.endsWith(QLatin1String(".svg")))
+        return "image/svg+xml";
+    return "application/octet-stream";
+}
+
+QJsonObject DeviceJson(const PairedDevice& d) {
+    return {{QStringLiteral("id"), d.id},
+            {QStringLiteral("name"), d.name},
+            {QStringLiteral("kind"), d.kind},
+            {QStringLiteral("station"), d.stationId}};
+}
+
+} // namespace
+
+// The pages live in this library's resources; a static library's resources
+// are linked in only when something names them.
+static void InitPages() {
+    Q_INIT_RESOURCE(web);
+}
+
+PoswebServer::PoswebServer(AppContext& app, PoswebSettings settings, QObject* parent)
+    : QAbstractHttpServer(parent), app_(app), settings_(std::move(settings)) {
+    InitPages();
+}
+
+PoswebServer::~PoswebServer() = default;
+
+QString PoswebServer::baseUrl() const {
+    PoswebSettings s = settings_;
+    s.port = port_;
+    return PoswebBaseUrl(s);
+}
+
+bool PoswebServer::start(QString& error) {
+    listener_ = new HttpListener(this);
+    if (settings_.https()) {
+        QFile certFile(settings_.certificate);
+        QFile keyFile(settings_.key);
+        if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("A tanúsítvány vagy a kulcs nem olvasható: %1, %2")
+                        .arg(settings_.certificate, settings_.key);
+            return false;
+        }
+        const QList<QSslCertificate> chain = QSslCertificate::fromDevice(&certFile, QSsl::Pem);
+        const QSslKey key(&keyFile, QSsl::Rsa, QSsl::Pem);
+        QSslKey usable = key;
+        if (usable.isNull()) {
+            keyFile.seek(0);
+            usable = QSslKey(&keyFile, QSsl::Ec, QSsl::Pem);
+        }
+        if (chain.isEmpty() || usable.isNull()) {
+            error = QStringLiteral("A tanúsítvány vagy a kulcs hibás (PEM formátum kell): %1, %2")
+                        .arg(settings_.certificate, settings_.key);
+            return false;
+        }
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificateChain(chain);
+        tls.setPrivateKey(usable);
+        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        listener_->setTls(tls);
+    }
+    const QHostAddress address(settings_.address);
+    if (address.isNull()) {
+        error = QStringLiteral("Érvénytelen figyelési cím: %1").arg(settings_.address);
+        return false;
+    }
+    if (!listener_->listen(address, quint16(settings_.port))) {
+        error = QStringLiteral("A webkiszolgáló nem indult el a(z) %1:%2 címen: %3")
+                    .arg(settings_.address)
+                    .arg(settings_.port)
+                    .arg(listener_->errorString());
+        return false;
+    }
+    port_ = listener_->serverPort();
+    bind(listener_);
+    origins_ = AllowedOrigins(settings_, port_);
+    try {
+        feed_ = std::make_unique<KitchenFeed>(app_, origins_);
+        watch_ = std::make_unique<ChangeWatch>();
+        watch_->start(app_.beall.utvonal, QString::fromLatin1(kChangeChannel));
+    } catch (const DbError& e) {
+        error = QStringLiteral("A változások figyelése nem indult el: %1").arg(e.message());
+        return false;
+    }
+    connect(watch_.get(), &ChangeWatch::changed, feed_.get(), &KitchenFeed::refresh);
+    // A notification lost with a dropped server connection is caught up here.
+    auto* fallback = new QTimer(this);
+    connect(fallback, &QTimer::timeout, feed_.get(), &KitchenFeed::refresh);
+    fallback->start(5000);
+    connect(this, &QAbstractHttpServer::newWebSocketConnection, this, [this] {
+        while (hasPendingWebSocketConnections())
+            feed_->accept(nextPendingWebSocketConnection());
+    });
+    return true;
+}
+
+std::optional<PairedDevice> PoswebServer::device(const QHttpServerRequest& request) {
+    QString token;
+    const QByteArray auth = Header(request, "Authorization");
+    if (auth.startsWith("Bearer "))
+        token = QString::fromLatin1(auth.mid(7).trimmed());
+    if (token.isEmpty())
+        for (const QByteArray& part : Header(request, "Cookie").split(';')) {
+            const QByteArray p = part.trimmed();
+            if (p.startsWith(kCookie + '='))
+                token = QString::fromLatin1(p.mid(kCookie.size() + 1));
+        }
+    if (token.isEmpty())
+        return std::nullopt;
+    return DeviceByToken(app_.db, token);
+}
+
+PoswebServer::Reply PoswebServer::page(const QString& resource, bool cacheable) {
+    QFile f(QStringLiteral(":/web/") + resource);
+    if (!f.open(QIODevice::ReadOnly))
+        return Error(404, QStringLiteral("Nincs ilyen oldal."));
+    Reply r;
+    r.contentType = MimeType(resource);
+    r.body = f.readAll();
+    if (cacheable)
+        r.headers << qMakePair(QByteArray("Cache-Control"), QByteArray("private, max-age=60"));
+    return r;
+}
+
+PoswebServer::Reply PoswebServer::pair(const QHttpServerRequest& request) {
+    if (!Header(request, "Content-Type").startsWith("application/json"))
+        return Error(415, QStringLiteral("A kérés tartalma JSON kell legyen."));
+    JsonInput in = JsonInput::parse(request.body());
+    in.onlyFields({"kod", "nev"});
+    const QString code = in.text("kod", 20);
+    const QString name = in.text("nev", 40, false);
+    if (!in.ok())
+        return Error(400, in.error());
+    const PairingResult r = ClaimPairingCode(app_, code, name);
+    if (!r.ok)
+        return Error(403, r.message);
+    Reply reply =
+        Json({{QStringLiteral("token"), r.token},
+              {QStringLiteral("eszkoz"), DeviceJson(r.device)},
+              {QStringLiteral("oldal"),
+               r.device.kind == kDeviceKitchen ? QStringLiteral("/konyha") : QStringLiteral("/")}});
+    QByteArray cookie = kCookie + '=' + r.token.toLatin1() +
+                        "; Path=/; Max-Age=31536000; HttpOnly; SameSite=Strict";
+    if (settings_.https())
+        cookie += "; Secure";
+    reply.headers << qMakePair(QByteArray("Set-Cookie"), cookie);
+    return reply;
+}
+
+PoswebServer::Reply PoswebServer::route(const QHttpServerRequest& request) {
+    const QString path = request.url().path();
+    const auto method = request.method();
+    const bool get = method == QHttpServerRequest::Method::Get;
+    if (request.body().size() > HttpListener::kMaxBody)
+        return Error(413, QStringLiteral("A kérés túl nagy (legfeljebb %1 KiB).")
+                              .arg(HttpListener::kMaxBody / 1024));
+    const QString origin = QString::fromLatin1(Header(request, "Origin"));
+    if (!get && !origins_.allows(origin))
+        return Error(403, QStringLiteral("Idegen oldalról érkező kérés."));
+
+    if (path == QLatin1String("/parositas"))
+        return get ? page(QStringLiteral("parositas.html"))
+                   : Error(405, QStringLiteral("Nem támogatott kérés."));
+    if (path == QLatin1String("/api/parositas"))
+        return method == QHttpServerRequest::Method::Post
+                   ? pair(request)
+                   : Error(405, QStringLiteral("Nem támogatott kérés."));
+    if (path.startsWith(QLatin1String("/static/")) && kPublicFiles.contains(path.mid(8)))
+        return get ? page(path.mid(8), true) : Error(405, QStringLiteral("Nem támogatott kérés."));
+
+    // Everything else needs a paired device.
+    const std::optional<PairedDevice> dev = device(request);
+    const bool isPage = path == QLatin1String("/") || path == QLatin1String("/konyha");
+    if (!dev)
+        return isPage ? Redirect("/parositas")
+                      : Error(401, QStringLiteral("Az eszköz nincs párosítva, vagy a párosítását "
+                                                  "visszavonták."));
+    if (!get)
+        return Error(405, QStringLiteral("Nem támogatott kérés."));
+    if (path == QLatin1String("/"))
+        return dev->kind == kDeviceKitchen
+                   ? Redirect("/konyha")
+                   : Error(404, QStringLiteral("A pincérek felülete még nem érhető el."));
+    if (path == QLatin1String("/konyha"))
+        return dev->kind == kDeviceKitchen
+                   ? page(QStringLiteral("konyha.html"))
+                   : Error(403, QStringLiteral("Ez az eszköz nem konyhai kijelző."));
+    if (path == QLatin1String("/api/eszkoz"))
+        return Json(DeviceJson(*dev));
+    if (path.startsWith(QLatin1String("/static/"))) {
+        const QString name = path.mid(8);
+        // Only plain names of our own resources; no folders.
+        if (name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))
+            return Error(404, QStringLiteral("Nincs ilyen oldal."));
+        return page(name, true);
+    }
+    return Error(404, QStringLiteral("Nincs ilyen oldal."));
+}
+
+bool PoswebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    // A WebSocket handshake is taken as handled without a word: the server
+    // then makes it a socket for the feed, which checks the path, the origin
+    // and the device itself.
+    if (Header(request, "Upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+        return true;
+    Reply reply;
+    try {
+        reply = route(request);
+    } catch (const DbError& e) {
+        reply = Error(503, QStringLiteral("Az adatbázis nem érhető el: %1").arg(e.message()));
+    }
+    respond(request, socket, reply);
+    return true;
+}
+
+void PoswebServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
+    respond(request, socket, Error(404, QStringLiteral("Nincs ilyen oldal.")));
+}
+
+void PoswebServer::respond(const QHttpServerRequest& request, QTcpSocket* socket,
+                           const Reply& reply) {
+    QByteArray out =
+        "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + ReasonPhrase(reply.status) + "\r\n";
+    out += "Content-Type: " + reply.contentType + "\r\n";
+    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    out += "X-Content-Type-Options: nosniff\r\n";
+    out += "Referrer-Policy: no-referrer\r\n";
+    out += "X-Frame-Options: DENY\r\n";
+    out += "Content-Security-Policy: default-src 'self'; connect-src 'self'; "
+           "img-src 'self' data:; frame-ancestors 'none'\r\n";
+    bool cacheSet = false;
+    for (const auto& [k, v] : reply.headers) {
+        out += k + ": " + v + "\r\n";
+        cacheSet = cacheSet || k == "Cache-Control";
+    }
+    if (!cacheSet)
+        out += "Cache-Control: no-store\r\n";
+    if (reply.status >= 400 && request.method() != QHttpServerRequest::Method::Get)
+        out += "Connection: close\r\n";
+    out += "\r\n";
+    if (request.method() != QHttpServerRequest::Method::Head)
+        out += reply.body;
+    socket->write(out);
+    if (reply.status >= 400 && request.method() != QHttpServerRequest::Method::Get)
+        socket->disconnectFromHost();
+}

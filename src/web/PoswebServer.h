@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/PoswebSettings.h"
+#include "web/Origins.h"
+
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <memory>
+
+class ChangeWatch;
+class HttpListener;
+class KitchenFeed;
+struct AppContext;
+struct PairedDevice;
+
+// The web program's server: the pages (from the resources under ":/web"),
+// the pairing call, and the kitchen screens' WebSocket. Nothing but the
+// pairing page and what it needs is served without a device token (the
+// cookie "zo_eszkoz" or "Authorization: Bearer"). Errors are JSON objects
+// {"hiba": Hungarian message} with a fitting status.
+class PoswebServer : public QAbstractHttpServer {
+    Q_OBJECT
+public:
+    PoswebServer(AppContext& app, PoswebSettings settings, QObject* parent = nullptr);
+    ~PoswebServer() override;
+
+    // Listens (port 0: a free one), loads the certificate for HTTPS and
+    // starts watching the store; false with a Hungarian message otherwise.
+    bool start(QString& error);
+    quint16 port() const { return port_; }
+    // Where the devices reach this server.
+    QString baseUrl() const;
+    KitchenFeed& feed() { return *feed_; }
+
+    struct Reply {
+        int status = 200;
+        QByteArray contentType = "application/json; charset=utf-8";
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;
+    };
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+private:
+    Reply route(const QHttpServerRequest& request);
+    Reply pair(const QHttpServerRequest& request);
+    Reply page(const QString& resource, bool cacheable = false);
+    std::optional<PairedDevice> device(const QHttpServerRequest& request);
+    void respond(const QHttpServerRequest& request, QTcpSocket* socket, const Reply& reply);
+
+    AppContext& app_;
+    PoswebSettings settings_;
+    AllowedOrigins origins_;
+    HttpListener* listener_ = nullptr;
+    std::unique_ptr<KitchenFeed> feed_;
+    std::unique_ptr<ChangeWatch> watch_;
+    quint16 port_ = 0;
+};

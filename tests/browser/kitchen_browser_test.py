@@ -1,0 +1,168 @@
+#!/usr/bin/python3
+"""The kitchen screen in headless Chromium: a till sends an order through the
+flows, the card appears, a tap bumps a line and the till sees it ready, the
+bump-bar keys work, and a killed and restarted posweb resumes the page with
+nothing lost and nothing doubled. Run by ctest on both engines."""
+import argparse
+import json
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+SKIP = 77
+
+
+class Till:
+    """The driver program: the till side, through the flows."""
+
+    def __init__(self, path):
+        self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     text=True)
+        first = json.loads(self.proc.stdout.readline())
+        self.store, self.station = first["store"], first["station"]
+
+    def ask(self, command):
+        self.proc.stdin.write(command + "\n")
+        self.proc.stdin.flush()
+        answer = json.loads(self.proc.stdout.readline())
+        if "error" in answer:
+            raise RuntimeError(f"{command}: {answer['error']}")
+        return answer
+
+    def close(self):
+        try:
+            self.proc.stdin.write("quit\n")
+            self.proc.stdin.flush()
+        except BrokenPipeError:
+            pass
+        self.proc.wait(timeout=30)
+
+
+class Posweb:
+    def __init__(self, path, store):
+        self.path = path
+        self.common = tempfile.TemporaryDirectory()
+        os.makedirs(os.path.join(self.common.name, "ZelmoOne"))
+        with open(os.path.join(self.common.name, "ZelmoOne", "ZelmoOne.ini"), "wb") as f:
+            f.write(b"[Alapertek]\r\nUtvonal=" + store.encode() + b"\r\n")
+        self.port = 0
+        self.proc = None
+
+    def start(self):
+        env = dict(os.environ, ZELMOONE_COMMON_DIR=self.common.name)
+        self.proc = subprocess.Popen([self.path, "--port", str(self.port)], env=env,
+                                     stdout=subprocess.PIPE, text=True)
+        line = self.proc.stdout.readline()
+        m = re.search(r"http://127\.0\.0\.1:(\d+)/", line)
+        if not m:
+            raise RuntimeError(f"posweb did not start: {line!r}")
+        self.port = int(m.group(1))
+        return f"http://127.0.0.1:{self.port}"
+
+    def kill(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGKILL)
+            self.proc.wait()
+
+
+def browser(width, height):
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    profile = tempfile.mkdtemp(prefix="zo-chromium-")
+    for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--no-first-run",
+                 "--disable-dev-shm-usage", "--disable-background-timer-throttling",
+                 "--disable-renderer-backgrounding",
+                 "--disable-backgrounding-occluded-windows", f"--user-data-dir={profile}",
+                 f"--window-size={width},{height}"):
+        options.add_argument(flag)
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+def cards(page, table=None):
+    selector = "article.card" + (f'[data-table="{table}"]' if table else "")
+    return page.find_elements(By.CSS_SELECTOR, selector)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--driver", required=True)
+    ap.add_argument("--posweb", required=True)
+    args = ap.parse_args()
+    if os.environ.get("ZO_TEST_ENGINE") == "pg" and not os.environ.get("ZO_TEST_PG_URI"):
+        print("no PostgreSQL test server: skipped")
+        return SKIP
+
+    till = Till(args.driver)
+    web = Posweb(args.posweb, till.store)
+    page = None
+    try:
+        base = web.start()
+        page = browser(1280, 800)
+        wait = WebDriverWait(page, 10)
+
+        # Pairing with the code from the owner's window.
+        code = till.ask("pair")["code"]
+        page.get(f"{base}/parositas?kod={code}")
+        page.find_element(By.ID, "nev").send_keys("Tablet")
+        page.find_element(By.ID, "parosit").click()
+        wait.until(lambda p: p.current_url.endswith("/konyha"))
+        wait.until(lambda p: "Meleg konyha" in p.find_element(By.ID, "allomas").text)
+        wait.until(lambda p: "Nincs teendő" in p.find_element(By.ID, "kartyak").text)
+
+        # The till sends; the card appears; a tap bumps its line.
+        till.ask("order 1 1 2")
+        wait.until(lambda p: len(cards(p, 1)) == 1)
+        card = cards(page, 1)[0]
+        assert "Asztal 1" in card.text and "Gulyásleves" in card.text, card.text
+        card.find_element(By.CSS_SELECTOR, "li.line").click()
+        wait.until(lambda p: not cards(p, 1))
+        deadline = time.time() + 10
+        while not till.ask("ready 1")["ready"]:
+            assert time.time() < deadline, "the till never saw the line ready"
+            time.sleep(0.1)
+
+        # Bump-bar keys: a digit selects, Enter bumps, Backspace recalls.
+        till.ask("order 1 2 1")
+        wait.until(lambda p: len(cards(p, 1)) == 1)
+        body = page.find_element(By.TAG_NAME, "body")
+        body.send_keys("1")
+        wait.until(lambda p: "selected" in cards(p, 1)[0].get_attribute("class"))
+        body.send_keys(Keys.ENTER)
+        wait.until(lambda p: not cards(p, 1))
+        body.send_keys(Keys.BACKSPACE)
+        wait.until(lambda p: len(cards(p, 1)) == 1)
+
+        # posweb dies; the page says so; the till goes on; posweb comes back
+        # and the page catches up with nothing lost and nothing doubled.
+        web.kill()
+        wait.until(lambda p: p.find_element(By.ID, "kapcsolat").is_displayed())
+        assert "Kapcsolat megszakadt" in page.find_element(By.ID, "kapcsolat").text
+        till.ask("order 2 3 4")
+        web.start()
+        WebDriverWait(page, 20).until(lambda p: len(cards(p, 2)) == 1)
+        wait.until(lambda p: not p.find_element(By.ID, "kapcsolat").is_displayed())
+        assert len(cards(page, 1)) == 1
+        assert len(cards(page)) == 2
+        assert "4×" in cards(page, 2)[0].text
+        print("ok")
+        return 0
+    finally:
+        if page:
+            page.quit()
+        web.kill()
+        till.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,122 @@
+// The till side of the browser tests and the latency benchmark: makes a store
+// with a small kitchen (a new database on the test server when
+// ZO_TEST_ENGINE=pg) and then obeys one command a line on standard input,
+// answering each with one JSON line:
+//   pair               → {"code": pairing code of the station}
+//   order T ITEM QTY   → {"run": key, "committed": ms since the epoch}
+//   ready T            → {"ready": [order lines of table T the kitchen made]}
+//   order-ago M T ITEM QTY [REMARK…] → the same, as sent M minutes ago
+//   bumpall            → {"bumped": number of lines the station had open}
+//   quit
+// The first line it writes is {"store": location, "station": key}.
+#include "KitchenSeed.h"
+#include "ScriptedDialogs.h"
+#include "TestEngine.h"
+#include "core/AppContext.h"
+#include "core/DataFolder.h"
+#include "core/Database.h"
+#include "core/DbError.h"
+#include "service/Devices.h"
+#include "service/KitchenFlow.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace {
+
+void Say(const QJsonObject& o) {
+    std::printf("%s\n", QJsonDocument(o).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication qapp(argc, argv);
+    const int tables = argc > 1 ? std::atoi(argv[1]) : 20;
+    QTemporaryDir dir;
+    std::unique_ptr<TestServerDatabase> server;
+    QString store = QDir(dir.path()).filePath(QStringLiteral("Data"));
+    try {
+        if (TestOnServer()) {
+            server = std::make_unique<TestServerDatabase>(true);
+            store = server->uri();
+        } else {
+            CreateDataFolder(store);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "no store: %s\n", e.what());
+        return 1;
+    }
+    Database db;
+    ScriptedDialogs ui;
+    AppContext app(db, ui);
+    app.beall.utvonal = store;
+    int station = 0;
+    try {
+        OpenDataFolder(db, store);
+        station = SeedKitchen(app, tables);
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    Say({{"store", store}, {"station", station}});
+
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const QStringList w =
+            QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (w.isEmpty())
+            continue;
+        try {
+            if (w[0] == QLatin1String("quit"))
+                break;
+            if (w[0] == QLatin1String("pair")) {
+                Say({{"code", NewPairingCode(app, kDeviceKitchen, station,
+                                             QStringLiteral("http://127.0.0.1"))
+                                  .code}});
+            } else if (w[0] == QLatin1String("order") && w.size() == 4) {
+                const qint64 run = OrderAndSend(app, w[1].toInt(), w[2].toInt(), w[3].toInt());
+                Say({{"run", run}, {"committed", QDateTime::currentMSecsSinceEpoch()}});
+            } else if (w[0] == QLatin1String("order-ago") && w.size() >= 5) {
+                app.clock.setFixed(QDateTime::currentDateTime().addSecs(-60 * w[1].toInt()));
+                const qint64 run = OrderAndSend(app, w[2].toInt(), w[3].toInt(), w[4].toInt(),
+                                                w.mid(5).join(QLatin1Char(' ')));
+                app.clock.setFixed({});
+                Say({{"run", run}, {"committed", QDateTime::currentMSecsSinceEpoch()}});
+            } else if (w[0] == QLatin1String("ready") && w.size() == 2) {
+                QJsonArray ready;
+                for (int id : ReadyOrderLines(db, w[1].toInt()))
+                    ready.append(id);
+                Say({{"ready", ready}});
+            } else if (w[0] == QLatin1String("bumpall")) {
+                QList<int> open;
+                for (const KitchenCard& c : StationCards(db, station))
+                    for (const KitchenCardLine& l : c.lines)
+                        if (l.state == KitchenCardLine::Sent)
+                            open << l.lineId;
+                if (!open.isEmpty()) {
+                    const KitchenResult r = BumpLines(app, station, open, {});
+                    if (!r.ok)
+                        throw DbError(r.message);
+                }
+                Say({{"bumped", int(open.size())}});
+            } else {
+                Say({{"error", QStringLiteral("unknown command")}});
+            }
+        } catch (const DbError& e) {
+            Say({{"error", e.message()}});
+        }
+    }
+    return 0;
+}

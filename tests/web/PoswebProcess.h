@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QProcess>
+#include <QTemporaryDir>
+
+// A posweb started for a test on a free port, with a settings folder of its
+// own whose settings file names the store.
+class PoswebProcess {
+public:
+    // extraIni: more lines of the settings file (the [Posweb] section);
+    // with a certificate in them, requests go over TLS.
+    explicit PoswebProcess(const QString& store, const QByteArray& extraIni = {});
+    ~PoswebProcess();
+
+    // Starts it and waits for its address; false when it did not come up.
+    bool start();
+    void kill();
+    quint16 port() const { return port_; }
+
+    struct Response {
+        int status = 0;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        QByteArray header(const QByteArray& name) const;
+    };
+    // Sends the request bytes as they are and reads the answer.
+    Response raw(const QByteArray& request) const;
+    Response get(const QByteArray& path, const QByteArray& extraHeaders = {}) const;
+    Response postJson(const QByteArray& path, const QByteArray& body,
+                      const QByteArray& extraHeaders = {}) const;
+
+private:
+    QTemporaryDir common_;
+    QProcess process_;
+    quint16 port_ = 0;
+    bool tls_ = false;
+};
