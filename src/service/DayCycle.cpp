@@ -117,9 +117,9 @@ bool CloseDay(AppContext& app) {
         ExecSql(app.db,
                 QStringLiteral(
                     "INSERT INTO rendeles (datum, muszak, asztal, pincer, rendeles, cikkazon, db, "
-                    "ar, fizetve, torolve, storno, nyomtatva, megjegyzes, rogzitve) "
+                    "ar, fizetve, torolve, storno, nyomtatva, megjegyzes, rogzitve, fizmod) "
                     "SELECT datum, muszak, asztal, pincer, rendeles, cikkazon, db, ar, fizetve, "
-                    "torolve, storno, nyomtatva, megjegyzes, rogzitve FROM rendelma "
+                    "torolve, storno, nyomtatva, megjegyzes, rogzitve, fizmod FROM rendelma "
                     "WHERE datum IS NOT NULL ORDER BY rendelesazon;"));
         ExecSql(app.db, QStringLiteral("DELETE FROM rendelma;"));
         uow.commit();

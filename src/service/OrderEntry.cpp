@@ -50,6 +50,11 @@ void InsertOrderLine(AppContext& app, int asztal, int pincer, int cikkazon, int 
     uow.commit();
 }
 
+QString QuantityPrompt(const QString& itemName) {
+    const QString ask = QStringLiteral("Add meg a mennyiséget");
+    return itemName.isEmpty() ? ask : itemName + QLatin1Char('\n') + ask;
+}
+
 int WholeQuantity(double typed) {
     return int(std::nearbyint(typed));
 }
@@ -67,15 +72,16 @@ int EnterOrder(AppContext& app, int asztal, const OrderEntrySteps& steps) {
 
     int entered = 0;
     for (;;) {
-        double price = 0;
-        bool askPrice = false;
-        const int item = app.ui.PickItem(price, askPrice);
+        const Picked picked = app.ui.Pick(PickList::Item, -1);
+        const int item = picked.key;
         if (item < 0)
             break;
+        double price = picked.price;
+        const bool askPrice = picked.askPrice;
         double quantity = 1;
         QString remark;
         if (!app.ui.AskQuantityAndRemark(QStringLiteral("Mennyiség megadás"),
-                                         QStringLiteral("Add meg a mennyiséget"), quantity, remark))
+                                         QuantityPrompt(picked.name), quantity, remark))
             break;
         if (askPrice && !app.ui.AskNumber(QStringLiteral("Ár megadás"),
                                           QStringLiteral("Add meg az árat"), price))
