@@ -357,10 +357,11 @@ const std::vector<Entry>& Entries() {
                      "SUM(rendeles.db*rendeles.ar) AS osszar, ") +
                      PaymentWaySums(lit("rendeles")) +
                      lit(" FROM rendeles LEFT OUTER JOIN pincer "
-                     "ON (rendeles.pincer=pincer.pincer) WHERE (rendeles.datum=?) AND "
-                     "(rendeles.fizetve='I') AND (rendeles.muszak=?) AND (rendeles.torolve='N') "
-                     "GROUP BY rendeles.datum, rendeles.muszak, rendeles.pincer, "
-                     "pincer.pincer_nev;"),
+                         "ON (rendeles.pincer=pincer.pincer) WHERE (rendeles.datum=?) AND "
+                         "(rendeles.fizetve='I') AND (rendeles.muszak=?) AND "
+                         "(rendeles.torolve='N') "
+                         "GROUP BY rendeles.datum, rendeles.muszak, rendeles.pincer, "
+                         "pincer.pincer_nev;"),
                  {c.p.day, c.p.shift}};
          },
          {},

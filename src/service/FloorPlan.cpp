@@ -47,8 +47,8 @@ std::vector<FloorTable> LoadFloorPlan(Database& db) {
         t.board.mostfizet = yes(field["mostfizet"]);
         t.board.kiszallitas = yes(field["kiszallitas"]);
         t.board.szoba = yes(field["szoba"]);
-        t.place = QRect(VarInt(field["l"]), VarInt(field["t"]), VarInt(field["w"]),
-                        VarInt(field["h"]));
+        t.place =
+            QRect(VarInt(field["l"]), VarInt(field["t"]), VarInt(field["w"]), VarInt(field["h"]));
         t.openTotal = field["osszar"].toDouble();
         t.openLines = field["sorok"].toInt();
         t.firstOpen = TimeFromStore(field["rogzitve"]);

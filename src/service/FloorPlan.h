@@ -11,8 +11,8 @@ class Database;
 // One table of "Asztaltérkép": where the owner placed it ("Elhelyezés") and
 // what is going on there.
 struct FloorTable {
-    BoardTable board; // name, waiter and state, as on the list board
-    QRect place;      // l, t, w, h as stored; see ArrangeUnplaced
+    BoardTable board;     // name, waiter and state, as on the list board
+    QRect place;          // l, t, w, h as stored; see ArrangeUnplaced
     double openTotal = 0; // the open, not deleted lines
     int openLines = 0;
     QTime firstOpen; // when the earliest open line was recorded; invalid without one

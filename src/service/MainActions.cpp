@@ -175,9 +175,10 @@ const QStringList& UpperToolBarActions() {
 }
 
 const QStringList& LowerToolBarActions() {
-    static const QStringList list = {"aRendelUj",     "aRendelTorol", "aKedvezmeny", "aCsakEbbol",
-                                     "aAsztalSzabad", "aHitelre",     "aSzobara",    "aAtul",
-                                     "aMegbont",      "aTobrin",      "-",           "aAsztalTerkep"};
+    static const QStringList list = {
+        "aRendelUj",     "aRendelTorol", "aKedvezmeny", "aCsakEbbol",
+        "aAsztalSzabad", "aHitelre",     "aSzobara",    "aAtul",
+        "aMegbont",      "aTobrin",      "-",           "aAsztalTerkep"};
     return list;
 }
 

@@ -23,8 +23,8 @@
 #include <QTimer>
 #include <QTranslator>
 #include <functional>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -316,6 +316,8 @@ TEST_F(DialogTest, ReceivedAmountShowsTheChangeAsTypedAndRefusesTooLittle) {
         EXPECT_EQ(change->text(), QStringLiteral("Visszajár: 0 Ft"));
         typeInto(e, QStringLiteral("5000"));
         EXPECT_EQ(change->text(), QStringLiteral("Visszajár: 1 950 Ft"));
+        if (!qEnvironmentVariableIsEmpty("ZO_SHOT_DIR"))
+            w->grab().save(qEnvironmentVariable("ZO_SHOT_DIR") + QStringLiteral("/kapott.png"));
         typeInto(e, QStringLiteral("3000"));
         EXPECT_EQ(change->text(), QStringLiteral("Kevés a kapott összeg"));
         QTest::keyClick(e, Qt::Key_Return);
@@ -336,11 +338,13 @@ TEST(QtTranslations, QtsOwnMenusAndButtonsSpeakHungarian) {
     QStringList texts;
     for (QAction* a : menu->actions())
         texts << a->text().section(QLatin1Char('\t'), 0, 0);
-    EXPECT_TRUE(texts.contains(QStringLiteral("&Visszavonás"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("&Visszavonás")))
+        << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("Összes kijelölése")));
     QMessageBox box(QMessageBox::Question, QStringLiteral("Kérdés"), QStringLiteral("?"),
                     QMessageBox::Ok | QMessageBox::Cancel);
-    EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Mégse"));
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')),
+              QStringLiteral("Mégse"));
     QCoreApplication::removeTranslator(hu);
     delete hu;
 }

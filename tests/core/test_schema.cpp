@@ -44,10 +44,11 @@ const char* const kExpected[] = {
     "pincer: pincer INT, pincer_nev CHAR(20), pin CHAR(128) | pincer | pincer_nev pin",
     "rendeles: rendelesazon AUTOINC, datum DATE, muszak INT, asztal INT, pincer INT, rendeles INT, "
     "cikkazon INT, db INT, ar FLOAT, fizetve CHAR(1), nyomtatva CHAR(1), torolve CHAR(1), storno "
-    "INT, megjegyzes CHAR(100), atvisz INT, rogzitve TIME | rendelesazon | datum",
+    "INT, megjegyzes CHAR(100), atvisz INT, rogzitve TIME, fizmod CHAR(1) | rendelesazon | datum",
     "rendelma: rendelesazon AUTOINC, datum DATE, muszak INT, asztal INT, pincer INT, rendeles INT, "
     "cikkazon INT, db INT, ar FLOAT, fizetve CHAR(1), nyomtatva CHAR(1), torolve CHAR(1), storno "
-    "INT, megjegyzes CHAR(100), atvisz INT, knyom CHAR(1), rogzitve TIME | rendelesazon | asztal "
+    "INT, megjegyzes CHAR(100), atvisz INT, knyom CHAR(1), rogzitve TIME, fizmod CHAR(1) | "
+    "rendelesazon | asztal "
     "fizetve_asztal",
     "storno: storno INT, storno_nev CHAR(20) | storno | storno_nev",
     "szoba: szoba INT, szoba_nev CHAR(25), ugyfel INT, foglalt CHAR(1), tol DATE, ig DATE, "

@@ -1,7 +1,7 @@
 #include "TestDataFolder.h"
 #include "core/ListSearch.h"
-#include "core/SearchFold.h"
 #include "core/RowPost.h"
+#include "core/SearchFold.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
 #include "masterdata/MasterFlows.h"

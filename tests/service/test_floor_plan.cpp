@@ -15,7 +15,8 @@ namespace {
 // Six tables in two rows of three, as the owner placed them, plus a deleted
 // one; the middle table of the first row has the only waiter.
 void seedFloor(Database& db) {
-    ExecSql(db, QStringLiteral("INSERT INTO pincer (pincer, pincer_nev) VALUES (1, 'Kovács Anna');"));
+    ExecSql(db,
+            QStringLiteral("INSERT INTO pincer (pincer, pincer_nev) VALUES (1, 'Kovács Anna');"));
     struct T {
         int key;
         const char* name;
@@ -23,8 +24,8 @@ void seedFloor(Database& db) {
         const char* busy;
         const char* deleted;
     };
-    const T tables[] = {{1, "A1", 10, 10, "N", "N"},  {2, "A2", 110, 10, "I", "N"},
-                        {3, "A3", 210, 10, "N", "N"}, {4, "B1", 10, 110, "N", "N"},
+    const T tables[] = {{1, "A1", 10, 10, "N", "N"},   {2, "A2", 110, 10, "I", "N"},
+                        {3, "A3", 210, 10, "N", "N"},  {4, "B1", 10, 110, "N", "N"},
                         {5, "B2", 110, 110, "N", "N"}, {6, "B3", 210, 110, "N", "N"},
                         {7, "Régi", 310, 10, "N", "I"}};
     for (const T& t : tables)
@@ -42,6 +43,13 @@ void seedFloor(Database& db) {
                     "('2011-01-05', 1, 2, 1, 0, 1, 2, 1450, 'N', 'I', 'N', '17:40:00'),"
                     "('2011-01-05', 1, 2, 1, 0, 1, 5, 100, 'N', 'I', 'I', '17:45:00'),"
                     "('2011-01-05', 1, 2, 1, 0, 1, 1, 890, 'N', 'N', 'N', '17:50:00');"));
+}
+
+// ZO_SHOT_DIR=folder writes pictures of the windows there.
+void shot(QWidget* w, const char* name) {
+    if (!qEnvironmentVariableIsEmpty("ZO_SHOT_DIR"))
+        w->grab().save(qEnvironmentVariable("ZO_SHOT_DIR") + QLatin1Char('/') +
+                       QLatin1String(name) + QStringLiteral(".png"));
 }
 
 } // namespace
@@ -68,9 +76,10 @@ TEST(FloorPlan, OneStatementReadsEveryLiveTableWithItsPlaceStateAndOpenLines) {
 }
 
 TEST(FloorPlan, MinutesCountAcrossMidnight) {
-    const std::tuple<QTime, QTime, int> cases[] = {
-        {QTime(17, 40), QTime(18, 5), 25},   {QTime(18, 5), QTime(18, 5, 59), 0},
-        {QTime(23, 50), QTime(0, 20), 30},   {QTime(), QTime(18, 5), 0}};
+    const std::tuple<QTime, QTime, int> cases[] = {{QTime(17, 40), QTime(18, 5), 25},
+                                                   {QTime(18, 5), QTime(18, 5, 59), 0},
+                                                   {QTime(23, 50), QTime(0, 20), 30},
+                                                   {QTime(), QTime(18, 5), 0}};
     for (const auto& [since, now, minutes] : cases)
         EXPECT_EQ(MinutesSince(since, now), minutes) << since.toString().toStdString();
 }
@@ -80,24 +89,26 @@ TEST(FloorPlan, TablesWithoutAPlaceOfTheirOwnAreSetInRowsBelow) {
     tables[0].place = QRect(10, 10, 75, 50);
     tables[1].place = QRect(10, 10, 75, 50); // the upgrade's one place for every old table
     tables[2].place = QRect(300, 200, 100, 80);
-    tables[3].place = QRect();                // never placed
+    tables[3].place = QRect(); // never placed
     tables[4].place = QRect(10, 10, 75, 50);
     ArrangeUnplaced(tables);
     EXPECT_EQ(tables[0].place, QRect(10, 10, 75, 50));
     EXPECT_EQ(tables[2].place, QRect(300, 200, 100, 80));
     for (size_t i : {1u, 3u, 4u}) {
         EXPECT_GE(tables[i].place.top(), 280) << i; // below every placed table
-        for (size_t j = 0; j < tables.size(); ++j)
-            if (j != i)
+        for (size_t j = 0; j < tables.size(); ++j) {
+            if (j != i) {
                 EXPECT_FALSE(tables[i].place.intersects(tables[j].place)) << i << " " << j;
+            }
+        }
     }
 }
 
 TEST(FloorPlan, ArrowsMoveToTheNearestTableThatWay) {
     //  0   1   2
     //  3       4     5 stands a little lower than 4, far right
-    const std::vector<QRect> p = {QRect(0, 0, 50, 50),   QRect(100, 0, 50, 50),
-                                  QRect(200, 0, 50, 50), QRect(0, 100, 50, 50),
+    const std::vector<QRect> p = {QRect(0, 0, 50, 50),     QRect(100, 0, 50, 50),
+                                  QRect(200, 0, 50, 50),   QRect(0, 100, 50, 50),
                                   QRect(200, 100, 50, 50), QRect(400, 130, 50, 50)};
     using D = FloorDirection;
     const std::tuple<int, D, int> cases[] = {
@@ -122,6 +133,7 @@ TEST(FloorPlan, ShownBesideTheListArrowsMoveAndEnterOrATapOpensTheTable) {
     panel.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
     ASSERT_TRUE(panel.selectTable(1));
+    panel.setClockText(QStringLiteral("18:05:00"));
 
     panel.showFloorPlan(true);
     FloorPlanView* plan = panel.floorPlan();
@@ -130,13 +142,16 @@ TEST(FloorPlan, ShownBesideTheListArrowsMoveAndEnterOrATapOpensTheTable) {
     EXPECT_TRUE(plan->hasFocus());
     ASSERT_EQ(plan->tables().size(), 6u);
     EXPECT_EQ(plan->currentTable(), 1);
+    shot(&panel, "floorplan");
     // Every table is inside the view, none on another.
     for (const FloorTable& t : plan->tables()) {
         EXPECT_TRUE(plan->rect().contains(plan->tableRect(t.board.asztal)));
-        for (const FloorTable& o : plan->tables())
-            if (o.board.asztal != t.board.asztal)
-                EXPECT_FALSE(plan->tableRect(t.board.asztal)
-                                 .intersects(plan->tableRect(o.board.asztal)));
+        for (const FloorTable& o : plan->tables()) {
+            if (o.board.asztal != t.board.asztal) {
+                EXPECT_FALSE(
+                    plan->tableRect(t.board.asztal).intersects(plan->tableRect(o.board.asztal)));
+            }
+        }
     }
 
     // The arrows move on the plan and the board follows, so the table

@@ -46,9 +46,9 @@ TEST(ItemPicker, SearchFindsLiveItemsByCodeOrNameInAnyCase) {
         {"", "cikkszam", {2, 3, 1, 5, 6, 7}},
         {"gul", "cikkszam", {2, 1}}, // names, not the deleted item
         {"gul", "cikkszam_nev", {2, 1}},
-        {"l0", "cikkszam", {1}},            // code
-        {"őszi sal", "cikkszam", {6}},      // accented letters in any case
-        {"oszi salata", "cikkszam", {6}},   // and without their accents
+        {"l0", "cikkszam", {1}},          // code
+        {"őszi sal", "cikkszam", {6}},    // accented letters in any case
+        {"oszi salata", "cikkszam", {6}}, // and without their accents
         {"GULYAS", "cikkszam", {2, 1}},
         {"sor 0,5", "cikkszam", {3}},
         {"SÖR", "cikkszam", {3}},

@@ -211,8 +211,9 @@ QWidget* Tfrm_Beallit::buildGeneralTab() {
               "chkPincerBuksza");
     vanKerdes_ =
         check(right, QStringLiteral("Van megerősítő kérdés kifizettetésnél"), "chkVanKerdes");
-    kapottOsszeg_ = check(
-        right, QStringLiteral("Készpénzes fizetésnél kapott összeg és visszajáró"), "chkKapottOsszeg");
+    kapottOsszeg_ =
+        check(right, QStringLiteral("Készpénzes fizetésnél kapott összeg és visszajáró"),
+              "chkKapottOsszeg");
     for (QCheckBox* c : {teljesKep_, pincerKerdez_, vanAdossag_, vanValuta_, mutatAfa_, pincerNyom_,
                          pinPincer_, kedvNevhez_, pincerBuksza_, vanKerdes_, kapottOsszeg_})
         rv->addWidget(c);

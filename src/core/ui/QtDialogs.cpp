@@ -6,10 +6,10 @@
 #include "core/ui/Tfrm_Datumbe.h"
 #include "core/ui/Tfrm_Idoszak.h"
 #include "core/ui/Tfrm_Inp.h"
-#include "core/ui/Tfrm_Kapott.h"
 #include "core/ui/Tfrm_Inp2.h"
 #include "core/ui/Tfrm_InpStr.h"
 #include "core/ui/Tfrm_InpSzamSzoveg.h"
+#include "core/ui/Tfrm_Kapott.h"
 #include "core/ui/Tfrm_Muszak.h"
 #include "core/ui/Tfrm_Radio.h"
 

@@ -19,8 +19,12 @@ Tfrm_Kapott::Tfrm_Kapott(QtDialogs& ui, double due, double received)
     edit_->setObjectName(QStringLiteral("edKapott"));
     edit_->setAlignment(Qt::AlignRight);
     edit_->setMinimumWidth(260);
+    // The amounts in large type: read at a glance at the counter.
     QFont big = edit_->font();
-    big.setPointSizeF(big.pointSizeF() * 1.6);
+    if (big.pointSizeF() > 0)
+        big.setPointSizeF(big.pointSizeF() * 1.6);
+    else
+        big.setPixelSize(big.pixelSize() * 8 / 5);
     edit_->setFont(big);
     label->setBuddy(edit_);
     AllowTypedChars(edit_, QStringLiteral("0123456789,."));

@@ -2,6 +2,8 @@
 
 #include "core/Format.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,7 +29,6 @@ FloorPlanView::FloorPlanView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("floorPlan"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setToolTip(QString());
 }
 
 void FloorPlanView::setTables(std::vector<FloorTable> tables) {
@@ -83,8 +84,8 @@ FloorPlanView::Layout FloorPlanView::layout() const {
         box = box.united(t.place);
     const double w = std::max(1, width() - 2 * kMargin);
     const double h = std::max(1, height() - 2 * kMargin - kHintHeight);
-    l.scale = std::min({w / std::max(1, box.width()), h / std::max(1, box.height()),
-                        kLargestScale});
+    l.scale =
+        std::min({w / std::max(1, box.width()), h / std::max(1, box.height()), kLargestScale});
     // The plan sits in the middle of the free room.
     const double usedW = box.width() * l.scale;
     const double usedH = box.height() * l.scale;
@@ -181,7 +182,8 @@ void FloorPlanView::paintTable(QPainter& p, const FloorTable& t, const QRect& r,
         lf.setBold(i == 0);
         p.setFont(lf);
         const QFontMetrics fm(lf);
-        p.drawText(QRect(inner.left(), y, inner.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(QRect(inner.left(), y, inner.width(), lineHeight),
+                   Qt::AlignLeft | Qt::AlignVCenter,
                    fm.elidedText(lines[i], Qt::ElideRight, inner.width()));
         y += lineHeight;
     }

@@ -162,6 +162,10 @@ bool Tfrm_CikkszamValaszt::kellar() const {
     return currentField(QStringLiteral("kellar")).toString() == QLatin1String("I");
 }
 
+QString Tfrm_CikkszamValaszt::itemName() const {
+    return currentField(QStringLiteral("cikkszam_nev")).toString();
+}
+
 bool Tfrm_CikkszamValaszt::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
@@ -210,14 +214,13 @@ void Tfrm_CikkszamValaszt::showEvent(QShowEvent* e) {
     search_->setFocus();
 }
 
-int PickItemWindow(AppContext& app, QWidget* parent, double& price, bool& askPrice,
-                   QString* name) {
+int PickItemWindow(AppContext& app, QWidget* parent, double& price, bool& askPrice, QString* name) {
     Tfrm_CikkszamValaszt w(app, parent);
     if (w.exec() != QDialog::Accepted || w.cikkazon() < 0)
         return -1;
     price = w.ar();
     askPrice = w.kellar();
     if (name)
-        *name = w.currentField(QStringLiteral("cikkszam_nev")).toString();
+        *name = w.itemName();
     return w.cikkazon();
 }

@@ -21,6 +21,7 @@ public:
     int cikkazon() const;
     double ar() const;
     bool kellar() const;
+    QString itemName() const;
 
     QLineEdit* searchBox() const { return search_; }
     QTableView* grid() const { return grid_; }
