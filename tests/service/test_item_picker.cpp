@@ -93,6 +93,9 @@ TEST(ItemPicker, WindowByKeyboard) {
     EXPECT_TRUE(w.searchBox()->hasFocus());
     EXPECT_EQ(w.searchBox()->text(), QStringLiteral("ő"));
     EXPECT_EQ(w.searchBox()->cursorPosition(), 1);
+    // "ő" finds every o, ö and ő: a little more narrows it down.
+    typeText(w.searchBox(), QStringLiteral("sz"));
+    EXPECT_EQ(w.grid()->model()->rowCount(), 1);
     EXPECT_EQ(w.cikkazon(), 6);
 
     // A title click sorts by that column and returns to the search box.
