@@ -52,6 +52,7 @@ const SettingKey kKeys[] = {
     {"Alapertek", "PincerNyom", &TBeall::PincerNyom},
     {"Alapertek", "PinPincer", &TBeall::PinPincer},
     {"Alapertek", "KedvNevhez", &TBeall::KedvNevhez},
+    {"Alapertek", "KapottOsszeg", &TBeall::KapottOsszeg},
     {"Valuta", "VanValuta", &TBeall::VanValuta},
     {"Valuta", "Szorzo", &TBeall::Szorzo},
     {"Lang", "Lang", &TBeall::Lang},

@@ -1,5 +1,7 @@
 #include "core/Dialogs.h"
 
+#include "core/CashChange.h"
+
 QStringList SplitChoiceList(const QString& commaItems) {
     const QStringList fields = commaItems.split(QLatin1Char(','));
     QStringList out;
@@ -95,4 +97,8 @@ const char* PickListName(PickList list) {
         return "Room";
     }
     return "?";
+}
+
+bool Dialogs::AskReceivedAmount(double due, double& received) {
+    return AskNumber(QStringLiteral("Kapott összeg"), ReceivedAmountPrompt(due), received);
 }

@@ -93,6 +93,10 @@ public:
                                   double& value, const QString& textPrompt, QString& text) = 0;
     virtual bool AskQuantityAndRemark(const QString& caption, const QString& prompt,
                                       double& quantity, QString& remark) = 0;
+    // "Kapott összeg": the amount the guest hands over for a bill of due,
+    // starting from received; the window shows the change as it is typed.
+    // Without that window it asks the number alone (CashChange.h).
+    virtual bool AskReceivedAmount(double due, double& received);
 
     // Radio list: returns the chosen index (from 0) or -1 when cancelled.
     // The comma-separated forms take at most 20 non-empty fields.

@@ -1,5 +1,7 @@
 #include "core/ListSearch.h"
 
+#include "core/SearchFold.h"
+
 namespace {
 
 bool isNumeric(const QVariant& v) {
@@ -35,7 +37,7 @@ bool IsTypeToSearchKey(QChar c) {
 int LocatePrefix(const QVector<QVariant>& values, const QString& text) {
     if (text.isEmpty())
         return values.isEmpty() ? -1 : 0;
-    const QString wanted = text.toUpper();
+    const QString wanted = FoldForSearch(text);
     bool numberOk = false;
     QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&numberOk);
     const QString numberWanted = QString(text).replace(QLatin1Char(','), QLatin1Char('.'));
@@ -48,7 +50,7 @@ int LocatePrefix(const QVector<QVariant>& values, const QString& text) {
                 return i;
             continue;
         }
-        if (v.toString().toUpper().startsWith(wanted))
+        if (FoldForSearch(v.toString()).startsWith(wanted))
             return i;
     }
     return -1;
@@ -56,7 +58,7 @@ int LocatePrefix(const QVector<QVariant>& values, const QString& text) {
 
 QString ContainsPattern(const QString& text) {
     QString escaped;
-    for (const QChar c : text.toUpper()) {
+    for (const QChar c : FoldForSearch(text)) {
         if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
             escaped += QLatin1Char('\\');
         escaped += c;
@@ -66,4 +68,8 @@ QString ContainsPattern(const QString& text) {
 
 QString LikeContains(const QString& expr) {
     return expr + QStringLiteral(" LIKE ? ESCAPE '\\'");
+}
+
+QString FoldedContains(const QString& column) {
+    return LikeContains(FoldedSql(column));
 }

@@ -54,6 +54,9 @@ std::vector<ColumnDef> orderLineColumns(bool withKnyom) {
     if (withKnyom)
         c.push_back(chr("knyom", 1));
     c.push_back(time("rogzitve"));
+    // How the line's bill was paid: "K" cash, "H" credit, "S" to a room; empty
+    // while open and on lines settled before the column existed.
+    c.push_back(chr("fizmod", 1));
     return c;
 }
 

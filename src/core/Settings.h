@@ -47,6 +47,9 @@ struct TBeall {
     bool vanszervizjelszo = false;
     QString szervizjelszo; // hash as stored in beallit
     QString Lang;
+    // After "Fizet,szabad" and the other cash settlements: ask the amount the
+    // guest handed over and show the change to give back.
+    bool KapottOsszeg = false;
     // Computed at start from the width of printer 1.
     int ReceiptWidthOffset = -2;
     QString ReceiptColumnGap = QStringLiteral(" ");

@@ -36,6 +36,33 @@ void sqlLower(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlCaseFold(ctx, argc, argv, false);
 }
 
+// TRANSLATE(text, from, to) as the server has it: every character of from is
+// replaced by the one at the same place in to, or dropped when to is shorter.
+// The searches fold accents with it (FoldedSql).
+void sqlTranslate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (argc != 3 || sqlite3_value_type(argv[0]) == SQLITE_NULL ||
+        sqlite3_value_type(argv[1]) == SQLITE_NULL || sqlite3_value_type(argv[2]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    auto text = [argv](int i) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[i])),
+                                 sqlite3_value_bytes(argv[i]));
+    };
+    const QString from = text(1);
+    const QString to = text(2);
+    QString out;
+    for (const QChar c : text(0)) {
+        const qsizetype i = from.indexOf(c);
+        if (i < 0)
+            out += c;
+        else if (i < to.size())
+            out += to.at(i);
+    }
+    const QByteArray bytes = out.toUtf8();
+    sqlite3_result_text(ctx, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+}
+
 // How long a connection waits for another connection's lock.
 struct LockWait {
     int ms = Database::kBusyTimeoutMs;
@@ -180,6 +207,8 @@ public:
                                    sqlUpper, nullptr, nullptr, nullptr);
         sqlite3_create_function_v2(h, "LOWER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                    sqlLower, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(h, "TRANSLATE", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   sqlTranslate, nullptr, nullptr, nullptr);
         // The wait lives as long as the connection's function.
         auto* wait = new LockWait;
         if (sqlite3_create_function_v2(

@@ -20,8 +20,8 @@ ListQuery ItemPickerQuery(const QString& search, const QString& sortColumn) {
     QVariantList params;
     if (!search.isEmpty()) {
         sql << QStringLiteral(" AND ((%1) OR (%2))")
-                   .arg(LikeContains(QStringLiteral("UPPER(cikkszam)")),
-                        LikeContains(QStringLiteral("UPPER(cikkszam_nev)")));
+                   .arg(FoldedContains(QStringLiteral("cikkszam")),
+                        FoldedContains(QStringLiteral("cikkszam_nev")));
         const QString pattern = ContainsPattern(search);
         params << pattern << pattern;
     }

@@ -42,8 +42,8 @@ ListQuery PriceListQuery(const QString& searchText, const QString& sortField) {
     SetWhere(lines, QStringLiteral("(torolve='N')"));
     if (!searchText.isEmpty()) {
         AppendWhere(lines, QStringLiteral(" AND ((%1) OR (%2))")
-                               .arg(LikeContains(QStringLiteral("UPPER(cikkszam)")),
-                                    LikeContains(QStringLiteral("UPPER(cikkszam_nev)"))));
+                               .arg(FoldedContains(QStringLiteral("cikkszam")),
+                                    FoldedContains(QStringLiteral("cikkszam_nev"))));
         const QString pattern = ContainsPattern(searchText);
         q.params = {pattern, pattern};
     }

@@ -5,6 +5,7 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Presence.h"
+#include "core/QtTranslations.h"
 #include "core/Version.h"
 #include "core/ui/FocusColour.h"
 #include "dbmaint/ui/FirstStartWindow.h"
@@ -61,6 +62,7 @@ int main(int argc, char* argv[]) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelmo.One"));
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    InstallQtTranslations(qapp);
     // A focused edit field turns sky blue in every window.
     qapp.setStyleSheet(FocusStyleSheet());
 

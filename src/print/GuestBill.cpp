@@ -99,7 +99,10 @@ QStringList GuestBillText(const AppContext& app, const BillLines& bill, const QS
     const int w = ReceiptWidth(b);
     QStringList list;
     AddListHeader(app, list, tableName + QStringLiteral(" asztal fogyasztása"));
-    if (mode != BillMode::Cash) {
+    if (mode == BillMode::ProForma) {
+        list << CenterText(QStringLiteral("SZÁMLA ELŐNÉZET"), w)
+             << CenterText(QStringLiteral("(nem számla, tájékoztatásul)"), w) << QString();
+    } else if (mode != BillMode::Cash) {
         const QString label =
             mode == BillMode::Credit ? QStringLiteral("Hitelre: ") : QStringLiteral("Szobaszám: ");
         list << CenterText(label + name, w) << QString();
@@ -146,7 +149,11 @@ void PrintGuestBill(AppContext& app, const BillLines& bill, int billNo, BillMode
 void PrintGuestBill(AppContext& app, const BillLines& bill, const QString& tableName, int billNo,
                     BillMode mode, const QString& name) {
     if (app.beall.csiliviliblokk) {
-        PrintBillReport(app, bill, billNo, tableName);
+        // The report names a pro-forma where it names the table.
+        PrintBillReport(app, bill, billNo,
+                        mode == BillMode::ProForma
+                            ? tableName + QStringLiteral(" – SZÁMLA ELŐNÉZET")
+                            : tableName);
         return;
     }
     PrintText(app, GuestBillText(app, bill, tableName, mode, name), 1, false);

@@ -45,7 +45,8 @@ BillLines LoadOpenBillLines(Database& db, int asztal);
 BillLines LoadBillLinesByNumber(Database& db, int rendeles);
 
 // How the bill is paid; credit and room bills name the customer or the room.
-enum class BillMode { Cash = 0, Credit = 1, Room = 2 };
+// A pro-forma is no bill: it shows what the table has consumed so far.
+enum class BillMode { Cash = 0, Credit = 1, Room = 2, ProForma = 3 };
 
 // The text of the guest bill for the receipt printer: header, title, the
 // rows (normal layout, or two short lines on a narrow receipt), the total,

@@ -82,6 +82,46 @@ TextBody NameAmountBody(const QString& nameField, int nameWidth, int narrowWidth
     };
 }
 
+// The turnover by waiter: each waiter's row, under it the ways the money came
+// in (PaymentWayLines), then "Össz bevétel" with the same split of the total.
+// Discount and service-charge sums by waiter have no split.
+TextBody WaiterWaysBody(const QString& totalLabel, int totalWidth) {
+    return [=](const Ctx& c, const ListRows& rows, QStringList& out) {
+        // As wide as the rows: name 28 (narrow 17) and amount 7.
+        const int width = c.narrow() ? 24 : 35;
+        const bool ways = c.sums == WaiterSums::Turnover;
+        for (int i = 0; i < rows.size(); ++i) {
+            out << PadText(rows.value(i, QStringLiteral("pincer_nev")), c.narrow() ? 17 : 28) +
+                       TextAmount(rows.value(i, QStringLiteral("osszar")), 7);
+            if (ways)
+                out << PaymentWayLines(rows.value(i, QStringLiteral("keszpenz")).toDouble(),
+                                       rows.value(i, QStringLiteral("hitel")).toDouble(),
+                                       rows.value(i, QStringLiteral("szoba")).toDouble(),
+                                       rows.value(i, QStringLiteral("osszar")).toDouble(), width,
+                                       7);
+        }
+        const double total = Sum(rows, QStringLiteral("osszar"));
+        out << QString() << TotalLine(c, totalLabel, total, totalWidth);
+        if (ways)
+            out << PaymentWayLines(Sum(rows, QStringLiteral("keszpenz")),
+                                   Sum(rows, QStringLiteral("hitel")),
+                                   Sum(rows, QStringLiteral("szoba")), total, width, 7);
+    };
+}
+
+// The columns of the waiters' band reports: the name, the ways of paying
+// (turnover only) and the total.
+std::vector<ReportColumn> WaiterColumns(bool ways) {
+    if (!ways)
+        return {{lit("pincér"), "pincer_nev", 0, 0.6},
+                {lit("összesen"), "osszar", 0.6, 1, Qt::AlignRight, kMoney}};
+    return {{lit("pincér"), "pincer_nev", 0, 0.32},
+            {lit("kp."), "keszpenz", 0.32, 0.49, Qt::AlignRight, kMoney},
+            {lit("hitel"), "hitel", 0.49, 0.66, Qt::AlignRight, kMoney},
+            {lit("szoba"), "szoba", 0.66, 0.83, Qt::AlignRight, kMoney},
+            {lit("össz."), "osszar", 0.83, 1, Qt::AlignRight, kMoney}};
+}
+
 QString WaiterCondition(const Ctx& c, const QString& table, QVariantList& params) {
     if (c.sums == WaiterSums::Turnover)
         return {};
@@ -318,11 +358,14 @@ const std::vector<Entry>& Entries() {
          [](const Ctx& c) {
              return ListQuery{
                  lit("SELECT rendeles.datum, rendeles.muszak, rendeles.pincer, pincer.pincer_nev, "
-                     "SUM(rendeles.db*rendeles.ar) AS osszar FROM rendeles LEFT OUTER JOIN pincer "
-                     "ON (rendeles.pincer=pincer.pincer) WHERE (rendeles.datum=?) AND "
-                     "(rendeles.fizetve='I') AND (rendeles.muszak=?) AND (rendeles.torolve='N') "
-                     "GROUP BY rendeles.datum, rendeles.muszak, rendeles.pincer, "
-                     "pincer.pincer_nev;"),
+                     "SUM(rendeles.db*rendeles.ar) AS osszar, ") +
+                     PaymentWaySums(lit("rendeles")) +
+                     lit(" FROM rendeles LEFT OUTER JOIN pincer "
+                         "ON (rendeles.pincer=pincer.pincer) WHERE (rendeles.datum=?) AND "
+                         "(rendeles.fizetve='I') AND (rendeles.muszak=?) AND "
+                         "(rendeles.torolve='N') "
+                         "GROUP BY rendeles.datum, rendeles.muszak, rendeles.pincer, "
+                         "pincer.pincer_nev;"),
                  {c.p.day, c.p.shift}};
          },
          {},
@@ -330,12 +373,11 @@ const std::vector<Entry>& Entries() {
              ColumnReportDef d;
              d.title = lit("Forgalom pincérenként");
              d.headerLines = {(narrow ? lit("dátum / műszak: ") : QString()) + DayShiftHeader(c.p)};
-             d.columns = {{lit("pincér"), "pincer_nev", 0, 0.6},
-                          {lit("összesen"), "osszar", 0.6, 1, Qt::AlignRight, kMoney}};
+             d.columns = WaiterColumns(true);
              d.summary = {SumLine(lit("Összesen: "), "osszar")};
              return d;
          },
-         NameAmountBody("pincer_nev", 28, 17, lit("Össz bevétel"), 23),
+         WaiterWaysBody(lit("Össz bevétel"), 23),
          {},
          true},
 
@@ -347,7 +389,9 @@ const std::vector<Entry>& Entries() {
              const QString extra = WaiterCondition(c, QStringLiteral("rendelma"), q.params);
              q.sql = lit("SELECT rendelma.datum, rendelma.muszak, rendelma.pincer, "
                          "rendelma.torolve, pincer.pincer_nev, SUM(rendelma.db*rendelma.ar) AS "
-                         "osszar FROM rendelma LEFT OUTER JOIN pincer ON "
+                         "osszar, ") +
+                     PaymentWaySums(lit("rendelma")) +
+                     lit(" FROM rendelma LEFT OUTER JOIN pincer ON "
                          "(rendelma.pincer=pincer.pincer) WHERE (rendelma.fizetve='I') AND "
                          "(rendelma.torolve='N')%1 GROUP BY rendelma.datum, rendelma.muszak, "
                          "rendelma.pincer, rendelma.torolve, pincer.pincer_nev;")
@@ -359,12 +403,11 @@ const std::vector<Entry>& Entries() {
              ColumnReportDef d;
              d.title = WaiterTitle(c.sums);
              d.headerLines = {FormatDate(OpenDay(c.app), QStringLiteral("yyyy.mm.dd"))};
-             d.columns = {{lit("pincér"), "pincer_nev", 0, 0.6},
-                          {lit("összesen"), "osszar", 0.6, 1, Qt::AlignRight, kMoney}};
+             d.columns = WaiterColumns(c.sums == WaiterSums::Turnover);
              d.summary = {SumLine(lit("Összesen: "), "osszar")};
              return d;
          },
-         NameAmountBody("pincer_nev", 28, 17, lit("Össz bevétel:"), 22),
+         WaiterWaysBody(lit("Össz bevétel:"), 22),
          {},
          true},
 

@@ -103,18 +103,34 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
     if (list == PeriodList::ByWaiter) {
         // One row per waiter: read at once to be put in the order of the names.
         const ListRows rows = ReadByWaiter(
-            app.db, {lit("SELECT s.pincer, pincer.pincer_nev, s.osszar FROM (SELECT "
-                         "rendeles.pincer, SUM(rendeles.db*rendeles.ar) AS osszar FROM rendeles ") +
-                         kPeriodWhere +
+            app.db, {lit("SELECT s.pincer, pincer.pincer_nev, s.osszar, s.keszpenz, s.hitel, "
+                         "s.szoba FROM (SELECT rendeles.pincer, SUM(rendeles.db*rendeles.ar) AS "
+                         "osszar, ") +
+                         PaymentWaySums(lit("rendeles")) + lit(" FROM rendeles ") + kPeriodWhere +
                          lit("GROUP BY rendeles.pincer) s LEFT OUTER JOIN pincer ON (s.pincer = "
                              "pincer.pincer);"),
                      {from, to}});
+        // Under each waiter the ways the money came in, so the drawer can be
+        // counted against the cash.
+        double cash = 0, credit = 0, room = 0;
+        const int amountWidth = w.narrow ? 10 : 12;
+        const int width = (w.narrow ? 14 : w.w - 12) + amountWidth;
         for (int i = 0; i < rows.size(); ++i) {
             const QVariant v = rows.value(i, "osszar");
             sum += v.toDouble();
             out << PadText(rows.value(i, "pincer_nev"), w.narrow ? 14 : w.w - 12) +
-                       TextAmount(v, w.narrow ? 10 : 12);
+                       TextAmount(v, amountWidth);
+            const double c = rows.value(i, "keszpenz").toDouble();
+            const double h = rows.value(i, "hitel").toDouble();
+            const double r = rows.value(i, "szoba").toDouble();
+            cash += c;
+            credit += h;
+            room += r;
+            out << PaymentWayLines(c, h, r, v.toDouble(), width, amountWidth);
         }
+        out << QString() << Total(lit("Össz bevétel"), sum, w.w - 12)
+            << PaymentWayLines(cash, credit, room, sum, width, amountWidth);
+        return out;
     } else if (list == PeriodList::ByItem) {
         QVariant category;
         bool first = true;

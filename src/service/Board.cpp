@@ -4,6 +4,7 @@
 #include "core/Format.h"
 #include "core/MainState.h"
 #include "core/RowReader.h"
+#include "core/SearchFold.h"
 #include "core/SqlHelpers.h"
 
 #include <QSqlQuery>
@@ -105,8 +106,9 @@ std::vector<std::pair<QString, double>> RegisterGroupTotals(Database& db, int as
 int FindTableByPrefix(const std::vector<BoardTable>& tables, const QString& prefix) {
     if (prefix.isEmpty())
         return -1;
+    const QString wanted = FoldForSearch(prefix);
     for (size_t i = 0; i < tables.size(); ++i)
-        if (tables[i].nev.startsWith(prefix, Qt::CaseInsensitive))
+        if (FoldForSearch(tables[i].nev).startsWith(wanted))
             return int(i);
     return -1;
 }

@@ -49,7 +49,8 @@ std::optional<double> BillTotal(Database& db, int rendeles, int asztal);
 // Per cash-register group of the table's open lines, then "Össz:".
 std::vector<std::pair<QString, double>> RegisterGroupTotals(Database& db, int asztal);
 
-// Index of the first table whose name starts with the text, ignoring case; -1 when none.
+// Index of the first table whose name starts with the text, ignoring case and
+// accents; -1 when none.
 int FindTableByPrefix(const std::vector<BoardTable>& tables, const QString& prefix);
 // A key typed on the board that jumps to the table-name box.
 bool IsBoardSearchChar(QChar c);

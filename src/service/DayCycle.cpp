@@ -118,12 +118,13 @@ bool CloseDay(AppContext& app) {
         ExecSql(app.db,
                 QStringLiteral(
                     "INSERT INTO rendeles (datum, muszak, asztal, pincer, rendeles, cikkazon, db, "
-                    "ar, fizetve, torolve, storno, nyomtatva, megjegyzes, rogzitve, kuldve, kesz) "
+                    "ar, fizetve, torolve, storno, nyomtatva, megjegyzes, rogzitve, kuldve, kesz, "
+                    "fizmod) "
                     "SELECT datum, muszak, asztal, pincer, rendeles, cikkazon, db, ar, fizetve, "
                     "torolve, storno, nyomtatva, megjegyzes, rogzitve, (SELECT MIN(s.kuldve) FROM "
                     "konyhasor s WHERE s.rendelesazon = rendelma.rendelesazon AND s.allapot <> "
                     "'F') AS kuldve, (SELECT MAX(s.kesz) FROM konyhasor s WHERE s.rendelesazon = "
-                    "rendelma.rendelesazon) AS kesz FROM rendelma "
+                    "rendelma.rendelesazon) AS kesz, fizmod FROM rendelma "
                     "WHERE datum IS NOT NULL ORDER BY rendelesazon;"));
         KitchenDayClosed(app.db, app.clock.now());
         ExecSql(app.db, QStringLiteral("DELETE FROM rendelma;"));

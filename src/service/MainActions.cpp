@@ -29,6 +29,8 @@ const std::vector<MainActionDef>& MainActionDefs() {
         // Nézet
         A("aBetuNovel", QStringLiteral("Betűméret növelése"), "F11"),
         A("aBetuCsokkent", QStringLiteral("Betűméret csökkentése"), "F12"),
+        A("aAsztalTerkep", QStringLiteral("Asztaltérkép"), "F10", std::nullopt,
+          QStringLiteral("Asztaltérkép és asztallista váltása")),
         // Asztal
         A("aAsztalSzabad", QStringLiteral("Fizet,szabad"), "F4"),
         A("aHitelre", QStringLiteral("Hitelre"), "Shift+F4"),
@@ -46,6 +48,8 @@ const std::vector<MainActionDef>& MainActionDefs() {
         A("aSzervizdij", QStringLiteral("Szervizdíj most"), "Ctrl+F9", std::nullopt,
           QStringLiteral("Szervizdíj hozzáadás most")),
         A("aUjraNyom", QStringLiteral("Utolsó lista újranyomtatás")),
+        A("aSzamlaElonezet", QStringLiteral("Számla előnézet"), "", std::nullopt,
+          QStringLiteral("Az asztal fogyasztása tájékoztatásul, könyvelés nélkül")),
         // Törzsadatok
         A("aTorzsAsztal", QStringLiteral("Asztalok"), "", MD),
         A("aSzoba", QStringLiteral("Szobák")),
@@ -131,11 +135,12 @@ const std::vector<MainMenuEntry>& MainMenuEntries() {
         const QString none;
         add(QStringLiteral("Főmenü"), none,
             {"aMozgas", "aUjNap", "aNapLezar", "-", "aBevet", "-", "aBezar"});
-        add(QStringLiteral("Nézet"), none, {"aBetuNovel", "aBetuCsokkent"});
+        add(QStringLiteral("Nézet"), none, {"aBetuNovel", "aBetuCsokkent", "-", "aAsztalTerkep"});
         add(QStringLiteral("Asztal"), none,
             {"aAsztalSzabad", "aHitelre", "aSzobara", "-", "aAtul", "aMegbont", "-", "aTobrin"});
         add(QStringLiteral("Rendelés"), none,
-            {"aRendelUj", "aRendelTorol", "-", "aKedvezmeny", "aSzervizdij", "-", "aUjraNyom"});
+            {"aRendelUj", "aRendelTorol", "-", "aKedvezmeny", "aSzervizdij", "-", "aUjraNyom",
+             "aSzamlaElonezet"});
         add(QStringLiteral("Törzsadatok"), none,
             {"aTorzsAsztal", "aSzoba", "aTorzsPincer", "aTorzsMert", "aTorzsKat", "-",
              "aTorzsStorno", "-", "aTorzsGyujto", "aKeszletModosit", "aTorzsArlista"});
@@ -172,9 +177,10 @@ const QStringList& UpperToolBarActions() {
 }
 
 const QStringList& LowerToolBarActions() {
-    static const QStringList list = {"aRendelUj",     "aRendelTorol", "aKedvezmeny", "aCsakEbbol",
-                                     "aAsztalSzabad", "aHitelre",     "aSzobara",    "aAtul",
-                                     "aMegbont",      "aTobrin"};
+    static const QStringList list = {
+        "aRendelUj",     "aRendelTorol", "aKedvezmeny", "aCsakEbbol",
+        "aAsztalSzabad", "aHitelre",     "aSzobara",    "aAtul",
+        "aMegbont",      "aTobrin",      "-",           "aAsztalTerkep"};
     return list;
 }
 
@@ -204,6 +210,7 @@ ToolButtonLook ToolButtonLookOf(const QString& actionName) {
         {"aAtul", {QStringLiteral("Vendég átül"), "exchange-positions"}},
         {"aMegbont", {QStringLiteral("Megbont"), "split"}},
         {"aTobrin", {QStringLiteral("Tobrin"), "im-user"}},
+        {"aAsztalTerkep", {QStringLiteral("Térkép"), "view-grid"}},
     };
     return looks.value(actionName);
 }

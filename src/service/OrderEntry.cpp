@@ -39,11 +39,11 @@ TableInfo ReadTable(Database& db, int asztal) {
 }
 
 // Asks until the quantity is one an order line may have; false when cancelled.
-bool AskOrderQuantity(AppContext& app, int& quantity, QString& remark) {
+bool AskOrderQuantity(AppContext& app, const QString& itemName, int& quantity, QString& remark) {
     double typed = 1;
     for (;;) {
         if (!app.ui.AskQuantityAndRemark(QStringLiteral("Mennyiség megadás"),
-                                         QStringLiteral("Add meg a mennyiséget"), typed, remark))
+                                         QuantityPrompt(itemName), typed, remark))
             return false;
         const QString refusal = CheckOrderQuantity(typed, app.beall.MaxMennyiseg, quantity);
         if (refusal.isEmpty())
@@ -80,6 +80,11 @@ void InsertOrderLine(AppContext& app, int asztal, int pincer, int cikkazon, int 
     uow.commit();
 }
 
+QString QuantityPrompt(const QString& itemName) {
+    const QString ask = QStringLiteral("Add meg a mennyiséget");
+    return itemName.isEmpty() ? ask : itemName + QLatin1Char('\n') + ask;
+}
+
 int WholeQuantity(double typed) {
     return int(std::nearbyint(typed));
 }
@@ -97,14 +102,16 @@ int EnterOrder(AppContext& app, int asztal, const OrderEntrySteps& steps) {
 
     int entered = 0;
     for (;;) {
-        double price = 0;
-        bool askPrice = false;
-        const int item = app.ui.PickItem(price, askPrice);
+        const Picked picked = app.ui.Pick(PickList::Item, -1);
+        const int item = picked.key;
         if (item < 0)
             break;
+        double price = picked.price;
+        const bool askPrice = picked.askPrice;
         int quantity = 1;
         QString remark;
-        if (!AskOrderQuantity(app, quantity, remark) || (askPrice && !AskOrderPrice(app, price)))
+        if (!AskOrderQuantity(app, picked.name, quantity, remark) ||
+            (askPrice && !AskOrderPrice(app, price)))
             break;
         InsertOrderLine(app, asztal, waiter, item, quantity, price, remark);
         ++entered;

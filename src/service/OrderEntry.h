@@ -17,6 +17,10 @@ struct OrderEntrySteps {
 // halves to the even neighbour (2.5 gives 2, 3.5 gives 4).
 int WholeQuantity(double typed);
 
+// The prompt of the quantity dialog: the picked item's name on a line of its
+// own above "Add meg a mennyiséget", so the waiter sees what the number is for.
+QString QuantityPrompt(const QString& itemName);
+
 // Appends one open order line of the business day and shift (bill 0, not
 // printed, not deleted, recorded now); the remark is cut to its column width.
 void InsertOrderLine(AppContext& app, int asztal, int pincer, int cikkazon, int db, double ar,

@@ -3,6 +3,7 @@
 #include "cash/CashLedger.h"
 #include "cash/CustomerDebts.h"
 #include "core/AppContext.h"
+#include "core/CashChange.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/SqlHelpers.h"
@@ -11,6 +12,7 @@
 #include "print/GuestBill.h"
 #include "rooms/RoomCharge.h"
 #include "service/BillNumber.h"
+#include "service/Board.h"
 #include "service/KitchenFlow.h"
 #include "service/WaiterPin.h"
 #include "stock/Consumption.h"
@@ -34,12 +36,25 @@ SettledTable ReadSettledTable(Database& db, int asztal) {
 
 // The lines read for the bill, by their keys (our own integers), in one
 // statement per slice of a very long bill.
-void MarkBillLines(Database& db, const QList<int>& keys, int billNo, int payer) {
+// The way of paying stored on the lines (fizmod), for the lists by waiter.
+QString PaymentCode(BillMode mode) {
+    switch (mode) {
+    case BillMode::Credit:
+        return QStringLiteral("H");
+    case BillMode::Room:
+        return QStringLiteral("S");
+    default:
+        return QStringLiteral("K");
+    }
+}
+
+void MarkBillLines(Database& db, const QList<int>& keys, int billNo, int payer, BillMode mode) {
     constexpr int kSlice = 500;
-    const QString set =
+    QString set =
         payer >= 0
             ? QStringLiteral("fizetve = 'I', pincer = %1, rendeles = %2").arg(payer).arg(billNo)
             : QStringLiteral("fizetve = 'I', rendeles = %1").arg(billNo);
+    set += QStringLiteral(", fizmod = '%1'").arg(PaymentCode(mode));
     for (int from = 0; from < keys.size(); from += kSlice) {
         QStringList slice;
         for (int k : keys.mid(from, kSlice))
@@ -48,6 +63,24 @@ void MarkBillLines(Database& db, const QList<int>& keys, int billNo, int payer) 
             QStringLiteral("UPDATE rendelma SET %1 WHERE rendelesazon IN (%2) AND fizetve = 'N';")
                 .arg(set, slice.join(QLatin1Char(','))));
     }
+}
+
+// "Kapott összeg": false when it was cancelled. Nothing is asked for a table
+// with nothing to pay.
+bool AskReceived(AppContext& app, int asztal, std::optional<double>& change) {
+    const std::optional<double> due = BillTotal(app.db, 0, asztal);
+    if (!due || *due <= 0)
+        return true;
+    double received = CashRounded(*due);
+    for (;;) {
+        if (!app.ui.AskReceivedAmount(*due, received))
+            return false;
+        if (ChangeToGive(*due, received) >= 0)
+            break;
+        app.ui.ErrorBox(QStringLiteral("A kapott összeg kevesebb a fizetendőnél."));
+    }
+    change = ChangeToGive(*due, received);
+    return true;
 }
 
 } // namespace
@@ -81,7 +114,7 @@ SettlementResult SettleTable(AppContext& app, int asztal, int payer, const Settl
             if (way.post)
                 way.post(app, bill, table, result.billNo);
         }
-        MarkBillLines(app.db, bill.keys, result.billNo, payer);
+        MarkBillLines(app.db, bill.keys, result.billNo, payer, way.mode);
         LogChange(app.db, QStringLiteral("fizetes"), asztal);
         if (way.freeTable)
             app.db.run(QStringLiteral("UPDATE asztal SET foglalt = 'N' WHERE asztal = ?;"),
@@ -114,13 +147,24 @@ SettlementResult SettleInCash(AppContext& app, int asztal, CashSettlement how) {
     int payer = -1;
     if (!BeginSettlement(app, how != CashSettlement::AtOnce, payer))
         return {};
+    std::optional<double> change;
+    try {
+        if (app.beall.KapottOsszeg && !AskReceived(app, asztal, change))
+            return {};
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(e.message());
+        return {};
+    }
     SettlementWay way;
     way.post = [](AppContext& a, const BillLines& bill, const SettledTable& table, int) {
         PostCash(a, QStringLiteral("F"), {}, table.waiter, bill.total);
     };
     way.freeTable = how != CashSettlement::KeepTable;
     way.remarkOccupied = how == CashSettlement::FreeTable;
-    return SettleTable(app, asztal, payer, way);
+    SettlementResult result = SettleTable(app, asztal, payer, way);
+    if (result.settled)
+        result.change = change;
+    return result;
 }
 
 SettlementResult SettleOnCredit(AppContext& app, int asztal) {
@@ -165,6 +209,19 @@ void ReprintLastBill(AppContext& app, int asztal) {
             return;
         }
         PrintGuestBill(app, bill, std::max(app.state.LastBillNo, 0));
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(e.message());
+    }
+}
+
+void PrintProFormaBill(AppContext& app, int asztal) {
+    try {
+        const BillLines bill = LoadOpenBillLines(app.db, asztal);
+        if (!bill.hasRows()) {
+            app.ui.ErrorBox(kNothingToPrint);
+            return;
+        }
+        PrintGuestBill(app, bill, 0, BillMode::ProForma);
     } catch (const DbError& e) {
         app.ui.ErrorBox(e.message());
     }

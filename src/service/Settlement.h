@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct SettlementResult {
     double total = 0;
     // The settled bill per cash-register group, then "Össz:" (for the grid).
     std::vector<std::pair<QString, double>> groupTotals;
+    // With "Kapott összeg" on: the change to give back for what was handed over.
+    std::optional<double> change;
 };
 
 // The cash settlement of a table. The questions come first (the confirmation
@@ -34,6 +37,10 @@ struct SettlementResult {
 // everything as it was. The bill is printed after the commit: a printing
 // failure is shown and the settlement stays booked (the reprint remains).
 // A table with nothing to bill is still freed: "Nincs nyomtatható tétel.".
+// With "Kapott összeg" set (KapottOsszeg), after those questions the amount
+// the guest handed over is asked for a table with something to pay; less than
+// the bill's cash total is refused and asked again, a cancel stops the
+// settlement, and the change to give back comes back in the result.
 SettlementResult SettleInCash(AppContext& app, int asztal,
                               CashSettlement how = CashSettlement::FreeTable);
 
@@ -98,6 +105,10 @@ SettlementResult SettleTable(AppContext& app, int asztal, int payer, const Settl
 // the start or the day close) the table's open lines as a pro-forma bill.
 // Books nothing.
 void ReprintLastBill(AppContext& app, int asztal);
+
+// "Számla előnézet": the table's open lines as a pro-forma bill marked as
+// such, any time; books nothing.
+void PrintProFormaBill(AppContext& app, int asztal);
 
 // "Leülnek": the table is marked occupied.
 void SeatGuests(AppContext& app, int asztal);

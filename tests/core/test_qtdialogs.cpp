@@ -2,6 +2,7 @@
 #include "TestDataFolder.h"
 #include "core/IniFile.h"
 #include "core/InputRules.h"
+#include "core/QtTranslations.h"
 #include "service/ui/PosDialogs.h"
 
 #include <QApplication>
@@ -11,14 +12,19 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -312,4 +318,48 @@ TEST_F(DialogTest, DialogWithoutAPlaceIsCentredAndItsPlaceStaysOverTenOpenings) 
     EXPECT_EQ(stored.first(), first.topLeft());
     for (const QPoint& p : stored)
         EXPECT_EQ(p, stored.first());
+}
+
+TEST_F(DialogTest, ReceivedAmountShowsTheChangeAsTypedAndRefusesTooLittle) {
+    double received = 3050;
+    OnNextModal([&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Kapott összeg"));
+        auto* e = child<QLineEdit>(w, "edKapott");
+        auto* change = child<QLabel>(w, "lbVisszajar");
+        EXPECT_TRUE(e->hasFocus());
+        EXPECT_EQ(e->text(), QStringLiteral("3050"));
+        EXPECT_EQ(change->text(), QStringLiteral("Visszajár: 0 Ft"));
+        typeInto(e, QStringLiteral("5000"));
+        EXPECT_EQ(change->text(), QStringLiteral("Visszajár: 1 950 Ft"));
+        if (!qEnvironmentVariableIsEmpty("ZO_SHOT_DIR"))
+            w->grab().save(qEnvironmentVariable("ZO_SHOT_DIR") + QStringLiteral("/kapott.png"));
+        typeInto(e, QStringLiteral("3000"));
+        EXPECT_EQ(change->text(), QStringLiteral("Kevés a kapott összeg"));
+        QTest::keyClick(e, Qt::Key_Return);
+        EXPECT_TRUE(w->isVisible());
+        typeInto(e, QStringLiteral("10000"));
+        QTest::keyClick(e, Qt::Key_Return);
+    });
+    ASSERT_TRUE(ui.AskReceivedAmount(3052, received));
+    EXPECT_EQ(received, 10000);
+    EXPECT_EQ(ui.errors, QStringList{QStringLiteral("A kapott összeg kevesebb a fizetendőnél.")});
+}
+
+TEST(QtTranslations, QtsOwnMenusAndButtonsSpeakHungarian) {
+    QTranslator* hu = InstallQtTranslations(*QCoreApplication::instance());
+    ASSERT_NE(hu, nullptr) << "qt6-translations-l10n is not installed";
+    QLineEdit field;
+    std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        texts << a->text().section(QLatin1Char('\t'), 0, 0);
+    EXPECT_TRUE(texts.contains(QStringLiteral("&Visszavonás")))
+        << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Összes kijelölése")));
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Kérdés"), QStringLiteral("?"),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')),
+              QStringLiteral("Mégse"));
+    QCoreApplication::removeTranslator(hu);
+    delete hu;
 }

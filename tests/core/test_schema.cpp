@@ -59,12 +59,12 @@ const char* const kExpected[] = {
     "pincer_nev pin unique:pinlenyomat",
     "rendeles: rendelesazon AUTOINC, datum DATE, muszak INT, asztal INT, pincer INT, rendeles INT, "
     "cikkazon INT, db INT, ar FLOAT, fizetve CHAR(1), nyomtatva CHAR(1), torolve CHAR(1), storno "
-    "INT, megjegyzes CHAR(100), atvisz INT, rogzitve TIME, kuldve CHAR(19), kesz CHAR(19) | "
-    "rendelesazon | datum",
+    "INT, megjegyzes CHAR(100), atvisz INT, rogzitve TIME, fizmod CHAR(1), kuldve CHAR(19), kesz "
+    "CHAR(19) | rendelesazon | datum",
     "rendelma: rendelesazon AUTOINC, datum DATE, muszak INT, asztal INT, pincer INT, rendeles INT, "
     "cikkazon INT, db INT, ar FLOAT, fizetve CHAR(1), nyomtatva CHAR(1), torolve CHAR(1), storno "
-    "INT, megjegyzes CHAR(100), atvisz INT, knyom CHAR(1), rogzitve TIME | rendelesazon | asztal "
-    "fizetve_asztal rendeles",
+    "INT, megjegyzes CHAR(100), atvisz INT, knyom CHAR(1), rogzitve TIME, fizmod CHAR(1) | "
+    "rendelesazon | asztal fizetve_asztal rendeles",
     "rendszer: nev CHAR(20), ertek CHAR(100) | nev |",
     "storno: storno INT, storno_nev CHAR(20) | storno | storno_nev",
     "szoba: szoba INT, szoba_nev CHAR(25), ugyfel INT, foglalt CHAR(1), tol DATE, ig DATE, "

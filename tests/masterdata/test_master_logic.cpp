@@ -1,6 +1,7 @@
 #include "TestDataFolder.h"
 #include "core/ListSearch.h"
 #include "core/RowPost.h"
+#include "core/SearchFold.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
 #include "core/StoreValues.h"
@@ -183,6 +184,20 @@ TEST(WaiterPin, APinAnotherWaiterHasIsRefusedInEitherForm) {
                  DbError);
 }
 
+TEST(ListSearch, FoldIgnoresCaseAndHungarianAccents) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Túrós rétes", "TUROS RETES"},
+        {"árvíztűrő tükörfúrógép", "ARVIZTURO TUKORFUROGEP"},
+        {"ÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP", "ARVIZTURO TUKORFUROGEP"},
+        {"Sör 0,5", "SOR 0,5"},
+        {"õszi û", "OSZI U"}, // stand-ins of other code pages
+        {"50% _x_", "50% _X_"},
+        {"", ""}};
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(FoldForSearch(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+    EXPECT_EQ(ContainsPattern(QStringLiteral("rét_%")), QStringLiteral("%RET\\_\\%%"));
+}
+
 TEST(ListSearch, TypeToSearchKeysAndPrefixLocate) {
     for (QChar c : QStringLiteral("09azAZáéíóöőúüűÁŐŰ"))
         EXPECT_TRUE(IsTypeToSearchKey(c)) << QString(c).toStdString();
@@ -196,6 +211,11 @@ TEST(ListSearch, TypeToSearchKeysAndPrefixLocate) {
     EXPECT_EQ(LocatePrefix(names, QStringLiteral("ö")), 2);
     EXPECT_EQ(LocatePrefix(names, QStringLiteral("ÜV")), 3);
     EXPECT_EQ(LocatePrefix(names, QStringLiteral("x")), -1);
+    // Accents are ignored both ways.
+    EXPECT_EQ(LocatePrefix(names, QStringLiteral("bog")), 1);
+    EXPECT_EQ(LocatePrefix(names, QStringLiteral("o")), 2);
+    EXPECT_EQ(LocatePrefix(names, QStringLiteral("uv")), 3);
+    EXPECT_EQ(LocatePrefix(names, QStringLiteral("Ádag")), 0);
 
     const QVector<QVariant> prices = {QVariant(250.0), QVariant(1200.0), QVariant(1250.5)};
     EXPECT_EQ(LocatePrefix(prices, QStringLiteral("12")), 1);

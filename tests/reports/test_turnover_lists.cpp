@@ -52,6 +52,33 @@ TEST_F(TurnoverLists, AOneDayPeriodByWaiterCoversExactlyThatDayWithEveryWaiter) 
                            U("Nincs pincér         500"), "", U("Össz bevétel        4000")}));
 }
 
+TEST_F(TurnoverLists, ByWaiterShowsCashCreditAndRoomSalesApart) {
+    ExecSql(t.db, "UPDATE rendeles SET fizmod = 'K' WHERE rendeles IN (1, 3);");
+    ExecSql(t.db, "UPDATE rendeles SET fizmod = 'H' WHERE rendeles = 2 AND pincer = 2;");
+    ExecSql(t.db, "UPDATE rendeles SET fizmod = 'S' WHERE rendeles = 10;");
+    const auto row = [](const char* label, const char* amount) {
+        return PadText(U(label), 28) + RightAlign(QString::fromLatin1(amount), 12);
+    };
+    // The waiter without a way recorded (an older line) shows no split; the
+    // total's split names what is left.
+    EXPECT_EQ(
+        ListBody(PeriodListText(t.app, PeriodList::ByWaiter, kDay, kDay),
+                 U("Forgalom pincérek szerint időszakra")),
+        QStringList({U("         2011.01.04 - 2011.01.04"), "", row("7. pincér (törölt)", "100"),
+                     row("  készpénz", "100"), row("Anna", "1000"), row("  készpénz", "1000"),
+                     row("Béla", "2400"), row("  hitel", "1200"), row("  szobára", "1200"),
+                     row("Nincs pincér", "500"), "", row("Össz bevétel", "4000"),
+                     row("  készpénz", "1100"), row("  hitel", "1200"), row("  szobára", "1200"),
+                     row("  fizetési mód nélkül", "500")}));
+    // The day's list by waiter (80 mm report and text) splits the same way.
+    const QStringList day =
+        ListBody(CatalogueReportText(t.app, "qrForgPincer", ReportParams::dayShift(kDay, 1)),
+                 U("Forgalom pincérenként"));
+    EXPECT_TRUE(day.contains(PadText(U("  hitel"), 28) + RightAlign("1200", 7)))
+        << day.join('\n').toStdString();
+    EXPECT_FALSE(day.contains(PadText(U("  szobára"), 28) + RightAlign("1200", 7)));
+}
+
 TEST_F(TurnoverLists, ItemAndCategoryPeriodsGroupByCategory) {
     EXPECT_EQ(ListBody(PeriodListText(t.app, PeriodList::ByItem, kDay, kDay),
                        U("Forgalom cikkenként időszakra")),

@@ -43,6 +43,7 @@ TEST(Board, TablesInNameOrderWithWaiterAndState) {
     // "te" finds the first name starting with TE/Te/te in board order.
     EXPECT_EQ(board[FindTableByPrefix(board, QStringLiteral("te"))].asztal, 1);
     EXPECT_EQ(FindTableByPrefix(board, QStringLiteral("bá")), 0);
+    EXPECT_EQ(FindTableByPrefix(board, QStringLiteral("BAR")), 0); // accents ignored
     EXPECT_EQ(FindTableByPrefix(board, QStringLiteral("x")), -1);
     EXPECT_EQ(FindTableByPrefix(board, QString()), -1);
 

@@ -46,8 +46,12 @@ TEST(ItemPicker, SearchFindsLiveItemsByCodeOrNameInAnyCase) {
         {"", "cikkszam", {2, 3, 1, 5, 6, 7}},
         {"gul", "cikkszam", {2, 1}}, // names, not the deleted item
         {"gul", "cikkszam_nev", {2, 1}},
-        {"l0", "cikkszam", {1}},            // code
-        {"őszi sal", "cikkszam", {6}},      // accented letters in any case
+        {"l0", "cikkszam", {1}},          // code
+        {"őszi sal", "cikkszam", {6}},    // accented letters in any case
+        {"oszi salata", "cikkszam", {6}}, // and without their accents
+        {"GULYAS", "cikkszam", {2, 1}},
+        {"sor 0,5", "cikkszam", {3}},
+        {"SÖR", "cikkszam", {3}},
         {"x') OR ('1'='1", "cikkszam", {}}, // typed text is a value, never SQL
         {"", "ar", {5, 7, 3, 6, 1, 2}},
         {"", "ar; DROP TABLE cikkszam", {2, 3, 1, 5, 6, 7}}, // only known sort columns
@@ -77,15 +81,21 @@ TEST(ItemPicker, WindowByKeyboard) {
     typeText(w.searchBox(), QStringLiteral("gul"));
     EXPECT_EQ(w.grid()->model()->rowCount(), 2);
     EXPECT_EQ(w.statusText(), "2: 1");
-    // Down into the grid; a letter typed there starts a new search.
+    EXPECT_EQ(w.cikkazon(), 2);
+    // Down from the search box moves into the grid and on to the next row,
+    // as Down does in the grid; a letter typed there starts a new search.
     QTest::keyClick(w.searchBox(), Qt::Key_Down);
     EXPECT_TRUE(w.grid()->hasFocus());
+    EXPECT_EQ(w.cikkazon(), 1);
     QTest::keyClick(w.grid(), Qt::Key_Down);
     EXPECT_EQ(w.cikkazon(), 1);
     typeText(w.grid(), QStringLiteral("Ő"));
     EXPECT_TRUE(w.searchBox()->hasFocus());
     EXPECT_EQ(w.searchBox()->text(), QStringLiteral("ő"));
     EXPECT_EQ(w.searchBox()->cursorPosition(), 1);
+    // "ő" finds every o, ö and ő: a little more narrows it down.
+    typeText(w.searchBox(), QStringLiteral("sz"));
+    EXPECT_EQ(w.grid()->model()->rowCount(), 1);
     EXPECT_EQ(w.cikkazon(), 6);
 
     // A title click sorts by that column and returns to the search box.
@@ -121,10 +131,12 @@ TEST(ItemPicker, EscapeCancelsAndTheWindowKeepsItsPlace) {
     OnNextModal([](QWidget* w) {
         EXPECT_EQ(w->size(), QSize(600, 500));
         auto* search = w->findChild<QLineEdit*>("edKeres");
-        typeText(search, QStringLiteral("sör"));
+        typeText(search, QStringLiteral("sor"));
         QTest::keyClick(search, Qt::Key_Return);
     });
-    EXPECT_EQ(PickItemWindow(t.app, nullptr, price, askPrice), 3);
+    QString name;
+    EXPECT_EQ(PickItemWindow(t.app, nullptr, price, askPrice, &name), 3);
+    EXPECT_EQ(name, QStringLiteral("Csapolt sör 0,5"));
     EXPECT_EQ(price, 890);
     EXPECT_FALSE(askPrice);
 }

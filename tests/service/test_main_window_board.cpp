@@ -1,6 +1,10 @@
+#include "ModalDriver.h"
 #include "TestDataFolder.h"
 #include "core/SqlHelpers.h"
+#include "core/ui/FocusColour.h"
+#include "masterdata/ui/MasterLists.h"
 #include "service/DayCycle.h"
+#include "service/ui/FloorPlanView.h"
 #include "service/ui/MainActionWiring.h"
 #include "service/ui/MainWindow.h"
 #include "service/ui/TablePanel.h"
@@ -11,6 +15,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -69,7 +74,14 @@ TEST(MainWindowBoard, PanelFollowsTheDayAndCarriesThePopupMenus) {
     EXPECT_EQ(menuTexts(panel->orderView()),
               QStringList({"Új rendelés", "Töröl", "-", "Leülnek", "Fizet,szabad",
                            "Fizet, asztal még nem szabad", "-", "Kedvezmény", "Csak ebből",
-                           "Szervizdíj most", "-", "Utolsó konyhai blokk újranyomtatása"}));
+                           "Szervizdíj most", "-", "Számla előnézet",
+                           "Utolsó konyhai blokk újranyomtatása"}));
+    // The pro-forma stays available with the day closed; F10 shows the floor plan.
+    EXPECT_TRUE(w.action(QStringLiteral("aSzamlaElonezet"))->isEnabled());
+    w.runAction(QStringLiteral("aAsztalTerkep"));
+    EXPECT_TRUE(panel->floorPlanShown());
+    w.runAction(QStringLiteral("aAsztalTerkep"));
+    EXPECT_FALSE(panel->floorPlanShown());
 }
 
 TEST(MainWindowBoard, FillsATillScreenWithEveryToolButtonReachableAndFollowsTheFontSize) {
@@ -115,4 +127,39 @@ TEST(MainWindowBoard, FillsATillScreenWithEveryToolButtonReachableAndFollowsTheF
     w.runAction(QStringLiteral("aBetuCsokkent"));
     EXPECT_EQ(f.app.beall.BetuMeret, 8);
     EXPECT_LT(panel->board()->font().pixelSize(), normal);
+}
+
+TEST(MainWindowBoard, TheFontSizeReachesTheBoardTheOrderViewAndTheListsUnderTheStyleSheet) {
+    qApp->setStyleSheet(FocusStyleSheet());
+    TestDataFolder f;
+    f.app.beall.BetuMeret = 9;
+    {
+        Tfrm_Main w(f.app);
+        WireMainActions(w);
+        TablePanel* panel = InstallTablePanel(w);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        auto* groups = panel->findChild<QTableWidget*>(QStringLiteral("registerGroups"));
+        ASSERT_NE(groups, nullptr);
+        EXPECT_EQ(groups->font().pointSize(), 9);
+        const int board = panel->board()->font().pixelSize();
+        const int orders = panel->orderView()->font().pixelSize();
+        w.runAction(QStringLiteral("aBetuNovel"));
+        EXPECT_GT(panel->board()->font().pixelSize(), board);
+        EXPECT_GT(panel->orderView()->font().pixelSize(), orders);
+        EXPECT_EQ(groups->font().pointSize(), 10);
+        EXPECT_EQ(panel->floorPlan()->font().pointSize(), 10);
+        EXPECT_EQ(w.statusPanel(2)->font().pointSize(), 10);
+
+        // A list opened now shows its rows in that size.
+        int listFont = 0;
+        OnNextModal([&listFont](QWidget* list) {
+            if (auto* grid = list->findChild<QTableView*>())
+                listFont = grid->font().pointSize();
+            QTest::keyClick(list, Qt::Key_Escape);
+        });
+        OpenUnitList(f.app, -1, false, &w);
+        EXPECT_EQ(listFont, 10);
+    }
+    qApp->setStyleSheet(QString());
 }

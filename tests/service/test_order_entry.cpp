@@ -111,6 +111,18 @@ TEST_F(OrderEntry, ThreeItemsInOneRunPrintOneTicketAfterTheLast) {
     EXPECT_TRUE(t.ui.allAnswered());
 }
 
+TEST_F(OrderEntry, TheQuantityDialogNamesThePickedItem) {
+    t.ui.pick(PickList::Item, 11, QStringLiteral("Sör"), 650);
+    t.ui.quantityAndRemark(2, {});
+    t.ui.pick(-1);
+    t.ui.preview(true);
+    EXPECT_EQ(EnterOrder(t.app, 3), 1);
+    ASSERT_GE(t.ui.asked().size(), 2u);
+    EXPECT_EQ(t.ui.asked()[1].caption, QStringLiteral("Mennyiség megadás"));
+    EXPECT_EQ(t.ui.asked()[1].prompt, QStringLiteral("Sör\nAdd meg a mennyiséget"));
+    EXPECT_EQ(QuantityPrompt({}), QStringLiteral("Add meg a mennyiséget"));
+}
+
 TEST_F(OrderEntry, CancellingTheFirstPickerStillRunsTicketsAndThePayAtOnceStep) {
     int settled = 0;
     OrderEntrySteps steps;

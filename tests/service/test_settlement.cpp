@@ -288,6 +288,69 @@ TEST_F(Settlement, TheReprintBooksNothingAndLeavesOutDeletedLines) {
     EXPECT_EQ(lines(), QStringList({"3|1|1|I|N", "3|1|1|I|I", "4|2|0|N|N"}));
 }
 
+TEST_F(Settlement, KapottOsszegAsksWhatWasHandedOverAndGivesTheChange) {
+    t.app.beall.KapottOsszeg = true;
+    line(3, 1, 10, 2, 1200);
+    line(3, 1, 11, 1, 652); // 3052: 3050 in cash
+    // Too little is refused and asked again; the change is from the cash total.
+    t.ui.number(3000);
+    t.ui.number(5000);
+    const SettlementResult r = SettleInCash(t.app, 3);
+    EXPECT_TRUE(r.settled);
+    ASSERT_TRUE(r.change.has_value());
+    EXPECT_EQ(*r.change, 1950);
+    ASSERT_GE(t.ui.asked().size(), 2u);
+    EXPECT_EQ(t.ui.asked()[0].caption, QStringLiteral("Kapott összeg"));
+    EXPECT_EQ(
+        t.ui.asked()[0].prompt,
+        QStringLiteral("Fizetendő: 3 052 Ft (készpénzben 3 050 Ft)\nAdd meg a kapott összeget"));
+    EXPECT_EQ(t.ui.messages().at(0).text,
+              QStringLiteral("A kapott összeg kevesebb a fizetendőnél."));
+    EXPECT_EQ(cash(), QStringList({"F|1|3052|0|3052"})); // the bill is booked as it stands
+
+    // A cancel books nothing; a table with nothing to pay is not asked.
+    line(4, 2, 11, 1, 650);
+    t.ui.clear();
+    t.ui.cancel(K::Number);
+    EXPECT_FALSE(SettleInCash(t.app, 4).settled);
+    EXPECT_EQ(lines().last(), QStringLiteral("4|2|0|N|N"));
+    t.ui.clear();
+    t.ui.number(650);
+    EXPECT_EQ(SettleInCash(t.app, 4).change, std::optional<double>(0));
+    t.ui.clear();
+    const SettlementResult empty = SettleInCash(t.app, 4);
+    EXPECT_TRUE(empty.settled);
+    EXPECT_FALSE(empty.change.has_value());
+    EXPECT_TRUE(t.ui.asked().empty());
+}
+
+TEST_F(Settlement, TheWayOfPayingIsKeptOnTheLines) {
+    line(3, 1, 10, 1, 1200);
+    SettleInCash(t.app, 3);
+    EXPECT_EQ(SqlStr(t.db, "SELECT fizmod FROM rendelma WHERE asztal = 3;", {}), "K");
+}
+
+TEST_F(Settlement, TheProFormaIsMarkedAndBooksNothing) {
+    line(3, 1, 10, 2, 1200);
+    PrintProFormaBill(t.app, 3);
+    const QStringList printed = printedLines();
+    QStringList trimmed;
+    for (const QString& l : printed)
+        trimmed << l.trimmed();
+    EXPECT_TRUE(trimmed.contains(QStringLiteral("SZÁMLA ELŐNÉZET")))
+        << printed.join('\n').toStdString();
+    EXPECT_TRUE(printed.join('\n').contains(QStringLiteral("Gulyásleves")));
+    EXPECT_EQ(lines(), QStringList({"3|1|0|N|N"}));
+    EXPECT_TRUE(cash().isEmpty());
+    EXPECT_EQ(t.app.state.LastBillNo, -1);
+    EXPECT_EQ(stock(), "100|50");
+    // Nothing open: said so, nothing printed.
+    t.ui.clear();
+    PrintProFormaBill(t.app, 4);
+    EXPECT_EQ(t.printer.jobs().size(), 1u);
+    EXPECT_EQ(t.ui.messages().at(0).text, QStringLiteral("Nincs nyomtatható tétel."));
+}
+
 TEST_F(Settlement, TheTextBillIsLaidOutForTheWidthOfTheReceiptPrinter) {
     struct Case {
         int width;

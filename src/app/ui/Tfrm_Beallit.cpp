@@ -212,8 +212,11 @@ QWidget* Tfrm_Beallit::buildGeneralTab() {
               "chkPincerBuksza");
     vanKerdes_ =
         check(right, QStringLiteral("Van megerősítő kérdés kifizettetésnél"), "chkVanKerdes");
+    kapottOsszeg_ =
+        check(right, QStringLiteral("Készpénzes fizetésnél kapott összeg és visszajáró"),
+              "chkKapottOsszeg");
     for (QCheckBox* c : {teljesKep_, pincerKerdez_, vanAdossag_, vanValuta_, mutatAfa_, pincerNyom_,
-                         pinPincer_, kedvNevhez_, pincerBuksza_, vanKerdes_})
+                         pinPincer_, kedvNevhez_, pincerBuksza_, vanKerdes_, kapottOsszeg_})
         rv->addWidget(c);
     rv->addStretch(1);
     cols->addWidget(right, 2);
@@ -369,6 +372,7 @@ void Tfrm_Beallit::fill() {
     kedvNevhez_->setChecked(b.KedvNevhez);
     pincerBuksza_->setChecked(b.pincerbuksza);
     vanKerdes_->setChecked(b.vankerdes);
+    kapottOsszeg_->setChecked(b.KapottOsszeg);
     vanSzervizJelszo_->setChecked(b.vanszervizjelszo);
     keskenyBlokk_->setChecked(b.keskenyblokk);
     elobbNyomkep_->setChecked(b.elobbnyomkep);
@@ -472,6 +476,7 @@ bool Tfrm_Beallit::tryAccept() {
     b.KedvNevhez = kedvNevhez_->isChecked();
     b.pincerbuksza = pincerBuksza_->isChecked();
     b.vankerdes = vanKerdes_->isChecked();
+    b.KapottOsszeg = kapottOsszeg_->isChecked();
     b.vanszervizjelszo = vanSzervizJelszo_->isChecked();
     b.keskenyblokk = keskenyBlokk_->isChecked();
     b.elobbnyomkep = elobbNyomkep_->isChecked();

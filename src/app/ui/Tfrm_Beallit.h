@@ -55,6 +55,7 @@ private:
     QCheckBox* vanValuta_;
     QCheckBox* mutatAfa_;
     QCheckBox* pincerNyom_;
+    QCheckBox* kapottOsszeg_;
     QCheckBox* pinPincer_;
     QCheckBox* kedvNevhez_;
     QCheckBox* pincerBuksza_;

@@ -9,6 +9,7 @@
 #include "core/ui/Tfrm_Inp2.h"
 #include "core/ui/Tfrm_InpStr.h"
 #include "core/ui/Tfrm_InpSzamSzoveg.h"
+#include "core/ui/Tfrm_Kapott.h"
 #include "core/ui/Tfrm_Muszak.h"
 #include "core/ui/Tfrm_Radio.h"
 
@@ -108,6 +109,14 @@ bool QtDialogs::AskQuantityAndRemark(const QString& caption, const QString& prom
         return false;
     quantity = d.quantity();
     remark = d.remark();
+    return true;
+}
+
+bool QtDialogs::AskReceivedAmount(double due, double& received) {
+    Tfrm_Kapott d(*this, due, received);
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    received = d.received();
     return true;
 }
 

@@ -49,6 +49,7 @@ public:
                           const QString& textPrompt, QString& text) override;
     bool AskQuantityAndRemark(const QString& caption, const QString& prompt, double& quantity,
                               QString& remark) override;
+    bool AskReceivedAmount(double due, double& received) override;
     int ChooseFromList(int initialIndex, const QStringList& items, const QString& caption) override;
     bool AskDayAndShift(QDate& day, int& shift) override;
     bool AskPeriod(QDate& from, QDate& to,

@@ -1,6 +1,7 @@
 #include "app/SettingsFile.h"
 #include "app/StartupPaths.h"
 #include "core/IniFile.h"
+#include "core/QtTranslations.h"
 #include "core/Settings.h"
 #include "dbmaint/CommandLine.h"
 #include "dbmaint/ui/MaintenanceWindow.h"
@@ -19,6 +20,7 @@ int main(int argc, char* argv[]) {
         QApplication::setApplicationName(
             QStringLiteral("Zelmo.One program - adatbázis karbantartás"));
         QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+        InstallQtTranslations(app);
         AppPaths paths = LocateSettings(ProgramFolder(QCoreApplication::applicationDirPath()),
                                         CommonAppDataFolder(), UserAppDataFolder());
         RenameAndRelocateSettings(paths);

@@ -1,5 +1,7 @@
 #include "service/ui/MainWindow.h"
 
+#include "core/ui/WindowGeometry.h"
+
 #include "app/DbSettings.h"
 #include "app/Startup.h"
 #include "app/ui/SplashWindow.h"
@@ -258,9 +260,9 @@ void Tfrm_Main::changeFontSize(int delta) {
 }
 
 void Tfrm_Main::applyFont() {
-    QFont f = font();
-    f.setPointSize(app_.beall.BetuMeret);
-    setFont(f);
+    // Through every widget of the window: the board, the order view and the
+    // side panel follow even under the application's style sheet.
+    SetFontPointSize(this, app_.beall.BetuMeret);
 }
 
 QLabel* Tfrm_Main::statusPanel(int index) const {

@@ -52,7 +52,7 @@ Picked PosDialogs::Pick(PickList list, int key) {
         p.key = OpenItemList(*app, key, true, parent);
         break;
     case PickList::Item:
-        p.key = PickItemWindow(*app, parent, p.price, p.askPrice);
+        p.key = PickItemWindow(*app, parent, p.price, p.askPrice, &p.name);
         break;
     case PickList::Customer:
         p.key = ::PickCustomerNamed(*app, key, true, p.name, parent);

@@ -8,6 +8,7 @@
 #include "service/KitchenFlow.h"
 #include "service/ui/BoardDelegates.h"
 #include "service/ui/BoardModels.h"
+#include "service/ui/FloorPlanView.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
@@ -100,9 +102,13 @@ TablePanel::TablePanel(AppContext& app, QWidget* parent)
     stripLayout->addWidget(clock_, 1);
     outer->addWidget(strip);
 
-    splitter_ = new QSplitter(Qt::Horizontal, this);
+    pages_ = new QStackedWidget(this);
+    outer->addWidget(pages_, 1);
+    splitter_ = new QSplitter(Qt::Horizontal, pages_);
     splitter_->setChildrenCollapsible(false);
-    outer->addWidget(splitter_, 1);
+    pages_->addWidget(splitter_);
+    floor_ = new FloorPlanView(pages_);
+    pages_->addWidget(floor_);
 
     // Board panel: table-name box over the board.
     boardPanel_ = new QWidget(splitter_);
@@ -180,6 +186,15 @@ TablePanel::TablePanel(AppContext& app, QWidget* parent)
     });
     connect(nameBox_, &QComboBox::editTextChanged, this,
             [this](const QString& t) { locateByPrefix(t); });
+    // Moving on the plan moves the board with it, so every table action works
+    // on the table marked there; opening it shows its order view.
+    connect(floor_, &FloorPlanView::currentTableChanged, this,
+            [this](int asztal) { selectTable(asztal); });
+    connect(floor_, &FloorPlanView::tableOpened, this, [this](int asztal) {
+        selectTable(asztal);
+        showFloorPlan(false);
+        orders_->setFocus();
+    });
     connect(splitter_, &QSplitter::splitterMoved, this, [this] { applyColumnWidths(); });
     board_->installEventFilter(this);
     nameBox_->installEventFilter(this);
@@ -249,6 +264,41 @@ void TablePanel::refresh() {
     }
     applyColumnWidths();
     onBoardRowChanged();
+    if (floorPlanShown())
+        reloadFloorPlan();
+}
+
+void TablePanel::reloadFloorPlan() {
+    try {
+        floor_->setTables(LoadFloorPlan(app_.db));
+    } catch (const DbError& e) {
+        app_.ui.ErrorBox(e.message());
+    }
+    floor_->setNow(app_.clock.time());
+    if (const BoardTable* t = currentTable())
+        floor_->setCurrentTable(t->asztal);
+}
+
+void TablePanel::showFloorPlan(bool shown) {
+    if (shown == floorPlanShown())
+        return;
+    if (shown) {
+        reloadFloorPlan();
+        pages_->setCurrentWidget(floor_);
+        floor_->setFocus();
+    } else {
+        pages_->setCurrentWidget(splitter_);
+        board_->setFocus();
+    }
+}
+
+bool TablePanel::floorPlanShown() const {
+    return pages_->currentWidget() == floor_;
+}
+
+void TablePanel::showChange(double change) {
+    total_->setText(QStringLiteral("Visszajár:\n") +
+                    FormatNumber(change, QStringLiteral("### ### ##0")));
 }
 
 bool TablePanel::selectTable(int asztal) {
@@ -356,6 +406,8 @@ void TablePanel::refreshDayState() {
 
 void TablePanel::setClockText(const QString& text) {
     clock_->setText(text + QStringLiteral("  "));
+    if (floorPlanShown())
+        floor_->setNow(app_.clock.time());
 }
 
 void TablePanel::locateByPrefix(const QString& text) {

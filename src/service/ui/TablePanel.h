@@ -6,6 +6,8 @@
 #include <QWidget>
 
 class BoardModel;
+class FloorPlanView;
+class QStackedWidget;
 class OrderModel;
 class QComboBox;
 class QLabel;
@@ -44,6 +46,15 @@ public:
     void showSettledGroups(const std::vector<std::pair<QString, double>>& rows);
     void focusTableNameBox();
 
+    // "Asztaltérkép" (F10): the floor plan in place of the board and the
+    // order view, read once when it is shown and on every refresh; opening a
+    // table on it shows the table's order view.
+    void showFloorPlan(bool shown);
+    bool floorPlanShown() const;
+    FloorPlanView* floorPlan() const { return floor_; }
+    // Shows the change to give back in the total box until the table changes.
+    void showChange(double change);
+
     const BoardTable* currentTable() const;
     const OrderLine* currentLine() const;
     bool selectTable(int asztal);
@@ -72,6 +83,7 @@ private:
     void fillGroups(const std::vector<std::pair<QString, double>>& rows);
     void locateByPrefix(const QString& text);
     void applyColumnWidths();
+    void reloadFloorPlan();
 
     AppContext& app_;
     BoardModel* boardModel_;
@@ -79,6 +91,8 @@ private:
     QLabel* dayState_;
     QLabel* dayShift_;
     QLabel* clock_;
+    QStackedWidget* pages_;
+    FloorPlanView* floor_;
     QSplitter* splitter_;
     QWidget* boardPanel_;
     QComboBox* nameBox_;

@@ -52,15 +52,17 @@ void WireOrderActions(Tfrm_Main& w, TablePanel& panel) {
             return;
         const int asztal = table->asztal;
         OrderEntrySteps steps;
-        std::vector<std::pair<QString, double>> settled;
+        SettlementResult settled;
         steps.settleInCash = [&settled](AppContext& a, int t) {
-            settled = SettleInCash(a, t, CashSettlement::AtOnce).groupTotals;
+            settled = SettleInCash(a, t, CashSettlement::AtOnce);
         };
         EnterOrder(app, asztal, steps);
         p->refresh();
         p->selectTable(asztal);
-        if (!settled.empty())
-            p->showSettledGroups(settled);
+        if (!settled.groupTotals.empty())
+            p->showSettledGroups(settled.groupTotals);
+        if (settled.change)
+            p->showChange(*settled.change);
         p->focusTableNameBox();
     });
     w.setActionHandler(QStringLiteral("aRendelTorol"), [&app, p] {
@@ -101,6 +103,8 @@ void SettleCurrentTable(AppContext& app, TablePanel* p, const SettleFn& settle) 
         p->showSettledGroups(r.groupTotals);
     else
         p->showRegisterGroups(false);
+    if (r.change)
+        p->showChange(*r.change);
     p->focusTableNameBox();
 }
 
@@ -136,6 +140,10 @@ void WireSettlementActions(Tfrm_Main& w, TablePanel& panel, QAction* seated, QAc
         const BoardTable* table = p->currentTable();
         ReprintLastBill(app, table ? table->asztal : 0);
     });
+    w.setActionHandler(QStringLiteral("aSzamlaElonezet"), [&app, p] {
+        if (const BoardTable* table = p->currentTable())
+            PrintProFormaBill(app, table->asztal);
+    });
 }
 
 } // namespace
@@ -150,6 +158,8 @@ TablePanel* InstallTablePanel(Tfrm_Main& w) {
     });
     w.setActionHandler(QStringLiteral("aFrissit"), [panel] { panel->refresh(); });
     w.setActionHandler(QStringLiteral("aMozgas"), [panel] { panel->cycleFocus(); });
+    w.setActionHandler(QStringLiteral("aAsztalTerkep"),
+                       [panel] { panel->showFloorPlan(!panel->floorPlanShown()); });
     qApp->installEventFilter(new WheelToArrows(panel));
     // The two pop-up entries are actions of the board and the order view only;
     // "Leülnek" answers F3 there, "Fizet, asztal még nem szabad" has no key (F5
@@ -175,7 +185,8 @@ TablePanel* InstallTablePanel(Tfrm_Main& w) {
                  {QStringLiteral("aRendelUj"), QStringLiteral("aRendelTorol"), QStringLiteral("-"),
                   seated, QStringLiteral("aAsztalSzabad"), payKeep, QStringLiteral("-"),
                   QStringLiteral("aKedvezmeny"), QStringLiteral("aCsakEbbol"),
-                  QStringLiteral("aSzervizdij"), QStringLiteral("-")});
+                  QStringLiteral("aSzervizdij"), QStringLiteral("-"),
+                  QStringLiteral("aSzamlaElonezet")});
     WireOrderActions(w, *panel);
     WireSettlementActions(w, *panel, seatedAction, payKeepAction);
     WireDiscountActions(w, *panel);

@@ -162,12 +162,21 @@ bool Tfrm_CikkszamValaszt::kellar() const {
     return currentField(QStringLiteral("kellar")).toString() == QLatin1String("I");
 }
 
+QString Tfrm_CikkszamValaszt::itemName() const {
+    return currentField(QStringLiteral("cikkszam_nev")).toString();
+}
+
 bool Tfrm_CikkszamValaszt::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     if (watched == search_ && key->key() == Qt::Key_Down) {
+        // The row under the highlight is taken by Enter: Down moves it on at
+        // once, as it does in the grid.
         grid_->setFocus();
+        const int next = grid_->currentIndex().isValid() ? grid_->currentIndex().row() + 1 : 0;
+        if (next < model_->rowCount())
+            grid_->setCurrentIndex(model_->index(next, 0));
         return true;
     }
     if (watched == grid_) {
@@ -205,11 +214,13 @@ void Tfrm_CikkszamValaszt::showEvent(QShowEvent* e) {
     search_->setFocus();
 }
 
-int PickItemWindow(AppContext& app, QWidget* parent, double& price, bool& askPrice) {
+int PickItemWindow(AppContext& app, QWidget* parent, double& price, bool& askPrice, QString* name) {
     Tfrm_CikkszamValaszt w(app, parent);
     if (w.exec() != QDialog::Accepted || w.cikkazon() < 0)
         return -1;
     price = w.ar();
     askPrice = w.kellar();
+    if (name)
+        *name = w.itemName();
     return w.cikkazon();
 }

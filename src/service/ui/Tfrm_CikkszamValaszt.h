@@ -21,6 +21,7 @@ public:
     int cikkazon() const;
     double ar() const;
     bool kellar() const;
+    QString itemName() const;
 
     QLineEdit* searchBox() const { return search_; }
     QTableView* grid() const { return grid_; }
@@ -48,6 +49,7 @@ private:
     QString sortColumn_;
 };
 
-// Opens the picker; the chosen cikkazon with its price (0 when empty) and
-// kellar, or -1 when cancelled.
-int PickItemWindow(AppContext& app, QWidget* parent, double& price, bool& askPrice);
+// Opens the picker; the chosen cikkazon with its price (0 when empty), kellar
+// and, when asked for, its name; or -1 when cancelled.
+int PickItemWindow(AppContext& app, QWidget* parent, double& price, bool& askPrice,
+                   QString* name = nullptr);

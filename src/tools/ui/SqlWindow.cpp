@@ -65,7 +65,7 @@ Tfrm_SQL::Tfrm_SQL(AppContext& app, QWidget* parent)
     grid_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     auto* menu = new QMenuBar(this);
-    auto* fileMenu = menu->addMenu(QStringLiteral("&File"));
+    auto* fileMenu = menu->addMenu(QStringLiteral("&Fájl"));
     fileMenu->setObjectName(QStringLiteral("mFile"));
     auto* sqlMenu = menu->addMenu(QStringLiteral("&SQL"));
     sqlMenu->setObjectName(QStringLiteral("mSql"));

@@ -1,0 +1,28 @@
+#include "core/CashChange.h"
+
+#include "core/Format.h"
+
+#include <cmath>
+
+namespace {
+
+QString forint(double v) {
+    return FormatNumber(v, QStringLiteral("### ### ##0")) + QStringLiteral(" Ft");
+}
+
+} // namespace
+
+double CashRounded(double amount) {
+    return std::round(amount / 5.0) * 5.0;
+}
+
+double ChangeToGive(double due, double received) {
+    return received - CashRounded(due);
+}
+
+QString ReceivedAmountPrompt(double due) {
+    QString text = QStringLiteral("Fizetendő: ") + forint(due);
+    if (CashRounded(due) != std::round(due))
+        text += QStringLiteral(" (készpénzben ") + forint(CashRounded(due)) + QLatin1Char(')');
+    return text + QStringLiteral("\nAdd meg a kapott összeget");
+}
