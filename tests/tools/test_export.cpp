@@ -141,11 +141,13 @@ TEST(DelimitedExport, MemoColumnsByTypeQuotedValuesAndWorkstationDates) {
     for (const auto& c : cases) {
         o.memoFields = c.memoFields;
         o.qualifier = ExportQualifier(c.qualifier);
+        QFile::remove(file); // an existing file would be asked about
         ASSERT_TRUE(ExportResult(f.app, customers, {}, o, NoProgress()));
         EXPECT_EQ(ReadAll(file), "\r\n" + ToWin1250(QString::fromUtf8(c.line) + "\r\n")) << c.line;
     }
 
     o.qualifier = ExportQualifier(1); // the apostrophe, doubled inside
+    QFile::remove(file);
     ASSERT_TRUE(ExportResult(f.app, QStringLiteral("SELECT datum, ugyfel FROM mozgas;"), {}, o,
                              NoProgress()));
     const QString day = QLocale().toString(QDate(2011, 1, 4), QLocale::ShortFormat);
