@@ -87,7 +87,7 @@ bool DeleteRowPhysically(AppContext& app, const QString& table, const QString& k
 QVariantMap WaiterValues(Database& db, const QString& name, const QString& typedPin, bool isNew) {
     QVariantMap v{{QStringLiteral("pincer_nev"), name}};
     const QString pin = CleanPin(typedPin);
-    const QVariant none(QMetaType(QMetaType::QString));
+    const QVariant none{QMetaType(QMetaType::QString)};
     if (!pin.isEmpty()) {
         v[QStringLiteral("pinlenyomat")] = PinDigest(StorePinKey(db), pin);
         v[QStringLiteral("pin")] = none;
