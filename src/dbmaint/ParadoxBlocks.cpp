@@ -59,6 +59,12 @@ ParadoxLayout CheckParadoxFile(const QString& path) {
     if (head.size() < kFixedHeader)
         Damaged(shown, QStringLiteral("a fejléce hiányos"));
 
+    // Versions 3.0 (3) to 7 (12) exist; pxlib reads an unknown one's header
+    // with the wrong layout (and may take it for encrypted).
+    const int version = quint8(head[kVersionAt]);
+    if (version < 3 || version > 12)
+        Damaged(shown, QStringLiteral("ismeretlen fájlváltozat (%1)").arg(version));
+
     // pxlib would decrypt the blocks with the key and follow the garbage.
     quint32 key = Le32(head.constData() + kEncryptionAt);
     if (key == kKeyInDataHeader) {
