@@ -9,6 +9,7 @@
 #include "core/DbError.h"
 #include "core/IniFile.h"
 #include "core/Schema.h"
+#include "core/Version.h"
 #include "dbmaint/TerminalDialogs.h"
 #include "web/PoswebServer.h"
 
@@ -24,12 +25,14 @@
 int main(int argc, char* argv[]) {
     QCoreApplication qapp(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Zelmo.One posweb"));
+    QCoreApplication::setApplicationVersion(ProgramVersion());
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
 
     QCommandLineParser args;
     args.setApplicationDescription(
         QStringLiteral("Konyhai kijelzők webkiszolgálója (a pos beállításaival)."));
     args.addHelpOption();
+    args.addVersionOption();
     const QCommandLineOption portOption(QStringLiteral("port"),
                                         QStringLiteral("A port (0: egy szabad port)."),
                                         QStringLiteral("port"));
