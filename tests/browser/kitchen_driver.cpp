@@ -7,7 +7,8 @@
 //   ready T            → {"ready": [order lines of table T the kitchen made]}
 //   order-ago M T ITEM QTY [REMARK…] → the same, as sent M minutes ago
 //   bumpall            → {"bumped": number of lines the station had open}
-// and for the waiters' phones (the day of the clock is open from the start):
+// and for the waiters' phones (the day of the clock is open from the start,
+// item 1 is in category "1" "Levesek", items 2 and 3 in "2" "Ételek"):
 //   waiter PIN NAME…   → {"waiter": key} a new waiter with the PIN
 //   pair-waiter        → {"code": pairing code of a waiter's phone}
 //   printer DIR        → {"ok": true}: printer 1 is the port "FILE" (text, 32
@@ -85,6 +86,11 @@ int main(int argc, char* argv[]) {
         OpenDataFolder(db, store);
         station = SeedKitchen(app, tables);
         OpenWaiterDay(app);
+        // Categories for the phone's buttons.
+        db.exec(QStringLiteral("INSERT INTO kategoria (kategoria, kategoria_nev) VALUES (1, "
+                               "'Levesek'), (2, 'Ételek');"));
+        db.exec(QStringLiteral("UPDATE cikkszam SET kategoria = CASE WHEN cikkazon = 1 THEN '1' "
+                               "ELSE '2' END;"));
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
