@@ -56,6 +56,11 @@ QString PeriodText(const ReportParams& p,
 QString DayText(const QDate& day);
 QString ShiftText(int shift);
 
+// The header lines of a list that adds the open day's settled lines (the
+// day is not closed, so they are not in the day summaries yet):
+// "+ nyitott nap yyyy.mm.dd" and "kifizetett tételei"; none for an invalid day.
+QStringList OpenDayLines(const QDate& day);
+
 // Amounts of the text lists: "######0" right-aligned to width.
 QString TextAmount(const QVariant& v, int width,
                    const QString& pattern = QStringLiteral("######0"));

@@ -15,6 +15,10 @@ struct RevenueSlice {
 };
 std::vector<RevenueSlice> RevenueByCategory(Database& db, const QDate& from, const QDate& to);
 
+// The line above the chart: the period "yyyy.mm.dd - yyyy.mm.dd" and, when
+// the open day (valid) lies in it, that its settled lines are included.
+QString RevenuePeriodNote(const QDate& from, const QDate& to, const QDate& openDay);
+
 // The legend text of a slice: its share of the whole in percent and its
 // label ("42% ITAL"); 0% when the whole is not above 0.
 QString RevenueLegendText(const RevenueSlice& slice, double whole);
