@@ -70,22 +70,28 @@ QString PeriodTurnoverSums(SummaryAspect aspect, const QDate& from, const QDate&
                            QVariantList& params, const TurnoverSumsOptions& options) {
     const AspectDef& d = Def(aspect);
     const QString paid = QStringLiteral("AND fizetve='I' ");
-    QString closed = QStringLiteral("SELECT kulcs, SUM(db) AS osszdb, SUM(osszeg) AS osszar");
-    if (d.byPaymentWay)
-        closed += QStringLiteral(", ") + WaySums(QStringLiteral("osszeg"));
-    closed += QStringLiteral(" FROM napforgalom WHERE szempont='%1' AND datum>=? AND datum<=? "
-                             "AND torolve='N' %2GROUP BY kulcs")
-                  .arg(QLatin1String(d.code), options.unpaidToo ? QString() : paid);
+    const QString column = QLatin1String(d.column);
+    // The sums of the order lines of a table (%1 the closed history or the
+    // open lines) by the aspect's key.
+    const QString lineSums =
+        QStringLiteral("SELECT %1 AS kulcs, SUM(db) AS osszdb, SUM(db*ar) AS osszar").arg(column) +
+        (d.byPaymentWay ? QStringLiteral(", ") + WaySums(QStringLiteral("db*ar")) : QString()) +
+        QStringLiteral(" FROM %1 WHERE datum>=? AND datum<=? AND torolve='N' %2GROUP BY ") + column;
+    QString closed;
+    if (options.source == TurnoverSource::History) {
+        closed = lineSums.arg(QStringLiteral("rendeles"), options.unpaidToo ? QString() : paid);
+    } else {
+        closed = QStringLiteral("SELECT kulcs, SUM(db) AS osszdb, SUM(osszeg) AS osszar");
+        if (d.byPaymentWay)
+            closed += QStringLiteral(", ") + WaySums(QStringLiteral("osszeg"));
+        closed += QStringLiteral(" FROM napforgalom WHERE szempont='%1' AND datum>=? AND "
+                                 "datum<=? AND torolve='N' %2GROUP BY kulcs")
+                      .arg(QLatin1String(d.code), options.unpaidToo ? QString() : paid);
+    }
     params << from << to;
     if (!options.withOpenDay)
         return QStringLiteral("(") + closed + QStringLiteral(") s ");
-    QString open = QStringLiteral("SELECT %1 AS kulcs, SUM(db) AS osszdb, SUM(db*ar) AS osszar")
-                       .arg(QLatin1String(d.column));
-    if (d.byPaymentWay)
-        open += QStringLiteral(", ") + WaySums(QStringLiteral("db*ar"));
-    open += QStringLiteral(" FROM rendelma WHERE datum>=? AND datum<=? AND torolve='N' %1"
-                           "GROUP BY %2")
-                .arg(paid, QLatin1String(d.column));
+    const QString open = lineSums.arg(QStringLiteral("rendelma"), paid);
     params << from << to;
     QString outer = QStringLiteral("(SELECT kulcs, SUM(osszdb) AS osszdb, SUM(osszar) AS osszar");
     if (d.byPaymentWay)

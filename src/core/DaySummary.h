@@ -44,9 +44,14 @@ QString DaySummaryRevision();
 // in rendelma) of the period. The parameters are appended to params.
 // With unpaidToo the closed days' lines not deleted count whether paid or
 // not (the consumption of stock); the open day's count only once settled.
+// The closed days' turnover is read from the summaries; the history source
+// reads the same sums from every line (the reference the summaries are
+// checked against).
+enum class TurnoverSource { Summaries, History };
 struct TurnoverSumsOptions {
     bool withOpenDay = false;
     bool unpaidToo = false;
+    TurnoverSource source = TurnoverSource::Summaries;
 };
 QString PeriodTurnoverSums(SummaryAspect aspect, const QDate& from, const QDate& to,
                            QVariantList& params, const TurnoverSumsOptions& options = {});

@@ -237,9 +237,9 @@ const std::vector<Entry>& Entries() {
              // deleted, and the open day's settled ones), then multiplied by
              // the recipes.
              QVariantList params;
-             const QString sums =
-                 PeriodTurnoverSums(SummaryAspect::Item, c.p.from, c.p.to, params,
-                                    {OpenDayInPeriod(c.app.db, c.p.from, c.p.to).isValid(), true});
+             const QString sums = PeriodTurnoverSums(
+                 SummaryAspect::Item, c.p.from, c.p.to, params,
+                 {OpenDayInPeriod(c.app.db, c.p.from, c.p.to).isValid(), true, c.p.source});
              return ListQuery{
                  lit("SELECT gyujto.gyujto_kod, gyujto.gyujto_nev, SUM(cikkgyujto.db*s.osszdb) "
                      "AS mennyiseg FROM ") +

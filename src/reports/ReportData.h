@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BandReport.h"
+#include "core/DaySummary.h"
 #include "core/ListSource.h"
 #include "core/RowReader.h"
 
@@ -20,6 +21,8 @@ struct ReportParams {
     QDate to;
     QDate day;
     int shift = 1;
+    // Where the closed days' turnover of the period lists comes from.
+    TurnoverSource source = TurnoverSource::Summaries;
 
     static ReportParams period(const QDate& from, const QDate& to) {
         return {Period, from, to, {}, 1};

@@ -8,12 +8,14 @@
 #include <QSqlQuery>
 #include <cmath>
 
-std::vector<RevenueSlice> RevenueByCategory(Database& db, const QDate& from, const QDate& to) {
+std::vector<RevenueSlice> RevenueByCategory(Database& db, const QDate& from, const QDate& to,
+                                            TurnoverSource source) {
     // The day summaries per item (and the open day's settled lines); only
     // the sums meet the items.
     QVariantList params;
-    const QString sums = PeriodTurnoverSums(SummaryAspect::Item, from, to, params,
-                                            {OpenDayInPeriod(db, from, to).isValid(), false});
+    const QString sums =
+        PeriodTurnoverSums(SummaryAspect::Item, from, to, params,
+                           {OpenDayInPeriod(db, from, to).isValid(), false, source});
     QSqlQuery q =
         db.exec(QStringLiteral("SELECT cikkszam.kategoria, SUM(s.osszar) AS osszar FROM ") + sums +
                     QStringLiteral("INNER JOIN cikkszam ON (s.kulcs = cikkszam.cikkazon) "

@@ -88,12 +88,12 @@ QString PeriodTitle(PeriodList list) {
 // day and item or waiter), and from the open day's settled lines when the
 // open day lies in the period; only the sums meet the items and waiters.
 QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, const QDate& to,
-                       bool withOpenDay) {
+                       bool withOpenDay, TurnoverSource source) {
     const Width w = ListWidth(app);
     QStringList out;
     double sum = 0;
     QVariantList params;
-    const TurnoverSumsOptions options{withOpenDay, false};
+    const TurnoverSumsOptions options{withOpenDay, false, source};
     if (list == PeriodList::ByWaiter) {
         // One row per waiter: read at once to be put in the order of the names.
         const QString sums = PeriodTurnoverSums(SummaryAspect::Waiter, from, to, params, options);
@@ -283,11 +283,12 @@ void PrintBuilt(AppContext& app, const std::function<QStringList()>& build) {
 
 } // namespace
 
-QStringList PeriodListText(AppContext& app, PeriodList list, const QDate& from, const QDate& to) {
+QStringList PeriodListText(AppContext& app, PeriodList list, const QDate& from, const QDate& to,
+                           TurnoverSource source) {
     // The open day's settled lines count too, and the header says so.
     const QDate open = OpenDayInPeriod(app.db, from, to);
     return Frame(app, PeriodTitle(list), PeriodParams(from, to) + OpenDayLines(open),
-                 PeriodBody(app, list, from, to, open.isValid()));
+                 PeriodBody(app, list, from, to, open.isValid(), source));
 }
 
 QStringList ItemDayListText(AppContext& app, const QDate& day, int shift) {

@@ -2,8 +2,8 @@
 
 #include "core/DaySummary.h"
 #include "core/Format.h"
-#include "core/UnitOfWork.h"
 #include "core/SqlHelpers.h"
+#include "core/UnitOfWork.h"
 #include "print/Printer.h"
 #include "print/PrinterCsv.h"
 
