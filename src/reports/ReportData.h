@@ -64,6 +64,11 @@ QString ShiftText(int shift);
 // "+ nyitott nap yyyy.mm.dd" and "kifizetett tételei"; none for an invalid day.
 QStringList OpenDayLines(const QDate& day);
 
+// The header lines of a list that reads only the closed days' lines while
+// the open day lies in its period: "Nincs benne a nyitott" and
+// "nap (yyyy.mm.dd)"; none for an invalid day.
+QStringList OpenDayLeftOutLines(const QDate& day);
+
 // Amounts of the text lists: "######0" right-aligned to width.
 QString TextAmount(const QVariant& v, int width,
                    const QString& pattern = QStringLiteral("######0"));

@@ -403,7 +403,10 @@ QStringList StornoListText(AppContext& app, const QDate& from, const QDate& to) 
             day.push_back(std::move(line));
         });
     flush();
-    return Frame(app, lit("Stornózott sorok"), PeriodParams(from, to), body);
+    // The open day's deleted lines join the history at the day close.
+    return Frame(app, lit("Stornózott sorok"),
+                 PeriodParams(from, to) + OpenDayLeftOutLines(OpenDayInPeriod(app.db, from, to)),
+                 body);
 }
 
 QStringList ChargesNowText(AppContext& app, ChargeKind kind) {
@@ -473,7 +476,9 @@ QStringList ServicePeriodText(AppContext& app, const QDate& from, const QDate& t
          << Total(ChargeTotalLabel(ChargeKind::Service), total, w.w - 20,
                   QStringLiteral("#########0"));
     return Frame(app, lit("Szervízdíjak összesítése időszakra"),
-                 PeriodParams(from, to, QStringLiteral("yyyy.mmmm.dd")), body);
+                 PeriodParams(from, to, QStringLiteral("yyyy.mmmm.dd")) +
+                     OpenDayLeftOutLines(OpenDayInPeriod(app.db, from, to)),
+                 body);
 }
 
 bool RunTurnoverList(AppContext& app, const QString& action) {

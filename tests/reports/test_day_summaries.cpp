@@ -113,6 +113,10 @@ TEST_F(DaySummaries, TheOpenDaysSettledLinesCountAndTheHeaderSaysSo) {
     EXPECT_EQ(today.last(), U("Össz bevétel") + TextAmount(openPaid, 28));
     // A period without the open day has no such lines.
     EXPECT_EQ(total(kFirst, kFirst)[1], QString());
+    // The lists of single lines read the closed days only, and say so.
+    EXPECT_EQ(ListBody(StornoListText(t.app, kFirst, kOpen), U("Stornózott sorok")).mid(1, 3),
+              QStringList({CenterText(U("Nincs benne a nyitott"), 40),
+                           CenterText(U("nap (2011.01.05)"), 40), QString()}));
 
     // Once the day is closed its lines are summed and nothing changes in the
     // list but the header.
