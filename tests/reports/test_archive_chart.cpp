@@ -202,6 +202,11 @@ TEST_F(Archive, Screenshot) {
         QTest::keyClick(w, Qt::Key_Escape);
     });
     ShowRevenueChart(t.app, kDay, kDay.addDays(1));
+    OnNextModal([&](QWidget* w) {
+        shot(w, "archive_open.png");
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    ShowTurnoverArchive(t.app, kDay.addDays(1), 1);
 }
 
 } // namespace
