@@ -160,7 +160,10 @@ TEST_F(Archive, RevenueChartSharesByCategoryOfPaidLinesOfThePeriod) {
     ShowRevenueChart(t.app, kDay, kDay);
     EXPECT_FALSE(QImage(dir.filePath("a.bmp")).isNull());
     EXPECT_FALSE(QImage(dir.filePath("a.png")).isNull());
-    EXPECT_TRUE(QFile(dir.filePath("a.pdf")).size() > 0);
+    // The page carries the legend and the labels as text.
+    const QString pdf = PdfText(dir.filePath("a.pdf"));
+    for (const char* text : {"17% ETEL", "83% ITAL", "ETEL", "ITAL"})
+        EXPECT_TRUE(pdf.contains(U(text))) << text << pdf.toStdString();
 }
 
 TEST_F(Archive, Screenshot) {
