@@ -455,7 +455,10 @@ TableActionResult SettleTableInCash(AppContext& app, const CashSettleRequest& re
                                           [&](AppContext& a, const SettlementResult& inUnit) {
                                               TableActionResult r;
                                               r.ok = true;
-                                              r.billNo = inUnit.billNo;
+                                              // A table with nothing to bill is freed without a
+                                              // bill.
+                                              r.billNo =
+                                                  inUnit.groupTotals.empty() ? -1 : inUnit.billNo;
                                               r.total = inUnit.total;
                                               r.change = change;
                                               r.seq = seq = LastChangeSeq(a.db);
@@ -473,11 +476,11 @@ TableActionResult SettleTableInCash(AppContext& app, const CashSettleRequest& re
     }
     TableActionResult r;
     r.ok = true;
-    r.billNo = s.billNo;
+    r.billNo = s.groupTotals.empty() ? -1 : s.billNo;
     r.total = s.total;
     r.change = change;
     r.seq = seq;
-    if (s.total == 0 && s.groupTotals.empty()) {
+    if (s.groupTotals.empty()) {
         r.print = {false, kNothingToPrint};
     } else if (!s.printed) {
         r.print = {false, QStringLiteral("A számla nem lett kinyomtatva; a fizetés rögzítve, a "
