@@ -270,11 +270,13 @@ TableActionResult SendOrderDraft(AppContext& app, const OrderDraft& draft) {
         return r;
     try {
         const int unsent = SendKitchenRun(app, run);
+        // The print and the question about the ticket told the user why.
         if (unsent > 0)
             r.print = {false,
                        QStringLiteral("A konyhai blokk nem lett kinyomtatva: %1 tétel küldetlen "
                                       "maradt, a következő küldéssel megy.")
-                           .arg(unsent)};
+                           .arg(unsent),
+                       true};
         r.seq = std::max(r.seq, LastChangeSeq(app.db));
     } catch (const DbError& e) {
         // The order is booked; its run waits for the next send or start.
@@ -353,16 +355,20 @@ TableActionResult ApplyStorno(AppContext& app, const StornoRequest& request) {
     });
     if (!r.ok || r.repeated || !kitchenHadIt)
         return r;
-    bool printed = false;
     try {
-        printed = PrintStornoTicket(app, request.line, asztal);
-    } catch (const DbError&) {
+        // A ticket that did not print was told by the print itself.
+        if (!PrintStornoTicket(app, request.line, asztal))
+            r.print = {false,
+                       QStringLiteral("A STORNÓ blokk nem lett kinyomtatva: szóljon a konyhának, "
+                                      "hogy a tételt ne készítse el."),
+                       true};
+    } catch (const DbError& e) {
+        r.print = {false,
+                   QStringLiteral("A STORNÓ blokk nem lett kinyomtatva: szóljon a konyhának, "
+                                  "hogy a tételt ne készítse el.\r\n") +
+                       e.message()};
     }
-    if (!printed) {
-        r.print = {false, QStringLiteral("A STORNÓ blokk nem lett kinyomtatva: szóljon a "
-                                         "konyhának, hogy a tételt ne készítse el.")};
-        StorePrintReport(app, request.opId, r.print);
-    }
+    StorePrintReport(app, request.opId, r.print);
     return r;
 }
 
