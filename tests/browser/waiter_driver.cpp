@@ -1,0 +1,227 @@
+// The till side of the waiter browser test, the waiter screenshots and the
+// waiter load benchmark: makes a store with a small restaurant (a new
+// database on the test server when ZO_TEST_ENGINE=pg) and then obeys one
+// command a line on standard input, answering each with one JSON line:
+//   pair               → {"code": pairing code of a waiter's device}
+//   board T            → {"foglalt": bool, "osszeg": open total, "pincer": waiter's name}
+//                        (table T as the till's floor plan shows it)
+//   lines T            → {"lines": [{"id", "cikk", "db", "ar", "megj", "nyomtatva"}]}
+//                        (the open, not deleted order lines of table T)
+//   order T ITEM QTY   → {"run": key} (the till orders and sends, through the flows)
+//   check              → the whole store after a load run: {"lines", "qty", "runs",
+//                        "open", "bills": [numbers], "paid": sum, "cassa_rows",
+//                        "cassa": sum, "chain_breaks"}
+//   quit
+// The first line it writes is {"store": location}.
+//
+// The restaurant: waiters 1 "Kati" (PIN 1234) and 2 "Bence" (PIN 5678);
+// tables 1..N ("Asztal n", five in a row on the floor plan); items
+//   1 "Gulyásleves" 1200 (ETEL, printer 1)   2 "Húsleves" 990 (ETEL, printer 1)
+//   3 "Túrós rétes" 650 (DESZ, printer 2)    4 "Somlói galuska" 890 (DESZ, printer 2)
+//   5 "Limonádé" 600 (ITAL, no ticket)      6 "Napi ajánlat" (NAPI, price asked, printer 1)
+// and the storno reasons 1 "Téves rögzítés", 2 "Vendég visszamondta".
+#include "KitchenSeed.h"
+#include "ScriptedDialogs.h"
+#include "TestEngine.h"
+#include "core/AppContext.h"
+#include "core/DataFolder.h"
+#include "core/Database.h"
+#include "core/DbError.h"
+#include "core/Secrets.h"
+#include "core/StoreValues.h"
+#include "core/UnitOfWork.h"
+#include "service/Devices.h"
+#include "service/FloorPlan.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace {
+
+void Say(const QJsonObject& o) {
+    std::printf("%s\n", QJsonDocument(o).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+}
+
+struct SeedItem {
+    const char* name;
+    double price;
+    const char* category;
+    const char* printer;
+    const char* askPrice;
+};
+
+const SeedItem kItems[] = {
+    {"Gulyásleves", 1200, "ETEL", "1", "N"},  {"Húsleves", 990, "ETEL", "1", "N"},
+    {"Túrós rétes", 650, "DESZ", "2", "N"},   {"Somlói galuska", 890, "DESZ", "2", "N"},
+    {"Limonádé", 600, "ITAL", "0", "N"},      {"Napi ajánlat", 0, "NAPI", "1", "I"},
+};
+
+void SeedRestaurant(Database& db, int tables) {
+    UnitOfWork uow(db);
+    const QByteArray key = StorePinKey(db);
+    const std::pair<const char*, const char*> waiters[] = {{"Kati", "1234"}, {"Bence", "5678"}};
+    int n = 0;
+    for (const auto& [name, pin] : waiters)
+        db.exec(QStringLiteral(
+                    "INSERT INTO pincer (pincer, pincer_nev, pinlenyomat) VALUES (?, ?, ?);"),
+                {++n, QString::fromUtf8(name), PinDigest(key, QString::fromLatin1(pin))});
+    for (int t = 1; t <= tables; ++t)
+        db.exec(QStringLiteral("INSERT INTO asztal (asztal, asztal_nev, pincer, foglalt, "
+                               "kiszallitas, szoba, mostfizet, l, t, w, h, torolve) VALUES "
+                               "(?, ?, 0, 'N', 'N', 'N', 'N', ?, ?, 90, 64, 'N');"),
+                {t, QStringLiteral("Asztal %1").arg(t), 16 + (t - 1) % 5 * 110,
+                 16 + (t - 1) / 5 * 84});
+    n = 0;
+    for (const SeedItem& i : kItems) {
+        ++n;
+        db.exec(QStringLiteral(
+                    "INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, ar, torolve, port1, "
+                    "port2, port3, port4, kategoria, kellar, vankedv, vanszerviz, afakulcs) "
+                    "VALUES (?, ?, ?, ?, 'N', ?, '0', '0', '0', ?, ?, 'I', 'I', 27);"),
+                {n, QString::number(100 + n), QString::fromUtf8(i.name), i.price,
+                 QString::fromLatin1(i.printer), QString::fromLatin1(i.category),
+                 QString::fromLatin1(i.askPrice)});
+    }
+    db.exec(QStringLiteral("INSERT INTO storno (storno, storno_nev) VALUES "
+                           "(1, 'Téves rögzítés'), (2, 'Vendég visszamondta');"));
+    uow.commit();
+}
+
+QJsonObject Board(AppContext& app, int table) {
+    for (const FloorTable& t : LoadFloorPlan(app.db))
+        if (t.board.asztal == table)
+            return {{"foglalt", t.board.foglalt},
+                    {"osszeg", t.openTotal},
+                    {"pincer", t.board.pincerNev}};
+    throw DbError(QStringLiteral("no such table"));
+}
+
+QJsonObject Lines(Database& db, int table) {
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT rendelesazon, cikkazon, db, ar, megjegyzes, nyomtatva FROM "
+                       "rendelma WHERE asztal = ? AND fizetve = 'N' AND torolve = 'N' "
+                       "ORDER BY rendelesazon;"),
+        {table});
+    QJsonArray lines;
+    while (q.next())
+        lines.append(QJsonObject{{"id", q.value(0).toInt()},
+                                 {"cikk", q.value(1).toInt()},
+                                 {"db", q.value(2).toInt()},
+                                 {"ar", q.value(3).toDouble()},
+                                 {"megj", q.value(4).toString()},
+                                 {"nyomtatva", q.value(5).toString() == QLatin1String("I")}});
+    return {{"lines", lines}};
+}
+
+// The store after a load run, for the benchmark's checks.
+QJsonObject Check(Database& db) {
+    QJsonObject out;
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT COUNT(*), COALESCE(SUM(db), 0), "
+        "COALESCE(SUM(CASE WHEN fizetve = 'N' THEN 1 ELSE 0 END), 0), "
+        "COALESCE(SUM(CASE WHEN fizetve = 'I' THEN db * ar ELSE 0 END), 0) "
+        "FROM rendelma WHERE torolve = 'N';"));
+    q.next();
+    out["lines"] = q.value(0).toInt();
+    out["qty"] = q.value(1).toInt();
+    out["open"] = q.value(2).toInt();
+    out["paid"] = q.value(3).toDouble();
+    q = db.exec(QStringLiteral("SELECT COUNT(*) FROM konyhakor;"));
+    q.next();
+    out["runs"] = q.value(0).toInt();
+    QJsonArray bills;
+    q = db.exec(QStringLiteral("SELECT DISTINCT rendeles FROM rendelma WHERE fizetve = 'I' "
+                               "ORDER BY rendeles;"));
+    while (q.next())
+        bills.append(q.value(0).toInt());
+    out["bills"] = bills;
+    q = db.exec(QStringLiteral("SELECT nyito, osszeg, zaro FROM cassa ORDER BY cassa;"));
+    double previous = 0, total = 0;
+    int rows = 0, breaks = 0;
+    while (q.next()) {
+        const double open = q.value(0).toDouble(), amount = q.value(1).toDouble(),
+                     close = q.value(2).toDouble();
+        if (qAbs(open - previous) > 0.005 || qAbs(close - (open + amount)) > 0.005)
+            ++breaks;
+        previous = close;
+        total += amount;
+        ++rows;
+    }
+    out["cassa_rows"] = rows;
+    out["cassa"] = total;
+    out["chain_breaks"] = breaks;
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication qapp(argc, argv);
+    const int tables = argc > 1 ? std::atoi(argv[1]) : 12;
+    QTemporaryDir dir;
+    std::unique_ptr<TestServerDatabase> server;
+    QString store = QDir(dir.path()).filePath(QStringLiteral("Data"));
+    try {
+        if (TestOnServer()) {
+            server = std::make_unique<TestServerDatabase>(true);
+            store = server->uri();
+        } else {
+            CreateDataFolder(store);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "no store: %s\n", e.what());
+        return 1;
+    }
+    Database db;
+    ScriptedDialogs ui;
+    AppContext app(db, ui);
+    app.beall.utvonal = store;
+    try {
+        OpenDataFolder(db, store);
+        SeedRestaurant(db, tables);
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    Say({{"store", store}});
+
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const QStringList w =
+            QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (w.isEmpty())
+            continue;
+        try {
+            if (w[0] == QLatin1String("quit"))
+                break;
+            if (w[0] == QLatin1String("pair")) {
+                Say({{"code", NewPairingCode(app, kDeviceWaiter, 0,
+                                             QStringLiteral("http://127.0.0.1"))
+                                  .code}});
+            } else if (w[0] == QLatin1String("board") && w.size() == 2) {
+                Say(Board(app, w[1].toInt()));
+            } else if (w[0] == QLatin1String("lines") && w.size() == 2) {
+                Say(Lines(db, w[1].toInt()));
+            } else if (w[0] == QLatin1String("order") && w.size() == 4) {
+                Say({{"run", OrderAndSend(app, w[1].toInt(), w[2].toInt(), w[3].toInt())}});
+            } else if (w[0] == QLatin1String("check")) {
+                Say(Check(db));
+            } else {
+                Say({{"error", QStringLiteral("unknown command")}});
+            }
+        } catch (const DbError& e) {
+            Say({{"error", e.message()}});
+        }
+    }
+    return 0;
+}
