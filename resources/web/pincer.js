@@ -324,8 +324,8 @@ function renderPlan() {
     b.style.height = `${bh}px`;
     b.append(badge(t.nev, "nev"));
     if (t.osszeg) b.append(badge(forint(t.osszeg), "osszeg"));
-    if (bh >= 80) b.append(badge(tableInfo(t), "also"));
-    if (t.kesz > 0) b.append(badge(`${t.kesz} kész`, "kesz"));
+    if (bh >= 70 && tableInfo(t)) b.append(badge(tableInfo(t), "also"));
+    if (t.kesz > 0) b.append(badge(`${t.kesz} ✓`, "kesz"));
     const drafts = draftCount(t.id);
     if (drafts) b.append(badge(`${drafts} új`, "uj"));
     b.title = `${t.nev}: ${STATES[t.allapot] || t.allapot}` +

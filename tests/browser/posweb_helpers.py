@@ -89,8 +89,9 @@ class Posweb:
             self.proc.wait()
 
 
-def browser(width, height):
-    """Headless Chromium of the given window size with a fresh profile."""
+def browser(width, height, mobile=False):
+    """Headless Chromium of the given window size with a fresh profile; with
+    mobile, a touch screen of exactly that size."""
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
 
@@ -105,8 +106,9 @@ def browser(width, height):
                  f"--window-size={width},{height}"):
         options.add_argument(flag)
     page = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-    if width < 900:
-        # Headless windows keep a minimum width; the phone's size is emulated.
+    if mobile:
+        # The window's size includes what a headless window keeps for itself
+        # and has a minimum width: a phone's or tablet's screen is emulated.
         page.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": 1, "mobile": True})
         page.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True})
