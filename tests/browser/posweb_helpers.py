@@ -188,10 +188,11 @@ class CuttingProxy:
 
     def __init__(self, upstream_port):
         self.upstream_port = upstream_port
-        self.drop_reply = None  # a regex of paths whose next reply is dropped
+        self.drop_path = None  # a regex of paths whose replies are dropped
+        self.drop_left = 0  # how many more (-1: until told otherwise)
         self.dropped = []
         self.down = False
-        self.forwarded = []
+        self.bodies = []  # (path, request body) of every forwarded POST
         proxy = self
 
         class Handler(socketserver.BaseRequestHandler):
@@ -205,6 +206,14 @@ class CuttingProxy:
         self.server = Server(("127.0.0.1", 0), Handler)
         self.port = self.server.server_address[1]
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def drop(self, path_regex, count=1):
+        """Drops the replies of the next count requests whose path matches
+        (-1: every one until stop_dropping)."""
+        self.drop_path, self.drop_left = path_regex, count
+
+    def stop_dropping(self):
+        self.drop_path, self.drop_left = None, 0
 
     @property
     def base(self):
@@ -234,34 +243,34 @@ class CuttingProxy:
 
     def _serve(self, client):
         try:
-            while True:
-                if self.down:
-                    return
-                header, body = self._read_message(client)
-                if header is None:
-                    return
-                lines = header.split(b"\r\n")
-                path = lines[0].split(b" ")[1].decode()
-                kept = [ln for ln in lines[1:]
-                        if not re.match(rb"(?i)(origin|host|connection):", ln)]
-                origin = f"http://127.0.0.1:{self.upstream_port}".encode()
-                out = b"\r\n".join([lines[0], b"Host: " + origin[7:], b"Origin: " + origin,
-                                    b"Connection: close", *kept]) + b"\r\n\r\n" + body
-                with socket.create_connection(("127.0.0.1", self.upstream_port)) as up:
-                    up.sendall(out)
-                    rheader, rbody = self._read_message(up)
-                if rheader is None or self.down:
-                    return
-                self.forwarded.append(path)
-                if self.drop_reply and re.search(self.drop_reply, path):
-                    # posweb has done the work; the page never hears of it.
-                    self.drop_reply = None
-                    self.dropped.append(path)
-                    return
-                rlines = [ln for ln in rheader.split(b"\r\n")
-                          if not re.match(rb"(?i)connection:", ln)]
-                client.sendall(b"\r\n".join(rlines) + b"\r\nConnection: close\r\n\r\n" + rbody)
+            if self.down:
                 return
+            header, body = self._read_message(client)
+            if header is None:
+                return
+            lines = header.split(b"\r\n")
+            path = lines[0].split(b" ")[1].decode()
+            if lines[0].startswith(b"POST"):
+                self.bodies.append((path, json.loads(body) if body else None))
+            kept = [ln for ln in lines[1:]
+                    if not re.match(rb"(?i)(origin|host|connection):", ln)]
+            origin = f"http://127.0.0.1:{self.upstream_port}".encode()
+            out = b"\r\n".join([lines[0], b"Host: " + origin[7:], b"Origin: " + origin,
+                                b"Connection: close", *kept]) + b"\r\n\r\n" + body
+            with socket.create_connection(("127.0.0.1", self.upstream_port)) as up:
+                up.sendall(out)
+                rheader, rbody = self._read_message(up)
+            if rheader is None or self.down:
+                return
+            if self.drop_path and self.drop_left != 0 and re.search(self.drop_path, path):
+                # posweb has done the work; the page never hears of it.
+                self.drop_left -= 1
+                self.dropped.append(path)
+                return
+            rlines = [ln for ln in rheader.split(b"\r\n")
+                      if not re.match(rb"(?i)connection:", ln)]
+            client.sendall(b"\r\n".join(rlines) + b"\r\nConnection: close\r\n\r\n" + rbody)
+            return
         except OSError:
             return
         finally:
