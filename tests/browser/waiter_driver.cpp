@@ -7,7 +7,10 @@
 //                        (table T as the till's floor plan shows it)
 //   lines T            → {"lines": [{"id", "cikk", "db", "ar", "megj", "nyomtatva"}]}
 //                        (the open, not deleted order lines of table T)
-//   order T ITEM QTY   → {"run": key} (the till orders and sends, through the flows)
+//   order T ITEM QTY   → {"run": key} (the till seats the table, orders and sends,
+//                        through the flows)
+//   ready T            → {"bumped": n} (the kitchen station makes every sent line of T)
+//   storno-password P  → {} (the till's storno password becomes P)
 //   check              → the whole store after a load run: {"lines", "qty", "runs",
 //                        "open", "bills": [numbers], "paid": sum, "cassa_rows",
 //                        "cassa": sum, "chain_breaks"}
@@ -19,7 +22,8 @@
 //   1 "Gulyásleves" 1200 (ETEL, printer 1)   2 "Húsleves" 990 (ETEL, printer 1)
 //   3 "Túrós rétes" 650 (DESZ, printer 2)    4 "Somlói galuska" 890 (DESZ, printer 2)
 //   5 "Limonádé" 600 (ITAL, no ticket)      6 "Napi ajánlat" (NAPI, price asked, printer 1)
-// and the storno reasons 1 "Téves rögzítés", 2 "Vendég visszamondta".
+// the storno reasons 1 "Téves rögzítés", 2 "Vendég visszamondta", and the
+// kitchen station "Konyha" showing printers 1 and 2 (the paper tickets print).
 #include "KitchenSeed.h"
 #include "ScriptedDialogs.h"
 #include "TestEngine.h"
@@ -32,6 +36,8 @@
 #include "core/UnitOfWork.h"
 #include "service/Devices.h"
 #include "service/FloorPlan.h"
+#include "service/KitchenFlow.h"
+#include "service/Settlement.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -95,6 +101,31 @@ void SeedRestaurant(Database& db, int tables) {
     db.exec(QStringLiteral("INSERT INTO storno (storno, storno_nev) VALUES "
                            "(1, 'Téves rögzítés'), (2, 'Vendég visszamondta');"));
     uow.commit();
+}
+
+int SeedStation(AppContext& app) {
+    KitchenStation st;
+    st.name = QStringLiteral("Konyha");
+    st.printers = {1, 2};
+    const KitchenResult r = SaveStation(app, st);
+    if (!r.ok)
+        throw DbError(r.message);
+    return r.id;
+}
+
+int BumpTable(AppContext& app, int station, int table) {
+    QList<int> open;
+    for (const KitchenCard& c : StationCards(app.db, station))
+        if (c.tableId == table)
+            for (const KitchenCardLine& l : c.lines)
+                if (l.state == KitchenCardLine::Sent)
+                    open << l.lineId;
+    if (!open.isEmpty()) {
+        const KitchenResult r = BumpLines(app, station, open, {});
+        if (!r.ok)
+            throw DbError(r.message);
+    }
+    return int(open.size());
 }
 
 QJsonObject Board(AppContext& app, int table) {
@@ -186,9 +217,11 @@ int main(int argc, char* argv[]) {
     ScriptedDialogs ui;
     AppContext app(db, ui);
     app.beall.utvonal = store;
+    int station = 0;
     try {
         OpenDataFolder(db, store);
         SeedRestaurant(db, tables);
+        station = SeedStation(app);
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
@@ -213,7 +246,14 @@ int main(int argc, char* argv[]) {
             } else if (w[0] == QLatin1String("lines") && w.size() == 2) {
                 Say(Lines(db, w[1].toInt()));
             } else if (w[0] == QLatin1String("order") && w.size() == 4) {
+                SeatGuests(app, w[1].toInt());
                 Say({{"run", OrderAndSend(app, w[1].toInt(), w[2].toInt(), w[3].toInt())}});
+            } else if (w[0] == QLatin1String("ready") && w.size() == 2) {
+                Say({{"bumped", BumpTable(app, station, w[1].toInt())}});
+            } else if (w[0] == QLatin1String("storno-password") && w.size() == 2) {
+                db.exec(QStringLiteral("UPDATE beallit SET stornojelszo = ?;"),
+                        {HashSecret(w[1])});
+                Say({});
             } else if (w[0] == QLatin1String("check")) {
                 Say(Check(db));
             } else {
