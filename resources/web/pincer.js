@@ -117,8 +117,12 @@ function askPin(note) {
   session = null;
   sessionStorage.removeItem(SESSION_KEY);
   closeDialog();
-  pin = "";
+  closePicker();
   el("pinsugo").textContent = note || "Adja meg a PIN kódját.";
+  // Several calls may learn at once that the session is gone: a PIN being
+  // typed stays.
+  if (!el("belepes").classList.contains("hidden")) return;
+  pin = "";
   el("pinhiba").textContent = "";
   renderPin();
   el("munka").classList.add("hidden");
