@@ -79,6 +79,7 @@ def main():
     web = Posweb(os.path.join(build, "posweb"), till.store)
     try:
         till.ask("pay-on-device")
+        till.ask(f"printers {web.settings_dir}")
         base = web.start()
         plans = [orders_of(d, per_device) for d in range(devices)]
         results = [{"latencies": [], "errors": [], "retries": 0} for _ in range(devices)]

@@ -37,6 +37,7 @@ def main():
     till = Driver(os.path.join(build, "tests", "zo_waiter_driver"), 14)
     web = Posweb(os.path.join(build, "posweb"), till.store)
     try:
+        till.ask(f"printers {web.settings_dir}")
         base = web.start()
         for table, item, qty in ORDERS:
             till.ask(f"order {table} {item} {qty}")

@@ -83,6 +83,15 @@ class Posweb:
         self.port = int(m.group(1))
         return f"http://127.0.0.1:{self.port}"
 
+    def printed(self):
+        """What the last print on the port FILE wrote (see the driver's
+        "printers"), as text; empty before the first."""
+        try:
+            with open(os.path.join(self.folder, "FILE"), "rb") as f:
+                return f.read().decode("cp852", errors="replace")
+        except FileNotFoundError:
+            return ""
+
     def kill(self):
         if self.proc and self.proc.poll() is None:
             self.proc.send_signal(signal.SIGKILL)

@@ -121,8 +121,9 @@ def order_round(till, web, base, width, height, table):
     got = sorted((line["cikk"], line["db"], line["megj"]) for line in lines)
     assert got == [(GULYAS, 2, ""), (RETES, 1, "forrón")], got
     assert all(line["nyomtatva"] for line in lines), lines
-    ticket = web.printed(2)
-    assert "rétes" in ticket.lower() and "forrón" in ticket, ticket
+    # Only printer 2 prints kitchen tickets on paper (printer 1 has a screen).
+    ticket = web.printed().lower()
+    assert "rétes" in ticket and "forrón" in ticket and "gulyás" not in ticket, ticket
     board = till.ask(f"board {table}")
     assert board["foglalt"] and board["osszeg"] == 2 * 1200 + 650 and board["pincer"] == "Kati", \
         board
@@ -192,6 +193,7 @@ def main():
     proxy = None
     page = None
     try:
+        till.ask(f"printers {web.settings_dir}")
         web.start()
         proxy = CuttingProxy(web.port)
         page = order_round(till, web, proxy.base, 390, 844, table=1)

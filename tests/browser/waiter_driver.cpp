@@ -11,6 +11,8 @@
 //                        through the flows)
 //   ready T            → {"bumped": n} (the kitchen station makes every sent line of T)
 //   storno-password P  → {} (the till's storno password becomes P)
+//   printers DIR       → {} (writes DIR/Nyomtato.csv: printers 1 and 2 print text on
+//                        the port FILE, the file "FILE" in the printing program's folder)
 //   check              → the whole store after a load run: {"lines", "qty", "runs",
 //                        "open", "bills": [numbers], "paid": sum, "cassa_rows",
 //                        "cassa": sum, "chain_breaks"}
@@ -23,7 +25,8 @@
 //   3 "Túrós rétes" 650 (DESZ, printer 2)    4 "Somlói galuska" 890 (DESZ, printer 2)
 //   5 "Limonádé" 600 (ITAL, no ticket)      6 "Napi ajánlat" (NAPI, price asked, printer 1)
 // the storno reasons 1 "Téves rögzítés", 2 "Vendég visszamondta", and the
-// kitchen station "Konyha" showing printers 1 and 2 (the paper tickets print).
+// kitchen station "Konyha" showing printer 1 without paper (its screen is the
+// ticket), so only printer 2 prints kitchen tickets on paper.
 #include "KitchenSeed.h"
 #include "ScriptedDialogs.h"
 #include "TestEngine.h"
@@ -34,6 +37,7 @@
 #include "core/Secrets.h"
 #include "core/StoreValues.h"
 #include "core/UnitOfWork.h"
+#include "print/PrinterCsv.h"
 #include "service/Devices.h"
 #include "service/FloorPlan.h"
 #include "service/KitchenFlow.h"
@@ -106,7 +110,8 @@ void SeedRestaurant(Database& db, int tables) {
 int SeedStation(AppContext& app) {
     KitchenStation st;
     st.name = QStringLiteral("Konyha");
-    st.printers = {1, 2};
+    st.printers = {1};
+    st.paper = false;
     const KitchenResult r = SaveStation(app, st);
     if (!r.ok)
         throw DbError(r.message);
@@ -253,6 +258,22 @@ int main(int argc, char* argv[]) {
             } else if (w[0] == QLatin1String("storno-password") && w.size() == 2) {
                 db.exec(QStringLiteral("UPDATE beallit SET stornojelszo = ?;"),
                         {HashSecret(w[1])});
+                Say({});
+            } else if (w[0] == QLatin1String("printers") && w.size() == 2) {
+                QList<TNyomtato> list;
+                for (int n : {1, 2}) {
+                    TNyomtato p;
+                    p.nyomtato = n;
+                    p.nyomtato_nev = QStringLiteral("FILE");
+                    p.nyomtipus = KindPort;
+                    p.kodlapkonv = CodePagePC852;
+                    p.szeles = 42;
+                    p.marka = BrandOther;
+                    p.hasBetumeret = false;
+                    SetDisplayNames(p);
+                    list << p;
+                }
+                WritePrinterFile(QDir(w[1]).filePath(QStringLiteral("Nyomtato.csv")), list);
                 Say({});
             } else if (w[0] == QLatin1String("check")) {
                 Say(Check(db));
