@@ -1026,6 +1026,11 @@ addEventListener("storage", (ev) => {
   renderFloor();
 });
 
+// The minutes since the first open line move on by themselves.
+setInterval(() => {
+  if (session && document.visibilityState === "visible") refreshFloor();
+}, 60000);
+
 document.addEventListener("visibilitychange", () => {
   if (document.visibilityState === "visible" && session) {
     refreshFloor();
