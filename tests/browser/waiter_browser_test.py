@@ -7,7 +7,8 @@ with its total. Then the reply of a send is lost after posweb booked it, and
 the page is reloaded while the answers keep getting lost: once they come
 through again the order is in the store exactly once, every try having
 carried the same op id. A session ended under the page asks the PIN and the
-kept draft goes out after it; a line the till adds appears by itself.
+kept draft goes out after it; a line the till adds appears by itself. A
+refused send keeps its lines in the draft; a storno asks the password.
 Run by ctest on both engines; the till is played by zo_waiter_driver."""
 import argparse
 import json
@@ -19,7 +20,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 from posweb_helpers import SKIP, CuttingProxy, Driver, Posweb, browser, pg_missing, wait_for
 
 PIN = "1234"
-GULYAS, RETES, SOMLOI = 1, 3, 4
+GULYAS, RETES, SOMLOI, LIMONADE = 1, 3, 4, 5
 
 
 def css(page, selector):
@@ -179,6 +180,38 @@ def expired_session(till, page, table):
     assert any("Húsleves" in t for t in open_lines(page))
 
 
+def refusal_and_storno(till, page, table):
+    """A send the server refuses (the item was deleted meanwhile): the message
+    is shown and the lines stay in the draft for the waiter to fix. Then a
+    storno: a wrong password is refused in the dialog, the right one with a
+    reason takes the line off."""
+    add_by_search(page, "limon", LIMONADE, phone=False)
+    till.ask(f"delete-item {LIMONADE}")
+    tap(page, "#kuldes")
+    WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "uzenet").is_displayed())
+    draft = stored_draft(page, table)
+    assert draft["kuldes"] is None and [line["cikk"] for line in draft["sorok"]] == [LIMONADE], \
+        draft
+    tap(page, "#uzenetok")
+    tap(page, "#vazlatsorok li.vazlatsor button.minusz")
+    WebDriverWait(page, 10).until(lambda p: stored_draft(p, table) is None)
+
+    till.ask("storno-password titok")
+    husleves = [b for b in css(page, "#nyitottsorok button.sor") if "Húsleves" in b.text]
+    husleves[0].click()
+    password = WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "stornojelszo"))
+    password.send_keys("rossz")
+    css(page, '#ablak input[name="stornook"]')[0].click()
+    tap(page, "#ablakgombok button.veszely")
+    WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "ablakhiba").text)
+    assert any(line["cikk"] == 2 for line in till.ask(f"lines {table}")["lines"])
+    password.send_keys("titok")
+    tap(page, "#ablakgombok button.veszely")
+    WebDriverWait(page, 10).until(lambda p: not p.find_element(By.ID, "ablak").is_displayed())
+    WebDriverWait(page, 10).until(lambda p: not any("Húsleves" in t for t in open_lines(p)))
+    assert not any(line["cikk"] == 2 for line in till.ask(f"lines {table}")["lines"])
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--driver", required=True)
@@ -201,6 +234,7 @@ def main():
         page = order_round(till, web, proxy.base, 1280, 800, table=2)
         lost_replies(till, proxy, page, table=2)
         expired_session(till, page, table=2)
+        refusal_and_storno(till, page, table=2)
         print("ok")
         return 0
     finally:

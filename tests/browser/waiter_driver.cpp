@@ -11,6 +11,7 @@
 //                        through the flows)
 //   ready T            → {"bumped": n} (the kitchen station makes every sent line of T)
 //   storno-password P  → {} (the till's storno password becomes P)
+//   delete-item N      → {} (the owner deletes item N)
 //   printers DIR       → {} (writes DIR/Nyomtato.csv: printers 1 and 2 print text on
 //                        the port FILE, the file "FILE" in the printing program's folder)
 //   check              → the whole store after a load run: {"lines", "qty", "runs",
@@ -258,6 +259,10 @@ int main(int argc, char* argv[]) {
             } else if (w[0] == QLatin1String("storno-password") && w.size() == 2) {
                 db.exec(QStringLiteral("UPDATE beallit SET stornojelszo = ?;"),
                         {HashSecret(w[1])});
+                Say({});
+            } else if (w[0] == QLatin1String("delete-item") && w.size() == 2) {
+                db.exec(QStringLiteral("UPDATE cikkszam SET torolve = 'I' WHERE cikkazon = ?;"),
+                        {w[1].toInt()});
                 Say({});
             } else if (w[0] == QLatin1String("printers") && w.size() == 2) {
                 QList<TNyomtato> list;
