@@ -162,11 +162,12 @@ def lost_replies(till, proxy, page, table):
 def expired_session(till, page, table):
     """The session ends under the page: the send asks the PIN, and the kept
     draft goes out after it. The till's line then appears by itself."""
+    add_by_search(page, "gulyas", GULYAS, phone=False)
+    # The session ends on the server; the very next thing the waiter does is "Küldés".
     page.execute_script("""
         return fetch('/api/pincer/kilepes', {method: 'POST', body: '{}',
-                     headers: {'Content-Type': 'application/json'}}).then(r => r.status)""")
-    add_by_search(page, "gulyas", GULYAS, phone=False)
-    tap(page, "#kuldes")
+                     headers: {'Content-Type': 'application/json'}})
+            .then(() => document.getElementById('kuldes').click())""")
     WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "belepes").is_displayed())
     assert stored_draft(page, table)["kuldes"]
     log_in(page)
