@@ -727,7 +727,8 @@ async function storno(l) {
   what.textContent = `${l.db}× ${l.nev} – ${forint(l.osszeg)}`;
   parts.push(what);
   let password = null;
-  if (list.jelszo !== false) {
+  // The password is asked only when the till has one (said at the login).
+  if ((list.jelszo ?? session?.stornojelszo) !== false) {
     password = document.createElement("input");
     password.type = "password";
     password.id = "stornojelszo";
