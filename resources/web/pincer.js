@@ -161,7 +161,7 @@ async function login() {
     enterWork();
     return;
   }
-  if (r.kind === "parositas") return unpaired();
+  // A 401 here is a wrong PIN (an unpaired device hears so in the message).
   if (r.kind === "lassit") {
     const wait = Number(r.body.varj) || 5;
     pinBlockedUntil = Date.now() + wait * 1000;
@@ -726,15 +726,16 @@ async function storno(l) {
   what.className = "sormegnevezes";
   what.textContent = `${l.db}× ${l.nev} – ${forint(l.osszeg)}`;
   parts.push(what);
-  let password = null;
-  // The password is asked only when the till has one (said at the login).
-  if ((list.jelszo ?? session?.stornojelszo) !== false) {
-    password = document.createElement("input");
-    password.type = "password";
-    password.id = "stornojelszo";
-    password.autocomplete = "off";
-    parts.push(fieldLabel("Sztornó jelszó", password));
-  }
+  // The password is asked only when the till has one (said at the login); a
+  // password set since then shows the field at the first refusal.
+  const password = document.createElement("input");
+  password.type = "password";
+  password.id = "stornojelszo";
+  password.autocomplete = "off";
+  const passwordField = fieldLabel("Sztornó jelszó", password);
+  const asked = (list.jelszo ?? session?.stornojelszo) !== false;
+  passwordField.classList.toggle("hidden", !asked);
+  parts.push(passwordField);
   const okok = list.okok || [];
   const reasonBox = document.createElement("fieldset");
   reasonBox.className = "okok";
@@ -759,19 +760,24 @@ async function storno(l) {
       const chosen = reasonBox.querySelector("input:checked");
       if (okok.length && !chosen) return "Válassza ki a sztornó okát.";
       const body = { sor: l.id };
-      if (password) body.jelszo = password.value;
+      if (!passwordField.classList.contains("hidden")) body.jelszo = password.value;
       if (chosen) body.ok = Number(chosen.value);
       const r = await operate(`/api/pincer/asztal/${table}/storno`, body);
       if (!usual(r)) return r.kind === "ismeretlen" ? refusal(r) : null;
       if (r.kind === "ok") return null;
-      if (password) password.value = "";
+      password.value = "";
+      if (r.status === 403 && passwordField.classList.contains("hidden")) {
+        passwordField.classList.remove("hidden");
+        if (session) session.stornojelszo = true;
+        password.focus();
+      }
       if (r.status === 409 || r.status === 404) {
         refreshTable();
         return { close: true, message: refusal(r) };
       }
       return refusal(r);
     },
-  }], password);
+  }], asked ? password : null);
   if (done) {
     toast("Sztornózva.");
     refreshTable();

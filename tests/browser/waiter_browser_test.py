@@ -59,7 +59,10 @@ def add_by_search(page, text, item, phone):
 
 
 def open_lines(page):
-    return [b.text for b in css(page, "#nyitottsorok button.sor")]
+    # Read in one go: the list is drawn anew whenever the table changes.
+    return page.execute_script("""
+        return [...document.querySelectorAll('#nyitottsorok button.sor')]
+            .map(b => b.innerText)""")
 
 
 def send_and_wait(page, table):
@@ -121,13 +124,12 @@ def order_round(till, web, base, width, height, table):
     lines = till.ask(f"lines {table}")["lines"]
     got = sorted((line["cikk"], line["db"], line["megj"]) for line in lines)
     assert got == [(GULYAS, 2, ""), (RETES, 1, "forrón")], got
-    assert all(line["nyomtatva"] for line in lines), lines
+    assert all(line["nyomtatva"] and line["pincer"] == 1 for line in lines), lines
     # Only printer 2 prints kitchen tickets on paper (printer 1 has a screen).
     ticket = web.printed().lower()
     assert "rétes" in ticket and "forrón" in ticket and "gulyás" not in ticket, ticket
     board = till.ask(f"board {table}")
-    assert board["foglalt"] and board["osszeg"] == 2 * 1200 + 650 and board["pincer"] == "Kati", \
-        board
+    assert board["foglalt"] and board["osszeg"] == 2 * 1200 + 650, board
     return page
 
 
@@ -197,14 +199,22 @@ def refusal_and_storno(till, page, table):
     tap(page, "#vazlatsorok li.vazlatsor button.minusz")
     WebDriverWait(page, 10).until(lambda p: stored_draft(p, table) is None)
 
+    # The password is set at the till after the waiter logged in: the first
+    # try without it is refused and the dialog then asks for it.
     till.ask("storno-password titok")
-    husleves = [b for b in css(page, "#nyitottsorok button.sor") if "Húsleves" in b.text]
-    husleves[0].click()
-    password = WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "stornojelszo"))
-    password.send_keys("rossz")
+    tap(page, "#nyitottsorok li:nth-child(%d) button.sor"
+        % (1 + next(i for i, t in enumerate(open_lines(page)) if "Húsleves" in t)))
+    WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "ablak").is_displayed())
     css(page, '#ablak input[name="stornook"]')[0].click()
     tap(page, "#ablakgombok button.veszely")
-    WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "ablakhiba").text)
+    password = page.find_element(By.ID, "stornojelszo")
+    WebDriverWait(page, 10).until(lambda p: password.is_displayed())
+    assert page.find_element(By.ID, "ablakhiba").text
+    password.send_keys("rossz")
+    tap(page, "#ablakgombok button.veszely")
+    # The refusal empties the field and names the password.
+    WebDriverWait(page, 10).until(lambda p: password.get_attribute("value") == "")
+    assert "jelszó" in page.find_element(By.ID, "ablakhiba").text
     assert any(line["cikk"] == 2 for line in till.ask(f"lines {table}")["lines"])
     password.send_keys("titok")
     tap(page, "#ablakgombok button.veszely")

@@ -5,12 +5,13 @@
 //   pair               → {"code": pairing code of a waiter's device}
 //   board T            → {"foglalt": bool, "osszeg": open total, "pincer": waiter's name}
 //                        (table T as the till's floor plan shows it)
-//   lines T            → {"lines": [{"id", "cikk", "db", "ar", "megj", "nyomtatva"}]}
+//   lines T            → {"lines": [{"id", "cikk", "db", "ar", "megj", "nyomtatva", "pincer"}]}
 //                        (the open, not deleted order lines of table T)
 //   order T ITEM QTY   → {"run": key} (the till seats the table, orders and sends,
 //                        through the flows)
 //   ready T            → {"bumped": n} (the kitchen station makes every sent line of T)
 //   storno-password P  → {} (the till's storno password becomes P)
+//   pay-on-device      → {} (the setting "Fizetés a pincér eszközén" is turned on)
 //   delete-item N      → {} (the owner deletes item N)
 //   printers DIR       → {} (writes DIR/Nyomtato.csv: printers 1 and 2 print text on
 //                        the port FILE, the file "FILE" in the printing program's folder)
@@ -20,7 +21,7 @@
 //   quit
 // The first line it writes is {"store": location}.
 //
-// The restaurant: waiters 1 "Kati" (PIN 1234) and 2 "Bence" (PIN 5678);
+// The restaurant, with today's first shift open: waiters 1 "Kati" (PIN 1234) and 2 "Bence" (PIN 5678);
 // tables 1..N ("Asztal n", five in a row on the floor plan); items
 //   1 "Gulyásleves" 1200 (ETEL, printer 1)   2 "Húsleves" 990 (ETEL, printer 1)
 //   3 "Túrós rétes" 650 (DESZ, printer 2)    4 "Somlói galuska" 890 (DESZ, printer 2)
@@ -31,6 +32,7 @@
 #include "KitchenSeed.h"
 #include "ScriptedDialogs.h"
 #include "TestEngine.h"
+#include "app/DbSettings.h"
 #include "core/AppContext.h"
 #include "core/DataFolder.h"
 #include "core/Database.h"
@@ -39,12 +41,14 @@
 #include "core/StoreValues.h"
 #include "core/UnitOfWork.h"
 #include "print/PrinterCsv.h"
+#include "service/DayCycle.h"
 #include "service/Devices.h"
 #include "service/FloorPlan.h"
 #include "service/KitchenFlow.h"
 #include "service/Settlement.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -145,7 +149,7 @@ QJsonObject Board(AppContext& app, int table) {
 
 QJsonObject Lines(Database& db, int table) {
     QSqlQuery q = db.exec(
-        QStringLiteral("SELECT rendelesazon, cikkazon, db, ar, megjegyzes, nyomtatva FROM "
+        QStringLiteral("SELECT rendelesazon, cikkazon, db, ar, megjegyzes, nyomtatva, pincer FROM "
                        "rendelma WHERE asztal = ? AND fizetve = 'N' AND torolve = 'N' "
                        "ORDER BY rendelesazon;"),
         {table});
@@ -156,7 +160,8 @@ QJsonObject Lines(Database& db, int table) {
                                  {"db", q.value(2).toInt()},
                                  {"ar", q.value(3).toDouble()},
                                  {"megj", q.value(4).toString()},
-                                 {"nyomtatva", q.value(5).toString() == QLatin1String("I")}});
+                                 {"nyomtatva", q.value(5).toString() == QLatin1String("I")},
+                                 {"pincer", q.value(6).toInt()}});
     return {{"lines", lines}};
 }
 
@@ -228,6 +233,7 @@ int main(int argc, char* argv[]) {
         OpenDataFolder(db, store);
         SeedRestaurant(db, tables);
         station = SeedStation(app);
+        OpenDayShift(app, 1, QDate::currentDate());
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
@@ -259,6 +265,11 @@ int main(int argc, char* argv[]) {
             } else if (w[0] == QLatin1String("storno-password") && w.size() == 2) {
                 db.exec(QStringLiteral("UPDATE beallit SET stornojelszo = ?;"),
                         {HashSecret(w[1])});
+                Say({});
+            } else if (w[0] == QLatin1String("pay-on-device")) {
+                WaiterDeviceSettings settings = ReadWaiterDeviceSettings(db);
+                settings.payOnDevice = true;
+                WriteWaiterDeviceSettings(db, settings);
                 Say({});
             } else if (w[0] == QLatin1String("delete-item") && w.size() == 2) {
                 db.exec(QStringLiteral("UPDATE cikkszam SET torolve = 'I' WHERE cikkazon = ?;"),
