@@ -9,10 +9,15 @@ is there once (none lost, none doubled), every order run booked once, the
 bill numbers unique and without gaps, one cash movement per bill with the
 chain of balances unbroken and the cash equal to what was billed.
 
+Between two orders a device waits a random pause, on average PAUSE_MS (a
+waiter walks between tables; ZO_WAITER_PAUSE_MS, default 1000, so twenty
+devices offer about twenty orders a second); 0 sends back to back, which
+measures the queue in front of the single writer rather than a send.
+
 Prints one JSON line for the engine chosen by ZO_TEST_ENGINE (pg: a new
 database on the test server in ZO_TEST_PG_URI): p50/p95/max send latency
-(goal: p95 <= 50 ms), retries, and the checks; exits 1 when a check fails.
-Usage: waiter_load.py BUILD_DIR [DEVICES] [ORDERS]"""
+(goal: p95 <= 50 ms), the orders per second, retries, and the checks; exits
+1 when a check fails. Usage: waiter_load.py BUILD_DIR [DEVICES] [ORDERS]"""
 import json
 import os
 import random
@@ -47,12 +52,15 @@ def orders_of(device, count):
     return out
 
 
-def run_device(device, base, code, orders, start, result):
+def run_device(device, base, code, orders, pause_ms, start, result):
     d = Device(base)
     d.pair(code, f"Telefon {device + 1}")
     d.login(PINS[device % len(PINS)])
+    rnd = random.Random(1000 + device)
     start.wait()
     for i, (table, lines) in enumerate(orders):
+        if pause_ms:
+            time.sleep(rnd.uniform(0, 2 * pause_ms) / 1000)
         body = {"op": f"terheles-{device}-{i}", "sorok": lines}
         status, answer = 0, {"hiba": "no answer after 20 tries"}
         for _ in range(20):
@@ -74,6 +82,7 @@ def main():
     build = sys.argv[1]
     devices = int(sys.argv[2]) if len(sys.argv) > 2 else 20
     per_device = int(sys.argv[3]) if len(sys.argv) > 3 else 50
+    pause_ms = int(os.environ.get("ZO_WAITER_PAUSE_MS", "1000"))
     engine = "pg" if os.environ.get("ZO_TEST_ENGINE") == "pg" else "sqlite"
     till = Driver(os.path.join(build, "tests", "zo_waiter_driver"), TABLES)
     web = Posweb(os.path.join(build, "posweb"), till.store)
@@ -88,7 +97,7 @@ def main():
         for d in range(devices):
             code = till.ask("pair")["code"]
             t = threading.Thread(target=run_device,
-                                 args=(d, base, code, plans[d], start, results[d]))
+                                 args=(d, base, code, plans[d], pause_ms, start, results[d]))
             t.start()
             threads.append(t)
         start.wait()
@@ -132,7 +141,8 @@ def main():
         }
         result = {
             "engine": engine, "devices": devices, "orders": devices * per_device,
-            "lines": sent_lines, "seconds": round(elapsed, 1),
+            "lines": sent_lines, "pause_ms": pause_ms, "seconds": round(elapsed, 1),
+            "orders_per_s": round(devices * per_device / elapsed, 1),
             "p50_ms": round(statistics.median(latencies), 1),
             "p95_ms": round(percentile(latencies, 95), 1),
             "max_ms": round(max(latencies), 1),

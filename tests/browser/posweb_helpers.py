@@ -59,7 +59,7 @@ class Posweb:
     settings file of its own pointing at the store, run in its own folder."""
 
     def __init__(self, path, store):
-        self.path = path
+        self.path = os.path.abspath(path)
         self.common = tempfile.TemporaryDirectory()
         self.folder = self.common.name
         os.makedirs(os.path.join(self.common.name, "ZelmoOne"))
