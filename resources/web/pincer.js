@@ -262,7 +262,7 @@ async function refreshFloor() {
 function tableInfo(t) {
   const parts = [];
   if (t.pincer) parts.push(t.pincer);
-  if (t.perc !== null && t.perc !== undefined) parts.push(`${t.perc} perce`);
+  if (t.perc !== null && t.perc !== undefined) parts.push(t.perc > 0 ? `${t.perc} perce` : "most");
   return parts.join(" · ");
 }
 
@@ -312,7 +312,7 @@ function renderPlan() {
   }
   const w = floor.terkep?.szel || 1;
   const h = floor.terkep?.mag || 1;
-  const pad = 8;
+  const pad = 14; // room for the badges over the top tiles' edges
   const scale = Math.min((box.clientWidth - 2 * pad) / w, (box.clientHeight - 2 * pad) / h);
   box.replaceChildren(...floor.asztalok.map((t) => {
     const b = document.createElement("button");
@@ -326,9 +326,12 @@ function renderPlan() {
     b.style.top = `${pad + p.t * scale}px`;
     b.style.width = `${bw}px`;
     b.style.height = `${bh}px`;
-    b.append(badge(t.nev, "nev"));
-    if (t.osszeg) b.append(badge(forint(t.osszeg), "osszeg"));
-    if (bh >= 70 && tableInfo(t)) b.append(badge(tableInfo(t), "also"));
+    const inner = document.createElement("span");
+    inner.className = "belso";
+    inner.append(badge(t.nev, "nev"));
+    if (t.osszeg) inner.append(badge(forint(t.osszeg), "osszeg"));
+    if (bh >= 70 && tableInfo(t)) inner.append(badge(tableInfo(t), "also"));
+    b.append(inner);
     if (t.kesz > 0) b.append(badge(`${t.kesz} ✓`, "kesz"));
     const drafts = draftCount(t.id);
     if (drafts) b.append(badge(`${drafts} új`, "uj"));
@@ -648,6 +651,9 @@ function renderItems(emptyText) {
     el("cikkures").classList.toggle("hidden", !emptyText);
   }
   const d = table ? loadDraft(table) : { sorok: [] };
+  const count = d.sorok.reduce((a, l) => a + l.db, 0);
+  el("valasztokesz").textContent = count ? `Kész (${count})` : "Kész";
+  el("valasztocim").textContent = table ? `${tableName()}: tételek hozzáadása` : "";
   el("cikkek").replaceChildren(...items.map((item) => {
     const li = document.createElement("li");
     const b = document.createElement("button");
