@@ -71,6 +71,8 @@ QJsonObject ResultJson(const QString& kind, const TableActionResult& r) {
             lines.append(l);
         o.insert(QStringLiteral("sorok"), lines);
     }
+    if (r.run)
+        o.insert(QStringLiteral("kor"), r.run);
     if (r.target)
         o.insert(QStringLiteral("cel"), r.target);
     if (r.billNo >= 0) {
@@ -105,6 +107,7 @@ std::optional<TableActionResult> StoredResult(Database& db, const QString& opId,
     for (const QJsonValue& v : o.value(QStringLiteral("sorok")).toArray())
         r.lines << v.toInt();
     r.target = o.value(QStringLiteral("cel")).toInt();
+    r.run = o.value(QStringLiteral("kor")).toInteger();
     if (o.contains(QStringLiteral("szamla"))) {
         r.billNo = o.value(QStringLiteral("szamla")).toInt();
         r.total = o.value(QStringLiteral("osszeg")).toDouble();
@@ -252,6 +255,7 @@ TableActionResult BookOrderDraft(AppContext& app, const OrderDraft& draft, Kitch
         r.lines << app.db.value(QStringLiteral("SELECT MAX(rendelesazon) FROM rendelma;")).toInt();
     }
     run = TakeKitchenRun(app, draft.table);
+    r.run = run.runId;
     r.seq = LastChangeSeq(app.db);
     StoreResult(app, draft.opId, kind, r);
     uow.commit();

@@ -46,6 +46,7 @@ struct TableActionResult {
     bool repeated = false; // the id was applied before: its first result, nothing booked now
     qint64 seq = 0;        // the change-log sequence after the operation
     QList<int> lines;      // a send: the new order lines (rendelesazon)
+    qint64 run = 0;        // a send: the kitchen run taken (0: nothing for the kitchen)
     int target = 0;        // a move: the table the guests moved to
     int billNo = -1;       // a settlement: the bill number, its total and the change
     double total = 0;

@@ -20,6 +20,7 @@
 #include <QTcpSocket>
 #include <QUrlQuery>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -436,10 +437,16 @@ WebReply WaiterApi::pay(const QHttpServerRequest& request, const WaiterSessions:
 }
 
 WebReply WaiterApi::changesAfter(qint64 since) {
+    return changesIn(ChangesSince(app_.db, since), since);
+}
+
+WebReply WaiterApi::changesIn(const std::vector<ChangeEntry>& log, qint64 since) {
     QJsonArray tables;
     QSet<int> seen;
     qint64 last = since;
-    for (const ChangeEntry& c : ChangesSince(app_.db, since)) {
+    for (const ChangeEntry& c : log) {
+        if (c.seq <= since)
+            continue;
         last = std::max(last, c.seq);
         if (c.tableId > 0 && !seen.contains(c.tableId)) {
             seen.insert(c.tableId);
@@ -479,27 +486,27 @@ std::optional<WebReply> WaiterApi::poll(const QHttpServerRequest& request,
 void WaiterApi::changed() {
     if (polls_.empty())
         return;
-    qint64 seq = 0;
+    // One read of the log answers every waiting page.
+    std::vector<ChangeEntry> log;
     try {
-        seq = LastChangeSeq(app_.db);
+        qint64 from = std::numeric_limits<qint64>::max();
+        for (const Poll& p : polls_)
+            from = std::min(from, p.since);
+        log = ChangesSince(app_.db, from);
     } catch (const DbError&) {
-        return;
+        return; // the next change or the fallback timer tries again
     }
+    if (log.empty())
+        return;
+    const qint64 seq = log.back().seq;
     std::vector<Poll> waiting;
     for (Poll& p : polls_) {
         if (!p.socket)
             continue;
-        if (p.since >= seq) {
+        if (p.since >= seq)
             waiting.push_back(p);
-            continue;
-        }
-        try {
-            respond_(p.socket, changesAfter(p.since));
-        } catch (const DbError& e) {
-            respond_(
-                p.socket,
-                ErrorReply(503, QStringLiteral("Az adatbázis nem érhető el: %1").arg(e.message())));
-        }
+        else
+            respond_(p.socket, changesIn(log, p.since));
     }
     polls_ = std::move(waiting);
 }

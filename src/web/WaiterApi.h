@@ -12,6 +12,7 @@
 #include <vector>
 
 class QHttpServerRequest;
+struct ChangeEntry;
 class QTcpSocket;
 struct AppContext;
 struct PairedDevice;
@@ -69,6 +70,8 @@ private:
     std::optional<WebReply> poll(const QHttpServerRequest& request, const PairedDevice& device,
                                  QTcpSocket* socket);
     WebReply changesAfter(qint64 since);
+    // The tables changed in log after since, and the last sequence.
+    WebReply changesIn(const std::vector<ChangeEntry>& log, qint64 since);
     void expirePolls();
 
     AppContext& app_;

@@ -104,6 +104,8 @@ TEST_F(TableActions, ASendRepeatedWithTheSameIdIsBookedAndPrintedOnce) {
     EXPECT_TRUE(second.ok);
     EXPECT_TRUE(second.repeated);
     EXPECT_EQ(second.lines, first.lines);
+    EXPECT_EQ(second.run, first.run) << "the id is stored with its order run";
+    EXPECT_GT(first.run, 0);
     EXPECT_EQ(openLines(), 2);
     EXPECT_EQ(t.printer.jobs().size(), 1u);
 

@@ -13,6 +13,10 @@ PoswebProcess::PoswebProcess(const QString& store, const QByteArray& extraIni)
     ini.write("[Alapertek]\r\nUtvonal=" + store.toLocal8Bit() + "\r\n" + extraIni);
 }
 
+QString PoswebProcess::settingsFolder() const {
+    return QDir(common_.path()).filePath(QStringLiteral("ZelmoOne"));
+}
+
 PoswebProcess::~PoswebProcess() {
     kill();
 }
@@ -22,6 +26,7 @@ bool PoswebProcess::start() {
     env.insert(QStringLiteral("ZELMOONE_COMMON_DIR"), common_.path());
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
+    process_.setWorkingDirectory(common_.path());
     QStringList args = {QStringLiteral("--port"),
                         port_ ? QString::number(port_) : QStringLiteral("0")};
     process_.start(QStringLiteral(ZO_POSWEB_PATH), args);

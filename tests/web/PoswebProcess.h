@@ -19,6 +19,10 @@ public:
     bool start();
     void kill();
     quint16 port() const { return port_; }
+    // The settings folder of the server (its Nyomtato.csv goes here) and its
+    // working folder (where a port printer "FILE" writes).
+    QString settingsFolder() const;
+    QString workFolder() const { return common_.path(); }
 
     struct Response {
         int status = 0;
