@@ -255,7 +255,9 @@ async function refreshFloor() {
   if (!usual(r)) return;
   if (r.kind !== "ok") return showMessage(r.body.hiba || `Hiba (${r.status}).`);
   floor = r.body;
-  seq = Math.max(seq, r.body.seq || 0);
+  // The floor as of this sequence: the change feed goes on from here. (A
+  // table's own read does not move it: the other tables were not read.)
+  seq = r.body.seq ?? seq;
   renderFloor();
 }
 
@@ -414,7 +416,6 @@ async function refreshTable() {
       return;
     }
     order = r.body;
-    seq = Math.max(seq, r.body.seq || 0);
     renderOrder();
   } finally {
     const again = tableLoading.again;
@@ -1006,8 +1007,9 @@ async function watch() {
       connected(true);
       delay = 1000;
       const changed = r.body.asztalok || [];
-      const restarted = (r.body.seq || 0) < seq;
-      seq = r.body.seq ?? seq;
+      // A store that was restored or replaced: everything is read again.
+      const restarted = Boolean(r.body.mind) || (r.body.seq || 0) < seq;
+      seq = restarted ? r.body.seq || 0 : r.body.seq ?? seq;
       if (changed.length || restarted) {
         refreshFloor();
         if (table && (restarted || changed.includes(table))) refreshTable();
