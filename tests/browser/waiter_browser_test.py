@@ -223,6 +223,44 @@ def refusal_and_storno(till, page, table):
     assert not any(line["cikk"] == 2 for line in till.ask(f"lines {table}")["lines"])
 
 
+def menu(page, label):
+    tap(page, "#tovabbi")
+    WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "ablak").is_displayed())
+    page.find_element(By.XPATH, f"//button[contains(@class, 'menupont') and text()='{label}']") \
+        .click()
+
+
+def move_bill_pay(till, web, page, table, target):
+    """"Vendég átül" to another table, "Számla" prints the pro-forma on
+    printer 1, "Fizet" settles in cash with the change shown; the till sees
+    the source free, then the target settled and free."""
+    total = till.ask(f"board {table}")["osszeg"]
+    menu(page, "Vendég átül")
+    tap(page, f'.celasztal[data-asztal="{target}"]')
+    tap(page, "#ablakgombok button.primary")
+    WebDriverWait(page, 10).until(lambda p: p.execute_script("return location.hash")
+                                  == f"#asztal-{target}")
+    assert till.ask(f"board {table}") == {"foglalt": False, "osszeg": 0, "pincer": ""}
+    moved = till.ask(f"board {target}")
+    assert moved["foglalt"] and moved["osszeg"] == total, moved
+    WebDriverWait(page, 10).until(lambda p: len(open_lines(p)) == 4)
+
+    menu(page, "Számla")
+    WebDriverWait(page, 10).until(lambda p: "SZÁMLA ELŐNÉZET" in web.printed())
+
+    menu(page, "Fizet")
+    handed = (int(total) // 1000 + 1) * 1000
+    WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "kapottmezo")) \
+        .send_keys(str(handed))
+    tap(page, "#ablakgombok button.primary")
+    WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "ablakcim").text == "Kifizetve")
+    shown = page.find_element(By.ID, "ablak").text.replace("\u00a0", " ")
+    change = f"{int(handed - total):,}".replace(",", " ")
+    assert f"Visszajáró: {change} Ft" in shown, shown
+    assert till.ask(f"lines {target}")["lines"] == []
+    assert not till.ask(f"board {target}")["foglalt"]
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--driver", required=True)
@@ -238,6 +276,7 @@ def main():
     page = None
     try:
         till.ask(f"printers {web.settings_dir}")
+        till.ask("pay-on-device")
         web.start()
         proxy = CuttingProxy(web.port)
         page = order_round(till, web, proxy.base, 390, 844, table=1)
@@ -246,6 +285,7 @@ def main():
         lost_replies(till, proxy, page, table=2)
         expired_session(till, page, table=2)
         refusal_and_storno(till, page, table=2)
+        move_bill_pay(till, web, page, table=2, target=5)
         print("ok")
         return 0
     finally:
