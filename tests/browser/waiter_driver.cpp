@@ -7,9 +7,9 @@
 //                        (table T as the till's floor plan shows it)
 //   lines T            → {"lines": [{"id", "cikk", "db", "ar", "megj", "nyomtatva", "pincer"}]}
 //                        (the open, not deleted order lines of table T)
-//   order T ITEM QTY   → {"run": key} (the till seats the table, orders and sends,
+//   order T ITEM QTY   → {"run": key} (the till seats the table, orders at 1000 Ft and sends,
 //                        through the flows)
-//   ready T            → {"bumped": n} (the kitchen station makes every sent line of T)
+//   ready T            → {"bumped": n} (the station makes every sent line of T it shows)
 //   storno-password P  → {} (the till's storno password becomes P)
 //   pay-on-device      → {} (the setting "Fizetés a pincér eszközén" is turned on)
 //   delete-item N      → {} (the owner deletes item N)
@@ -21,8 +21,9 @@
 //   quit
 // The first line it writes is {"store": location}.
 //
-// The restaurant, with today's first shift open: waiters 1 "Kati" (PIN 1234) and 2 "Bence" (PIN 5678);
-// tables 1..N ("Asztal n", five in a row on the floor plan); items
+// The restaurant, with today's first shift open: waiters 1 "Kati" (PIN 1234)
+// and 2 "Bence" (PIN 5678); tables 1..N ("Asztal n", five in a row on the
+// floor plan); items
 //   1 "Gulyásleves" 1200 (ETEL, printer 1)   2 "Húsleves" 990 (ETEL, printer 1)
 //   3 "Túrós rétes" 650 (DESZ, printer 2)    4 "Somlói galuska" 890 (DESZ, printer 2)
 //   5 "Limonádé" 600 (ITAL, no ticket)      6 "Napi ajánlat" (NAPI, price asked, printer 1)
@@ -76,9 +77,9 @@ struct SeedItem {
 };
 
 const SeedItem kItems[] = {
-    {"Gulyásleves", 1200, "ETEL", "1", "N"},  {"Húsleves", 990, "ETEL", "1", "N"},
-    {"Túrós rétes", 650, "DESZ", "2", "N"},   {"Somlói galuska", 890, "DESZ", "2", "N"},
-    {"Limonádé", 600, "ITAL", "0", "N"},      {"Napi ajánlat", 0, "NAPI", "1", "I"},
+    {"Gulyásleves", 1200, "ETEL", "1", "N"}, {"Húsleves", 990, "ETEL", "1", "N"},
+    {"Túrós rétes", 650, "DESZ", "2", "N"},  {"Somlói galuska", 890, "DESZ", "2", "N"},
+    {"Limonádé", 600, "ITAL", "0", "N"},     {"Napi ajánlat", 0, "NAPI", "1", "I"},
 };
 
 void SeedRestaurant(Database& db, int tables) {
@@ -91,11 +92,11 @@ void SeedRestaurant(Database& db, int tables) {
                     "INSERT INTO pincer (pincer, pincer_nev, pinlenyomat) VALUES (?, ?, ?);"),
                 {++n, QString::fromUtf8(name), PinDigest(key, QString::fromLatin1(pin))});
     for (int t = 1; t <= tables; ++t)
-        db.exec(QStringLiteral("INSERT INTO asztal (asztal, asztal_nev, pincer, foglalt, "
-                               "kiszallitas, szoba, mostfizet, l, t, w, h, torolve) VALUES "
-                               "(?, ?, 0, 'N', 'N', 'N', 'N', ?, ?, 90, 64, 'N');"),
-                {t, QStringLiteral("Asztal %1").arg(t), 16 + (t - 1) % 5 * 110,
-                 16 + (t - 1) / 5 * 84});
+        db.exec(
+            QStringLiteral("INSERT INTO asztal (asztal, asztal_nev, pincer, foglalt, "
+                           "kiszallitas, szoba, mostfizet, l, t, w, h, torolve) VALUES "
+                           "(?, ?, 0, 'N', 'N', 'N', 'N', ?, ?, 90, 64, 'N');"),
+            {t, QStringLiteral("Asztal %1").arg(t), 16 + (t - 1) % 5 * 110, 16 + (t - 1) / 5 * 84});
     n = 0;
     for (const SeedItem& i : kItems) {
         ++n;
@@ -168,11 +169,11 @@ QJsonObject Lines(Database& db, int table) {
 // The store after a load run, for the benchmark's checks.
 QJsonObject Check(Database& db) {
     QJsonObject out;
-    QSqlQuery q = db.exec(QStringLiteral(
-        "SELECT COUNT(*), COALESCE(SUM(db), 0), "
-        "COALESCE(SUM(CASE WHEN fizetve = 'N' THEN 1 ELSE 0 END), 0), "
-        "COALESCE(SUM(CASE WHEN fizetve = 'I' THEN db * ar ELSE 0 END), 0) "
-        "FROM rendelma WHERE torolve = 'N';"));
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(db), 0), "
+                               "COALESCE(SUM(CASE WHEN fizetve = 'N' THEN 1 ELSE 0 END), 0), "
+                               "COALESCE(SUM(CASE WHEN fizetve = 'I' THEN db * ar ELSE 0 END), 0) "
+                               "FROM rendelma WHERE torolve = 'N';"));
     q.next();
     out["lines"] = q.value(0).toInt();
     out["qty"] = q.value(1).toInt();
@@ -250,9 +251,9 @@ int main(int argc, char* argv[]) {
             if (w[0] == QLatin1String("quit"))
                 break;
             if (w[0] == QLatin1String("pair")) {
-                Say({{"code", NewPairingCode(app, kDeviceWaiter, 0,
-                                             QStringLiteral("http://127.0.0.1"))
-                                  .code}});
+                Say({{"code",
+                      NewPairingCode(app, kDeviceWaiter, 0, QStringLiteral("http://127.0.0.1"))
+                          .code}});
             } else if (w[0] == QLatin1String("board") && w.size() == 2) {
                 Say(Board(app, w[1].toInt()));
             } else if (w[0] == QLatin1String("lines") && w.size() == 2) {
@@ -263,8 +264,7 @@ int main(int argc, char* argv[]) {
             } else if (w[0] == QLatin1String("ready") && w.size() == 2) {
                 Say({{"bumped", BumpTable(app, station, w[1].toInt())}});
             } else if (w[0] == QLatin1String("storno-password") && w.size() == 2) {
-                db.exec(QStringLiteral("UPDATE beallit SET stornojelszo = ?;"),
-                        {HashSecret(w[1])});
+                db.exec(QStringLiteral("UPDATE beallit SET stornojelszo = ?;"), {HashSecret(w[1])});
                 Say({});
             } else if (w[0] == QLatin1String("pay-on-device")) {
                 WaiterDeviceSettings settings = ReadWaiterDeviceSettings(db);
