@@ -1058,23 +1058,15 @@ document.addEventListener("visibilitychange", () => {
 
 async function start() {
   placeFromHash();
-  const r = await call("GET", "/api/pincer/munkamenet");
-  if (r.kind === "ok" && r.body.pincer) {
-    session = r.body;
-    sessionStorage.setItem(SESSION_KEY, JSON.stringify(session));
-  } else if (r.kind === "belepes") {
+  // The floor tells whether the session is still alive; who is logged in was
+  // kept from the login for this tab.
+  const f = await call("GET", "/api/pincer/asztalok");
+  if (f.kind === "parositas") return unpaired();
+  if (f.kind !== "ok") {
+    if (f.kind === "ismeretlen" && f.status === 0) connected(false);
     return askPin();
-  } else if (r.kind === "parositas") {
-    return unpaired();
   }
-  if (r.kind === "ismeretlen" && r.status === 0) connected(false);
-  if (!session) {
-    // Without the session's own call: the floor tells whether one is alive.
-    const f = await call("GET", "/api/pincer/asztalok");
-    if (f.kind === "parositas") return unpaired();
-    if (f.kind !== "ok") return askPin();
-    session = { pincer: { nev: "" }, ures_perc: 5, fizethet: false };
-  }
+  if (!session) session = { pincer: { nev: "" }, ures_perc: 5, fizethet: false };
   enterWork();
 }
 
