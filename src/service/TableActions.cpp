@@ -268,15 +268,21 @@ TableActionResult SendOrderDraft(AppContext& app, const OrderDraft& draft) {
                                [&] { return BookOrderDraft(app, draft, run); });
     if (!r.ok || r.repeated || run.runId == 0)
         return r;
-    const int unsent = SendKitchenRun(app, run);
-    if (unsent > 0) {
-        r.print.ok = false;
-        r.print.message = QStringLiteral("A konyhai blokk nem lett kinyomtatva: %1 tétel "
-                                         "küldetlen maradt, a következő küldéssel megy.")
-                              .arg(unsent);
-        StorePrintReport(app, draft.opId, r.print);
+    try {
+        const int unsent = SendKitchenRun(app, run);
+        if (unsent > 0)
+            r.print = {false,
+                       QStringLiteral("A konyhai blokk nem lett kinyomtatva: %1 tétel küldetlen "
+                                      "maradt, a következő küldéssel megy.")
+                           .arg(unsent)};
+        r.seq = std::max(r.seq, LastChangeSeq(app.db));
+    } catch (const DbError& e) {
+        // The order is booked; its run waits for the next send or start.
+        r.print = {false, QStringLiteral("A konyhai küldés nem fejeződött be, a tételek a "
+                                         "következő küldéssel mennek.\r\n") +
+                              e.message()};
     }
-    r.seq = std::max(r.seq, LastChangeSeq(app.db));
+    StorePrintReport(app, draft.opId, r.print);
     return r;
 }
 
@@ -345,10 +351,16 @@ TableActionResult ApplyStorno(AppContext& app, const StornoRequest& request) {
         uow.commit();
         return done;
     });
-    if (r.ok && !r.repeated && kitchenHadIt && !PrintStornoTicket(app, request.line, asztal)) {
-        r.print.ok = false;
-        r.print.message = QStringLiteral("A STORNÓ blokk nem lett kinyomtatva: szóljon a "
-                                         "konyhának, hogy a tételt ne készítse el.");
+    if (!r.ok || r.repeated || !kitchenHadIt)
+        return r;
+    bool printed = false;
+    try {
+        printed = PrintStornoTicket(app, request.line, asztal);
+    } catch (const DbError&) {
+    }
+    if (!printed) {
+        r.print = {false, QStringLiteral("A STORNÓ blokk nem lett kinyomtatva: szóljon a "
+                                         "konyhának, hogy a tételt ne készítse el.")};
         StorePrintReport(app, request.opId, r.print);
     }
     return r;

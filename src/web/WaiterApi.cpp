@@ -143,9 +143,12 @@ std::optional<WebReply> WaiterApi::handle(const QHttpServerRequest& request,
     if (call == QLatin1String("belepes") && parts.size() == 1)
         return post ? login(request, device) : NotAllowed();
 
+    // Waiting for changes is not the waiter's activity: an open page must not
+    // keep the session alive forever.
+    const bool activity = !(call == QLatin1String("valtozasok") && parts.size() == 1);
     const std::optional<WaiterSessions::Session> session =
         sessions_.use(device.id, RequestCookie(request, kSessionCookie), app_.clock.now(),
-                      qint64(ReadWaiterDeviceSettings(app_.db).idleMinutes) * 60);
+                      qint64(ReadWaiterDeviceSettings(app_.db).idleMinutes) * 60, activity);
     if (!session)
         return NoSession();
     if (call == QLatin1String("kilepes") && parts.size() == 1)

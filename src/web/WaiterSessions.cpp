@@ -25,8 +25,8 @@ QByteArray WaiterSessions::open(int deviceId, int waiter, const QString& waiterN
 
 std::optional<WaiterSessions::Session> WaiterSessions::use(int deviceId,
                                                            const QByteArray& sessionId,
-                                                           const QDateTime& now,
-                                                           qint64 idleSeconds) {
+                                                           const QDateTime& now, qint64 idleSeconds,
+                                                           bool touch) {
     auto it = sessions_.find(deviceId);
     if (it == sessions_.end() || sessionId.isEmpty() || it->hash != Digest(sessionId))
         return std::nullopt;
@@ -34,7 +34,8 @@ std::optional<WaiterSessions::Session> WaiterSessions::use(int deviceId,
         sessions_.erase(it);
         return std::nullopt;
     }
-    it->session.lastSeen = now;
+    if (touch)
+        it->session.lastSeen = now;
     return it->session;
 }
 

@@ -24,9 +24,10 @@ public:
     // Opens the device's session for the waiter; returns the session id.
     QByteArray open(int deviceId, int waiter, const QString& waiterName, const QDateTime& now);
     // The device's session for that id, unless it was idle for idleSeconds or
-    // more; a found session counts as used now. An idle one is ended.
+    // more; with touch a found session counts as used now (a page waiting for
+    // changes is no waiter at work). An idle one is ended.
     std::optional<Session> use(int deviceId, const QByteArray& sessionId, const QDateTime& now,
-                               qint64 idleSeconds);
+                               qint64 idleSeconds, bool touch = true);
     void close(int deviceId) { sessions_.remove(deviceId); }
     int count() const { return int(sessions_.size()); }
 

@@ -339,6 +339,8 @@ TEST(WaiterSessions, EndAfterTheIdleTimeAndOnlyOnTheirDevice) {
     // Every use counts as activity.
     ASSERT_TRUE(sessions.use(7, id, t0.addSecs(299), 300));
     ASSERT_TRUE(sessions.use(7, id, t0.addSecs(598), 300));
+    // Waiting for changes does not count.
+    ASSERT_TRUE(sessions.use(7, id, t0.addSecs(800), 300, false));
     EXPECT_FALSE(sessions.use(7, id, t0.addSecs(898), 300)) << "idle for five minutes";
     EXPECT_FALSE(sessions.use(7, id, t0.addSecs(899), 300)) << "and gone";
     // A new login on the device ends the session before it.
