@@ -35,6 +35,7 @@ if (theme) document.documentElement.dataset.theme = theme;
 
 const sender = new Sender({
   sent(t, answer) {
+    connected(true);
     waitingNote.delete(t);
     if (answer.nyomtatas && answer.nyomtatas.ok === false)
       showMessage(`A rendelés rögzítve, de a konyhai blokk nem nyomtatódott ki: ${
@@ -52,7 +53,8 @@ const sender = new Sender({
     askPin("A munkamenet lejárt. Lépjen be újra; az el nem küldött tételek megmaradtak.");
   },
   unpaired,
-  waiting(t, message) {
+  waiting(t, message, status) {
+    if (status === 0) connected(false);
     waitingNote.set(t, message);
     if (t === table) renderOrder();
   },
@@ -455,7 +457,7 @@ function renderOrder() {
 
   const send = el("kuldes");
   if (d.kuldes) {
-    send.textContent = "Küldés folyamatban…";
+    send.textContent = "Küldés…";
     send.disabled = sender.inFlight.has(table);
   } else {
     send.textContent = d.sorok.length ? `Küldés (${d.sorok.reduce((a, l) => a + l.db, 0)})`

@@ -57,7 +57,8 @@ export function tableOfKey(storageKey) {
 //   refused(table, message)   a 4xx: nothing booked, lines back in the draft
 //   login()                   the session is gone: ask the PIN, then resume()
 //   unpaired()                the device is no longer paired
-//   waiting(table, message)   no answer yet; it will be sent again
+//   waiting(table, message, status)  no answer yet (status 0: no connection);
+//                             it will be sent again
 //   changed(table)            the stored draft changed
 export class Sender {
   constructor(handlers) {
@@ -146,7 +147,8 @@ export class Sender {
         this.retryLater(table, r.kind === "lassit" && r.body.varj
           ? r.body.varj * 1000 : undefined);
         this.h.waiting(table, r.status >= 500 && r.body.hiba ? r.body.hiba
-          : "Nincs válasz a kiszolgálótól; a rendelés megmaradt, újraküldés…");
+          : "Nincs válasz a kiszolgálótól. A rendelés megmaradt, újraküldés… " +
+            "(kétszer nem rögzül)", r.status);
     }
   }
 
