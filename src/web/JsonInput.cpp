@@ -59,40 +59,43 @@ QString JsonInput::text(const char* field, int maxLength, bool required) {
 }
 
 qint64 JsonInput::integer(const char* field, qint64 min, qint64 max, bool required, qint64 def) {
-    const QString name = QString::fromLatin1(field);
-    const QJsonValue v = object_.value(name);
-    if (v.isUndefined() || v.isNull()) {
-        if (required)
-            fail(QStringLiteral("Hiányzó mező: %1").arg(name));
+    const std::optional<double> d = numberField(field, double(min), double(max), true, required);
+    if (!d)
         return def;
-    }
-    const double d = v.toDouble(std::nan(""));
-    if (!v.isDouble() || !std::isfinite(d) || d != std::floor(d) || d < double(min) ||
-        d > double(max)) {
+    if (*d != std::floor(*d)) {
         fail(QStringLiteral("A(z) %1 mező %2 és %3 közötti egész szám kell legyen.")
-                 .arg(name)
+                 .arg(QString::fromLatin1(field))
                  .arg(min)
                  .arg(max));
         return def;
     }
-    return qint64(d);
+    return qint64(*d);
 }
 
 double JsonInput::number(const char* field, double min, double max, bool required, double def) {
+    return numberField(field, min, max, false, required).value_or(def);
+}
+
+std::optional<double> JsonInput::numberField(const char* field, double min, double max, bool whole,
+                                             bool required) {
     const QString name = QString::fromLatin1(field);
     const QJsonValue v = object_.value(name);
     if (v.isUndefined() || v.isNull()) {
         if (required)
             fail(QStringLiteral("Hiányzó mező: %1").arg(name));
-        return def;
+        return std::nullopt;
     }
     const double d = v.toDouble(std::nan(""));
     if (!v.isDouble() || !std::isfinite(d) || d < min || d > max) {
-        fail(QStringLiteral("A(z) %1 mező %2 és %3 közötti szám kell legyen.")
-                 .arg(name)
-                 .arg(min, 0, 'f', 0)
-                 .arg(max, 0, 'f', 0));
-        return def;
+        fail(whole ? QStringLiteral("A(z) %1 mező %2 és %3 közötti egész szám kell legyen.")
+                         .arg(name)
+                         .arg(qint64(min))
+                         .arg(qint64(max))
+                   : QStringLiteral("A(z) %1 mező %2 és %3 közötti szám kell legyen.")
+                         .arg(name)
+                         .arg(min, 0, 'f', 0)
+                         .arg(max, 0, 'f', 0));
+        return std::nullopt;
     }
     return d;
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <initializer_list>
+#include <optional>
 
 // Reads a JSON object a device sent, field by field. Every reader checks the
 // field's type and range; the first problem is kept as a Hungarian message
@@ -43,6 +44,11 @@ public:
     }
 
 private:
+    // The field as a number within [min, max]; nullopt (and a failure when
+    // required or wrong) otherwise.
+    std::optional<double> numberField(const char* field, double min, double max, bool whole,
+                                      bool required);
+
     QJsonObject object_;
     QString error_;
 };

@@ -65,16 +65,20 @@ QByteArray PoswebProcess::Response::header(const QByteArray& name) const {
 }
 
 PoswebProcess::Response PoswebProcess::raw(const QByteArray& request) const {
+    return Exchange(port_, request, tls_);
+}
+
+PoswebProcess::Response PoswebProcess::Exchange(quint16 port, const QByteArray& request, bool tls) {
     Response r;
     QSslSocket socket;
-    if (tls_) {
+    if (tls) {
         // The test's own certificate is self-signed.
         socket.setPeerVerifyMode(QSslSocket::VerifyNone);
-        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port_);
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
         if (!socket.waitForEncrypted(5000))
             return r;
     } else {
-        socket.connectToHost(QStringLiteral("127.0.0.1"), port_);
+        socket.connectToHost(QStringLiteral("127.0.0.1"), port);
         if (!socket.waitForConnected(5000))
             return r;
     }

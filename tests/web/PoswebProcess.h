@@ -32,6 +32,8 @@ public:
     };
     // Sends the request bytes as they are and reads the answer.
     Response raw(const QByteArray& request) const;
+    // The same with a server on that port (one in the test's own process).
+    static Response Exchange(quint16 port, const QByteArray& request, bool tls = false);
     Response get(const QByteArray& path, const QByteArray& extraHeaders = {}) const;
     Response postJson(const QByteArray& path, const QByteArray& body,
                       const QByteArray& extraHeaders = {}) const;

@@ -10,13 +10,16 @@
 #include "core/SqlHelpers.h"
 #include "service/Devices.h"
 #include "service/KitchenFlow.h"
+#include "web/PoswebServer.h"
 #include "web/WaiterSessions.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -364,4 +367,65 @@ TEST(WaiterSessions, WrongPinsWaitPerDeviceAsTheTillsLogin) {
     EXPECT_EQ(throttle.secondsLeft(2, t0), 0) << "another device";
     throttle.succeeded(1);
     EXPECT_EQ(throttle.secondsLeft(1, t0), 0);
+}
+
+// A server in the test's own process, so that its clock can be moved: the
+// requests go from a thread of their own while the event loop serves them.
+TEST(WaiterHttp, TheSessionEndsAfterTheIdleTimeOfTheStore) {
+    TestDataFolder f;
+    SeedKitchen(f.app, 2);
+    SeedWaiterWithPin(f.app, QStringLiteral("1234"), QStringLiteral("Anna"));
+    PoswebSettings settings;
+    settings.port = 0;
+    PoswebServer server(f.app, settings);
+    QString error;
+    ASSERT_TRUE(server.start(error)) << error.toStdString();
+    const QByteArray device = "Cookie: zo_eszkoz=" + PairWaiterPhone(f.app).toLatin1();
+    QByteArray session;
+    auto call = [&](const QByteArray& method, const QByteArray& path) {
+        PoswebProcess::Response r;
+        const QByteArray cookies =
+            device + (session.isEmpty() ? QByteArray() : "; zo_pincer=" + session) + "\r\n";
+        const QByteArray body = method == "POST" ? R"({"pin":"1234"})" : "";
+        std::atomic<bool> done = false;
+        std::thread client([&] {
+            r = PoswebProcess::Exchange(server.port(),
+                                        method + ' ' + path +
+                                            " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                                            "Content-Type: application/json\r\nContent-Length: " +
+                                            QByteArray::number(body.size()) + "\r\n" + cookies +
+                                            "\r\n" + body);
+            done = true;
+        });
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        client.join();
+        return r;
+    };
+    const QDateTime t0 = f.app.clock.now();
+    const auto in = call("POST", "/api/pincer/belepes");
+    ASSERT_EQ(in.status, 200) << in.body.toStdString();
+    const QByteArray set = in.header("Set-Cookie");
+    session = set.mid(10, set.indexOf(';') - 10);
+
+    // Five minutes by default, from the last call.
+    f.app.clock.setFixed(t0.addSecs(299));
+    EXPECT_EQ(call("GET", "/api/pincer/asztalok").status, 200);
+    f.app.clock.setFixed(t0.addSecs(299 + 299));
+    EXPECT_EQ(call("GET", "/api/pincer/asztalok").status, 200);
+    f.app.clock.setFixed(t0.addSecs(299 + 299 + 300));
+    const auto idle = call("GET", "/api/pincer/asztalok");
+    EXPECT_EQ(idle.status, 401);
+    EXPECT_TRUE(Body(idle).value("belepes").toBool());
+
+    // The owner sets two minutes: it holds from the next call.
+    const auto again = call("POST", "/api/pincer/belepes");
+    ASSERT_EQ(again.status, 200);
+    session = again.header("Set-Cookie");
+    session = session.mid(10, session.indexOf(';') - 10);
+    WriteWaiterDeviceSettings(f.db, {false, 2});
+    f.app.clock.setFixed(f.app.clock.now().addSecs(119));
+    EXPECT_EQ(call("GET", "/api/pincer/asztalok").status, 200);
+    f.app.clock.setFixed(f.app.clock.now().addSecs(120));
+    EXPECT_EQ(call("GET", "/api/pincer/asztalok").status, 401);
 }

@@ -60,6 +60,11 @@ class Tfrm_Arhivum : public QDialog {
 public:
     Tfrm_Arhivum(AppContext& app, const QDate& day, int shift, QWidget* parent)
         : QDialog(parent), app_(app), day_(day), shift_(shift) {
+        try {
+            open_ = ArchiveShiftIsOpen(app.db, day, shift);
+        } catch (const DbError& e) {
+            app.ui.ErrorBox(e.message());
+        }
         setObjectName(lit("frm_Arhivum"));
         setWindowTitle(lit("Forgalom archívum"));
         QFont f = font();
@@ -91,8 +96,12 @@ public:
 
         auto* panel = new QLabel(this);
         panel->setObjectName(lit("Panel1"));
+        // An open shift's bills are those settled so far; the panel says so.
         panel->setText(FormatDate(day, QStringLiteral("yyyy.mm.dd")) + lit("     műszak:  ") +
-                       QString::number(shift));
+                       QString::number(shift) +
+                       (open_ ? lit("     (nyitott műszak: ") + ArchiveOpenShiftNote().toLower() +
+                                    QLatin1Char(')')
+                              : QString()));
         QFont pf = panel->font();
         pf.setBold(true);
         pf.setPointSizeF(pf.pointSizeF() + 2);
@@ -143,7 +152,7 @@ protected:
 private:
     void load() {
         try {
-            rows_ = ReadArchiveBills(app_.db, day_, shift_);
+            rows_ = ReadArchiveBills(app_.db, day_, shift_, open_);
         } catch (const DbError& e) {
             app_.ui.ErrorBox(e.message());
             rows_ = {};
@@ -154,9 +163,11 @@ private:
         for (auto& row : shown.rows)
             row << FormatNumber(row[no].toDouble(), QStringLiteral("0000"));
         bills_->load(shown);
+        // Moving to the first bill shows its lines; read them only there.
         if (bills_->rowCount() > 0)
             upper_->selectRow(0);
-        showLines();
+        else
+            showLines();
     }
 
     int currentBill() const {
@@ -172,7 +183,7 @@ private:
             return;
         }
         try {
-            lines_->load(ReadArchiveLines(app_.db, day_, shift_, currentBill()));
+            lines_->load(ReadArchiveLines(app_.db, day_, shift_, currentBill(), open_));
         } catch (const DbError& e) {
             app_.ui.ErrorBox(e.message());
         }
@@ -181,14 +192,15 @@ private:
     void printBill() {
         if (currentBill() < 0)
             return;
-        PrintArchiveBill(app_, day_, shift_, currentBill());
+        PrintArchiveBill(app_, day_, shift_, currentBill(), open_);
     }
 
-    void printList() { PrintArchiveList(app_, day_, shift_, rows_); }
+    void printList() { PrintArchiveList(app_, day_, shift_, rows_, open_); }
 
     AppContext& app_;
     QDate day_;
     int shift_;
+    bool open_ = false;
     ListRows rows_;
     RowsModel* bills_;
     RowsModel* lines_;
