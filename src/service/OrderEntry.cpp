@@ -136,6 +136,8 @@ int EnterOrder(AppContext& app, int asztal, const OrderEntrySteps& steps) {
             return 0;
         }
         entered = int(sent.lines.size());
+        if (!sent.print.ok && !sent.print.told)
+            app.ui.ErrorBox(sent.print.message);
     }
     if (table.mostfizet && steps.settleInCash)
         steps.settleInCash(app, asztal);
@@ -167,5 +169,7 @@ bool DeleteOrderLine(AppContext& app, int rendelesazon) {
             app.ui.ErrorBox(r.message);
         return false;
     }
+    if (!r.print.ok && !r.print.told)
+        app.ui.ErrorBox(r.print.message);
     return true;
 }

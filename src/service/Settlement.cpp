@@ -129,6 +129,8 @@ SettlementResult SettleTable(AppContext& app, int asztal, int payer, const Settl
             SettlementResult inUnit = result;
             inUnit.settled = true;
             inUnit.total = bill.total;
+            if (bill.hasRows())
+                inUnit.groupTotals = BillGroupTotals(bill);
             way.record(app, inUnit);
         }
         uow.commit();

@@ -84,9 +84,10 @@ struct SettlementWay {
     bool freeTable = true; // false: the guests stay ("Fizet, asztal még nem szabad")
     // Re-marks every table with open lines occupied after freeing this one.
     bool remarkOccupied = false;
-    // Runs last inside the settlement's unit of work with the bill number and
-    // total (a device's operation id is stored here); a DbError from it undoes
-    // the whole settlement.
+    // Runs last inside the settlement's unit of work with the bill number, the
+    // total and the group totals (empty: nothing was billed); a device's
+    // operation id is stored here. A DbError from it undoes the whole
+    // settlement.
     std::function<void(AppContext& app, const SettlementResult& result)> record;
 };
 

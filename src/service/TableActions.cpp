@@ -270,11 +270,13 @@ TableActionResult SendOrderDraft(AppContext& app, const OrderDraft& draft) {
         return r;
     try {
         const int unsent = SendKitchenRun(app, run);
+        // The print and the question about the ticket told the user why.
         if (unsent > 0)
             r.print = {false,
                        QStringLiteral("A konyhai blokk nem lett kinyomtatva: %1 tétel küldetlen "
                                       "maradt, a következő küldéssel megy.")
-                           .arg(unsent)};
+                           .arg(unsent),
+                       true};
         r.seq = std::max(r.seq, LastChangeSeq(app.db));
     } catch (const DbError& e) {
         // The order is booked; its run waits for the next send or start.
@@ -353,16 +355,20 @@ TableActionResult ApplyStorno(AppContext& app, const StornoRequest& request) {
     });
     if (!r.ok || r.repeated || !kitchenHadIt)
         return r;
-    bool printed = false;
     try {
-        printed = PrintStornoTicket(app, request.line, asztal);
-    } catch (const DbError&) {
+        // A ticket that did not print was told by the print itself.
+        if (!PrintStornoTicket(app, request.line, asztal))
+            r.print = {false,
+                       QStringLiteral("A STORNÓ blokk nem lett kinyomtatva: szóljon a konyhának, "
+                                      "hogy a tételt ne készítse el."),
+                       true};
+    } catch (const DbError& e) {
+        r.print = {false,
+                   QStringLiteral("A STORNÓ blokk nem lett kinyomtatva: szóljon a konyhának, "
+                                  "hogy a tételt ne készítse el.\r\n") +
+                       e.message()};
     }
-    if (!printed) {
-        r.print = {false, QStringLiteral("A STORNÓ blokk nem lett kinyomtatva: szóljon a "
-                                         "konyhának, hogy a tételt ne készítse el.")};
-        StorePrintReport(app, request.opId, r.print);
-    }
+    StorePrintReport(app, request.opId, r.print);
     return r;
 }
 
@@ -455,7 +461,10 @@ TableActionResult SettleTableInCash(AppContext& app, const CashSettleRequest& re
                                           [&](AppContext& a, const SettlementResult& inUnit) {
                                               TableActionResult r;
                                               r.ok = true;
-                                              r.billNo = inUnit.billNo;
+                                              // A table with nothing to bill is freed without a
+                                              // bill.
+                                              r.billNo =
+                                                  inUnit.groupTotals.empty() ? -1 : inUnit.billNo;
                                               r.total = inUnit.total;
                                               r.change = change;
                                               r.seq = seq = LastChangeSeq(a.db);
@@ -473,11 +482,11 @@ TableActionResult SettleTableInCash(AppContext& app, const CashSettleRequest& re
     }
     TableActionResult r;
     r.ok = true;
-    r.billNo = s.billNo;
+    r.billNo = s.groupTotals.empty() ? -1 : s.billNo;
     r.total = s.total;
     r.change = change;
     r.seq = seq;
-    if (s.total == 0 && s.groupTotals.empty()) {
+    if (s.groupTotals.empty()) {
         r.print = {false, kNothingToPrint};
     } else if (!s.printed) {
         r.print = {false, QStringLiteral("A számla nem lett kinyomtatva; a fizetés rögzítve, a "

@@ -48,7 +48,7 @@ struct TableActionResult {
     QList<int> lines;      // a send: the new order lines (rendelesazon)
     qint64 run = 0;        // a send: the kitchen run taken (0: nothing for the kitchen)
     int target = 0;        // a move: the table the guests moved to
-    int billNo = -1;       // a settlement: the bill number, its total and the change
+    int billNo = -1;       // a settlement: the bill number (-1: nothing billed), total, change
     double total = 0;
     std::optional<double> change;
     PrintReport print;

@@ -431,7 +431,7 @@ WebReply WaiterApi::pay(const QHttpServerRequest& request, const WaiterSessions:
         return ErrorReply(StatusOf(r.refusal), r.message);
     return JsonReply(
         {{QStringLiteral("ok"), true},
-         {QStringLiteral("szamla"), r.billNo},
+         {QStringLiteral("szamla"), r.billNo >= 0 ? QJsonValue(r.billNo) : QJsonValue()},
          {QStringLiteral("osszeg"), r.total},
          {QStringLiteral("visszajaro"), r.change ? QJsonValue(*r.change) : QJsonValue()},
          {QStringLiteral("seq"), r.seq},

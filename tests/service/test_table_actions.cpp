@@ -388,6 +388,16 @@ TEST_F(TableActions, TheCashSettlementOfADeviceBooksTheLoggedInWaitersPurseOnce)
     ASSERT_TRUE(repeat.change);
     EXPECT_EQ(*repeat.change, 500);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cassa;")), 1);
+
+    // A table with nothing to pay is freed without a bill, as on the till.
+    ExecSql(t.db, QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal = 4;"));
+    const TableActionResult empty = SettleTableInCash(
+        act.app(), {4, 1, std::nullopt, CashSettlement::FreeTable, QStringLiteral("f2")});
+    ASSERT_TRUE(empty.ok);
+    EXPECT_EQ(empty.billNo, -1);
+    EXPECT_EQ(empty.print.message, QStringLiteral("Nincs nyomtatható tétel."));
+    EXPECT_EQ(field(QStringLiteral("SELECT foglalt FROM asztal WHERE asztal = 4;")), "N");
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cassa;")), 1);
 }
 
 TEST(WaiterDeviceSettingsStore, DefaultsOffAndFiveMinutesAndKeepsWhatIsWritten) {

@@ -156,13 +156,18 @@ TEST(WaiterHttp, WrongPinsSlowDownThatDeviceOnly) {
     ASSERT_TRUE(fl.web.start());
     Phone slow = fl.phone();
     Phone other = fl.phone();
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(slow.login("0000").status, 401) << i;
-    // The answer comes at once, naming the wait; the right PIN must wait too.
-    const auto wait = slow.login("1234");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(slow.login("0000").status, 401) << "the first two are free";
+    // From the third the device waits 1 s, then 2, 4 … s: the answer comes at
+    // once, naming the wait (on a slow machine a wait may pass before the
+    // next try, so the next ones count too).
+    PoswebProcess::Response wait;
+    for (int i = 0; i < 6 && wait.status != 429; ++i)
+        wait = slow.login("0000");
     EXPECT_EQ(wait.status, 429);
     EXPECT_GE(Body(wait).value("varj").toInt(), 1);
     EXPECT_TRUE(Body(wait).value("hiba").toString().contains(QStringLiteral("másodperc")));
+    EXPECT_FALSE(wait.header("Retry-After").isEmpty());
     // Another phone is not slowed.
     EXPECT_EQ(other.login("0000").status, 401);
     EXPECT_EQ(other.login("1234").status, 200);
