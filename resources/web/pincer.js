@@ -3,7 +3,9 @@
 // "Küldés" sends, storno, moving the guests, the guest bill and paying; live
 // from the server's change feed.
 import { call, forint, newOpId } from "./hivas.js";
-import { Sender, draftTables, isDraftKey, loadDraft, saveDraft, tableOfKey } from "./vazlat.js";
+import {
+  Sender, currentWaiter, draftTables, loadDraft, saveDraft, setWaiter, tableOfKey,
+} from "./vazlat.js";
 
 const el = (id) => document.getElementById(id);
 const SESSION_KEY = "zo_pincer_munkamenet";
@@ -17,6 +19,7 @@ const STATES = {
 };
 
 let session = readSession();
+setWaiter(session?.pincer?.id);
 let floor = { asztalok: [], terkep: { szel: 0, mag: 0 } };
 let table = null; // the open table's id
 let order = null; // its answer from the server
@@ -117,6 +120,7 @@ function usual(r) {
 
 function askPin(note) {
   session = null;
+  setWaiter(null);
   sessionStorage.removeItem(SESSION_KEY);
   closeDialog();
   closePicker();
@@ -158,6 +162,7 @@ async function login() {
   if (r.kind === "ok") {
     session = r.body;
     sessionStorage.setItem(SESSION_KEY, JSON.stringify(session));
+    setWaiter(session.pincer?.id);
     lastTouch = Date.now();
     connected(true);
     enterWork();
@@ -257,10 +262,24 @@ async function refreshFloor() {
   if (!usual(r)) return;
   if (r.kind !== "ok") return showMessage(r.body.hiba || `Hiba (${r.status}).`);
   floor = r.body;
+  followWaiter(r.body.pincer);
   // The floor as of this sequence: the change feed goes on from here. (A
   // table's own read does not move it: the other tables were not read.)
   seq = r.body.seq ?? seq;
   renderFloor();
+}
+
+// The server says who is logged in on this device: a tab that did not see the
+// login (a new tab, or another waiter logged in from another tab) follows it,
+// and shows and sends that waiter's drafts only.
+function followWaiter(who) {
+  if (!who || !session || who.id === currentWaiter()) return;
+  session.pincer = who;
+  sessionStorage.setItem(SESSION_KEY, JSON.stringify(session));
+  setWaiter(who.id);
+  el("pincernev").textContent = who.nev || "";
+  if (table) renderOrder();
+  sender.resume();
 }
 
 function tableInfo(t) {
@@ -458,7 +477,7 @@ function renderOrder() {
   const send = el("kuldes");
   if (d.kuldes) {
     send.textContent = "Küldés…";
-    send.disabled = sender.inFlight.has(table);
+    send.disabled = sender.busy(table);
   } else {
     send.textContent = d.sorok.length ? `Küldés (${d.sorok.reduce((a, l) => a + l.db, 0)})`
       : "Küldés";
@@ -1037,8 +1056,8 @@ async function watch() {
 
 // Another tab of this browser changed a draft.
 addEventListener("storage", (ev) => {
-  if (!isDraftKey(ev.key)) return;
   const t = tableOfKey(ev.key);
+  if (!t) return;
   if (t === table) renderOrder();
   renderFloor();
 });

@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr int kTicketPrinters = 4; // the printers a kitchen ticket can go to
+
 std::vector<KitchenLine> TicketLines(const std::vector<KitchenRunLine>& run, bool keepKnyom) {
     std::vector<KitchenLine> out;
     for (const KitchenRunLine& r : run) {
@@ -66,6 +68,20 @@ int SendKitchenRun(AppContext& app, const KitchenRun& run) {
         return int(run.lines.size());
     }
     return int(run.lines.size()) - int(delivered.size());
+}
+
+bool RunNeedsNoPaper(AppContext& app, const KitchenRun& run) {
+    // The printers PrintKitchenRun would print on: every one it does not skip.
+    const QList<int> paperless = PaperlessPrinters(app.db);
+    const std::vector<KitchenLine> lines = TicketLines(run.lines, false);
+    for (int n = 1; n <= kTicketPrinters; ++n) {
+        if (paperless.contains(n))
+            continue;
+        for (const KitchenLine& l : lines)
+            if (l.isForPrinter(n))
+                return false;
+    }
+    return true;
 }
 
 void PrintKitchenTickets(AppContext& app, int asztal) {

@@ -21,6 +21,12 @@ void PrintKitchenTickets(AppContext& app, int asztal);
 // send (0: every line reached the kitchen).
 int SendKitchenRun(AppContext& app, const KitchenRun& run);
 
+// A run that prints no paper ticket: none of its lines is on a printer whose
+// stations keep paper (every printer it names serves screens only, or it
+// names none). Such a run can be finished at once, in the unit of work that
+// took it.
+bool RunNeedsNoPaper(AppContext& app, const KitchenRun& run);
+
 // "Konyhai blokk újra": the tickets of the table's last sent run printed
 // again (from the store, so after a restart too); nothing is marked. False
 // (and the waiter is told) when there is none.

@@ -285,6 +285,19 @@ TableActionResult BookOrderDraft(AppContext& app, const OrderDraft& draft, Kitch
         return r;
     run = TakeKitchenRun(app, draft.table);
     r.run = run.runId;
+    // A run without a paper ticket reaches the kitchen's screens with the
+    // booking itself: one commit, and nothing left for after it. A paper
+    // ticket prints only after the commit (never a ticket for an order that
+    // was not booked).
+    if (run.runId != 0 && RunNeedsNoPaper(app, run)) {
+        QList<int> all;
+        for (const KitchenRunLine& l : run.lines)
+            all << l.lineId;
+        const KitchenResult finished = FinishKitchenRun(app, run.runId, all);
+        if (!finished.ok)
+            throw DbError(finished.message);
+        run = KitchenRun{};
+    }
     r.seq = LastChangeSeq(app.db);
     StoreResult(app, draft.opId, kind, r);
     uow.commit();

@@ -84,7 +84,9 @@ TableActionResult RecordOrderLines(AppContext& app, const OrderDraft& draft);
 // One unit of work on the open business day and shift of app.state: the
 // table marked occupied, the lines written (as InsertOrderLine writes them),
 // the table's unsent lines taken into a kitchen run (run receives it; runId 0
-// when nothing needs the kitchen) and the id stored with the result.
+// when nothing is left to print) and the id stored with the result. A run
+// that needs no paper ticket (only screens, or no printer) is finished in the
+// same unit of work: its lines are sent when the booking commits.
 // Refused, with nothing booked: an empty draft or more than kMaxDraftLines
 // lines, an unknown or deleted item, a quantity or price outside the till's
 // limits, a missing price for an item that asks it (BadInput); an unknown

@@ -157,7 +157,7 @@ std::optional<WebReply> WaiterApi::handle(const QHttpServerRequest& request,
         if (!get)
             return NotAllowed();
         if (call == QLatin1String("asztalok"))
-            return floor();
+            return floor(*session);
         if (call == QLatin1String("csoportok"))
             return categories();
         if (call == QLatin1String("cikkek"))
@@ -232,7 +232,7 @@ WebReply WaiterApi::logout(const PairedDevice& device) {
     return r;
 }
 
-WebReply WaiterApi::floor() {
+WebReply WaiterApi::floor(const WaiterSessions::Session& s) {
     const qint64 seq = LastChangeSeq(app_.db);
     const WaiterFloor f = LoadWaiterFloor(app_.db);
     const QTime now = app_.clock.time();
@@ -244,10 +244,15 @@ WebReply WaiterApi::floor() {
         width = std::max(width, t.place.left() + t.place.width());
         height = std::max(height, t.place.top() + t.place.height());
     }
-    return JsonReply({{QStringLiteral("seq"), seq},
-                      {QStringLiteral("terkep"), QJsonObject{{QStringLiteral("szel"), width},
-                                                             {QStringLiteral("mag"), height}}},
-                      {QStringLiteral("asztalok"), tables}});
+    // Who is logged in: a page that did not see the login shows that waiter's
+    // drafts only.
+    return JsonReply(
+        {{QStringLiteral("seq"), seq},
+         {QStringLiteral("pincer"),
+          QJsonObject{{QStringLiteral("id"), s.waiter}, {QStringLiteral("nev"), s.waiterName}}},
+         {QStringLiteral("terkep"),
+          QJsonObject{{QStringLiteral("szel"), width}, {QStringLiteral("mag"), height}}},
+         {QStringLiteral("asztalok"), tables}});
 }
 
 WebReply WaiterApi::table(int asztal) {

@@ -57,7 +57,7 @@ private:
 
     WebReply login(const QHttpServerRequest& request, const PairedDevice& device);
     WebReply logout(const PairedDevice& device);
-    WebReply floor();
+    WebReply floor(const WaiterSessions::Session& s);
     WebReply table(int asztal);
     WebReply categories();
     WebReply items(const QHttpServerRequest& request);

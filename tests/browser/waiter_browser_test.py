@@ -9,6 +9,8 @@ through again the order is in the store exactly once, every try having
 carried the same op id. A session ended under the page asks the PIN and the
 kept draft goes out after it; a line the till adds appears by itself. A
 refused send keeps its lines in the draft; a storno asks the password.
+A draft belongs to the waiter who typed it: the next waiter on the device
+neither sees nor sends it, and it goes once when its waiter is back.
 Run by ctest on both engines; the till is played by zo_waiter_driver."""
 import argparse
 import json
@@ -19,7 +21,8 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 from posweb_helpers import SKIP, CuttingProxy, Driver, Posweb, browser, pg_missing, wait_for
 
-PIN = "1234"
+PIN = "1234"  # Kati, waiter 1
+OTHER_PIN = "5678"  # Bence, waiter 2
 GULYAS, RETES, SOMLOI, LIMONADE = 1, 3, 4, 5
 
 
@@ -34,8 +37,9 @@ def tap(page, selector):
     css(page, selector)[0].click()
 
 
-def stored_draft(page, table):
-    text = page.execute_script("return localStorage.getItem(arguments[0])", f"zo_vazlat_{table}")
+def stored_draft(page, table, waiter=1):
+    text = page.execute_script("return localStorage.getItem(arguments[0])",
+                               f"zo_vazlat_{waiter}_{table}")
     return json.loads(text) if text else None
 
 
@@ -223,6 +227,56 @@ def refusal_and_storno(till, page, table):
     assert not any(line["cikk"] == 2 for line in till.ask(f"lines {table}")["lines"])
 
 
+def log_out(page, confirm):
+    tap(page, "#kilepes")
+    if confirm:
+        WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "ablak").is_displayed())
+        tap(page, "#ablakgombok button.primary")
+    WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "belepes").is_displayed())
+
+
+def drafts_per_waiter(till, page, table, old_table):
+    """Kati types a line and logs out; Bence logs in on the same device: he
+    sees none of it and nothing is booked, while a draft kept in the old
+    ownerless form goes to him as the first to log in. Kati back: her line is
+    there and is booked once, under her."""
+    page.execute_script(f"location.hash = '#asztal-{table}'")
+    WebDriverWait(page, 10).until(lambda p: f"Asztal {table}" in p.find_element(By.ID, "asztal").text)
+    add_by_search(page, "retes", RETES, phone=False)
+    log_out(page, confirm=True)
+    page.execute_script("localStorage.setItem(arguments[0], arguments[1])", f"zo_vazlat_{old_table}",
+                        json.dumps({"sorok": [{"k": "regi", "cikk": SOMLOI, "nev": "Somlói",
+                                               "db": 1, "ar": 890, "megj": ""}],
+                                    "kuldes": None}))
+
+    log_in(page, OTHER_PIN)
+    assert "Bence" in page.find_element(By.ID, "pincernev").text
+    WebDriverWait(page, 10).until(lambda p: f"Asztal {table}" in p.find_element(By.ID, "asztal").text)
+    assert not css(page, "#vazlatsorok li.vazlatsor")
+    assert "(" not in page.find_element(By.ID, "kuldes").text
+    assert [line["cikk"] for line in stored_draft(page, table)["sorok"]] == [RETES]
+    assert [line["cikk"] for line in stored_draft(page, old_table, waiter=2)["sorok"]] == [SOMLOI]
+    assert page.execute_script("return localStorage.getItem(arguments[0])",
+                               f"zo_vazlat_{old_table}") is None
+    # Bence's own draft elsewhere does not send Kati's.
+    page.execute_script(f"location.hash = '#asztal-{old_table}'")
+    WebDriverWait(page, 10).until(lambda p: len(css(p, "#vazlatsorok li.vazlatsor")) == 1)
+    tap(page, "#kuldes")
+    WebDriverWait(page, 15).until(lambda p: stored_draft(p, old_table, waiter=2) is None)
+    assert [(line["cikk"], line["pincer"]) for line in till.ask(f"lines {old_table}")["lines"]] \
+        == [(SOMLOI, 2)]
+    assert till.ask(f"lines {table}")["lines"] == []
+    log_out(page, confirm=False)
+
+    log_in(page)
+    page.execute_script(f"location.hash = '#asztal-{table}'")
+    WebDriverWait(page, 10).until(lambda p: len(css(p, "#vazlatsorok li.vazlatsor")) == 1)
+    assert "Rétes" in page.find_element(By.ID, "vazlatsorok").text
+    send_and_wait(page, table)
+    assert [(line["cikk"], line["pincer"]) for line in till.ask(f"lines {table}")["lines"]] \
+        == [(RETES, 1)]
+
+
 def menu(page, label):
     tap(page, "#tovabbi")
     WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "ablak").is_displayed())
@@ -286,6 +340,7 @@ def main():
         expired_session(till, page, table=2)
         refusal_and_storno(till, page, table=2)
         move_bill_pay(till, web, page, table=2, target=5)
+        drafts_per_waiter(till, page, table=3, old_table=4)
         print("ok")
         return 0
     finally:

@@ -201,6 +201,42 @@ TEST_F(TableActions, ATicketThatDoesNotPrintLeavesTheLinesUnsentAndTheBookingSta
     EXPECT_EQ(openLines(), 2);
 }
 
+TEST_F(TableActions, ASendWithoutPaperTicketsReachesTheScreensWithTheBookingOnce) {
+    // Printer 1 serves a kitchen screen only: nothing prints on paper.
+    KitchenStation screen;
+    screen.name = QStringLiteral("Konyha");
+    screen.printers = {1};
+    screen.paper = false;
+    ASSERT_TRUE(SaveStation(t.app, screen).ok);
+    DeviceAction act(t.app);
+    const OrderDraft d = draft(3, QStringLiteral("kep-1"), {{10, 2, {}, {}}, {11, 1, {}, {}}});
+    const TableActionResult r = SendOrderDraft(act.app(), d);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_TRUE(r.print.ok);
+    EXPECT_TRUE(t.printer.jobs().empty());
+    EXPECT_GT(r.run, 0);
+    const QString sent =
+        QStringLiteral("SELECT COUNT(*) FROM rendelma WHERE nyomtatva = 'I' AND torolve = 'N';");
+    const QString runs = QStringLiteral("SELECT COUNT(*) || '|' || MIN(allapot) FROM konyhakor;");
+    EXPECT_EQ(count(sent), 2) << "every line is marked sent";
+    EXPECT_EQ(field(runs), "1|K") << "the run is finished, not left for a restart to offer";
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM konyhasor WHERE allapot = 'F';")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM valtozas WHERE tipus = 'kuldes' AND "
+                                   "asztal = 3;")),
+              1)
+        << "the screens hear of it";
+    EXPECT_EQ(r.seq, count(QStringLiteral("SELECT MAX(sorszam) FROM valtozas;")));
+
+    DeviceAction again(t.app);
+    const TableActionResult repeat = SendOrderDraft(again.app(), d);
+    EXPECT_TRUE(repeat.repeated);
+    EXPECT_EQ(repeat.lines, r.lines);
+    EXPECT_EQ(openLines(), 2);
+    EXPECT_EQ(count(sent), 2);
+    EXPECT_EQ(field(runs), "1|K");
+    EXPECT_TRUE(t.printer.jobs().empty());
+}
+
 TEST_F(TableActions, ASendRacingTheTillOnOneTableKeepsBothSetsOfLines) {
     constexpr int kRounds = 15;
     auto run = [this](bool phone) {
