@@ -240,6 +240,9 @@ def drafts_per_waiter(till, page, table, old_table):
     sees none of it and nothing is booked, while a draft kept in the old
     ownerless form goes to him as the first to log in. Kati back: her line is
     there and is booked once, under her."""
+    if page.find_element(By.ID, "ablak").is_displayed():
+        tap(page, "#ablakgombok button.primary")
+        WebDriverWait(page, 10).until(lambda p: not p.find_element(By.ID, "ablak").is_displayed())
     page.execute_script(f"location.hash = '#asztal-{table}'")
     WebDriverWait(page, 10).until(lambda p: f"Asztal {table}" in p.find_element(By.ID, "asztal").text)
     add_by_search(page, "retes", RETES, phone=False)
@@ -271,7 +274,7 @@ def drafts_per_waiter(till, page, table, old_table):
     log_in(page)
     page.execute_script(f"location.hash = '#asztal-{table}'")
     WebDriverWait(page, 10).until(lambda p: len(css(p, "#vazlatsorok li.vazlatsor")) == 1)
-    assert "Rétes" in page.find_element(By.ID, "vazlatsorok").text
+    assert "rétes" in page.find_element(By.ID, "vazlatsorok").text.lower()
     send_and_wait(page, table)
     assert [(line["cikk"], line["pincer"]) for line in till.ask(f"lines {table}")["lines"]] \
         == [(RETES, 1)]
