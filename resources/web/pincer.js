@@ -231,8 +231,8 @@ async function enterWork() {
 async function logout() {
   const unsent = draftTables().filter((t) => loadDraft(t).sorok.length || loadDraft(t).kuldes);
   if (unsent.length && !await confirmDialog("Kilépés",
-    "Vannak el nem küldött tételek. Ezen az eszközön megmaradnak, és a következő belépés után " +
-    "elküldhetők. Kilép?", "Kilépés")) return;
+    "Vannak el nem küldött tételek. Ezen az eszközön megmaradnak, és amikor legközelebb Ön " +
+    "lép be rajta, elküldhetők; más pincér nem látja őket. Kilép?", "Kilépés")) return;
   await call("POST", "/api/pincer/kilepes", {});
   askPin();
 }
