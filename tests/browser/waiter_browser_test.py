@@ -235,6 +235,12 @@ def log_out(page, confirm):
     WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "belepes").is_displayed())
 
 
+def open_table(page, table):
+    page.execute_script(f"location.hash = '#asztal-{table}'")
+    WebDriverWait(page, 10).until(
+        lambda p: f"Asztal {table}" in p.find_element(By.ID, "asztal").text)
+
+
 def drafts_per_waiter(till, page, table, old_table):
     """Kati types a line and logs out; Bence logs in on the same device: he
     sees none of it and nothing is booked, while a draft kept in the old
@@ -243,18 +249,17 @@ def drafts_per_waiter(till, page, table, old_table):
     if page.find_element(By.ID, "ablak").is_displayed():
         tap(page, "#ablakgombok button.primary")
         WebDriverWait(page, 10).until(lambda p: not p.find_element(By.ID, "ablak").is_displayed())
-    page.execute_script(f"location.hash = '#asztal-{table}'")
-    WebDriverWait(page, 10).until(lambda p: f"Asztal {table}" in p.find_element(By.ID, "asztal").text)
+    open_table(page, table)
     add_by_search(page, "retes", RETES, phone=False)
     log_out(page, confirm=True)
-    page.execute_script("localStorage.setItem(arguments[0], arguments[1])", f"zo_vazlat_{old_table}",
-                        json.dumps({"sorok": [{"k": "regi", "cikk": SOMLOI, "nev": "Somlói",
-                                               "db": 1, "ar": 890, "megj": ""}],
-                                    "kuldes": None}))
+    ownerless = {"sorok": [{"k": "regi", "cikk": SOMLOI, "nev": "Somlói", "db": 1, "ar": 890,
+                            "megj": ""}], "kuldes": None}
+    page.execute_script("localStorage.setItem(arguments[0], arguments[1])",
+                        f"zo_vazlat_{old_table}", json.dumps(ownerless))
 
     log_in(page, OTHER_PIN)
     assert "Bence" in page.find_element(By.ID, "pincernev").text
-    WebDriverWait(page, 10).until(lambda p: f"Asztal {table}" in p.find_element(By.ID, "asztal").text)
+    open_table(page, table)
     assert not css(page, "#vazlatsorok li.vazlatsor")
     assert "(" not in page.find_element(By.ID, "kuldes").text
     assert [line["cikk"] for line in stored_draft(page, table)["sorok"]] == [RETES]
