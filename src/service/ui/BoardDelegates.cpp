@@ -5,6 +5,7 @@
 #include "service/Board.h"
 #include "service/ui/BoardModels.h"
 
+#include <QHash>
 #include <QPainter>
 
 namespace {
@@ -33,26 +34,59 @@ double scaleOf(const QStyleOptionViewItem& opt) {
     return opt.font.pixelSize() > 0 ? opt.font.pixelSize() / 27.0 : 1.0;
 }
 
-// Draws text in the largest size up to pixelSize (and not below two thirds of
-// it) that fits the rectangle, on one line or, with wrap, on as many as the
+// How a text is drawn in a rectangle: the font size chosen, on how many lines,
+// and the text itself (elided when even the smallest size does not fit).
+struct Fitted {
+    int size = 0;
+    bool wrapped = false;
+    QString text;
+};
+
+// Finds the largest size up to pixelSize (and not below two thirds of it) at
+// which text fits the rectangle, on one line or, with wrap, on as many as the
 // rectangle holds; what still does not fit is elided.
-void drawFitted(QPainter* p, const QRect& r, QFont f, int pixelSize, const QString& text,
-                bool wrap = false) {
+Fitted fit(const QSize& box, QFont f, int pixelSize, const QString& text, bool wrap) {
+    const QRect r(QPoint(0, 0), box);
     const int smallest = qMax(8, pixelSize * 2 / 3);
     const int flags = Qt::AlignLeft | Qt::AlignTop | (wrap ? Qt::TextWordWrap : 0);
-    for (int size = pixelSize; size >= smallest; --size) {
+    int size = pixelSize;
+    for (; size >= smallest; --size) {
         f.setPixelSize(size);
         const QRect need = QFontMetrics(f).boundingRect(r, flags, text);
         if ((need.width() <= r.width() && need.height() <= r.height()) || size == smallest)
             break;
     }
-    p->setFont(f);
+    size = qMax(size, smallest);
+    f.setPixelSize(size);
     const QFontMetrics fm(f);
     if (wrap && fm.boundingRect(r, flags, text).height() <= r.height())
-        p->drawText(r, flags, text);
-    else
-        p->drawText(r, Qt::AlignLeft | Qt::AlignTop,
-                    fm.elidedText(text, Qt::ElideRight, r.width()));
+        return {size, true, text};
+    return {size, false, fm.elidedText(text, Qt::ElideRight, r.width())};
+}
+
+// Draws text fitted to the rectangle (see fit). Every refresh paints the
+// same names in the same cells, so each fitting is measured once and kept:
+// measuring takes several text layouts, drawing one.
+void drawFitted(QPainter* p, const QRect& r, QFont f, int pixelSize, const QString& text,
+                bool wrap = false) {
+    static QHash<QString, Fitted> known;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                            .arg(r.width())
+                            .arg(r.height())
+                            .arg(pixelSize)
+                            .arg(f.bold())
+                            .arg(wrap)
+                            .arg(f.family(), text);
+    auto it = known.constFind(key);
+    if (it == known.constEnd()) {
+        // The names on a till are few; a long day's worth is still small.
+        if (known.size() > 4000)
+            known.clear();
+        it = known.insert(key, fit(r.size(), f, pixelSize, text, wrap));
+    }
+    f.setPixelSize(it->size);
+    p->setFont(f);
+    p->drawText(r, Qt::AlignLeft | Qt::AlignTop | (it->wrapped ? Qt::TextWordWrap : 0), it->text);
 }
 
 QColor textColorOn(const QColor& background, const QStyleOptionViewItem& opt) {
