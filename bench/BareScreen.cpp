@@ -36,11 +36,24 @@ void PaintBareBoard(QImage& image, const std::vector<BareBoardRow>& board, int c
     p.drawText(QRect(4, 0, w - 8, 24), Qt::AlignVCenter | Qt::AlignLeft,
                QStringLiteral(" Nyitott"));
     p.drawText(QRect(4, 0, w - 8, 24), Qt::AlignCenter, QStringLiteral("1. műszak"));
-    // The board: the rows that fit, two columns each.
+    // The frames of the name box, the board with its scroll bar and the
+    // order view, and the logo.
     const int boardW = 309;
-    const QFont rowFont = font(27);
-    p.setFont(rowFont);
-    int y = 60;
+    p.setPen(QColor(160, 160, 160));
+    p.drawRect(8, 30, boardW - 16, 28);
+    p.drawRect(8, 62, boardW - 16, h - 70);
+    p.fillRect(boardW - 24, 63, 14, h - 72, QColor(235, 235, 235));
+    p.fillRect(boardW - 22, 66, 10, 90, QColor(190, 190, 190));
+    p.drawRect(boardW + 4, 28, w - 285 - boardW, h - 34);
+    p.setBrush(QColor(0, 128, 192));
+    p.drawEllipse(w - 200, 32, 120, 120);
+    p.setBrush(Qt::NoBrush);
+    // The board: the rows that fit; the name in bold over the waiter, the
+    // state beside them.
+    const QFont nameFont = font(17, true);
+    const QFont waiterFont = font(14);
+    const QFont stateFont = font(13);
+    int y = 64;
     for (const BareBoardRow& r : board) {
         if (y > h)
             break;
@@ -49,38 +62,50 @@ void PaintBareBoard(QImage& image, const std::vector<BareBoardRow>& board, int c
                           : r.payAtOnce ? QColor(150, 200, 237)
                           : r.occupied  ? QColor(255, 128, 128)
                                         : QColor(Qt::white);
-        p.fillRect(8, y, boardW - 16, kRow, bg);
+        p.fillRect(8, y, boardW - 24, kRow, bg);
         p.setPen(current ? Qt::white : Qt::black);
-        p.drawText(QRect(10, y, boardW / 2 - 12, kRow), Qt::AlignVCenter, r.name);
-        p.drawText(QRect(boardW / 2, y, boardW / 2 - 10, kRow), Qt::AlignVCenter, r.waiter);
+        p.setFont(nameFont);
+        p.drawText(QRect(12, y + 2, boardW / 2 - 16, 20), Qt::AlignLeft, r.name);
+        p.setFont(waiterFont);
+        p.drawText(QRect(12, y + 22, boardW / 2 - 16, 20), Qt::AlignLeft, r.waiter);
+        p.setFont(stateFont);
+        p.drawText(QRect(boardW / 2, y, boardW / 2 - 24, kRow), Qt::AlignVCenter,
+                   r.occupied ? QStringLiteral("foglalt") : QStringLiteral("szabad"));
         if (r.ready)
-            p.fillRect(boardW - 16, y + 4, 6, kRow - 8, QColor(0, 128, 0));
+            p.fillRect(boardW - 30, y + 2, 12, 12, QColor(0, 128, 0));
         y += kRow;
     }
-    // The order view: two lines a row, the amount on the right.
-    const int left = boardW + 4;
+    // The order view: the item over its quantity, price and time; the amount
+    // on the right.
+    const int left = boardW + 6;
     const int right = w - 285;
-    const QFont small = font(16);
+    const QFont itemFont = font(17);
+    const QFont lineFont = font(14);
+    const QFont amountFont = font(15, true);
     y = 30;
     for (const BareLine& l : lines) {
         if (y > h)
             break;
         p.setPen(Qt::black);
-        p.setFont(rowFont);
-        p.drawText(QRect(left, y, right - left - 120, kRow / 2 + 8), Qt::AlignLeft, l.item);
-        p.drawText(QRect(right - 120, y, 116, kRow), Qt::AlignRight | Qt::AlignVCenter,
-                   money(l.price * l.qty));
-        p.setFont(small);
-        p.drawText(QRect(left, y + kRow / 2 + 4, right - left, kRow / 2), Qt::AlignLeft,
+        p.setFont(itemFont);
+        p.drawText(QRect(left, y + 2, right - left - 130, 20), Qt::AlignLeft, l.item);
+        p.setFont(lineFont);
+        p.drawText(QRect(left, y + 22, right - left - 130, 20), Qt::AlignLeft,
                    QStringLiteral("%1 x %2.-  (%3)")
                        .arg(QLocale().toString(double(l.qty), 'f', 2), money(l.price),
                             l.recorded.toString(QStringLiteral("hh:mm"))));
         if (l.ready)
-            p.fillRect(right - 8, y + 4, 6, kRow - 8, QColor(0, 128, 0));
+            p.drawText(QRect(left + 200, y + 22, 60, 20), Qt::AlignLeft, QStringLiteral("kész"));
+        p.setFont(amountFont);
+        p.drawText(QRect(right - 130, y, 124, kRow), Qt::AlignRight | Qt::AlignVCenter,
+                   money(l.price * l.qty));
+        p.setPen(QColor(210, 210, 210));
+        p.drawLine(left, y + kRow - 1, right, y + kRow - 1);
         y += kRow;
     }
     // The side: the total and the groups.
     p.setPen(Qt::black);
+    const QFont small = font(13);
     p.setFont(font(30, true));
     p.drawRect(right + 8, 160, 260, 56);
     p.drawText(QRect(right + 8, 160, 260, 56), Qt::AlignCenter, money(total));

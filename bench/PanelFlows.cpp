@@ -85,11 +85,11 @@ struct BareReads {
     explicit BareReads(Database& db)
         : board(db, QStringLiteral(
                         "SELECT a.asztal, a.asztal_nev, p.pincer_nev, a.foglalt, a.mostfizet, "
-                        "EXISTS (SELECT 1 FROM konyhasor s JOIN rendelma r ON (r.rendelesazon = "
-                        "s.rendelesazon) WHERE s.allapot = 'E' AND s.asztal = a.asztal AND "
-                        "r.fizetve = 'N' AND r.torolve = 'N') FROM asztal a LEFT JOIN pincer p "
-                        "ON (p.pincer = a.pincer) WHERE COALESCE(a.torolve, 'N') <> 'I' "
-                        "ORDER BY a.asztal_nev, a.asztal;")),
+                        "k.asztal IS NOT NULL FROM asztal a LEFT JOIN pincer p ON (p.pincer = "
+                        "a.pincer) LEFT JOIN (SELECT DISTINCT s.asztal FROM konyhasor s JOIN "
+                        "rendelma r ON (r.rendelesazon = s.rendelesazon) WHERE s.allapot = 'E' "
+                        "AND r.fizetve = 'N' AND r.torolve = 'N') k ON (k.asztal = a.asztal) "
+                        "WHERE COALESCE(a.torolve, 'N') <> 'I' ORDER BY a.asztal_nev, a.asztal;")),
           lines(db, QStringLiteral(
                         "SELECT r.rendelesazon, r.rendeles, c.cikkszam_nev, r.db, r.ar, "
                         "r.rogzitve, EXISTS (SELECT 1 FROM konyhasor s WHERE s.rendelesazon = "

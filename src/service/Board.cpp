@@ -126,8 +126,8 @@ std::optional<double> OpenBillTotalOfLines(const std::vector<OrderLine>& lines) 
     return sum;
 }
 
-std::vector<std::pair<QString, double>> RegisterGroupTotalsOfLines(
-    const std::vector<OrderLine>& lines) {
+std::vector<std::pair<QString, double>>
+RegisterGroupTotalsOfLines(const std::vector<OrderLine>& lines) {
     // As RegisterGroupTotals: the groups of the lines whose item exists, then
     // "Össz:" over every line, in the order of the texts.
     std::map<QString, double> groups;

@@ -36,10 +36,10 @@ struct OrderLine {
     double osszar = 0; // ar * db
     QTime rogzitve;
     QString megjegyzes;
-    QString sor2;      // "2,00 x 450.-  (18:05)"
-    bool kesz = false; // the kitchen bumped it ready
-    bool hasItem = false;   // the item is in the item list
-    QString registerGroup;  // the item's cash-register group (pgepgyujto)
+    QString sor2;          // "2,00 x 450.-  (18:05)"
+    bool kesz = false;     // the kitchen bumped it ready
+    bool hasItem = false;  // the item is in the item list
+    QString registerGroup; // the item's cash-register group (pgepgyujto)
 };
 
 // The board with each table's kitchen-ready mark, in one statement.
@@ -58,8 +58,8 @@ std::vector<std::pair<QString, double>> RegisterGroupTotals(Database& db, int as
 // OpenBillTotalOfLines answers only for the open lines' bill 0 (nullopt for
 // another bill number: that one may hold paid lines, which only the store has).
 std::optional<double> OpenBillTotalOfLines(const std::vector<OrderLine>& lines);
-std::vector<std::pair<QString, double>> RegisterGroupTotalsOfLines(
-    const std::vector<OrderLine>& lines);
+std::vector<std::pair<QString, double>>
+RegisterGroupTotalsOfLines(const std::vector<OrderLine>& lines);
 
 // Index of the first table whose name starts with the text, ignoring case and
 // accents; -1 when none.

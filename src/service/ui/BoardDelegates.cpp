@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QPainter>
+#include <QStaticText>
 
 namespace {
 
@@ -32,6 +33,40 @@ void fillBackground(QPainter* p, const QStyleOptionViewItem& opt, const QModelIn
 // smaller font size setting scales them all.
 double scaleOf(const QStyleOptionViewItem& opt) {
     return opt.font.pixelSize() > 0 ? opt.font.pixelSize() / 27.0 : 1.0;
+}
+
+// Draws text in the rectangle as drawText with these flags would (left or
+// right, top or centred, wrapped at words or not, clipped to the rectangle).
+// The grids repaint the same texts on every refresh, so each text's layout is
+// made once and kept: shaping the text is most of the cost of drawing it.
+void drawLaidOut(QPainter* p, const QRect& r, const QFont& f, int flags, const QString& text) {
+    static QHash<QString, QStaticText> laidOut;
+    const bool wrap = flags & Qt::TextWordWrap;
+    const QString key = f.key() + QLatin1Char('|') + QString::number(wrap ? r.width() : -1) +
+                        QLatin1Char('|') + text;
+    auto it = laidOut.constFind(key);
+    if (it == laidOut.constEnd()) {
+        if (laidOut.size() > 8000)
+            laidOut.clear();
+        QStaticText st(text);
+        st.setTextFormat(Qt::PlainText);
+        st.setTextWidth(wrap ? r.width() : -1);
+        st.prepare(QTransform(), f);
+        it = laidOut.insert(key, st);
+    }
+    const QSizeF size = it->size();
+    const double x = flags & Qt::AlignRight ? r.left() + r.width() - size.width() : r.left();
+    const double y =
+        flags & Qt::AlignVCenter ? r.top() + (r.height() - size.height()) / 2 : r.top();
+    p->setFont(f);
+    const bool spills = size.width() > r.width() || size.height() > r.height();
+    if (spills) {
+        p->save();
+        p->setClipRect(r, Qt::IntersectClip);
+    }
+    p->drawStaticText(QPointF(x, y), *it);
+    if (spills)
+        p->restore();
 }
 
 // How a text is drawn in a rectangle: the font size chosen, on how many lines,
@@ -85,8 +120,8 @@ void drawFitted(QPainter* p, const QRect& r, QFont f, int pixelSize, const QStri
         it = known.insert(key, fit(r.size(), f, pixelSize, text, wrap));
     }
     f.setPixelSize(it->size);
-    p->setFont(f);
-    p->drawText(r, Qt::AlignLeft | Qt::AlignTop | (it->wrapped ? Qt::TextWordWrap : 0), it->text);
+    drawLaidOut(p, r, f, Qt::AlignLeft | Qt::AlignTop | (it->wrapped ? Qt::TextWordWrap : 0),
+                it->text);
 }
 
 QColor textColorOn(const QColor& background, const QStyleOptionViewItem& opt) {
@@ -116,8 +151,7 @@ void BoardDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt,
             drawFitted(p, QRect(r.left() + 4, r.top() + px(22), r.width() - 6, px(20)),
                        gridFont(px(14), false), px(14), t->pincerNev);
         } else {
-            p->setFont(gridFont(px(13), false));
-            p->drawText(r.adjusted(4, 2, -4, -2),
+            drawLaidOut(p, r.adjusted(4, 2, -4, -2), gridFont(px(13), false),
                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
                         index.data().toString());
             if (t->keszTetel) {
@@ -149,9 +183,8 @@ void OrderDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt,
                 name += QStringLiteral("  (") + l->megjegyzes + QLatin1Char(')');
             drawFitted(p, QRect(r.left() + 2, r.top() + px(2), r.width() - 4, px(20)),
                        gridFont(px(17), false), px(17), name);
-            p->setFont(gridFont(px(14), false));
             const QRect second(r.left() + 2, r.top() + px(22), r.width() - 4, px(20));
-            p->drawText(second, Qt::AlignLeft | Qt::AlignTop, l->sor2);
+            drawLaidOut(p, second, gridFont(px(14), false), Qt::AlignLeft | Qt::AlignTop, l->sor2);
             if (l->kesz) {
                 // Ready in the kitchen: "kész" after the second line.
                 const int after = QFontMetrics(p->font()).horizontalAdvance(l->sor2 + "  ");
@@ -163,8 +196,8 @@ void OrderDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt,
                             QStringLiteral("kész"));
             }
         } else {
-            p->setFont(gridFont(px(15), true));
-            p->drawText(r.adjusted(2, 0, -6, 0), Qt::AlignRight | Qt::AlignVCenter,
+            drawLaidOut(p, r.adjusted(2, 0, -6, 0), gridFont(px(15), true),
+                        Qt::AlignRight | Qt::AlignVCenter,
                         FormatNumber(l->osszar, QStringLiteral("### ### ##0")));
         }
     }

@@ -353,9 +353,8 @@ void TablePanel::updateTotal() {
             // The open lines were just read: their bill and groups are summed
             // here; only a line of another bill asks the store.
             const int bill = l ? l->rendeles : 0;
-            const std::optional<double> sum = bill == 0
-                                                  ? OpenBillTotalOfLines(orderModel_->lines())
-                                                  : BillTotal(app_.db, bill, t->asztal);
+            const std::optional<double> sum = bill == 0 ? OpenBillTotalOfLines(orderModel_->lines())
+                                                        : BillTotal(app_.db, bill, t->asztal);
             if (sum)
                 text = FormatNumber(*sum, QStringLiteral("### ### ##0"));
             if (groups_->isVisible())
