@@ -7,21 +7,18 @@
 #include "core/OutputTarget.h"
 #include "core/ui/WindowPlace.h"
 #include "reports/RevenueShare.h"
+#include "reports/piechart/PieChartModule.h"
 
-#include <QChart>
-#include <QChartView>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLegendMarker>
+#include <QLibrary>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPieLegendMarker>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -33,37 +30,26 @@ QString lit(const char* s) {
     return QString::fromUtf8(s);
 }
 
+constexpr char kPieChartModule[] = "zelmoone-piechart";
+
 class Tfrm_chMegoszlas : public QDialog {
 public:
-    Tfrm_chMegoszlas(AppContext& app, const std::vector<RevenueSlice>& slices, QWidget* parent)
+    Tfrm_chMegoszlas(AppContext& app, const std::vector<RevenueSlice>& slices,
+                     MakePieChartViewFn make, QWidget* parent)
         : QDialog(parent), app_(app) {
         setObjectName(lit("frm_chMegoszlas"));
         setWindowTitle(lit("Bevételek megoszlása"));
 
-        auto* series = new QPieSeries;
         double whole = 0;
         for (const RevenueSlice& s : slices)
             whole += std::max(0.0, s.amount);
+        QList<PieSliceText> pie;
         for (const RevenueSlice& s : slices) {
             // A category that lost money has no slice to show.
-            if (s.amount <= 0)
-                continue;
-            QPieSlice* slice = series->append(s.category, s.amount);
-            slice->setLabelVisible(true);
-            slice->setLabel(s.category);
+            if (s.amount > 0)
+                pie.append({s.category, RevenueLegendText(s, whole), s.amount});
         }
-        auto* chart = new QChart;
-        chart->addSeries(series);
-        chart->setAnimationOptions(QChart::NoAnimation);
-        chart->legend()->setAlignment(Qt::AlignRight);
-        const auto markers = chart->legend()->markers(series);
-        for (QLegendMarker* m : markers) {
-            QPieSlice* slice = static_cast<QPieLegendMarker*>(m)->slice();
-            m->setLabel(RevenueLegendText(RevenueSlice{slice->label(), slice->value()}, whole));
-        }
-        view_ = new QChartView(chart, this);
-        view_->setObjectName(lit("Chart1"));
-        view_->setRenderHint(QPainter::Antialiasing);
+        view_ = make(pie, this);
 
         auto* print = new QPushButton(lit("Nyomtat"), this);
         print->setObjectName(lit("btnNyomtat"));
@@ -127,8 +113,24 @@ private:
     }
 
     AppContext& app_;
-    QChartView* view_;
+    QWidget* view_;
 };
+
+// The chart module: beside the program (a build folder; the tests one
+// folder below), else where the package installs it.
+MakePieChartViewFn PieChartMaker() {
+    static MakePieChartViewFn make = nullptr;
+    if (make)
+        return make;
+    const QString here = QCoreApplication::applicationDirPath();
+    for (const QString& folder : {here, here + lit("/.."), lit(ZO_MODULE_DIR)}) {
+        QLibrary module(folder + QLatin1Char('/') + lit(kPieChartModule));
+        make = reinterpret_cast<MakePieChartViewFn>(module.resolve(kMakePieChartView));
+        if (make)
+            return make;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -160,7 +162,14 @@ void ShowRevenueChart(AppContext& app, const QDate& from, const QDate& to, QWidg
         app.ui.ErrorBox(e.message());
         return;
     }
-    Tfrm_chMegoszlas w(app, slices, parent);
+    const MakePieChartViewFn make = PieChartMaker();
+    if (!make) {
+        app.ui.ErrorBox(lit("A diagram modulja (%1) nem tölthető be, a program telepítése "
+                            "hiányos.")
+                            .arg(lit(kPieChartModule)));
+        return;
+    }
+    Tfrm_chMegoszlas w(app, slices, make, parent);
     w.exec();
 }
 
