@@ -11,7 +11,7 @@
 #include <QPieSlice>
 
 extern "C" Q_DECL_EXPORT QWidget* zo_make_pie_chart_view(const QList<PieSliceText>& slices,
-                                                          QWidget* parent) {
+                                                         QWidget* parent) {
     auto* series = new QPieSeries;
     for (const PieSliceText& s : slices) {
         QPieSlice* slice = series->append(s.label, s.value);

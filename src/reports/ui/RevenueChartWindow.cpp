@@ -4,17 +4,16 @@
 #include "core/DbError.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
+#include "core/ModuleLoader.h"
 #include "core/OutputTarget.h"
 #include "core/ui/WindowPlace.h"
 #include "reports/RevenueShare.h"
 #include "reports/piechart/PieChartModule.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLibrary>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -116,20 +115,10 @@ private:
     QWidget* view_;
 };
 
-// The chart module: beside the program (a build folder; the tests one
-// folder below), else where the package installs it.
 MakePieChartViewFn PieChartMaker() {
-    static MakePieChartViewFn make = nullptr;
-    if (make)
-        return make;
-    const QString here = QCoreApplication::applicationDirPath();
-    for (const QString& folder : {here, here + lit("/.."), lit(ZO_MODULE_DIR)}) {
-        QLibrary module(folder + QLatin1Char('/') + lit(kPieChartModule));
-        make = reinterpret_cast<MakePieChartViewFn>(module.resolve(kMakePieChartView));
-        if (make)
-            return make;
-    }
-    return nullptr;
+    static const auto make =
+        reinterpret_cast<MakePieChartViewFn>(ModuleFunction(kPieChartModule, kMakePieChartView));
+    return make;
 }
 
 } // namespace
