@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
@@ -126,8 +127,10 @@ public:
         layout->addWidget(status_);
         resize(640, 560);
 
-        connect(upper_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this] { showLines(); });
+        connect(upper_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+            if (!loading_)
+                showLines();
+        });
         load();
         KeepWindowPlace(this, app_.paths.settingsFile, objectName(), PlaceKind::Rect);
         upper_->setFocus();
@@ -153,9 +156,13 @@ private:
         const int no = int(shown.fields.indexOf(lit("rendeles")));
         for (auto& row : shown.rows)
             row << FormatNumber(row[no].toDouble(), QStringLiteral("0000"));
-        bills_->load(shown);
-        if (bills_->rowCount() > 0)
-            upper_->selectRow(0);
+        {
+            // The first bill's lines are read once, below, not also on the row change.
+            const QScopedValueRollback<bool> quiet(loading_, true);
+            bills_->load(shown);
+            if (bills_->rowCount() > 0)
+                upper_->selectRow(0);
+        }
         showLines();
     }
 
@@ -195,6 +202,7 @@ private:
     QTableView* upper_;
     QTableView* lower_;
     QStatusBar* status_;
+    bool loading_ = false;
 };
 
 } // namespace
