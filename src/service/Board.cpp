@@ -16,14 +16,16 @@ std::vector<BoardTable> LoadBoard(Database& db) {
     std::vector<BoardTable> out;
     // Soft-deleted tables stay off the board, as in every other list.
     // The ready marks: the tables with a line the kitchen bumped ready that is
-    // still open, found once and joined.
+    // still open, found once and joined. The few ready kitchen rows lead (by
+    // their state's index), each looks up its line by key: led by the open
+    // lines instead, every open line of the day would look for a kitchen row.
     CachedQuery q = db.execCached(QStringLiteral(
         "SELECT asztal.asztal, asztal.asztal_nev, pincer.pincer_nev, asztal.foglalt, "
         "asztal.mostfizet, asztal.kiszallitas, asztal.szoba, kesz.asztal AS kesz FROM asztal "
         "LEFT OUTER JOIN pincer ON (asztal.pincer = pincer.pincer) "
-        "LEFT OUTER JOIN (SELECT DISTINCT r.asztal FROM konyhasor s INNER JOIN rendelma r ON "
-        "(r.rendelesazon = s.rendelesazon) WHERE s.allapot = 'E' AND r.fizetve = 'N' AND "
-        "r.torolve = 'N') kesz ON (kesz.asztal = asztal.asztal) "
+        "LEFT OUTER JOIN (SELECT DISTINCT (SELECT r.asztal FROM rendelma r WHERE "
+        "r.rendelesazon = s.rendelesazon AND r.fizetve = 'N' AND r.torolve = 'N') AS asztal "
+        "FROM konyhasor s WHERE s.allapot = 'E') kesz ON (kesz.asztal = asztal.asztal) "
         "WHERE COALESCE(asztal.torolve, 'N') <> 'I' "
         "ORDER BY asztal.asztal_nev, asztal.asztal;"));
     const auto yes = [](const QVariant& v) { return v.toString() == QLatin1String("I"); };
