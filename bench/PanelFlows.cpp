@@ -409,12 +409,30 @@ void DayClose(benchmark::State& state, const BenchSetup& s) {
         Bare closed(db, QStringLiteral("UPDATE naplezar SET lezarva = 'I';"));
         Bare change(db, QStringLiteral("INSERT INTO valtozas (tipus, asztal) VALUES "
                                        "('napzaras', 0);"));
+        // The day's sums by item, by waiter and by table, for the lists.
+        struct Aspect {
+            const char* select;
+            const char* group;
+        };
+        std::vector<std::unique_ptr<Bare>> sums;
+        for (const Aspect& a : {Aspect{"'C', cikkazon, NULL", "cikkazon"},
+                                Aspect{"'P', pincer, fizmod", "pincer, fizmod"},
+                                Aspect{"'A', asztal, fizmod", "asztal, fizmod"}})
+            sums.push_back(std::make_unique<Bare>(
+                db, QStringLiteral("INSERT INTO napforgalom (szempont, kulcs, fizmod, datum, "
+                                   "muszak, fizetve, torolve, db, osszeg) SELECT %1, datum, "
+                                   "muszak, fizetve, torolve, SUM(db), SUM(db * ar) FROM "
+                                   "rendelma WHERE datum IS NOT NULL GROUP BY %2, datum, "
+                                   "muszak, fizetve, torolve;")
+                        .arg(QLatin1String(a.select), QLatin1String(a.group))));
         return timed([&] {
             {
                 UnitOfWork uow(db);
                 if (open.run() != 0)
                     return;
                 move.run();
+                for (const auto& sum : sums)
+                    sum->run();
                 forget.run();
                 empty.run();
                 closed.run();

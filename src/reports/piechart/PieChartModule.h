@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QPainter;
 class QWidget;
 
 // The pie chart of "Bevételek megoszlása" lives in a module of its own
@@ -18,7 +19,12 @@ struct PieSliceText {
     double value = 0;
 };
 
-// The signature of the module's one function: a chart view named "Chart1"
+// The module's functions: a chart view named "Chart1"
 // with the slices and the legend on the right, child of parent.
 using MakePieChartViewFn = QWidget* (*)(const QList<PieSliceText>& slices, QWidget* parent);
 inline constexpr char kMakePieChartView[] = "zo_make_pie_chart_view";
+
+// And the chart of such a view drawn anew for a page (the heading above it);
+// false when the widget is no chart view of the module.
+using RenderPieChartPageFn = bool (*)(QWidget* view, QPainter& painter, const QString& heading);
+inline constexpr char kRenderPieChartPage[] = "zo_render_pie_chart_page";

@@ -15,7 +15,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QResizeEvent>
-#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
@@ -61,6 +60,11 @@ class Tfrm_Arhivum : public QDialog {
 public:
     Tfrm_Arhivum(AppContext& app, const QDate& day, int shift, QWidget* parent)
         : QDialog(parent), app_(app), day_(day), shift_(shift) {
+        try {
+            open_ = ArchiveShiftIsOpen(app.db, day, shift);
+        } catch (const DbError& e) {
+            app.ui.ErrorBox(e.message());
+        }
         setObjectName(lit("frm_Arhivum"));
         setWindowTitle(lit("Forgalom archívum"));
         QFont f = font();
@@ -92,8 +96,12 @@ public:
 
         auto* panel = new QLabel(this);
         panel->setObjectName(lit("Panel1"));
+        // An open shift's bills are those settled so far; the panel says so.
         panel->setText(FormatDate(day, QStringLiteral("yyyy.mm.dd")) + lit("     műszak:  ") +
-                       QString::number(shift));
+                       QString::number(shift) +
+                       (open_ ? lit("     (nyitott műszak: ") + ArchiveOpenShiftNote().toLower() +
+                                    QLatin1Char(')')
+                              : QString()));
         QFont pf = panel->font();
         pf.setBold(true);
         pf.setPointSizeF(pf.pointSizeF() + 2);
@@ -127,10 +135,8 @@ public:
         layout->addWidget(status_);
         resize(640, 560);
 
-        connect(upper_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-            if (!loading_)
-                showLines();
-        });
+        connect(upper_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this] { showLines(); });
         load();
         KeepWindowPlace(this, app_.paths.settingsFile, objectName(), PlaceKind::Rect);
         upper_->setFocus();
@@ -146,7 +152,7 @@ protected:
 private:
     void load() {
         try {
-            rows_ = ReadArchiveBills(app_.db, day_, shift_);
+            rows_ = ReadArchiveBills(app_.db, day_, shift_, open_);
         } catch (const DbError& e) {
             app_.ui.ErrorBox(e.message());
             rows_ = {};
@@ -156,14 +162,12 @@ private:
         const int no = int(shown.fields.indexOf(lit("rendeles")));
         for (auto& row : shown.rows)
             row << FormatNumber(row[no].toDouble(), QStringLiteral("0000"));
-        {
-            // The first bill's lines are read once, below, not also on the row change.
-            const QScopedValueRollback<bool> quiet(loading_, true);
-            bills_->load(shown);
-            if (bills_->rowCount() > 0)
-                upper_->selectRow(0);
-        }
-        showLines();
+        bills_->load(shown);
+        // Moving to the first bill shows its lines; read them only there.
+        if (bills_->rowCount() > 0)
+            upper_->selectRow(0);
+        else
+            showLines();
     }
 
     int currentBill() const {
@@ -179,7 +183,7 @@ private:
             return;
         }
         try {
-            lines_->load(ReadArchiveLines(app_.db, day_, shift_, currentBill()));
+            lines_->load(ReadArchiveLines(app_.db, day_, shift_, currentBill(), open_));
         } catch (const DbError& e) {
             app_.ui.ErrorBox(e.message());
         }
@@ -188,21 +192,21 @@ private:
     void printBill() {
         if (currentBill() < 0)
             return;
-        PrintArchiveBill(app_, day_, shift_, currentBill());
+        PrintArchiveBill(app_, day_, shift_, currentBill(), open_);
     }
 
-    void printList() { PrintArchiveList(app_, day_, shift_, rows_); }
+    void printList() { PrintArchiveList(app_, day_, shift_, rows_, open_); }
 
     AppContext& app_;
     QDate day_;
     int shift_;
+    bool open_ = false;
     ListRows rows_;
     RowsModel* bills_;
     RowsModel* lines_;
     QTableView* upper_;
     QTableView* lower_;
     QStatusBar* status_;
-    bool loading_ = false;
 };
 
 } // namespace

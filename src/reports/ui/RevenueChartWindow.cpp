@@ -1,6 +1,7 @@
 #include "reports/ui/RevenueChartWindow.h"
 
 #include "core/AppContext.h"
+#include "core/DaySummary.h"
 #include "core/DbError.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
@@ -14,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -34,7 +36,7 @@ constexpr char kPieChartModule[] = "zelmoone-piechart";
 class Tfrm_chMegoszlas : public QDialog {
 public:
     Tfrm_chMegoszlas(AppContext& app, const std::vector<RevenueSlice>& slices,
-                     MakePieChartViewFn make, QWidget* parent)
+                     const QString& period, MakePieChartViewFn make, QWidget* parent)
         : QDialog(parent), app_(app) {
         setObjectName(lit("frm_chMegoszlas"));
         setWindowTitle(lit("Bevételek megoszlása"));
@@ -48,6 +50,11 @@ public:
             if (s.amount > 0)
                 pie.append({s.category, RevenueLegendText(s, whole), s.amount});
         }
+        // The period, and whether the open day's settled lines are in it; a
+        // saved page carries the same line.
+        period_ = new QLabel(period, this);
+        period_->setObjectName(lit("lblIdoszak"));
+        period_->setWordWrap(true);
         view_ = make(pie, this);
 
         auto* print = new QPushButton(lit("Nyomtat"), this);
@@ -68,6 +75,7 @@ public:
         buttons->addWidget(save);
         buttons->addWidget(close);
         auto* layout = new QVBoxLayout(this);
+        layout->addWidget(period_);
         layout->addWidget(view_, 1);
         layout->addLayout(buttons);
         resize(720, 520);
@@ -107,13 +115,18 @@ private:
                                                     : lit(".bmp");
         if (!ConfirmOutputTarget(app_, file))
             return;
-        if (!SaveChartPicture(view_, file))
+        if (!SaveChartPicture(view_, file, period_->text()))
             app_.ui.ErrorBox(lit("A file nem írható:\r\n") + file);
     }
 
     AppContext& app_;
+    QLabel* period_;
     QWidget* view_;
 };
+
+} // namespace
+
+namespace {
 
 MakePieChartViewFn PieChartMaker() {
     static const auto make =
@@ -121,23 +134,35 @@ MakePieChartViewFn PieChartMaker() {
     return make;
 }
 
+RenderPieChartPageFn PieChartPageRenderer() {
+    static const auto render = reinterpret_cast<RenderPieChartPageFn>(
+        ModuleFunction(kPieChartModule, kRenderPieChartPage));
+    return render;
+}
+
 } // namespace
 
-bool SaveChartPicture(QWidget* chart, const QString& path) {
+bool SaveChartPicture(QWidget* chart, const QString& path, const QString& heading) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("pdf")) {
         QPdfWriter pdf(path);
         pdf.setTitle(lit("Bevételek megoszlása"));
+        // Screen units: the chart is laid out on the page as on a window of
+        // the page's size, so the fonts keep their point sizes.
+        pdf.setResolution(96);
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                       QMarginsF(15, 15, 15, 15)));
         QPainter painter;
         if (!painter.begin(&pdf))
             return false;
-        const QRect page = painter.viewport();
-        const QSize size = chart->size().scaled(page.size(), Qt::KeepAspectRatio);
-        painter.setViewport(QRect(page.topLeft(), size));
-        painter.setWindow(chart->rect());
-        chart->render(&painter);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const RenderPieChartPageFn render = PieChartPageRenderer();
+        if (!render || !render(chart, painter, heading)) {
+            const QRect page = painter.viewport();
+            painter.setWindow(chart->rect());
+            painter.setViewport(page);
+            chart->render(&painter);
+        }
         return painter.end();
     }
     return chart->grab().save(path, suffix == QLatin1String("png") ? "PNG" : "BMP");
@@ -145,8 +170,10 @@ bool SaveChartPicture(QWidget* chart, const QString& path) {
 
 void ShowRevenueChart(AppContext& app, const QDate& from, const QDate& to, QWidget* parent) {
     std::vector<RevenueSlice> slices;
+    QDate open;
     try {
         slices = RevenueByCategory(app.db, from, to);
+        open = OpenDayInPeriod(app.db, from, to);
     } catch (const DbError& e) {
         app.ui.ErrorBox(e.message());
         return;
@@ -158,7 +185,7 @@ void ShowRevenueChart(AppContext& app, const QDate& from, const QDate& to, QWidg
                             .arg(lit(kPieChartModule)));
         return;
     }
-    Tfrm_chMegoszlas w(app, slices, make, parent);
+    Tfrm_chMegoszlas w(app, slices, RevenuePeriodNote(from, to, open), make, parent);
     w.exec();
 }
 
