@@ -87,7 +87,8 @@ TEST_F(Archive, TheWindowFollowsTheBillAndPrintsTheListWithCtrlP) {
         // Opening reads the bills and the first bill's lines once each.
         t.db.setTrace({});
         EXPECT_EQ(sent.filter(QStringLiteral("(rendeles.rendeles=?) ORDER BY")).size(), 1);
-        EXPECT_EQ(sent.filter(QStringLiteral("GROUP BY rendeles.rendeles, rendeles.asztal")).size(), 1);
+        EXPECT_EQ(sent.filter(QStringLiteral("GROUP BY rendeles.rendeles, rendeles.asztal")).size(),
+                  1);
         auto* upper = child<QTableView>(w, "DBGrid1");
         auto* lower = child<QTableView>(w, "DBGrid2");
         EXPECT_EQ(upper->model()->rowCount(), 2);
