@@ -100,11 +100,12 @@ int EnterOrder(AppContext& app, int asztal, const OrderEntrySteps& steps) {
     if (waiter < 0)
         return 0;
 
-    // The picked items make a draft that is sent as one order, as a waiter's
-    // phone sends its draft.
-    OrderDraft draft;
-    draft.table = asztal;
-    draft.waiter = waiter;
+    app.db.exec(QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal = ?;"), {asztal});
+
+    // Each picked item is recorded at once (with the checks a phone's send
+    // gets), so a till that stops mid-entry loses nothing; the new lines go
+    // to the kitchen together when the waiter is done.
+    int entered = 0;
     for (;;) {
         const Picked picked = app.ui.Pick(PickList::Item, -1);
         if (picked.key < 0)
@@ -115,6 +116,9 @@ int EnterOrder(AppContext& app, int asztal, const OrderEntrySteps& steps) {
         if (!AskOrderQuantity(app, picked.name, quantity, remark) ||
             (picked.askPrice && !AskOrderPrice(app, price)))
             break;
+        OrderDraft draft;
+        draft.table = asztal;
+        draft.waiter = waiter;
         DraftLine line;
         line.item = picked.key;
         line.qty = quantity;
@@ -122,23 +126,15 @@ int EnterOrder(AppContext& app, int asztal, const OrderEntrySteps& steps) {
         if (picked.askPrice)
             line.price = price;
         draft.lines.push_back(line);
+        const TableActionResult recorded = RecordOrderLines(app, draft);
+        if (!recorded.ok) {
+            app.ui.ErrorBox(recorded.message);
+            break;
+        }
+        ++entered;
     }
 
-    int entered = 0;
-    if (draft.lines.empty()) {
-        // Nothing new: lines an earlier send left unsent go now.
-        app.db.exec(QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal = ?;"), {asztal});
-        PrintKitchenTickets(app, asztal);
-    } else {
-        const TableActionResult sent = SendOrderDraft(app, draft);
-        if (!sent.ok) {
-            app.ui.ErrorBox(sent.message);
-            return 0;
-        }
-        entered = int(sent.lines.size());
-        if (!sent.print.ok && !sent.print.told)
-            app.ui.ErrorBox(sent.print.message);
-    }
+    PrintKitchenTickets(app, asztal);
     if (table.mostfizet && steps.settleInCash)
         steps.settleInCash(app, asztal);
     return entered;

@@ -196,14 +196,12 @@ QHash<int, ItemInfo> LiveItems(Database& db, const std::vector<DraftLine>& lines
 
 // ---- Sending an order ------------------------------------------------------------
 
-TableActionResult BookOrderDraft(AppContext& app, const OrderDraft& draft, KitchenRun& run) {
-    run = KitchenRun{};
-    const QString kind = QStringLiteral("kuldes");
-    if (const QString bad = CheckOpId(draft.opId); !bad.isEmpty())
-        return Refused(ActionRefusal::BadInput, bad);
-    UnitOfWork uow(app.db);
-    if (auto first = StoredResult(app.db, draft.opId, kind))
-        return *first;
+namespace {
+
+// The draft's checks and its lines written, inside the caller's unit of work:
+// the table marked occupied and one order line per draft line. A refusal
+// comes back with nothing written.
+TableActionResult WriteDraftLines(AppContext& app, const OrderDraft& draft) {
     if (draft.lines.empty())
         return Refused(ActionRefusal::BadInput, QStringLiteral("Nincs elküldendő tétel."));
     if (draft.lines.size() > size_t(kMaxDraftLines))
@@ -254,6 +252,37 @@ TableActionResult BookOrderDraft(AppContext& app, const OrderDraft& draft, Kitch
         // Units are serialised: the largest key is the line just written.
         r.lines << app.db.value(QStringLiteral("SELECT MAX(rendelesazon) FROM rendelma;")).toInt();
     }
+    return r;
+}
+
+} // namespace
+
+TableActionResult RecordOrderLines(AppContext& app, const OrderDraft& draft) {
+    try {
+        UnitOfWork uow(app.db);
+        TableActionResult r = WriteDraftLines(app, draft);
+        if (r.ok) {
+            r.seq = LastChangeSeq(app.db);
+            uow.commit();
+        }
+        return r;
+    } catch (const DbError& e) {
+        return Refused(ActionRefusal::Conflict,
+                       QStringLiteral("A tétel rögzítése nem sikerült.\r\n") + e.message());
+    }
+}
+
+TableActionResult BookOrderDraft(AppContext& app, const OrderDraft& draft, KitchenRun& run) {
+    run = KitchenRun{};
+    const QString kind = QStringLiteral("kuldes");
+    if (const QString bad = CheckOpId(draft.opId); !bad.isEmpty())
+        return Refused(ActionRefusal::BadInput, bad);
+    UnitOfWork uow(app.db);
+    if (auto first = StoredResult(app.db, draft.opId, kind))
+        return *first;
+    TableActionResult r = WriteDraftLines(app, draft);
+    if (!r.ok)
+        return r;
     run = TakeKitchenRun(app, draft.table);
     r.run = run.runId;
     r.seq = LastChangeSeq(app.db);

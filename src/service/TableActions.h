@@ -75,6 +75,12 @@ struct OrderDraft {
     QString opId;
 };
 
+// The till's way of entering: one unit of work that checks the draft as
+// BookOrderDraft does and writes its lines (the table marked occupied), but
+// takes no kitchen run and stores no id; the till records each picked item at
+// once and sends the table's new lines together when the waiter is done.
+TableActionResult RecordOrderLines(AppContext& app, const OrderDraft& draft);
+
 // One unit of work on the open business day and shift of app.state: the
 // table marked occupied, the lines written (as InsertOrderLine writes them),
 // the table's unsent lines taken into a kitchen run (run receives it; runId 0
