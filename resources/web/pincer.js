@@ -121,6 +121,8 @@ function usual(r) {
 function askPin(note) {
   session = null;
   setWaiter(null);
+  // The drafts drawn were the waiter's who is gone: the next one must not see them.
+  if (table) renderOrder();
   sessionStorage.removeItem(SESSION_KEY);
   closeDialog();
   closePicker();
