@@ -62,7 +62,14 @@ void RefreshDayState(AppContext& app) {
                           IsShiftClosed(app.db, app.state.CurrentShift, app.state.BusinessDate);
 }
 
-bool OpenDayShift(AppContext& app, int shift, const QDate& date) {
+namespace {
+
+// How a still-open shift shown instead of the chosen one is told: at start-up
+// the program simply goes on with it (information); asked for by "Új nap" it
+// refuses what was asked.
+enum class OpenShiftNote { Info, Refusal };
+
+bool openDayShift(AppContext& app, int shift, const QDate& date, OpenShiftNote note) {
     if (date > app.clock.today()) {
         app.ui.ErrorBox(QStringLiteral("Helytelen dátum, következő nap nem nyitható."));
         return false;
@@ -73,8 +80,12 @@ bool OpenDayShift(AppContext& app, int shift, const QDate& date) {
         if (FindOpenShift(app.db, day, sh)) {
             app.state.BusinessDate = day;
             app.state.CurrentShift = sh;
-            app.ui.ErrorBox(QStringLiteral("Van még nyitott nap: ") + dottedDate(day) +
-                            QStringLiteral(" Először le kell zárni."));
+            const QString text = QStringLiteral("Van még nyitott nap: ") + dottedDate(day) +
+                                 QStringLiteral(" Először le kell zárni.");
+            if (note == OpenShiftNote::Info)
+                app.ui.InfoBox(text);
+            else
+                app.ui.ErrorBox(text);
         } else {
             UnitOfWork uow(app.db);
             if (SqlInt(
@@ -95,6 +106,12 @@ bool OpenDayShift(AppContext& app, int shift, const QDate& date) {
         app.ui.ErrorBox(e.message());
     }
     return true;
+}
+
+} // namespace
+
+bool OpenDayShift(AppContext& app, int shift, const QDate& date) {
+    return openDayShift(app, shift, date, OpenShiftNote::Info);
 }
 
 int NextShiftOfDay(Database& db, const QDate& date) {
@@ -128,7 +145,7 @@ bool NewDay(AppContext& app) {
         int openShift = shift;
         // Another open shift is shown instead, with its own message.
         if (FindOpenShift(app.db, openDay, openShift))
-            return OpenDayShift(app, shift, day);
+            return openDayShift(app, shift, day, OpenShiftNote::Refusal);
         if (!IsShiftClosed(app.db, shift, day)) {
             if (app.state.BusinessDate == day && app.state.CurrentShift == shift &&
                 SqlInt(

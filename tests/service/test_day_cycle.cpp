@@ -55,8 +55,10 @@ TEST_F(DayFixture, StartWithYesterdaysShiftOpenKeepsItOnScreen) {
     EXPECT_EQ(f.app.state.BusinessDate, kToday.addDays(-1));
     EXPECT_EQ(f.app.state.CurrentShift, 2);
     EXPECT_FALSE(f.app.state.DayClosed);
-    EXPECT_EQ(f.ui.texts(K::Error), QStringList{QStringLiteral(
-                                        "Van még nyitott nap: 2011.01.04 Először le kell zárni.")});
+    // The program goes on with the open day: information, not an error.
+    EXPECT_TRUE(f.ui.texts(K::Error).isEmpty());
+    EXPECT_EQ(f.ui.texts(K::Info), QStringList{QStringLiteral(
+                                       "Van még nyitott nap: 2011.01.04 Először le kell zárni.")});
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM naplezar;"), 0), 1);
 }
 

@@ -280,7 +280,8 @@ TEST(WorksheetExport, XlsxIsReadBackAndSplitsIntoSheets) {
     ASSERT_TRUE(ExportResult(f.app,
                              QStringLiteral("SELECT cikkszam, cikkszam_nev, ar FROM cikkszam"), {},
                              Options(file, {true, true, true}), NoProgress()));
-    EXPECT_TRUE(f.ui.messages().empty());
+    // Like a CSV file, a worksheet is reported done.
+    EXPECT_EQ(f.ui.texts(Kind::Info), QStringList{QDir::toNativeSeparators(file) + " file kész."});
     EXPECT_EQ(ReadXlsx(file), QStringLiteral("Munkalap1 2 3\n('cikkszam', 'cikkszam_nev', 'ar')\n"
                                              "('A1', 'árvíztűrő', 1250.5)\n"));
 

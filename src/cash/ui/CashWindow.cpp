@@ -70,7 +70,7 @@ private:
                 .columns = {{"cassa", "sorszám", ListColumn::Whole, 0.06},
                             {"cassatip", "kasszatip", ListColumn::Text, 0.06},
                             {"cassatip_nev", "pénzmozgás", ListColumn::Text, 0.20},
-                            {"datum", "dátum", ListColumn::Text, 0.09},
+                            {"datum", "dátum", ListColumn::Date, 0.09},
                             {"ido", "idő", ListColumn::Text, 0.09},
                             {"pincer_nev", "pincér", ListColumn::Text, 0.14},
                             {"nyito", "nyitó", ListColumn::Money, 0.07},

@@ -139,7 +139,7 @@ private:
                 .table = "ugyfel_ados",
                 .keyField = "ugyfel_ados",
                 .columns = {{"ugyfel_ados", "gépi kód", ListColumn::Text, 0.15},
-                            {"datum", "dátum", ListColumn::Text, 0.27},
+                            {"datum", "dátum", ListColumn::Date, 0.27},
                             {"hiteltip", "típus", ListColumn::Text, 0.10},
                             {"nyito", "nyitó", ListColumn::Money, 0.16},
                             {"osszeg", "összeg", ListColumn::Money, 0.16},

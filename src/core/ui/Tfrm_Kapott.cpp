@@ -15,10 +15,7 @@ Tfrm_Kapott::Tfrm_Kapott(QtDialogs& ui, double due, double received)
     auto* v = new QVBoxLayout(this);
     auto* label = new QLabel(ReceivedAmountPrompt(due), this);
     label->setObjectName(QStringLiteral("lbFizetendo"));
-    edit_ = new QLineEdit(FormatGeneral(received), this);
-    edit_->setObjectName(QStringLiteral("edKapott"));
-    edit_->setAlignment(Qt::AlignRight);
-    edit_->setMinimumWidth(260);
+    edit_ = numberField(QStringLiteral("edKapott"), received, QStringLiteral("0123456789,."), label);
     // The amounts in large type: read at a glance at the counter.
     QFont big = edit_->font();
     if (big.pointSizeF() > 0)
@@ -26,8 +23,6 @@ Tfrm_Kapott::Tfrm_Kapott(QtDialogs& ui, double due, double received)
     else
         big.setPixelSize(big.pixelSize() * 8 / 5);
     edit_->setFont(big);
-    label->setBuddy(edit_);
-    AllowTypedChars(edit_, QStringLiteral("0123456789,."));
     change_ = new QLabel(this);
     change_->setObjectName(QStringLiteral("lbVisszajar"));
     change_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -59,13 +54,7 @@ void Tfrm_Kapott::tryAccept() {
     QString err = CheckNumberText(edit_->text(), kAskNumberMax);
     if (err.isEmpty() && ChangeToGive(due_, received()) < 0)
         err = QStringLiteral("A kapott összeg kevesebb a fizetendőnél.");
-    if (!err.isEmpty()) {
-        ui_.ErrorBox(err);
-        edit_->setFocus();
-        edit_->selectAll();
-        return;
-    }
-    accept();
+    acceptUnless(err, edit_);
 }
 
 double Tfrm_Kapott::received() const {

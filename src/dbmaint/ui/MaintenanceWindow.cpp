@@ -209,7 +209,7 @@ void MaintenanceWindow::subStep(int value, int maximum) {
 }
 
 void MaintenanceWindow::finish() {
-    progress_->setValue(0);
+    // The bar keeps how far the work got (full after a whole run) until the next start.
     status_->clear();
     balances_->hide();
 }

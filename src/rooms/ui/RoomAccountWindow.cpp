@@ -47,7 +47,7 @@ private:
                 .caption = "Szoba egyenleg",
                 .table = "szobarendel",
                 .keyField = "szobarendel",
-                .columns = {{"datum", "dátum", ListColumn::Text, 0.18},
+                .columns = {{"datum", "dátum", ListColumn::Date, 0.18},
                             {"muszak", "műszak", ListColumn::Whole, 0.10},
                             {"cikk_nev", "tétel", ListColumn::Text, 0.42},
                             {"db", "menny.", ListColumn::Whole, 0.12},

@@ -304,6 +304,10 @@ void Tfrm_Main::showEvent(QShowEvent* e) {
 }
 
 void Tfrm_Main::closeEvent(QCloseEvent* e) {
+    if (!shutDown_ && !app_.state.StartFailed && !ConfirmQuit(app_)) {
+        e->ignore();
+        return;
+    }
     e->accept();
     if (shutDown_)
         return;

@@ -56,6 +56,10 @@ void WireOrderActions(Tfrm_Main& w, TablePanel& panel) {
         steps.settleInCash = [&settled](AppContext& a, int t) {
             settled = SettleInCash(a, t, CashSettlement::AtOnce);
         };
+        steps.lineEntered = [p](AppContext&, int t) {
+            p->refresh();
+            p->selectTable(t);
+        };
         EnterOrder(app, asztal, steps);
         p->refresh();
         p->selectTable(asztal);

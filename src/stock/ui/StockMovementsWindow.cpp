@@ -148,7 +148,7 @@ public:
         movements_ = new MovementsModel(this);
         movements_->setColumns({{lit("prntip"), lit("típus"), ListColumn::Text},
                                 {lit("mozgaz"), lit("bizonylat"), ListColumn::Whole},
-                                {lit("datum"), lit("dátum"), ListColumn::Text},
+                                {lit("datum"), lit("dátum"), ListColumn::Date},
                                 {lit("ugyfel"), lit("ügyfél"), ListColumn::Text},
                                 {lit("ar"), lit("ár"), ListColumn::Quantity}});
         movementGrid_ = makeGrid(lit("gridMozgas"), movements_, {0, 1});
