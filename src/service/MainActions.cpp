@@ -1,6 +1,7 @@
 #include "service/MainActions.h"
 
 #include "core/AppContext.h"
+#include "core/Database.h"
 #include "core/DbError.h"
 #include "core/Dialogs.h"
 #include "core/SqlHelpers.h"

@@ -128,6 +128,43 @@ TEST(MainWindowBoard, AfterAMistakenDayCloseTheSameDayGoesOnInAFurtherShift) {
     EXPECT_TRUE(f.ui.allAnswered());
 }
 
+TEST(MainWindowBoard, BezarWithOccupiedTablesAsksWithNemAsTheDefault) {
+    TestDataFolder f;
+    Tfrm_Main w(f.app);
+    WireMainActions(w);
+    bool closed = false;
+    QObject::connect(&w, &Tfrm_Main::closed, [&closed] { closed = true; });
+    w.show();
+    // Only paid or deleted lines: nothing to ask.
+    ExecSql(f.db, QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, cikkazon, db, ar, "
+                                 "fizetve, torolve) VALUES ('2011-01-05', 1, 3, 1, 1, 100, 'I', "
+                                 "'N'), ('2011-01-05', 1, 4, 1, 1, 100, 'N', 'I');"));
+    {
+        Tfrm_Main quiet(f.app);
+        WireMainActions(quiet);
+        quiet.show();
+        quiet.runAction(QStringLiteral("aBezar"));
+        EXPECT_FALSE(quiet.isVisible());
+        EXPECT_TRUE(f.ui.asked().empty());
+    }
+    ExecSql(f.db, QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, cikkazon, db, ar, "
+                                 "fizetve, torolve) VALUES ('2011-01-05', 1, 3, 1, 1, 100, 'N', "
+                                 "'N'), ('2011-01-05', 1, 5, 1, 2, 100, 'N', 'N');"));
+    f.ui.confirm(false);
+    w.runAction(QStringLiteral("aBezar"));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(f.ui.texts(ScriptedDialogs::Kind::Confirm),
+              QStringList{QStringLiteral("2 asztalnál van még kifizetetlen rendelés.\r\nA "
+                                         "rendelések megmaradnak, a program következő "
+                                         "indításakor folytathatók.\r\nValóban kilép a "
+                                         "programból?")});
+    f.ui.confirm(true);
+    w.runAction(QStringLiteral("aBezar"));
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(f.ui.allAnswered());
+}
+
 TEST(MainWindowBoard, FillsATillScreenWithEveryToolButtonReachableAndFollowsTheFontSize) {
     TestDataFolder f;
     f.app.beall.TeljesKep = true;

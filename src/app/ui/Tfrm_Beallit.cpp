@@ -165,7 +165,7 @@ QWidget* Tfrm_Beallit::buildGeneralTab() {
     form->addRow(QStringLiteral("ÁFA kulcs"), afaKulcs_);
     form->addRow(QStringLiteral("Műszakok száma"), muszakDb_);
     form->addRow(QStringLiteral("Kisadag ár szorzó"), kisAdagAr_);
-    form->addRow(QStringLiteral("Legnagyobb rendelhető mennyiség"), maxMennyiseg_);
+    form->addRow(QStringLiteral("Max. mennyiség"), maxMennyiseg_);
 
     auto itemRow = [&](const QString& caption, QLineEdit*& field, int& item, const char* edName,
                        const char* chooseName, const char* clearName) {

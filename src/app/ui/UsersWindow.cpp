@@ -1,4 +1,5 @@
 #include "app/ui/UsersWindow.h"
+#include "core/ui/LiveText.h"
 #include "core/ui/GridLook.h"
 
 #include "app/ui/UserEditor.h"
@@ -175,6 +176,7 @@ Tfrm_Felhasznalo::Tfrm_Felhasznalo(AppContext& app, QWidget* parent) : QDialog(p
     auto* bar = new QStatusBar(this);
     bar->setSizeGripEnabled(false);
     status_ = new QLabel(bar);
+    MarkLiveText(status_);
     bar->addWidget(status_);
 
     auto* layout = new QVBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "cash/ui/CashWindow.h"
+#include "core/ui/LiveText.h"
 
 #include "cash/CashRegister.h"
 #include "core/AppContext.h"
@@ -106,8 +107,10 @@ private:
     void print() { PrintCashReport(app(), "cassa", from_, to_); }
 
     void showTitle() {
-        if (auto* title = findChild<QLabel*>(lit("lbCim")))
+        if (auto* title = findChild<QLabel*>(lit("lbCim"))) {
+            MarkLiveText(title);
             title->setText(CashPeriodTitle(from_, to_));
+        }
     }
 
     void post(bool deposit) {

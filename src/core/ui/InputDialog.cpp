@@ -1,4 +1,5 @@
 #include "core/ui/InputDialog.h"
+#include "core/ui/LiveText.h"
 #include "core/ui/EnterNavigation.h"
 #include "core/ui/FocusColour.h"
 
@@ -62,6 +63,8 @@ InputDialog::InputDialog(QtDialogs& ui, const QString& section, const QString& c
     : QDialog(ui.parentWindow()), ui_(ui) {
     setObjectName(section);
     setWindowTitle(caption);
+    // The callers give the title: it is not a text of the dialog.
+    MarkLiveText(this);
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

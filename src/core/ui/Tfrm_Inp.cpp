@@ -1,4 +1,5 @@
 #include "core/ui/Tfrm_Inp.h"
+#include "core/ui/LiveText.h"
 
 #include "core/Format.h"
 #include "core/InputRules.h"
@@ -13,6 +14,7 @@ Tfrm_Inp::Tfrm_Inp(QtDialogs& ui, const QString& caption, const QString& prompt,
     : InputDialog(ui, QStringLiteral("frm_Inp"), caption) {
     auto* v = new QVBoxLayout(this);
     auto* label = new QLabel(prompt, this);
+    MarkLiveText(label);
     edit_ = numberField(QStringLiteral("edErtek"), value, QStringLiteral("0123456789,-."), label);
     v->addWidget(label);
     v->addWidget(edit_);

@@ -1,4 +1,5 @@
 #include "core/ui/Tfrm_Kapott.h"
+#include "core/ui/LiveText.h"
 
 #include "core/CashChange.h"
 #include "core/Format.h"
@@ -14,6 +15,7 @@ Tfrm_Kapott::Tfrm_Kapott(QtDialogs& ui, double due, double received)
     : InputDialog(ui, QStringLiteral("frm_Kapott"), QStringLiteral("Kapott összeg")), due_(due) {
     auto* v = new QVBoxLayout(this);
     auto* label = new QLabel(ReceivedAmountPrompt(due), this);
+    MarkLiveText(label);
     label->setObjectName(QStringLiteral("lbFizetendo"));
     edit_ = numberField(QStringLiteral("edKapott"), received, QStringLiteral("0123456789,."), label);
     // The amounts in large type: read at a glance at the counter.
@@ -24,6 +26,7 @@ Tfrm_Kapott::Tfrm_Kapott(QtDialogs& ui, double due, double received)
         big.setPixelSize(big.pixelSize() * 8 / 5);
     edit_->setFont(big);
     change_ = new QLabel(this);
+    MarkLiveText(change_);
     change_->setObjectName(QStringLiteral("lbVisszajar"));
     change_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     big.setBold(true);

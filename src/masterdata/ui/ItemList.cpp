@@ -1,4 +1,5 @@
 #include "core/AppContext.h"
+#include "core/ui/LiveText.h"
 #include "core/Database.h"
 #include "core/DbError.h"
 #include "core/Dialogs.h"
@@ -216,8 +217,10 @@ private:
         totals->setObjectName(lit("pnOsszesen"));
         auto* tl = new QFormLayout(totals);
         count_ = new QLabel(totals);
+        MarkLiveText(count_);
         count_->setObjectName(lit("lbTetel"));
         cost_ = new QLabel(totals);
+        MarkLiveText(cost_);
         cost_->setObjectName(lit("lbBekerules"));
         QFont bold = cost_->font();
         bold.setBold(true);

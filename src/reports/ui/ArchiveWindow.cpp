@@ -1,4 +1,5 @@
 #include "reports/ui/ArchiveWindow.h"
+#include "core/ui/LiveText.h"
 
 #include "core/AppContext.h"
 #include "core/DbError.h"
@@ -90,6 +91,7 @@ public:
                 &QAction::triggered, this, &QDialog::reject);
 
         auto* panel = new QLabel(this);
+        MarkLiveText(panel);
         panel->setObjectName(lit("Panel1"));
         panel->setText(FormatDate(day, QStringLiteral("yyyy.mm.dd")) + lit("     műszak:  ") +
                        QString::number(shift));

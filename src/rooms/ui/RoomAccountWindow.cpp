@@ -1,4 +1,5 @@
 #include "rooms/ui/RoomWindows.h"
+#include "core/ui/LiveText.h"
 
 #include "core/AppContext.h"
 #include "core/DbError.h"
@@ -33,9 +34,11 @@ protected:
         try {
             TListWindow::reload();
             const RoomHeader room = ReadRoomHeader(app().db, szoba_);
-            if (auto* title = findChild<QLabel*>(lit("lbCim")))
+            if (auto* title = findChild<QLabel*>(lit("lbCim"))) {
+                MarkLiveText(title);
                 title->setText(lit("  szoba:  ") + room.name + lit("    összeg:  ") +
                                FormatNumber(room.balance, lit("### ### ##0")));
+            }
         } catch (const DbError& e) {
             app().ui.ErrorBox(e.message());
         }

@@ -1,4 +1,5 @@
 #include "core/AppContext.h"
+#include "core/ui/LiveText.h"
 #include "core/Database.h"
 #include "core/DbError.h"
 #include "core/Dialogs.h"
@@ -78,6 +79,7 @@ public:
                         const QStringList& suppliers, QWidget* parent)
         : TEditWindow(app, lit("Tfrm_BevetSzerkeszt"), lit("Bevét szerkesztése"), parent) {
         auto* number = new QLabel(this);
+        MarkLiveText(number);
         number->setObjectName(lit("lbBizonylat"));
         QFont f = number->font();
         f.setBold(true);
@@ -163,6 +165,7 @@ public:
         totalRow->addStretch(1);
         auto* totalCaption = new QLabel(lit("össz.ár:"), lower);
         total_ = new QLabel(lower);
+        MarkLiveText(total_);
         total_->setObjectName(lit("lbOsszar"));
         QFont bold = total_->font();
         bold.setBold(true);
