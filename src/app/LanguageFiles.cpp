@@ -56,7 +56,8 @@ QString UnescapeLanguageText(const QString& text) {
         const qsizetype end = text.indexOf(QLatin1Char(';'), i);
         if (text.mid(i, 2) == QLatin1String("&#") && end > i + 2 && end - i <= 12) {
             QString number = text.mid(i + 2, end - i - 2);
-            const bool hex = number.startsWith(QLatin1Char('x')) || number.startsWith(QLatin1Char('X'));
+            const bool hex =
+                number.startsWith(QLatin1Char('x')) || number.startsWith(QLatin1Char('X'));
             bool ok = false;
             const uint code = hex ? number.mid(1).toUInt(&ok, 16) : number.toUInt(&ok, 10);
             // Only what the code page cannot hold was written as a reference;

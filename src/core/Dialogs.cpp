@@ -13,8 +13,8 @@ QStringList SplitChoiceList(const QString& commaItems) {
 }
 
 Dialogs::SaveChoice Dialogs::AskSaveChanges(const QString& text) {
-    switch (ChooseFromList(0, QStringList{QStringLiteral("Mentés"), QStringLiteral("Elvetés")},
-                           text)) {
+    switch (
+        ChooseFromList(0, QStringList{QStringLiteral("Mentés"), QStringLiteral("Elvetés")}, text)) {
     case 0:
         return SaveChoice::Save;
     case 1:

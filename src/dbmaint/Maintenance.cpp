@@ -135,13 +135,5 @@ bool RunMaintenance(const QString& location, Dialogs& ui, MaintenanceView& view,
         }
         view.step(++value);
     }
-    // Said while the bar stands at its end; the window clears it afterwards.
-    if (errors == 0)
-        ui.InfoBox(QStringLiteral("A karbantartás kész: %1 tábla indexei újraépítve.")
-                       .arg(plan.size() + history.size()));
-    else
-        ui.WarningBox(QStringLiteral("A karbantartás véget ért, %1 hibával (lásd az előző "
-                                     "üzeneteket).")
-                          .arg(errors));
     return errors == 0;
 }

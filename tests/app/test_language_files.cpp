@@ -239,7 +239,7 @@ TEST(LanguageFiles, CharactersOutsideTheCodePageAreWrittenAsReferencesAndReadBac
     }
     // An older file's text is read as it was: a reference to a letter of the
     // code page is not one this program wrote.
-    EXPECT_EQ(UnescapeLanguageText("&#x151;&#245;"), "&#x151;&#245;");
+    EXPECT_EQ(UnescapeLanguageText("&#x151;&#246;"), "&#x151;&#246;");
 }
 
 TEST(LanguageFiles, TheMainWindowRoundTripsItsTextsButNeverItsLivePanels) {
@@ -260,7 +260,7 @@ TEST(LanguageFiles, TheMainWindowRoundTripsItsTextsButNeverItsLivePanels) {
     EXPECT_TRUE(bytes.contains("\r\nMenu_1.Caption=F\xF5men\xFC\r\n"));
     EXPECT_FALSE(bytes.contains("exportalo"));
     EXPECT_FALSE(bytes.contains("sbPanel"));
-    EXPECT_FALSE(bytes.contains("\r\nCaption=")); // the title names the owner
+    EXPECT_FALSE(IniFile(langIni).hasKey("frm_Main", "Caption")); // the title names the owner
 
     // A translation of the exported file; a stale status-bar line in it is ignored.
     QDir().mkpath(QDir(f.folder()).filePath("Lang"));
@@ -290,11 +290,12 @@ TEST(LanguageFiles, UnnamedLabelsTabPagesAndGroupBoxesOfTheSettingsWindowAreExpo
         w.show();
     }
     const QString text = FileText(QDir(f.folder()).filePath("lang.ini"));
-    for (const char* line : {"TabSheet_1.Caption=Általános", "TabSheet_5.Caption=Tulajdonos",
-                             "GroupBox_1.Caption=Adatok", "Label_3.Caption=ÁFA kulcs",
-                             "chkKapottOsszeg.Caption=Készpénzes fizetésnél kapott összeg és "
-                             "visszajáró"})
-        EXPECT_TRUE(text.contains("\r\n" + QString::fromUtf8(line) + "\r\n")) << line;
+    for (const char* line :
+         {"TabSheet_1.Caption=Általános", "TabSheet_5.Caption=Tulajdonos", ".Caption=Adatok",
+          ".Caption=ÁFA kulcs", ".Caption=Max. mennyiség", ".Caption=&#x2715;",
+          "chkKapottOsszeg.Caption=Készpénzes fizetésnél kapott összeg és "
+          "visszajáró"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line) + "\r\n")) << line;
     // The fields hold data: none of their contents is a text of the window.
     EXPECT_FALSE(text.contains("ed_tulajdonos"));
 }

@@ -92,10 +92,10 @@ TEST_F(SettingsWindowTest, OkOnAnyTabStoresEverythingAndHashesATypedPassword) {
     });
     OpenSettingsWindow(f.app, nullptr);
     const QString shifts = QStringLiteral("A műszakok száma 1 és 10 között lehet.");
-    EXPECT_EQ(
-        f.ui.texts(ScriptedDialogs::Kind::Error),
-        (QStringList{QStringLiteral("'abc' nem érvényes egész szám."), shifts, shifts, shifts,
-                     QStringLiteral("A legnagyobb rendelhető mennyiség 1 és 99999 között lehet.")}));
+    EXPECT_EQ(f.ui.texts(ScriptedDialogs::Kind::Error),
+              (QStringList{
+                  QStringLiteral("'abc' nem érvényes egész szám."), shifts, shifts, shifts,
+                  QStringLiteral("A legnagyobb rendelhető mennyiség 1 és 99999 között lehet.")}));
     EXPECT_EQ(f.ui.texts(ScriptedDialogs::Kind::Warning), QStringList{kRestart});
     const TBeall& b = f.app.beall;
     EXPECT_EQ(b.UdvozletSzoveg, QStringLiteral("Jó étvágyat!"));

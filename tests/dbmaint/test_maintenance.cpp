@@ -40,11 +40,7 @@ TEST(Maintenance, DeletesDatelessLinesAndRebuildsEveryTableInThePlansOrder) {
 
     RecordingView view;
     EXPECT_TRUE(RunMaintenance(f.store(), f.ui, view));
-    EXPECT_TRUE(f.ui.texts(K::Error).isEmpty()) << f.ui.texts(K::Error).join("|").toStdString();
-    // The end is said once, with the bar full.
-    EXPECT_EQ(f.ui.texts(K::Info),
-              QStringList{QStringLiteral("A karbantartás kész: %1 tábla indexei újraépítve.")
-                              .arg(SchemaTables().size() + 2)});
+    EXPECT_TRUE(f.ui.messages().empty()) << f.ui.texts(K::Error).join("|").toStdString();
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM rendelma;"), 0), 1);
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT asztal FROM rendelma;"), 0), 1);
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT asztal FROM rendeles;"), 0), 4);

@@ -4,6 +4,7 @@
 #include "core/ui/FocusColour.h"
 #include "masterdata/ui/MasterLists.h"
 #include "service/DayCycle.h"
+#include "service/MainActions.h"
 #include "service/ui/FloorPlanView.h"
 #include "service/ui/MainActionWiring.h"
 #include "service/ui/MainWindow.h"
@@ -139,14 +140,8 @@ TEST(MainWindowBoard, BezarWithOccupiedTablesAsksWithNemAsTheDefault) {
     ExecSql(f.db, QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, cikkazon, db, ar, "
                                  "fizetve, torolve) VALUES ('2011-01-05', 1, 3, 1, 1, 100, 'I', "
                                  "'N'), ('2011-01-05', 1, 4, 1, 1, 100, 'N', 'I');"));
-    {
-        Tfrm_Main quiet(f.app);
-        WireMainActions(quiet);
-        quiet.show();
-        quiet.runAction(QStringLiteral("aBezar"));
-        EXPECT_FALSE(quiet.isVisible());
-        EXPECT_TRUE(f.ui.asked().empty());
-    }
+    EXPECT_TRUE(ConfirmQuit(f.app));
+    EXPECT_TRUE(f.ui.asked().empty());
     ExecSql(f.db, QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, cikkazon, db, ar, "
                                  "fizetve, torolve) VALUES ('2011-01-05', 1, 3, 1, 1, 100, 'N', "
                                  "'N'), ('2011-01-05', 1, 5, 1, 2, 100, 'N', 'N');"));

@@ -101,8 +101,8 @@ TEST_F(OrderEntry, ThreeItemsInOneRunPrintOneTicketAfterTheLast) {
                     .arg(t.ui.asked().back().caption);
     };
     EXPECT_EQ(EnterOrder(t.app, 3, steps), 3);
-    EXPECT_EQ(seen, QStringList({"3:1:Mennyiség megadás", "3:2:Mennyiség megadás",
-                                 "3:3:Ár megadás"}));
+    EXPECT_EQ(seen,
+              QStringList({"3:1:Mennyiség megadás", "3:2:Mennyiség megadás", "3:3:Ár megadás"}));
 
     EXPECT_EQ(lines(), QStringList({"3|0|10|2|1200|csípős|2011-01-04|2|0|NINI|-1|18:05:00",
                                     "3|0|11|3|650||2011-01-04|2|0|NINI|-1|18:05:00",

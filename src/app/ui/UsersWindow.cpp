@@ -1,6 +1,6 @@
 #include "app/ui/UsersWindow.h"
-#include "core/ui/LiveText.h"
 #include "core/ui/GridLook.h"
+#include "core/ui/LiveText.h"
 
 #include "app/ui/UserEditor.h"
 #include "core/AppContext.h"

@@ -7,22 +7,22 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QCheckBox>
-#include <QHash>
-#include <QMenu>
-#include <QStatusBar>
-#include <QToolButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -116,7 +116,8 @@ private:
         } else if (auto* b = qobject_cast<QAbstractButton*>(c)) {
             // A radio button of a group box is one of its items; a tool-bar
             // button shows its action's texts.
-            const bool item = qobject_cast<QRadioButton*>(b) && qobject_cast<QGroupBox*>(b->parent());
+            const bool item =
+                qobject_cast<QRadioButton*>(b) && qobject_cast<QGroupBox*>(b->parent());
             auto* tool = qobject_cast<QToolButton*>(b);
             if (item || (tool && tool->defaultAction()))
                 return;

@@ -1,7 +1,7 @@
 #include "core/ui/InputDialog.h"
-#include "core/ui/LiveText.h"
 #include "core/ui/EnterNavigation.h"
 #include "core/ui/FocusColour.h"
+#include "core/ui/LiveText.h"
 
 #include "core/AppContext.h"
 #include "core/Format.h"

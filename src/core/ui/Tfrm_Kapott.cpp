@@ -17,7 +17,8 @@ Tfrm_Kapott::Tfrm_Kapott(QtDialogs& ui, double due, double received)
     auto* label = new QLabel(ReceivedAmountPrompt(due), this);
     MarkLiveText(label);
     label->setObjectName(QStringLiteral("lbFizetendo"));
-    edit_ = numberField(QStringLiteral("edKapott"), received, QStringLiteral("0123456789,."), label);
+    edit_ =
+        numberField(QStringLiteral("edKapott"), received, QStringLiteral("0123456789,."), label);
     // The amounts in large type: read at a glance at the counter.
     QFont big = edit_->font();
     if (big.pointSizeF() > 0)

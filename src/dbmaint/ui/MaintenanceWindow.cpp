@@ -144,7 +144,9 @@ void MaintenanceWindow::runVersionChange() {
 
 void MaintenanceWindow::runMaintenance() {
     setBusy(true);
-    RunMaintenance(dataFolder(), ui_, *this, ignoreStale_->isChecked());
+    // The end is said while the bar stands full; failures were named as they came.
+    if (RunMaintenance(dataFolder(), ui_, *this, ignoreStale_->isChecked()))
+        ui_.InfoBox(QStringLiteral("A karbantartás kész: minden tábla indexe újraépült."));
     setBusy(false);
 }
 

@@ -1,5 +1,4 @@
 #include "core/AppContext.h"
-#include "core/ui/LiveText.h"
 #include "core/Database.h"
 #include "core/DbError.h"
 #include "core/Dialogs.h"
@@ -7,6 +6,7 @@
 #include "core/Rights.h"
 #include "core/ui/GridLook.h"
 #include "core/ui/ListWindow.h"
+#include "core/ui/LiveText.h"
 #include "masterdata/Items.h"
 #include "masterdata/ui/ItemLists.h"
 #include "print/ListFrame.h"

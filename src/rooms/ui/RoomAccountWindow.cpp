@@ -1,5 +1,5 @@
-#include "rooms/ui/RoomWindows.h"
 #include "core/ui/LiveText.h"
+#include "rooms/ui/RoomWindows.h"
 
 #include "core/AppContext.h"
 #include "core/DbError.h"

@@ -1,5 +1,4 @@
 #include "core/AppContext.h"
-#include "core/ui/LiveText.h"
 #include "core/Database.h"
 #include "core/DbError.h"
 #include "core/Dialogs.h"
@@ -9,6 +8,7 @@
 #include "core/ui/DateField.h"
 #include "core/ui/EditWindow.h"
 #include "core/ui/FocusColour.h"
+#include "core/ui/LiveText.h"
 #include "core/ui/RowsModel.h"
 #include "core/ui/WindowGeometry.h"
 #include "core/ui/WindowPlace.h"
