@@ -166,11 +166,14 @@ std::vector<QVariant> ParadoxTable::row(int row) {
             char* s = nullptr;
             if (len == 8 && PX_get_data_double(px, data, len, &d) > 0) {
                 v = d;
-            } else if (len != 8 &&
-                       PX_get_data_bcd(px, reinterpret_cast<unsigned char*>(data), len, &s) > 0 &&
-                       s) {
-                v = QString::fromLatin1(s).toDouble();
-                px->free(px, s);
+            } else if (len != 8) {
+                const int got =
+                    PX_get_data_bcd(px, reinterpret_cast<unsigned char*>(data), len, &s);
+                if (got > 0 && s)
+                    v = QString::fromLatin1(s).toDouble();
+                // pxlib may hand a buffer back with an error too.
+                if (s)
+                    px->free(px, s);
             }
             break;
         }
