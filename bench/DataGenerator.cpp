@@ -1,6 +1,7 @@
 #include "DataGenerator.h"
 
 #include "core/Database.h"
+#include "core/DaySummary.h"
 #include "core/Secrets.h"
 #include "core/StoreValues.h"
 #include "core/UnitOfWork.h"
@@ -253,5 +254,7 @@ void GenerateBenchData(Database& db, const BenchSize& size) {
                   18 * 3600 + i);
     }
     db.exec(QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal < ?;"), {kBenchFreeTable});
+    // The history was written here, not by day closes: its day summaries.
+    RebuildDaySummaries(db);
     uow.commit();
 }

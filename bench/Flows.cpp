@@ -48,6 +48,21 @@ void DayClose(benchmark::State& state, const BenchSetup& s) {
                                 "nyomtatva, megjegyzes, rogzitve FROM rendelma "
                                 "WHERE datum IS NOT NULL ORDER BY rendelesazon;"))
                 .run();
+            // The day's sums by item, by waiter and by table.
+            struct Aspect {
+                const char* select;
+                const char* group;
+            };
+            for (const Aspect& a : {Aspect{"'C', cikkazon, NULL", "cikkazon"},
+                                    Aspect{"'P', pincer, fizmod", "pincer, fizmod"},
+                                    Aspect{"'A', asztal, fizmod", "asztal, fizmod"}})
+                Bare(db, QStringLiteral("INSERT INTO napforgalom (szempont, kulcs, fizmod, datum, "
+                                        "muszak, fizetve, torolve, db, osszeg) SELECT %1, datum, "
+                                        "muszak, fizetve, torolve, SUM(db), SUM(db * ar) FROM "
+                                        "rendelma WHERE datum IS NOT NULL GROUP BY %2, datum, "
+                                        "muszak, fizetve, torolve;")
+                             .arg(QLatin1String(a.select), QLatin1String(a.group)))
+                    .run();
             Bare(db, QStringLiteral("DELETE FROM rendelma;")).run();
             uow.commit();
         });

@@ -1,8 +1,12 @@
 // The owner's lists over the long history (about 1.5 million rendeles lines):
 // the period turnover list by item for a month and a year, the turnover
 // archive of a day and the computed consumption of collectors for a month.
-// The bare side is the least SQL that gives the same rows: the lines summed
-// per item first, the few sums then joined to the names.
+// The program side runs the list as the action builds it (the day summaries
+// of the closed days, the check for the open day, the text); the bare side
+// is the least SQL a skilled engineer would write for the same rows, written
+// here on its own: the period's rows of the summary summed per key, the few
+// sums then joined to the names. Lists that need every line (the archive,
+// the detailed day list) read the history on both sides.
 #include "BenchStore.h"
 #include "SideBySide.h"
 #include "reports/Catalogue.h"
@@ -63,10 +67,10 @@ void ItemList(benchmark::State& state, const BenchSetup& s, QDate from, QDate to
     ReportStores& stores = storesFor(s);
     Bare rows(stores.bare.db,
               QStringLiteral("SELECT c.kategoria, c.cikkszam, c.cikkszam_nev, s.osszdb, s.osszar "
-                             "FROM (SELECT cikkazon, SUM(db) AS osszdb, SUM(db * ar) AS osszar "
-                             "FROM rendeles WHERE datum >= ? AND datum <= ? AND fizetve = 'I' "
-                             "AND torolve = 'N' GROUP BY cikkazon) s "
-                             "JOIN cikkszam c ON (c.cikkazon = s.cikkazon) "
+                             "FROM (SELECT kulcs, SUM(db) AS osszdb, SUM(osszeg) AS osszar "
+                             "FROM napforgalom WHERE szempont = 'C' AND datum BETWEEN ? AND ? "
+                             "AND fizetve = 'I' AND torolve = 'N' GROUP BY kulcs) s "
+                             "JOIN cikkszam c ON (c.cikkazon = s.kulcs) "
                              "ORDER BY c.kategoria, c.cikkszam;"));
     const Side program = [&] {
         QStringList text;
@@ -84,10 +88,13 @@ void ItemList(benchmark::State& state, const BenchSetup& s, QDate from, QDate to
 void WaiterListMonth(benchmark::State& state, const BenchSetup& s) {
     ReportStores& stores = storesFor(s);
     Bare rows(stores.bare.db,
-              QStringLiteral("SELECT s.pincer, p.pincer_nev, s.osszar FROM (SELECT pincer, "
-                             "SUM(db * ar) AS osszar FROM rendeles WHERE datum >= ? AND "
-                             "datum <= ? AND fizetve = 'I' AND torolve = 'N' GROUP BY pincer) s "
-                             "LEFT JOIN pincer p ON (p.pincer = s.pincer);"));
+              QStringLiteral("SELECT s.kulcs, p.pincer_nev, s.osszar, s.kp, s.hitel, s.szoba FROM "
+                             "(SELECT kulcs, SUM(osszeg) AS osszar, SUM(CASE fizmod WHEN 'K' THEN "
+                             "osszeg ELSE 0 END) AS kp, SUM(CASE fizmod WHEN 'H' THEN osszeg ELSE "
+                             "0 END) AS hitel, SUM(CASE fizmod WHEN 'S' THEN osszeg ELSE 0 END) AS "
+                             "szoba FROM napforgalom WHERE szempont = 'P' AND datum BETWEEN ? AND "
+                             "? AND fizetve = 'I' AND torolve = 'N' GROUP BY kulcs) s LEFT JOIN "
+                             "pincer p ON (p.pincer = s.kulcs);"));
     const Side program = [&] {
         QStringList text;
         const double ms = timed([&] {
@@ -126,10 +133,10 @@ void WaiterDetailDay(benchmark::State& state, const BenchSetup& s) {
 void RevenueChartMonth(benchmark::State& state, const BenchSetup& s) {
     ReportStores& stores = storesFor(s);
     Bare rows(stores.bare.db,
-              QStringLiteral("SELECT c.kategoria, SUM(s.osszar) FROM (SELECT cikkazon, "
-                             "SUM(db * ar) AS osszar FROM rendeles WHERE datum BETWEEN ? AND ? "
-                             "AND fizetve = 'I' AND torolve = 'N' GROUP BY cikkazon) s "
-                             "JOIN cikkszam c ON (c.cikkazon = s.cikkazon) "
+              QStringLiteral("SELECT c.kategoria, SUM(s.osszar) FROM (SELECT kulcs, SUM(osszeg) "
+                             "AS osszar FROM napforgalom WHERE szempont = 'C' AND datum BETWEEN ? "
+                             "AND ? AND fizetve = 'I' AND torolve = 'N' GROUP BY kulcs) s "
+                             "JOIN cikkszam c ON (c.cikkazon = s.kulcs) "
                              "GROUP BY c.kategoria ORDER BY 1;"));
     const Side program = [&] {
         std::vector<RevenueSlice> slices;
@@ -192,9 +199,9 @@ void ConsumptionMonth(benchmark::State& state, const BenchSetup& s) {
     ReportStores& stores = storesFor(s);
     Bare rows(stores.bare.db,
               QStringLiteral("SELECT g.gyujto_kod, g.gyujto_nev, SUM(cg.db * s.db) AS mennyiseg "
-                             "FROM (SELECT cikkazon, SUM(db) AS db FROM rendeles "
-                             "WHERE datum BETWEEN ? AND ? AND torolve = 'N' GROUP BY cikkazon) s "
-                             "JOIN cikkgyujto cg ON (cg.cikkazon = s.cikkazon) "
+                             "FROM (SELECT kulcs, SUM(db) AS db FROM napforgalom WHERE szempont "
+                             "= 'C' AND datum BETWEEN ? AND ? AND torolve = 'N' GROUP BY kulcs) s "
+                             "JOIN cikkgyujto cg ON (cg.cikkazon = s.kulcs) "
                              "JOIN gyujto g ON (g.gyujto = cg.gyujto) "
                              "GROUP BY g.gyujto_kod, g.gyujto_nev ORDER BY 1, 2;"));
     const ReportParams period = ReportParams::period(monthStart(), monthEnd());

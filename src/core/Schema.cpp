@@ -2,6 +2,7 @@
 #include "core/RowReader.h"
 
 #include "core/Database.h"
+#include "core/DaySummary.h"
 #include "core/Defaults.h"
 #include "core/Secrets.h"
 #include "core/SqlDialect.h"
@@ -160,6 +161,14 @@ std::vector<TableDef> buildSchema() {
     // the largest one plus one, read from the end of its index.
     s.push_back({"rendelma", orderLineColumns(true), L({"rendelesazon"}),
                  L({"asztal", "fizetve,asztal", "rendeles"})});
+    // The closed days summed per day, shift and item, waiter or table (see
+    // core/DaySummary.h): the period lists read these few rows, not every line.
+    s.push_back(
+        {"napforgalom",
+         {autoinc("sor"), date("datum"), integer("muszak"), chr("szempont", 1), integer("kulcs"),
+          chr("fizmod", 1), chr("fizetve", 1), chr("torolve", 1), integer("db"), flt("osszeg")},
+         L({"sor"}),
+         L({"szempont,datum"})});
     s.push_back(
         {"storno", {integer("storno"), chr("storno_nev", 20)}, L({"storno"}), L({"storno_nev"})});
     s.push_back({"szoba",
@@ -212,12 +221,12 @@ std::vector<TableDef> buildSchema() {
                  {}});
     // Paired browser devices (kitchen screens, waiters' phones): the token
     // only as a hash; a revoked device keeps its row for the list.
-    s.push_back({"eszkoz",
-                 {autoinc("eszkoz"), chr("eszkoz_nev", 40), chr("fajta", 10), integer("allomas"),
-                  chr("token_hash", 64), chr("letrehozva", 19), chr("utoljara", 19),
-                  chr("visszavonva", 1)},
-                 L({"eszkoz"}),
-                 L({"token_hash"})});
+    s.push_back(
+        {"eszkoz",
+         {autoinc("eszkoz"), chr("eszkoz_nev", 40), chr("fajta", 10), integer("allomas"),
+          chr("token_hash", 64), chr("letrehozva", 19), chr("utoljara", 19), chr("visszavonva", 1)},
+         L({"eszkoz"}),
+         L({"token_hash"})});
     // One-time pairing codes, only as hashes, valid until lejar and used once.
     s.push_back({"parositas",
                  {autoinc("parositas"), chr("kod_hash", 64), chr("fajta", 10), integer("allomas"),
@@ -299,7 +308,8 @@ bool IsUniqueIndex(const QString& index) {
 }
 
 // Raise when an upgrade gains a data step that the table alone does not show.
-constexpr int kUpgradeRevision = 1;
+// 2: the day summaries are filled from the history.
+constexpr int kUpgradeRevision = 2;
 
 } // namespace
 
@@ -407,6 +417,7 @@ void CreateSchema(Database& db) {
             {HashSecret(QString::fromUtf8(kDefaultServiceChargePassword))});
     db.exec(QStringLiteral("INSERT INTO tulajdonos (tulajdonos) VALUES ('');"));
     EnsureStorePinKey(db);
+    SetStoreValue(db, QString::fromLatin1(kDaySummaryRevisionName), DaySummaryRevision());
     SetStoreValue(db, QString::fromLatin1(kSchemaVersionName), SchemaVersion());
     uow.commit();
 }
@@ -580,6 +591,16 @@ QStringList UpgradeSchema(Database& db, const UpgradeProgress& progress) {
         db.exec(QStringLiteral("ALTER TABLE %1 ADD %2 %3;")
                     .arg(t, atvisz.name, db.dialect().columnType(atvisz)));
         done << t + QStringLiteral(".atvisz");
+    }
+    // The day summaries of a history that has none yet (an older store, an
+    // import), or that were made by an earlier definition.
+    const QString summaries = QString::fromLatin1(kDaySummaryRevisionName);
+    if (StoreValue(db, summaries) != DaySummaryRevision()) {
+        if (progress.tables)
+            progress.tables(total, total);
+        RebuildDaySummaries(db);
+        SetStoreValue(db, summaries, DaySummaryRevision());
+        done << QStringLiteral("napforgalom (napi összesítők)");
     }
     EnsureStorePinKey(db);
     SetStoreValue(db, QString::fromLatin1(kSchemaVersionName), SchemaVersion());

@@ -2,6 +2,7 @@
 
 #include "core/DataFolder.h"
 #include "core/Database.h"
+#include "core/DaySummary.h"
 #include "core/Dialogs.h"
 #include "core/Schema.h"
 #include "core/SqlDialect.h"
@@ -112,7 +113,7 @@ bool RunMaintenance(const QString& location, Dialogs& ui, MaintenanceView& view,
         ui.ErrorBox(QStringLiteral("Hiba: %1").arg(e.message()));
         return false;
     }
-    view.start(1 + int(plan.size() + history.size()));
+    view.start(2 + int(plan.size() + history.size()));
     int value = 0;
     view.status(QStringLiteral("Dátum nélküli rendelések törlése"));
     for (const char* table : {"rendeles", "rendelma"}) {
@@ -135,5 +136,19 @@ bool RunMaintenance(const QString& location, Dialogs& ui, MaintenanceView& view,
         }
         view.step(++value);
     }
+    // The day summaries are the history's sums: made again from the lines
+    // that are left, whatever changed them.
+    view.status(QStringLiteral("Napi összesítők újraszámolása"));
+    try {
+        if (db.hasTable(QString::fromLatin1(kDaySummaryTable))) {
+            UnitOfWork uow(db);
+            RebuildDaySummaries(db);
+            uow.commit();
+        }
+    } catch (const DbError& e) {
+        ui.ErrorBox(QStringLiteral("Hiba: %1").arg(e.message()));
+        ++errors;
+    }
+    view.step(++value);
     return errors == 0;
 }

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Database.h"
+#include "core/DaySummary.h"
 #include "core/DbError.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
@@ -232,22 +233,28 @@ const std::vector<Entry>& Entries() {
          ReportParams::Period,
          lit("Számított alapanyag fogyás"),
          [](const Ctx& c) {
+             // The quantities per item from the day summaries (lines not
+             // deleted, and the open day's settled ones), then multiplied by
+             // the recipes.
+             QVariantList params;
+             const QString sums = PeriodTurnoverSums(
+                 SummaryAspect::Item, c.p.from, c.p.to, params,
+                 {OpenDayInPeriod(c.app.db, c.p.from, c.p.to).isValid(), true, c.p.source});
              return ListQuery{
-                 // The lines summed per item first, then multiplied by the recipes.
-                 lit("SELECT gyujto.gyujto_kod, gyujto.gyujto_nev, SUM(cikkgyujto.db*s.db) AS "
-                     "mennyiseg FROM (SELECT rendeles.cikkazon, SUM(rendeles.db) AS db FROM "
-                     "rendeles WHERE (rendeles.datum BETWEEN ? AND ?) AND (rendeles.torolve = "
-                     "'N') GROUP BY rendeles.cikkazon) s INNER JOIN cikkgyujto ON "
-                     "(s.cikkazon=cikkgyujto.cikkazon) INNER JOIN gyujto ON "
-                     "(cikkgyujto.gyujto=gyujto.gyujto) GROUP BY gyujto.gyujto_kod, "
-                     "gyujto.gyujto_nev ORDER BY 1,2;"),
-                 {c.p.from, c.p.to}};
+                 lit("SELECT gyujto.gyujto_kod, gyujto.gyujto_nev, SUM(cikkgyujto.db*s.osszdb) "
+                     "AS mennyiseg FROM ") +
+                     sums +
+                     lit("INNER JOIN cikkgyujto ON (s.kulcs=cikkgyujto.cikkazon) INNER JOIN "
+                         "gyujto ON (cikkgyujto.gyujto=gyujto.gyujto) GROUP BY gyujto.gyujto_kod, "
+                         "gyujto.gyujto_nev ORDER BY 1,2;"),
+                 params};
          },
          {},
          [](const Ctx& c, bool) {
              ColumnReportDef d;
              d.title = lit("Számított alapanyag fogyás");
-             d.headerLines = {PeriodText(c.p)};
+             d.headerLines = QStringList{PeriodText(c.p)} +
+                             OpenDayLines(OpenDayInPeriod(c.app.db, c.p.from, c.p.to));
              d.columns = {{lit("kód"), "gyujto_kod", 0, 0.25},
                           {lit("gyűjtő"), "gyujto_nev", 0.26, 0.7},
                           {lit("mennyiség"), "mennyiseg", 0.7, 1, Qt::AlignRight, kQuantity}};
@@ -629,9 +636,14 @@ QStringList CatalogueReportText(AppContext& app, const QString& name, const Repo
     if (QLatin1String(e.name) == QLatin1String("qrForgPincerMost"))
         title = WaiterTitle(sums);
     AddListHeader(app, out, title);
-    if (p.kind == ReportParams::Period)
-        out << QStringLiteral("    ") + PeriodText(p) << QString();
-    else if (p.kind == ReportParams::DayShift)
+    if (p.kind == ReportParams::Period) {
+        out << QStringLiteral("    ") + PeriodText(p);
+        // The consumption counts the open day's settled lines too.
+        if (QLatin1String(e.name) == QLatin1String("qrAlapanyagFogy"))
+            for (const QString& line : OpenDayLines(OpenDayInPeriod(app.db, p.from, p.to)))
+                out << CenterText(line, width);
+        out << QString();
+    } else if (p.kind == ReportParams::DayShift)
         out << CenterText(DayText(p.day), width) << CenterText(ShiftText(p.shift), width);
     else if (QLatin1String(e.name) == QLatin1String("qrForgKatMost"))
         out << CenterText(FormatDate(OpenDay(app), QStringLiteral("yyyy.mm.dd")), width);

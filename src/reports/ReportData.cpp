@@ -78,6 +78,20 @@ QString TextAmount(const QVariant& v, int width, const QString& pattern) {
     return RightAlign(FormatNumber(v.toDouble(), pattern), width);
 }
 
+QStringList OpenDayLines(const QDate& day) {
+    if (!day.isValid())
+        return {};
+    return {QStringLiteral("+ nyitott nap ") + FormatDate(day, QStringLiteral("yyyy.mm.dd")),
+            QStringLiteral("kifizetett tételei")};
+}
+
+QStringList OpenDayLeftOutLines(const QDate& day) {
+    if (!day.isValid())
+        return {};
+    return {QStringLiteral("Nincs benne a nyitott"),
+            QStringLiteral("nap (") + FormatDate(day, QStringLiteral("yyyy.mm.dd")) + ')'};
+}
+
 QString PaymentWaySums(const QString& table) {
     const QString sum =
         QStringLiteral("SUM(CASE WHEN %1.fizmod = '%2' THEN %1.db*%1.ar ELSE 0 END)");

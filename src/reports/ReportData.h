@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BandReport.h"
+#include "core/DaySummary.h"
 #include "core/ListSource.h"
 #include "core/RowReader.h"
 
@@ -20,6 +21,8 @@ struct ReportParams {
     QDate to;
     QDate day;
     int shift = 1;
+    // Where the closed days' turnover of the period lists comes from.
+    TurnoverSource source = TurnoverSource::Summaries;
 
     static ReportParams period(const QDate& from, const QDate& to) {
         return {Period, from, to, {}, 1};
@@ -55,6 +58,16 @@ QString PeriodText(const ReportParams& p,
                    const QString& datePattern = QStringLiteral("yyyy.mm.dd"));
 QString DayText(const QDate& day);
 QString ShiftText(int shift);
+
+// The header lines of a list that adds the open day's settled lines (the
+// day is not closed, so they are not in the day summaries yet):
+// "+ nyitott nap yyyy.mm.dd" and "kifizetett tételei"; none for an invalid day.
+QStringList OpenDayLines(const QDate& day);
+
+// The header lines of a list that reads only the closed days' lines while
+// the open day lies in its period: "Nincs benne a nyitott" and
+// "nap (yyyy.mm.dd)"; none for an invalid day.
+QStringList OpenDayLeftOutLines(const QDate& day);
 
 // Amounts of the text lists: "######0" right-aligned to width.
 QString TextAmount(const QVariant& v, int width,

@@ -1,22 +1,26 @@
 #include "reports/RevenueShare.h"
 
 #include "core/Database.h"
+#include "core/DaySummary.h"
 #include "core/Format.h"
 #include "core/RowReader.h"
 
 #include <QSqlQuery>
 #include <cmath>
 
-std::vector<RevenueSlice> RevenueByCategory(Database& db, const QDate& from, const QDate& to) {
-    QSqlQuery q = db.exec(
-        // The lines summed per item first; only the sums meet the items.
-        QStringLiteral("SELECT cikkszam.kategoria, SUM(s.osszar) AS osszar FROM (SELECT "
-                       "rendeles.cikkazon, SUM(rendeles.db*rendeles.ar) AS osszar FROM rendeles "
-                       "WHERE (rendeles.datum BETWEEN ? AND ?) AND (rendeles.fizetve='I') AND "
-                       "(rendeles.torolve='N') GROUP BY rendeles.cikkazon) s INNER JOIN cikkszam "
-                       "ON (s.cikkazon = cikkszam.cikkazon) GROUP BY cikkszam.kategoria ORDER BY "
-                       "1;"),
-        {from, to});
+std::vector<RevenueSlice> RevenueByCategory(Database& db, const QDate& from, const QDate& to,
+                                            TurnoverSource source) {
+    // The day summaries per item (and the open day's settled lines); only
+    // the sums meet the items.
+    QVariantList params;
+    const QString sums =
+        PeriodTurnoverSums(SummaryAspect::Item, from, to, params,
+                           {OpenDayInPeriod(db, from, to).isValid(), false, source});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT cikkszam.kategoria, SUM(s.osszar) AS osszar FROM ") + sums +
+                    QStringLiteral("INNER JOIN cikkszam ON (s.kulcs = cikkszam.cikkazon) "
+                                   "GROUP BY cikkszam.kategoria ORDER BY 1;"),
+                params);
     const RowReader field(q);
     std::vector<RevenueSlice> out;
     while (q.next())
@@ -27,4 +31,13 @@ std::vector<RevenueSlice> RevenueByCategory(Database& db, const QDate& from, con
 QString RevenueLegendText(const RevenueSlice& slice, double whole) {
     const double percent = whole > 0 ? slice.amount * 100 / whole : 0;
     return FormatNumber(percent, QStringLiteral("#0%")) + QLatin1Char(' ') + slice.category;
+}
+
+QString RevenuePeriodNote(const QDate& from, const QDate& to, const QDate& openDay) {
+    const QString pattern = QStringLiteral("yyyy.mm.dd");
+    QString out = FormatDate(from, pattern) + QStringLiteral(" - ") + FormatDate(to, pattern);
+    if (openDay.isValid())
+        out += QStringLiteral(", a nyitott nap (%1) eddig kifizetett tételeivel együtt")
+                   .arg(FormatDate(openDay, pattern));
+    return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DaySummary.h"
 #include "core/ListSource.h"
 
 #include <QDate>
@@ -13,7 +14,14 @@ struct RevenueSlice {
     QString category;
     double amount = 0;
 };
-std::vector<RevenueSlice> RevenueByCategory(Database& db, const QDate& from, const QDate& to);
+// The closed days from the day summaries (or the history), the open day's
+// settled lines when it lies in the period.
+std::vector<RevenueSlice> RevenueByCategory(Database& db, const QDate& from, const QDate& to,
+                                            TurnoverSource source = TurnoverSource::Summaries);
+
+// The line above the chart: the period "yyyy.mm.dd - yyyy.mm.dd" and, when
+// the open day (valid) lies in it, that its settled lines are included.
+QString RevenuePeriodNote(const QDate& from, const QDate& to, const QDate& openDay);
 
 // The legend text of a slice: its share of the whole in percent and its
 // label ("42% ITAL"); 0% when the whole is not above 0.

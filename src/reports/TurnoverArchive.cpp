@@ -40,23 +40,41 @@ void Print(AppContext& app, const std::function<QStringList()>& build) {
 
 } // namespace
 
-ListQuery ArchiveBillsQuery(const QDate& day, int shift) {
+namespace {
+
+// The statement over the order lines of the day and shift (%1 the table,
+// %2 a further condition): the history, or the open lines of an open
+// shift, of which only the settled ones belong to a bill.
+QString Lines(const char* sql, bool openDay) {
+    return lit(sql).arg(openDay ? QStringLiteral("rendelma") : QStringLiteral("rendeles"),
+                        openDay ? QStringLiteral("(rendelma.fizetve='I') AND ") : QString());
+}
+
+} // namespace
+
+bool ArchiveShiftIsOpen(Database& db, const QDate& day, int shift) {
+    return db.value(QStringLiteral("SELECT lezarva FROM naplezar WHERE nap = ? AND muszak = ?;"),
+                    {day, shift})
+               .toString() == QLatin1String("N");
+}
+
+ListQuery ArchiveBillsQuery(const QDate& day, int shift, bool openDay) {
     // The bills are summed first; only their few rows are joined to the tables.
     // The day and shift are fixed by the condition, so they are no group keys.
-    return {lit("SELECT b.rendeles, b.asztal, asztal.asztal_nev, b.ar FROM (SELECT "
-                "rendeles.rendeles, rendeles.asztal, SUM(rendeles.db*rendeles.ar) AS ar FROM "
-                "rendeles WHERE (rendeles.datum=?) AND (rendeles.muszak=?) AND (rendeles.torolve = "
-                "'N') GROUP BY rendeles.rendeles, rendeles.asztal) b LEFT JOIN asztal ON (b.asztal "
-                "= asztal.asztal) ORDER BY b.rendeles;"),
+    return {Lines("SELECT b.rendeles, b.asztal, asztal.asztal_nev, b.ar FROM (SELECT "
+                  "%1.rendeles, %1.asztal, SUM(%1.db*%1.ar) AS ar FROM %1 WHERE %2(%1.datum=?) "
+                  "AND (%1.muszak=?) AND (%1.torolve = 'N') GROUP BY %1.rendeles, %1.asztal) b "
+                  "LEFT JOIN asztal ON (b.asztal = asztal.asztal) ORDER BY b.rendeles;",
+                  openDay),
             {day, shift}};
 }
 
-ListQuery ArchiveLinesQuery(const QDate& day, int shift, int bill) {
-    return {lit("SELECT rendeles.rendelesazon, rendeles.rendeles, cikkszam.cikkszam, "
-                "cikkszam.cikkszam_nev, rendeles.db, rendeles.ar * rendeles.db AS ar, "
-                "rendeles.torolve FROM rendeles LEFT JOIN cikkszam ON (rendeles.cikkazon = "
-                "cikkszam.cikkazon) WHERE (rendeles.datum=?) AND (rendeles.muszak=?) AND "
-                "(rendeles.rendeles=?) ORDER BY rendeles.rendelesazon;"),
+ListQuery ArchiveLinesQuery(const QDate& day, int shift, int bill, bool openDay) {
+    return {Lines("SELECT %1.rendelesazon, %1.rendeles, cikkszam.cikkszam, "
+                  "cikkszam.cikkszam_nev, %1.db, %1.ar * %1.db AS ar, %1.torolve FROM %1 LEFT "
+                  "JOIN cikkszam ON (%1.cikkazon = cikkszam.cikkazon) WHERE %2(%1.datum=?) AND "
+                  "(%1.muszak=?) AND (%1.rendeles=?) ORDER BY %1.rendelesazon;",
+                  openDay),
             {day, shift, bill}};
 }
 
@@ -79,23 +97,27 @@ ListRows ReadCached(Database& db, const ListQuery& q) {
 
 } // namespace
 
-ListRows ReadArchiveBills(Database& db, const QDate& day, int shift) {
-    return ReadCached(db, ArchiveBillsQuery(day, shift));
+ListRows ReadArchiveBills(Database& db, const QDate& day, int shift, bool openDay) {
+    return ReadCached(db, ArchiveBillsQuery(day, shift, openDay));
 }
 
-ListRows ReadArchiveLines(Database& db, const QDate& day, int shift, int bill) {
-    return ReadCached(db, ArchiveLinesQuery(day, shift, bill));
+ListRows ReadArchiveLines(Database& db, const QDate& day, int shift, int bill, bool openDay) {
+    return ReadCached(db, ArchiveLinesQuery(day, shift, bill, openDay));
 }
 
-QStringList ArchiveBillText(AppContext& app, const QDate& day, int shift, int bill) {
+QString ArchiveOpenShiftNote() {
+    return lit("Kifizetett számlák eddig");
+}
+
+QStringList ArchiveBillText(AppContext& app, const QDate& day, int shift, int bill, bool openDay) {
     const ListRows rows = ReadList(
         app.db,
-        {lit("SELECT rendeles.rendelesazon, rendeles.datum, rendeles.ar, cikkszam.cikkszam_nev, "
-             "cikkszam.cikkazon, pincer.pincer_nev, rendeles.db AS osszdb, rendeles.db * "
-             "rendeles.ar AS osszar FROM rendeles LEFT OUTER JOIN cikkszam ON (rendeles.cikkazon "
-             "= cikkszam.cikkazon) LEFT OUTER JOIN pincer ON (rendeles.pincer = pincer.pincer) "
-             "WHERE (rendeles.rendeles=?) AND (rendeles.torolve='N') AND (rendeles.datum=?) AND "
-             "(rendeles.muszak=?) ORDER BY 1;"),
+        {Lines("SELECT %1.rendelesazon, %1.datum, %1.ar, cikkszam.cikkszam_nev, "
+               "cikkszam.cikkazon, pincer.pincer_nev, %1.db AS osszdb, %1.db * %1.ar AS osszar "
+               "FROM %1 LEFT OUTER JOIN cikkszam ON (%1.cikkazon = cikkszam.cikkazon) LEFT OUTER "
+               "JOIN pincer ON (%1.pincer = pincer.pincer) WHERE %2(%1.rendeles=?) AND "
+               "(%1.torolve='N') AND (%1.datum=?) AND (%1.muszak=?) ORDER BY 1;",
+               openDay),
          {bill, day, shift}});
     const int w = Width(app);
     const bool narrow = app.beall.NarrowReceipt;
@@ -114,13 +136,17 @@ QStringList ArchiveBillText(AppContext& app, const QDate& day, int shift, int bi
     return out;
 }
 
-QStringList ArchiveListText(AppContext& app, const QDate& day, int shift, const ListRows& bills) {
+QStringList ArchiveListText(AppContext& app, const QDate& day, int shift, const ListRows& bills,
+                            bool openDay) {
     const int w = Width(app);
     const bool narrow = app.beall.NarrowReceipt;
     QStringList out;
     AddListHeader(app, out, QString());
     out << lit("Dátum  : ") + FormatDate(day, QStringLiteral("yyyy.mm.dd"))
-        << lit("Műszak : ") + QString::number(shift) << QString();
+        << lit("Műszak : ") + QString::number(shift) + (openDay ? lit(" (nyitott)") : QString());
+    if (openDay)
+        out << ArchiveOpenShiftNote();
+    out << QString();
     double sum = 0;
     for (int i = 0; i < bills.size(); ++i) {
         const QVariant v = bills.value(i, "ar");
@@ -137,10 +163,11 @@ QStringList ArchiveListText(AppContext& app, const QDate& day, int shift, const 
     return out;
 }
 
-void PrintArchiveBill(AppContext& app, const QDate& day, int shift, int bill) {
-    Print(app, [&] { return ArchiveBillText(app, day, shift, bill); });
+void PrintArchiveBill(AppContext& app, const QDate& day, int shift, int bill, bool openDay) {
+    Print(app, [&] { return ArchiveBillText(app, day, shift, bill, openDay); });
 }
 
-void PrintArchiveList(AppContext& app, const QDate& day, int shift, const ListRows& bills) {
-    Print(app, [&] { return ArchiveListText(app, day, shift, bills); });
+void PrintArchiveList(AppContext& app, const QDate& day, int shift, const ListRows& bills,
+                      bool openDay) {
+    Print(app, [&] { return ArchiveListText(app, day, shift, bills, openDay); });
 }

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Database.h"
+#include "core/DaySummary.h"
 #include "core/DbError.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
@@ -71,11 +72,6 @@ QStringList DayParams(const QDate& day, int shift) {
     return {DayText(day), ShiftText(shift)};
 }
 
-// The turnover condition of the period lists.
-const QString kPeriodWhere =
-    QStringLiteral("WHERE (rendeles.datum>=?) AND (rendeles.datum<=?) AND (rendeles.fizetve='I') "
-                   "AND (rendeles.torolve='N') ");
-
 QString PeriodTitle(PeriodList list) {
     switch (list) {
     case PeriodList::ByWaiter:
@@ -88,28 +84,24 @@ QString PeriodTitle(PeriodList list) {
     return lit("Forgalom cikk kategóriánként időszakra");
 }
 
-// The period's turnover lines summed per item first: the join to the items
-// and the grouping by their fields then work on a few hundred sums instead of
-// every line of the period.
-const QString kPeriodItemSums =
-    QStringLiteral("(SELECT rendeles.cikkazon, SUM(rendeles.db) AS osszdb, "
-                   "SUM(rendeles.db*rendeles.ar) AS osszar FROM rendeles ") +
-    kPeriodWhere + QStringLiteral("GROUP BY rendeles.cikkazon) s ");
-
-QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, const QDate& to) {
+// The period's paid turnover is read from the day summaries (a few rows per
+// day and item or waiter), and from the open day's settled lines when the
+// open day lies in the period; only the sums meet the items and waiters.
+QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, const QDate& to,
+                       bool withOpenDay, TurnoverSource source) {
     const Width w = ListWidth(app);
     QStringList out;
     double sum = 0;
+    QVariantList params;
+    const TurnoverSumsOptions options{withOpenDay, false, source};
     if (list == PeriodList::ByWaiter) {
         // One row per waiter: read at once to be put in the order of the names.
+        const QString sums = PeriodTurnoverSums(SummaryAspect::Waiter, from, to, params, options);
         const ListRows rows = ReadByWaiter(
-            app.db, {lit("SELECT s.pincer, pincer.pincer_nev, s.osszar, s.keszpenz, s.hitel, "
-                         "s.szoba FROM (SELECT rendeles.pincer, SUM(rendeles.db*rendeles.ar) AS "
-                         "osszar, ") +
-                         PaymentWaySums(lit("rendeles")) + lit(" FROM rendeles ") + kPeriodWhere +
-                         lit("GROUP BY rendeles.pincer) s LEFT OUTER JOIN pincer ON (s.pincer = "
-                             "pincer.pincer);"),
-                     {from, to}});
+            app.db, {lit("SELECT s.kulcs AS pincer, pincer.pincer_nev, s.osszar, s.keszpenz, "
+                         "s.hitel, s.szoba FROM ") +
+                         sums + lit("LEFT OUTER JOIN pincer ON (s.kulcs = pincer.pincer);"),
+                     params});
         // Under each waiter the ways the money came in, so the drawer can be
         // counted against the cash.
         double cash = 0, credit = 0, room = 0;
@@ -134,14 +126,15 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
     } else if (list == PeriodList::ByItem) {
         QVariant category;
         bool first = true;
+        const QString sums = PeriodTurnoverSums(SummaryAspect::Item, from, to, params, options);
         ForEachRow(app.db,
                    {lit("SELECT cikkszam.cikkszam, cikkszam.cikkszam_nev, cikkszam.kategoria, "
                         "SUM(s.osszdb) AS osszdb, SUM(s.osszar) AS osszar FROM ") +
-                        kPeriodItemSums +
-                        lit("INNER JOIN cikkszam ON (s.cikkazon = cikkszam.cikkazon) GROUP BY "
+                        sums +
+                        lit("INNER JOIN cikkszam ON (s.kulcs = cikkszam.cikkazon) GROUP BY "
                             "cikkszam.cikkszam, cikkszam.cikkszam_nev, cikkszam.kategoria ORDER BY "
                             "cikkszam.kategoria, cikkszam.cikkszam;"),
-                    {from, to}},
+                    params},
                    [&](const RowReader& r) {
                        const QVariant cat = r[QStringLiteral("kategoria")];
                        if (first || category != cat)
@@ -159,19 +152,20 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
                                       TextAmount(v, 10);
                    });
     } else {
-        ForEachRow(
-            app.db,
-            {lit("SELECT cikkszam.kategoria, SUM(s.osszar) AS osszar FROM ") + kPeriodItemSums +
-                 lit("INNER JOIN cikkszam ON (s.cikkazon = cikkszam.cikkazon) GROUP BY "
-                     "cikkszam.kategoria ORDER BY 1;"),
-             {from, to}},
-            [&](const RowReader& r) {
-                const QVariant v = r[QStringLiteral("osszar")];
-                sum += v.toDouble();
-                out << PadText(r[QStringLiteral("kategoria")], 5) +
-                           (w.narrow ? TextAmount(v, 19)
-                                     : QString(w.w - 15, QLatin1Char(' ')) + TextAmount(v, 10));
-            });
+        const QString sums = PeriodTurnoverSums(SummaryAspect::Item, from, to, params, options);
+        ForEachRow(app.db,
+                   {lit("SELECT cikkszam.kategoria, SUM(s.osszar) AS osszar FROM ") + sums +
+                        lit("INNER JOIN cikkszam ON (s.kulcs = cikkszam.cikkazon) GROUP BY "
+                            "cikkszam.kategoria ORDER BY 1;"),
+                    params},
+                   [&](const RowReader& r) {
+                       const QVariant v = r[QStringLiteral("osszar")];
+                       sum += v.toDouble();
+                       out << PadText(r[QStringLiteral("kategoria")], 5) +
+                                  (w.narrow
+                                       ? TextAmount(v, 19)
+                                       : QString(w.w - 15, QLatin1Char(' ')) + TextAmount(v, 10));
+                   });
     }
     out << QString() << Total(lit("Össz bevétel"), sum, w.w - 12);
     return out;
@@ -289,8 +283,12 @@ void PrintBuilt(AppContext& app, const std::function<QStringList()>& build) {
 
 } // namespace
 
-QStringList PeriodListText(AppContext& app, PeriodList list, const QDate& from, const QDate& to) {
-    return Frame(app, PeriodTitle(list), PeriodParams(from, to), PeriodBody(app, list, from, to));
+QStringList PeriodListText(AppContext& app, PeriodList list, const QDate& from, const QDate& to,
+                           TurnoverSource source) {
+    // The open day's settled lines count too, and the header says so.
+    const QDate open = OpenDayInPeriod(app.db, from, to);
+    return Frame(app, PeriodTitle(list), PeriodParams(from, to) + OpenDayLines(open),
+                 PeriodBody(app, list, from, to, open.isValid(), source));
 }
 
 QStringList ItemDayListText(AppContext& app, const QDate& day, int shift) {
@@ -405,7 +403,10 @@ QStringList StornoListText(AppContext& app, const QDate& from, const QDate& to) 
             day.push_back(std::move(line));
         });
     flush();
-    return Frame(app, lit("Stornózott sorok"), PeriodParams(from, to), body);
+    // The open day's deleted lines join the history at the day close.
+    return Frame(app, lit("Stornózott sorok"),
+                 PeriodParams(from, to) + OpenDayLeftOutLines(OpenDayInPeriod(app.db, from, to)),
+                 body);
 }
 
 QStringList ChargesNowText(AppContext& app, ChargeKind kind) {
@@ -475,7 +476,9 @@ QStringList ServicePeriodText(AppContext& app, const QDate& from, const QDate& t
          << Total(ChargeTotalLabel(ChargeKind::Service), total, w.w - 20,
                   QStringLiteral("#########0"));
     return Frame(app, lit("Szervízdíjak összesítése időszakra"),
-                 PeriodParams(from, to, QStringLiteral("yyyy.mmmm.dd")), body);
+                 PeriodParams(from, to, QStringLiteral("yyyy.mmmm.dd")) +
+                     OpenDayLeftOutLines(OpenDayInPeriod(app.db, from, to)),
+                 body);
 }
 
 bool RunTurnoverList(AppContext& app, const QString& action) {

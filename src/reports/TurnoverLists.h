@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DaySummary.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -12,8 +14,12 @@ struct AppContext;
 // the common footer. They count paid, not deleted lines (the storno list only
 // deleted ones); waiter 0 and deleted waiters keep their lines under a
 // placeholder name.
+// The period lists read the day summaries of the closed days and add the
+// open day's settled lines when the open day lies in the period (the header
+// then says so); the history source gives the same text from every line.
 enum class PeriodList { ByWaiter, ByItem, ByCategory };
-QStringList PeriodListText(AppContext& app, PeriodList list, const QDate& from, const QDate& to);
+QStringList PeriodListText(AppContext& app, PeriodList list, const QDate& from, const QDate& to,
+                           TurnoverSource source = TurnoverSource::Summaries);
 QStringList ItemDayListText(AppContext& app, const QDate& day, int shift);
 QStringList WaiterDetailListText(AppContext& app, const QDate& day, int shift);
 QStringList StornoListText(AppContext& app, const QDate& from, const QDate& to);

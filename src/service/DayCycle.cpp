@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Database.h"
+#include "core/DaySummary.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
 #include "core/Rights.h"
@@ -206,6 +207,8 @@ bool CloseDay(AppContext& app) {
                     "'F') AS kuldve, (SELECT MAX(s.kesz) FROM konyhasor s WHERE s.rendelesazon = "
                     "rendelma.rendelesazon) AS kesz, fizmod FROM rendelma "
                     "WHERE datum IS NOT NULL ORDER BY rendelesazon;"));
+        // The lists of closed days read the day's sums, made with the history.
+        SummarizeClosingLines(app.db);
         KitchenDayClosed(app.db, app.clock.now());
         ExecSql(app.db, QStringLiteral("DELETE FROM rendelma;"));
         uow.commit();
@@ -294,6 +297,9 @@ bool DeleteOldData(AppContext& app) {
     static const Step steps[] = {
         {"eladott tétel", "SELECT COUNT(*) FROM rendeles WHERE datum<=?;",
          "DELETE FROM rendeles WHERE datum<=?;", false},
+        // The sums of the deleted days go with their lines.
+        {"napi összesítő sor", "SELECT COUNT(*) FROM napforgalom WHERE datum<=?;",
+         "DELETE FROM napforgalom WHERE datum<=?;", false},
         {"raktármozgás", "SELECT COUNT(*) FROM mozgas WHERE mozgas<=?;",
          "DELETE FROM mozgas WHERE mozgas<=?;", true},
         {"raktármozgás sor", "SELECT COUNT(*) FROM mozgas_sorok WHERE mozgas<=?;",

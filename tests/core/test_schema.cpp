@@ -51,6 +51,8 @@ const char* const kExpected[] = {
     "mozgas: mozgas INT, datum DATE, ugyfel CHAR(50), konyvelve CHAR(1), storno CHAR(1), prntip "
     "CHAR(1), mozgaz INT, ar FLOAT | mozgas |",
     "mozgas_sorok: mozgas INT, sor INT, gyujto INT, db FLOAT, ar FLOAT | mozgas sor |",
+    "napforgalom: sor AUTOINC, datum DATE, muszak INT, szempont CHAR(1), kulcs INT, fizmod "
+    "CHAR(1), fizetve CHAR(1), torolve CHAR(1), db INT, osszeg FLOAT | sor | szempont_datum",
     "naplezar: nap DATE, muszak INT, lezarva CHAR(1) | nap muszak |",
     "naplo: az AUTOINC, datum DATE, felhasznalo CHAR(10), sikeres CHAR(1), ido TIME | az |",
     "parositas: parositas AUTOINC, kod_hash CHAR(64), fajta CHAR(10), allomas INT, lejar "
@@ -200,7 +202,7 @@ TEST(Schema, NewDatabaseMatchesTheLayoutTableByTable) {
             EXPECT_EQ(describe(f.db, table).toStdString(), exp.toStdString());
     }
     EXPECT_EQ(f.db.tables(), expectedTables);
-    EXPECT_EQ(expectedTables.size(), 33);
+    EXPECT_EQ(expectedTables.size(), 34);
 }
 
 TEST(Schema, CatalogueLookupsIgnoreCase) {

@@ -44,6 +44,14 @@ TEST(Maintenance, DeletesDatelessLinesAndRebuildsEveryTableInThePlansOrder) {
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM rendelma;"), 0), 1);
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT asztal FROM rendelma;"), 0), 1);
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT asztal FROM rendeles;"), 0), 4);
+    // The day summaries are made again from the lines left: one per aspect.
+    EXPECT_EQ(SqlInt(f.db,
+                     QStringLiteral("SELECT COUNT(*) FROM napforgalom WHERE datum = "
+                                    "'2011-01-04';"),
+                     0),
+              3);
+    EXPECT_EQ(
+        SqlInt(f.db, QStringLiteral("SELECT kulcs FROM napforgalom WHERE szempont = 'A';"), 0), 4);
 
     QStringList plan;
     for (const TableDef& t : SchemaTables()) {

@@ -123,6 +123,9 @@ TEST(ParadoxImport, OldFolderComesOverWithItsRowsAccentsDatesAndMemos) {
     EXPECT_EQ(SqlStr(db, "SELECT megjegyzes FROM rendeles WHERE rendelesazon = 10;", {}),
               "hagymával");
     EXPECT_EQ(SqlInt(db, "SELECT COUNT(*) FROM rendeles;", 0), 2);
+    // The imported history has its day summaries: per item 2 * 450 and 990.
+    EXPECT_EQ(SqlFloat(db, "SELECT SUM(osszeg) FROM napforgalom WHERE szempont = 'C';", 0), 1890);
+    EXPECT_EQ(SqlStr(db, "SELECT datum FROM napforgalom WHERE kulcs = 5;", {}), "2009-12-31");
     EXPECT_EQ(SqlStr(db, "SELECT rogzitve FROM r0912;", {}), "18:30:05");
     EXPECT_EQ(SqlStr(db, "SELECT datum FROM r0912;", {}), "2009-12-24");
 

@@ -182,3 +182,37 @@ TEST(VersionChange, MissingOrderLineTablesAreCreatedBeforeAnythingNeedsThem) {
     EXPECT_FALSE(RunVersionChange(QDir(f.folder()).filePath("nincs"), f.ui, view));
     EXPECT_EQ(f.ui.texts(K::Error), QStringList{"Nem létező adatbázis mappa."});
 }
+
+TEST(VersionChange, AnOlderStoreGetsTheDaySummariesOfItsHistoryOnce) {
+    TestDataFolder f;
+    // A store of the version before the summaries: the table and its mark
+    // are missing, the history is there.
+    ExecSql(f.db, QStringLiteral("DROP TABLE napforgalom;"));
+    ExecSql(f.db, QStringLiteral("DELETE FROM rendszer WHERE nev = 'napforgalom';"));
+    ExecSql(f.db, QStringLiteral("INSERT INTO rendeles (datum, muszak, asztal, pincer, cikkazon, "
+                                 "db, ar, fizetve, torolve, fizmod) VALUES ('2011-01-03', 1, 2, "
+                                 "1, 5, 2, 450, 'I', 'N', 'K'), ('2011-01-03', 1, 2, 1, 5, 1, "
+                                 "450, 'I', 'N', 'K'), ('2011-01-03', 1, 2, 1, 5, 1, 450, 'I', "
+                                 "'I', 'K');"));
+    EXPECT_FALSE(SchemaIsCurrent(f.db));
+    const QStringList done = Upgrade(f);
+    EXPECT_TRUE(done.contains("napforgalom")) << done.join("|").toStdString();
+    EXPECT_TRUE(done.contains(QStringLiteral("napforgalom (napi összesítők)")));
+    EXPECT_TRUE(SchemaIsCurrent(f.db));
+    // Paid and deleted apart, per item, waiter and table.
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM napforgalom;"), 0), 6);
+    EXPECT_EQ(SqlFloat(f.db,
+                       QStringLiteral("SELECT osszeg FROM napforgalom WHERE szempont = 'C' "
+                                      "AND torolve = 'N';"),
+                       0),
+              1350);
+    EXPECT_EQ(SqlInt(f.db,
+                     QStringLiteral("SELECT db FROM napforgalom WHERE szempont = 'P' AND "
+                                    "torolve = 'I';"),
+                     0),
+              1);
+    // Filled once: a second run leaves them as they are.
+    ExecSql(f.db, QStringLiteral("DELETE FROM napforgalom WHERE szempont = 'A';"));
+    EXPECT_EQ(Upgrade(f), QStringList());
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM napforgalom;"), 0), 4);
+}

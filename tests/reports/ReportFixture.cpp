@@ -1,7 +1,9 @@
 #include "ReportFixture.h"
 
+#include "core/DaySummary.h"
 #include "core/Format.h"
 #include "core/SqlHelpers.h"
+#include "core/UnitOfWork.h"
 #include "print/Printer.h"
 #include "print/PrinterCsv.h"
 
@@ -36,6 +38,14 @@ void AddLine(TestDataFolder& t, const char* table, const OrderLine& l) {
                 .arg(QLatin1String(table)),
             {l.day, l.shift, l.table, l.waiter, l.bill, l.item, l.db, l.ar, QLatin1String(l.paid),
              QLatin1String(l.deleted), l.note});
+    if (QLatin1String(table) == QLatin1String("rendeles"))
+        SummarizeHistory(t);
+}
+
+void SummarizeHistory(TestDataFolder& t) {
+    UnitOfWork uow(t.db);
+    RebuildDaySummaries(t.db);
+    uow.commit();
 }
 
 QStringList ListBody(const QStringList& list, const QString& title) {

@@ -24,8 +24,12 @@ struct OrderLine {
 };
 
 void SeedRestaurant(TestDataFolder& t);
-// Appends a line to rendeles (history) or rendelma (the open day).
+// Appends a line to rendeles (history) or rendelma (the open day). A history
+// line is summed into the day summaries at once, as a restored or imported
+// history is.
 void AddLine(TestDataFolder& t, const char* table, const OrderLine& line);
+// Sums the history into the day summaries again (after a change by hand).
+void SummarizeHistory(TestDataFolder& t);
 
 // The lines of a text list between the header (after the title and its empty
 // line) and the footer (before its empty line and the print time).

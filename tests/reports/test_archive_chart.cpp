@@ -14,6 +14,7 @@
 #include <QChartView>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLegendMarker>
 #include <QStatusBar>
 #include <QTableView>
@@ -101,6 +102,38 @@ TEST_F(Archive, TheWindowFollowsTheBillAndPrintsTheListWithCtrlP) {
     EXPECT_TRUE(t.ui.allAnswered());
 }
 
+TEST_F(Archive, AnOpenShiftShowsTheBillsSettledSoFarAndTheFirstBillIsReadOnce) {
+    const QDate open(2011, 1, 5);
+    ExecSql(t.db, "INSERT INTO naplezar (nap, muszak, lezarva) VALUES (?, 1, 'N');", {open});
+    AddLine(t, "rendelma", {open, 1, 2, 1, 7, 1, 2, 500});            // settled
+    AddLine(t, "rendelma", {open, 1, 2, 1, 7, 2, 1, 1200, "I", "I"}); // settled, deleted
+    AddLine(t, "rendelma", {open, 1, 1, 1, 0, 2, 1, 1200, "N"});      // still open
+    ASSERT_TRUE(ArchiveShiftIsOpen(t.db, open, 1));
+    EXPECT_FALSE(ArchiveShiftIsOpen(t.db, kDay, 1));
+    const ListRows bills = ReadList(t.db, ArchiveBillsQuery(open, 1, true));
+    ASSERT_EQ(bills.size(), 1);
+    EXPECT_EQ(bills.value(0, "rendeles").toInt(), 7);
+    EXPECT_EQ(bills.value(0, "ar").toDouble(), 1000);
+    EXPECT_EQ(Body(ArchiveListText(t.app, open, 1, bills, true)).mid(0, 4),
+              QStringList({U("Dátum  : 2011.01.05"), U("Műszak : 1 (nyitott)"),
+                           U("Kifizetett számlák eddig"), ""}));
+    EXPECT_EQ(Body(ArchiveBillText(t.app, open, 1, 7, true)).last(),
+              U("Fizetendő                           1000"));
+
+    int lineReads = 0;
+    const QString linesSql = ArchiveLinesQuery(open, 1, 7, true).sql;
+    t.db.setTrace([&](const QString& sql) { lineReads += sql == linesSql ? 1 : 0; });
+    OnNextModal([&](QWidget* w) {
+        EXPECT_TRUE(child<QLabel>(w, "Panel1")->text().contains(U("nyitott műszak")));
+        EXPECT_EQ(child<QTableView>(w, "DBGrid1")->model()->rowCount(), 1);
+        EXPECT_EQ(child<QTableView>(w, "DBGrid2")->model()->rowCount(), 2);
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    ShowTurnoverArchive(t.app, open, 1);
+    t.db.setTrace({});
+    EXPECT_EQ(lineReads, 1) << "the first bill's lines are read once";
+}
+
 TEST_F(Archive, RevenueChartSharesByCategoryOfPaidLinesOfThePeriod) {
     AddLine(t, "rendeles", {kDay.addDays(1), 1, 1, 1, 4, 2, 5, 1200}); // after the period
     AddLine(t, "rendeles", {kDay, 1, 1, 1, 5, 2, 5, 1200, "N"});       // not paid
@@ -127,7 +160,10 @@ TEST_F(Archive, RevenueChartSharesByCategoryOfPaidLinesOfThePeriod) {
     ShowRevenueChart(t.app, kDay, kDay);
     EXPECT_FALSE(QImage(dir.filePath("a.bmp")).isNull());
     EXPECT_FALSE(QImage(dir.filePath("a.png")).isNull());
-    EXPECT_TRUE(QFile(dir.filePath("a.pdf")).size() > 0);
+    // The page carries the legend and the labels as text.
+    const QString pdf = PdfText(dir.filePath("a.pdf"));
+    for (const char* text : {"17% ETEL", "83% ITAL", "ETEL", "ITAL"})
+        EXPECT_TRUE(pdf.contains(U(text))) << text << pdf.toStdString();
 }
 
 TEST_F(Archive, Screenshot) {
@@ -158,11 +194,22 @@ TEST_F(Archive, Screenshot) {
         QTest::keyClick(w, Qt::Key_Escape);
     });
     ShowTurnoverArchive(t.app, kDay, 1);
+    ExecSql(t.db, "INSERT INTO naplezar (nap, muszak, lezarva) VALUES ('2011-01-05', 1, 'N');");
+    AddLine(t, "rendelma", {kDay.addDays(1), 1, 2, 1, 7, 3, 2, 100});
     OnNextModal([&](QWidget* w) {
         shot(w, "chart.png");
+        // The page to look at rendered (pdftoppm): the chart fills it.
+        SaveChartPicture(child<QChartView>(w, "Chart1"),
+                         QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("chart.pdf")),
+                         child<QLabel>(w, "lblIdoszak")->text());
         QTest::keyClick(w, Qt::Key_Escape);
     });
-    ShowRevenueChart(t.app, kDay, kDay);
+    ShowRevenueChart(t.app, kDay, kDay.addDays(1));
+    OnNextModal([&](QWidget* w) {
+        shot(w, "archive_open.png");
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    ShowTurnoverArchive(t.app, kDay.addDays(1), 1);
 }
 
 } // namespace

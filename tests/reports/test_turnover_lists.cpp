@@ -56,6 +56,7 @@ TEST_F(TurnoverLists, ByWaiterShowsCashCreditAndRoomSalesApart) {
     ExecSql(t.db, "UPDATE rendeles SET fizmod = 'K' WHERE rendeles IN (1, 3);");
     ExecSql(t.db, "UPDATE rendeles SET fizmod = 'H' WHERE rendeles = 2 AND pincer = 2;");
     ExecSql(t.db, "UPDATE rendeles SET fizmod = 'S' WHERE rendeles = 10;");
+    SummarizeHistory(t);
     const auto row = [](const char* label, const char* amount) {
         return PadText(U(label), 28) + RightAlign(QString::fromLatin1(amount), 12);
     };

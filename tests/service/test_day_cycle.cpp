@@ -1,10 +1,13 @@
 #include "TestDataFolder.h"
+#include "core/DaySummary.h"
 #include "core/SqlHelpers.h"
+#include "core/UnitOfWork.h"
 #include "print/Printer.h"
 #include "print/PrinterCsv.h"
 #include "service/DayCycle.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 using K = ScriptedDialogs::Kind;
@@ -26,6 +29,19 @@ void addLine(Database& db, int item, const char* paid, const char* deleted,
                            "atvisz, knyom, rogzitve) VALUES (?, 1, 3, 2, 7, ?, 2, 450, ?, 'I', ?, "
                            "0, 'szép', 5, 'I', '18:05:00');"),
             {day, item, QString::fromLatin1(paid), QString::fromLatin1(deleted)});
+}
+
+// Every row of the statement, fields joined by "|", rows by new lines.
+QString rowsText(Database& db, const QString& sql) {
+    QStringList rows;
+    QSqlQuery q = db.exec(sql);
+    while (q.next()) {
+        QStringList fields;
+        for (int i = 0; i < q.record().count(); ++i)
+            fields << q.value(i).toString();
+        rows << fields.join(QLatin1Char('|'));
+    }
+    return rows.join(QLatin1Char('\n'));
 }
 
 QString history(Database& db) {
@@ -180,6 +196,22 @@ TEST_F(DayFixture, DayCloseMovesPaidAndDeletedLinesToHistory) {
               "10|I|N|null|szép|18:05:00|2011-01-05\n11|N|I|null|szép|18:05:00|2011-01-05");
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM rendelma;"), -1), 0);
     EXPECT_EQ(NextId(f.db, QStringLiteral("rendeles"), QStringLiteral("rendelma")), 1);
+    // The day's sums went with the lines, the same as summed from the history.
+    const auto summaries = [this] {
+        return rowsText(f.db, QStringLiteral("SELECT szempont, datum, muszak, kulcs, fizmod, "
+                                             "fizetve, torolve, SUM(db), SUM(osszeg) FROM "
+                                             "napforgalom GROUP BY szempont, datum, muszak, kulcs, "
+                                             "fizmod, fizetve, torolve ORDER BY 1, 2, 3, 4, 5, 6, "
+                                             "7;"));
+    };
+    const QString closed = summaries();
+    EXPECT_EQ(closed.count(QLatin1Char('\n')), 5) << closed.toStdString();
+    {
+        UnitOfWork uow(f.db);
+        RebuildDaySummaries(f.db);
+        uow.commit();
+    }
+    EXPECT_EQ(summaries(), closed);
     EXPECT_TRUE(f.app.state.DayClosed);
     EXPECT_EQ(f.ui.texts(K::Info), QStringList{QStringLiteral("A nap lezárása kész.")});
 }
@@ -303,8 +335,15 @@ TEST_F(DayFixture, OldDataLimitOnOrAfterTheOpenDayIsRefused) {
     f.ui.clear();
     f.ui.date(QDate(2011, 1, 2));
     f.ui.confirm(true);
+    {
+        UnitOfWork uow(f.db);
+        RebuildDaySummaries(f.db);
+        uow.commit();
+    }
+    ASSERT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM napforgalom;"), -1), 6);
     ASSERT_TRUE(DeleteOldData(f.app));
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM rendeles;"), -1), 0);
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM napforgalom;"), -1), 0);
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM naplezar;"), -1), 1);
     const QStringList info = f.ui.texts(K::Info);
     ASSERT_EQ(info.size(), 1);

@@ -61,6 +61,11 @@ class Tfrm_Arhivum : public QDialog {
 public:
     Tfrm_Arhivum(AppContext& app, const QDate& day, int shift, QWidget* parent)
         : QDialog(parent), app_(app), day_(day), shift_(shift) {
+        try {
+            open_ = ArchiveShiftIsOpen(app.db, day, shift);
+        } catch (const DbError& e) {
+            app.ui.ErrorBox(e.message());
+        }
         setObjectName(lit("frm_Arhivum"));
         setWindowTitle(lit("Forgalom archívum"));
         QFont f = font();
@@ -93,8 +98,12 @@ public:
         auto* panel = new QLabel(this);
         MarkLiveText(panel);
         panel->setObjectName(lit("Panel1"));
+        // An open shift's bills are those settled so far; the panel says so.
         panel->setText(FormatDate(day, QStringLiteral("yyyy.mm.dd")) + lit("     műszak:  ") +
-                       QString::number(shift));
+                       QString::number(shift) +
+                       (open_ ? lit("     (nyitott műszak: ") + ArchiveOpenShiftNote().toLower() +
+                                    QLatin1Char(')')
+                              : QString()));
         QFont pf = panel->font();
         pf.setBold(true);
         pf.setPointSizeF(pf.pointSizeF() + 2);
@@ -145,7 +154,7 @@ protected:
 private:
     void load() {
         try {
-            rows_ = ReadArchiveBills(app_.db, day_, shift_);
+            rows_ = ReadArchiveBills(app_.db, day_, shift_, open_);
         } catch (const DbError& e) {
             app_.ui.ErrorBox(e.message());
             rows_ = {};
@@ -156,9 +165,11 @@ private:
         for (auto& row : shown.rows)
             row << FormatNumber(row[no].toDouble(), QStringLiteral("0000"));
         bills_->load(shown);
+        // Moving to the first bill shows its lines; read them only there.
         if (bills_->rowCount() > 0)
             upper_->selectRow(0);
-        showLines();
+        else
+            showLines();
     }
 
     int currentBill() const {
@@ -174,7 +185,7 @@ private:
             return;
         }
         try {
-            lines_->load(ReadArchiveLines(app_.db, day_, shift_, currentBill()));
+            lines_->load(ReadArchiveLines(app_.db, day_, shift_, currentBill(), open_));
         } catch (const DbError& e) {
             app_.ui.ErrorBox(e.message());
         }
@@ -183,14 +194,15 @@ private:
     void printBill() {
         if (currentBill() < 0)
             return;
-        PrintArchiveBill(app_, day_, shift_, currentBill());
+        PrintArchiveBill(app_, day_, shift_, currentBill(), open_);
     }
 
-    void printList() { PrintArchiveList(app_, day_, shift_, rows_); }
+    void printList() { PrintArchiveList(app_, day_, shift_, rows_, open_); }
 
     AppContext& app_;
     QDate day_;
     int shift_;
+    bool open_ = false;
     ListRows rows_;
     RowsModel* bills_;
     RowsModel* lines_;

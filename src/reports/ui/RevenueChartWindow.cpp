@@ -1,6 +1,7 @@
 #include "reports/ui/RevenueChartWindow.h"
 
 #include "core/AppContext.h"
+#include "core/DaySummary.h"
 #include "core/DbError.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
@@ -13,7 +14,9 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLegendMarker>
 #include <QPageLayout>
 #include <QPageSize>
@@ -35,7 +38,8 @@ QString lit(const char* s) {
 
 class Tfrm_chMegoszlas : public QDialog {
 public:
-    Tfrm_chMegoszlas(AppContext& app, const std::vector<RevenueSlice>& slices, QWidget* parent)
+    Tfrm_chMegoszlas(AppContext& app, const std::vector<RevenueSlice>& slices,
+                     const QString& period, QWidget* parent)
         : QDialog(parent), app_(app) {
         setObjectName(lit("frm_chMegoszlas"));
         setWindowTitle(lit("Bevételek megoszlása"));
@@ -61,6 +65,11 @@ public:
             QPieSlice* slice = static_cast<QPieLegendMarker*>(m)->slice();
             m->setLabel(RevenueLegendText(RevenueSlice{slice->label(), slice->value()}, whole));
         }
+        // The period, and whether the open day's settled lines are in it; a
+        // saved page carries the same line.
+        period_ = new QLabel(period, this);
+        period_->setObjectName(lit("lblIdoszak"));
+        period_->setWordWrap(true);
         view_ = new QChartView(chart, this);
         view_->setObjectName(lit("Chart1"));
         view_->setRenderHint(QPainter::Antialiasing);
@@ -83,6 +92,7 @@ public:
         buttons->addWidget(save);
         buttons->addWidget(close);
         auto* layout = new QVBoxLayout(this);
+        layout->addWidget(period_);
         layout->addWidget(view_, 1);
         layout->addLayout(buttons);
         resize(720, 520);
@@ -122,31 +132,86 @@ private:
                                                     : lit(".bmp");
         if (!ConfirmOutputTarget(app_, file))
             return;
-        if (!SaveChartPicture(view_, file))
+        if (!SaveChartPicture(view_, file, period_->text()))
             app_.ui.ErrorBox(lit("A file nem írható:\r\n") + file);
     }
 
     AppContext& app_;
+    QLabel* period_;
     QChartView* view_;
 };
 
 } // namespace
 
-bool SaveChartPicture(QWidget* chart, const QString& path) {
+namespace {
+
+// The chart drawn anew for a page: the same slices, colours and legend, laid
+// out for the page's size with fonts readable on paper.
+void RenderChartPage(QChartView* view, QPainter& painter, const QString& heading) {
+    QFont font = view->font();
+    font.setPointSize(14);
+    QGraphicsScene scene;
+    auto* chart = new QChart;
+    scene.addItem(chart);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    auto* series = new QPieSeries;
+    series->setPieSize(0.75);
+    chart->addSeries(series);
+    QStringList legend;
+    for (QAbstractSeries* s : view->chart()->series()) {
+        auto* pie = qobject_cast<QPieSeries*>(s);
+        if (!pie)
+            continue;
+        for (QPieSlice* from : pie->slices()) {
+            QPieSlice* to = series->append(from->label(), from->value());
+            to->setBrush(from->brush());
+            to->setLabelVisible(true);
+            to->setLabelFont(font);
+        }
+        for (QLegendMarker* m : view->chart()->legend()->markers(pie))
+            legend << m->label();
+    }
+    chart->legend()->setAlignment(Qt::AlignRight);
+    chart->legend()->setFont(font);
+    const auto markers = chart->legend()->markers(series);
+    for (int i = 0; i < markers.size() && i < legend.size(); ++i)
+        markers[i]->setLabel(legend[i]);
+    QRectF page = painter.viewport();
+    if (!heading.isEmpty()) {
+        painter.setFont(QFont(font.family(), 16, QFont::Bold));
+        QRectF used;
+        painter.drawText(page, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, heading, &used);
+        page.setTop(used.bottom() + 8);
+    }
+    chart->setGeometry(QRectF(QPointF(0, 0), page.size()));
+    scene.setSceneRect(chart->geometry());
+    scene.render(&painter, page, scene.sceneRect());
+}
+
+} // namespace
+
+bool SaveChartPicture(QWidget* chart, const QString& path, const QString& heading) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("pdf")) {
         QPdfWriter pdf(path);
         pdf.setTitle(lit("Bevételek megoszlása"));
+        // Screen units: the chart is laid out on the page as on a window of
+        // the page's size, so the fonts keep their point sizes.
+        pdf.setResolution(96);
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                       QMarginsF(15, 15, 15, 15)));
         QPainter painter;
         if (!painter.begin(&pdf))
             return false;
-        const QRect page = painter.viewport();
-        const QSize size = chart->size().scaled(page.size(), Qt::KeepAspectRatio);
-        painter.setViewport(QRect(page.topLeft(), size));
-        painter.setWindow(chart->rect());
-        chart->render(&painter);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (auto* view = qobject_cast<QChartView*>(chart)) {
+            RenderChartPage(view, painter, heading);
+        } else {
+            const QRect page = painter.viewport();
+            painter.setWindow(chart->rect());
+            painter.setViewport(page);
+            chart->render(&painter);
+        }
         return painter.end();
     }
     return chart->grab().save(path, suffix == QLatin1String("png") ? "PNG" : "BMP");
@@ -154,13 +219,15 @@ bool SaveChartPicture(QWidget* chart, const QString& path) {
 
 void ShowRevenueChart(AppContext& app, const QDate& from, const QDate& to, QWidget* parent) {
     std::vector<RevenueSlice> slices;
+    QDate open;
     try {
         slices = RevenueByCategory(app.db, from, to);
+        open = OpenDayInPeriod(app.db, from, to);
     } catch (const DbError& e) {
         app.ui.ErrorBox(e.message());
         return;
     }
-    Tfrm_chMegoszlas w(app, slices, parent);
+    Tfrm_chMegoszlas w(app, slices, RevenuePeriodNote(from, to, open), parent);
     w.exec();
 }
 

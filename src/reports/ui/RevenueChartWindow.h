@@ -12,6 +12,8 @@ void OpenRevenueChart(AppContext& app, QWidget* parent = nullptr);
 void ShowRevenueChart(AppContext& app, const QDate& from, const QDate& to,
                       QWidget* parent = nullptr);
 
-// Saves the chart widget's picture by the file's type: ".pdf" a PDF page,
-// ".png" or ".bmp" an image. False when the file cannot be written.
-bool SaveChartPicture(QWidget* chart, const QString& path);
+// Saves the chart widget's picture by the file's type: ".pdf" an A4 page
+// (landscape) that the chart fills, under the heading, with labels and legend
+// in print sizes; ".png" or ".bmp" the window's picture. False when the file
+// cannot be written.
+bool SaveChartPicture(QWidget* chart, const QString& path, const QString& heading = {});

@@ -1,0 +1,109 @@
+#include "core/DaySummary.h"
+
+#include "core/Database.h"
+#include "core/SqlHelpers.h"
+
+namespace {
+
+struct AspectDef {
+    SummaryAspect aspect;
+    const char* code;
+    const char* column; // the key's column of the order lines
+    bool byPaymentWay;  // the way of paying is kept apart
+};
+
+const AspectDef kAspects[] = {
+    {SummaryAspect::Item, "C", "cikkazon", false},
+    {SummaryAspect::Waiter, "P", "pincer", true},
+    {SummaryAspect::Table, "A", "asztal", true},
+};
+
+const AspectDef& Def(SummaryAspect aspect) {
+    for (const AspectDef& d : kAspects)
+        if (d.aspect == aspect)
+            return d;
+    return kAspects[0];
+}
+
+// Sums the dated lines of an order-line table into the summaries.
+void Summarize(Database& db, const QString& lines) {
+    for (const AspectDef& d : kAspects) {
+        const QString column = QLatin1String(d.column);
+        db.exec(QStringLiteral("INSERT INTO napforgalom (datum, muszak, szempont, kulcs, fizmod, "
+                               "fizetve, torolve, db, osszeg) SELECT datum, muszak, '%1', %2, %3, "
+                               "fizetve, torolve, SUM(db), SUM(db*ar) FROM %4 WHERE datum IS NOT "
+                               "NULL GROUP BY datum, muszak, %2, %5fizetve, torolve;")
+                    .arg(QLatin1String(d.code), column,
+                         d.byPaymentWay ? QStringLiteral("fizmod") : QStringLiteral("NULL"), lines,
+                         d.byPaymentWay ? QStringLiteral("fizmod, ") : QString()));
+    }
+}
+
+// The turnover of the rows by the way of paying, as keszpenz, hitel, szoba.
+QString WaySums(const QString& amount) {
+    const QString sum = QStringLiteral("SUM(CASE WHEN fizmod = '%1' THEN %2 ELSE 0 END) AS %3");
+    return sum.arg(QStringLiteral("K"), amount, QStringLiteral("keszpenz")) + QStringLiteral(", ") +
+           sum.arg(QStringLiteral("H"), amount, QStringLiteral("hitel")) + QStringLiteral(", ") +
+           sum.arg(QStringLiteral("S"), amount, QStringLiteral("szoba"));
+}
+
+} // namespace
+
+QString SummaryAspectCode(SummaryAspect aspect) {
+    return QLatin1String(Def(aspect).code);
+}
+
+void SummarizeClosingLines(Database& db) {
+    Summarize(db, QStringLiteral("rendelma"));
+}
+
+void RebuildDaySummaries(Database& db) {
+    db.exec(QStringLiteral("DELETE FROM napforgalom;"));
+    Summarize(db, QStringLiteral("rendeles"));
+}
+
+QString DaySummaryRevision() {
+    return QStringLiteral("1");
+}
+
+QString PeriodTurnoverSums(SummaryAspect aspect, const QDate& from, const QDate& to,
+                           QVariantList& params, const TurnoverSumsOptions& options) {
+    const AspectDef& d = Def(aspect);
+    const QString paid = QStringLiteral("AND fizetve='I' ");
+    const QString column = QLatin1String(d.column);
+    // The sums of the order lines of a table (%1 the closed history or the
+    // open lines) by the aspect's key.
+    const QString lineSums =
+        QStringLiteral("SELECT %1 AS kulcs, SUM(db) AS osszdb, SUM(db*ar) AS osszar").arg(column) +
+        (d.byPaymentWay ? QStringLiteral(", ") + WaySums(QStringLiteral("db*ar")) : QString()) +
+        QStringLiteral(" FROM %1 WHERE datum>=? AND datum<=? AND torolve='N' %2GROUP BY ") + column;
+    QString closed;
+    if (options.source == TurnoverSource::History) {
+        closed = lineSums.arg(QStringLiteral("rendeles"), options.unpaidToo ? QString() : paid);
+    } else {
+        closed = QStringLiteral("SELECT kulcs, SUM(db) AS osszdb, SUM(osszeg) AS osszar");
+        if (d.byPaymentWay)
+            closed += QStringLiteral(", ") + WaySums(QStringLiteral("osszeg"));
+        closed += QStringLiteral(" FROM napforgalom WHERE szempont='%1' AND datum>=? AND "
+                                 "datum<=? AND torolve='N' %2GROUP BY kulcs")
+                      .arg(QLatin1String(d.code), options.unpaidToo ? QString() : paid);
+    }
+    params << from << to;
+    if (!options.withOpenDay)
+        return QStringLiteral("(") + closed + QStringLiteral(") s ");
+    const QString open = lineSums.arg(QStringLiteral("rendelma"), paid);
+    params << from << to;
+    QString outer = QStringLiteral("(SELECT kulcs, SUM(osszdb) AS osszdb, SUM(osszar) AS osszar");
+    if (d.byPaymentWay)
+        outer += QStringLiteral(", SUM(keszpenz) AS keszpenz, SUM(hitel) AS hitel, SUM(szoba) AS "
+                                "szoba");
+    return outer + QStringLiteral(" FROM (") + closed + QStringLiteral(" UNION ALL ") + open +
+           QStringLiteral(") u GROUP BY kulcs) s ");
+}
+
+QDate OpenDayInPeriod(Database& db, const QDate& from, const QDate& to) {
+    const QVariant v = db.value(QStringLiteral("SELECT MIN(nap) FROM naplezar WHERE lezarva='N' "
+                                               "AND nap>=? AND nap<=?;"),
+                                {from, to});
+    return v.isValid() && !v.isNull() ? DateFromStore(v) : QDate();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+
+class Database;
+
+// The day summaries (table napforgalom): the lines of every closed day and
+// shift summed three ways, one row per day, shift, aspect and key, with the
+// paid and deleted flags kept apart (so every list can apply the condition it
+// applies to the lines) and the quantity and the amount (db * ar):
+//   'C' per item (kulcs = cikkazon),
+//   'P' per waiter (kulcs = pincer) and way of paying (fizmod),
+//   'A' per table (kulcs = asztal) and way of paying.
+// The aspects are summed apart on purpose: one row per day, item, waiter and
+// table together would hold nearly one row per line on a busy day, and a
+// year's list by item would read as many rows as from the history.
+// A key may have several rows for one day and shift (a day closed in
+// parts); readers always sum.
+inline constexpr const char* kDaySummaryTable = "napforgalom";
+enum class SummaryAspect { Item, Waiter, Table };
+QString SummaryAspectCode(SummaryAspect aspect);
+
+// The day close: sums the open lines (rendelma, those with a date) into the
+// summaries. Run it in the day close's unit of work, before the lines go.
+void SummarizeClosingLines(Database& db);
+
+// Sums the whole history (rendeles) into the summaries again, dropping what
+// they held: for a history written by other means than the day close (the
+// version change of an older store, an import, a repair). Run it inside the
+// caller's unit of work.
+void RebuildDaySummaries(Database& db);
+
+// The store value that says which definition of the summaries the store's
+// rows were made by; the version change rebuilds them when it differs.
+inline constexpr const char* kDaySummaryRevisionName = "napforgalom";
+QString DaySummaryRevision();
+
+// The derived table "s" of a period's paid, not deleted turnover per key of
+// the aspect, with the columns kulcs, osszdb, osszar (and keszpenz, hitel,
+// szoba for the waiter and table aspects): the closed days from the
+// summaries and, when withOpenDay, the settled lines of the open day (still
+// in rendelma) of the period. The parameters are appended to params.
+// With unpaidToo the closed days' lines not deleted count whether paid or
+// not (the consumption of stock); the open day's count only once settled.
+// The closed days' turnover is read from the summaries; the history source
+// reads the same sums from every line (the reference the summaries are
+// checked against).
+enum class TurnoverSource { Summaries, History };
+struct TurnoverSumsOptions {
+    bool withOpenDay = false;
+    bool unpaidToo = false;
+    TurnoverSource source = TurnoverSource::Summaries;
+};
+QString PeriodTurnoverSums(SummaryAspect aspect, const QDate& from, const QDate& to,
+                           QVariantList& params, const TurnoverSumsOptions& options = {});
+
+// The open day when one lies in the period (from <= day <= to): its settled
+// lines are still in rendelma, and the lists add them. Invalid otherwise.
+QDate OpenDayInPeriod(Database& db, const QDate& from, const QDate& to);

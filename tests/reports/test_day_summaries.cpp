@@ -1,0 +1,132 @@
+#include "ReportFixture.h"
+#include "core/DaySummary.h"
+#include "core/SqlHelpers.h"
+#include "core/TextUtil.h"
+#include "reports/Catalogue.h"
+#include "reports/RevenueShare.h"
+#include "reports/TurnoverLists.h"
+#include "service/DayCycle.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+QString U(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+const QDate kFirst(2011, 1, 1);
+const QDate kOpen(2011, 1, 5); // the open day of the fixture
+
+// Four closed days of two shifts and an open day, drawn from a fixed seed:
+// paid, unpaid and deleted lines, every way of paying and none, waiters 0
+// and 7 (deleted), an item without a master row, discounts below zero and
+// half forints.
+class DaySummaries : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SeedRestaurant(t);
+        ExecSql(t.db, "INSERT INTO gyujto (gyujto, gyujto_kod, gyujto_nev, torolve) VALUES (1, "
+                      "'G1', 'Csapolt', 'N'), (2, 'G2', 'Hús', 'N');");
+        ExecSql(t.db, "INSERT INTO cikkgyujto (cikkazon, gyujto, db) VALUES (1, 1, 0.5), (2, 2, "
+                      "0.2), (3, 2, 1);");
+        std::mt19937 rng(2011);
+        const auto pick = [&rng](int n) { return int(rng() % unsigned(n)); };
+        const int items[] = {1, 2, 3, 55, 90, 91};
+        const int waiters[] = {0, 1, 2, 7};
+        const QVariant ways[] = {U("K"), U("H"), U("S"), U(""), QVariant()};
+        for (int i = 0; i < 400; ++i) {
+            const bool open = i >= 340;
+            const QDate day = open ? kOpen : kFirst.addDays(pick(4));
+            const int item = items[pick(6)];
+            const double price = item == 90 ? -150 : item == 55 ? 99.5 : 100 * (1 + pick(12));
+            const bool deleted = pick(20) == 0;
+            const bool paid = open ? pick(3) > 0 : pick(30) > 0;
+            ExecSql(t.db,
+                    QStringLiteral("INSERT INTO %1 (datum, muszak, asztal, pincer, rendeles, "
+                                   "cikkazon, db, ar, fizetve, nyomtatva, torolve, fizmod) VALUES "
+                                   "(?, ?, ?, ?, ?, ?, ?, ?, ?, 'I', ?, ?);")
+                        .arg(open ? U("rendelma") : U("rendeles")),
+                    {day, 1 + pick(2), 1 + pick(2), waiters[pick(4)], i / 3, item, 1 + pick(4),
+                     price, paid ? U("I") : U("N"), deleted ? U("I") : U("N"),
+                     paid ? ways[pick(5)] : QVariant()});
+        }
+        ExecSql(t.db, "INSERT INTO naplezar (nap, muszak, lezarva) VALUES (?, 1, 'N');", {kOpen});
+        SummarizeHistory(t);
+    }
+
+    TestDataFolder t;
+};
+
+TEST_F(DaySummaries, TheListsReadTheSameFromTheSummariesAsFromEveryLine) {
+    ASSERT_LT(SqlInt(t.db, "SELECT COUNT(*) FROM napforgalom WHERE szempont = 'C';", 0),
+              SqlInt(t.db, "SELECT COUNT(*) FROM rendeles;", 0))
+        << "the summaries hold fewer rows than the lines";
+    struct Period {
+        QDate from, to;
+    };
+    const Period periods[] = {{kFirst, kOpen},
+                              {kFirst.addDays(1), kFirst.addDays(1)},
+                              {kFirst.addDays(2), kFirst.addDays(3)}};
+    for (bool narrow : {false, true}) {
+        t.app.beall.NarrowReceipt = narrow;
+        for (const Period& p : periods) {
+            for (PeriodList list :
+                 {PeriodList::ByWaiter, PeriodList::ByItem, PeriodList::ByCategory}) {
+                const QStringList summed = PeriodListText(t.app, list, p.from, p.to);
+                EXPECT_EQ(summed,
+                          PeriodListText(t.app, list, p.from, p.to, TurnoverSource::History))
+                    << p.from.toString().toStdString() << " " << int(list) << " " << narrow;
+                EXPECT_GT(summed.size(), 12);
+            }
+            ReportParams summedParams = ReportParams::period(p.from, p.to);
+            ReportParams linesParams = summedParams;
+            linesParams.source = TurnoverSource::History;
+            EXPECT_EQ(CatalogueReportText(t.app, "qrAlapanyagFogy", summedParams),
+                      CatalogueReportText(t.app, "qrAlapanyagFogy", linesParams));
+            const auto summed = RevenueByCategory(t.db, p.from, p.to);
+            const auto lines = RevenueByCategory(t.db, p.from, p.to, TurnoverSource::History);
+            ASSERT_EQ(summed.size(), lines.size());
+            for (size_t i = 0; i < summed.size(); ++i) {
+                EXPECT_EQ(summed[i].category, lines[i].category);
+                EXPECT_EQ(summed[i].amount, lines[i].amount);
+            }
+        }
+    }
+}
+
+TEST_F(DaySummaries, TheOpenDaysSettledLinesCountAndTheHeaderSaysSo) {
+    const QString title = U("Forgalom cikk kategóriánként időszakra");
+    const auto total = [&](const QDate& from, const QDate& to) {
+        return ListBody(PeriodListText(t.app, PeriodList::ByCategory, from, to), title);
+    };
+    const double openPaid = SqlFloat(t.db,
+                                     "SELECT SUM(db*ar) FROM rendelma WHERE fizetve = 'I' AND "
+                                     "torolve = 'N' AND cikkazon <> 55;",
+                                     0);
+    ASSERT_NE(openPaid, 0);
+    const QStringList today = total(kOpen, kOpen);
+    EXPECT_EQ(today.mid(0, 3), QStringList({CenterText("2011.01.05 - 2011.01.05", 40),
+                                            CenterText("+ nyitott nap 2011.01.05", 40),
+                                            CenterText(U("kifizetett tételei"), 40)}));
+    EXPECT_EQ(today.last(), U("Össz bevétel") + TextAmount(openPaid, 28));
+    // A period without the open day has no such lines.
+    EXPECT_EQ(total(kFirst, kFirst)[1], QString());
+    // The lists of single lines read the closed days only, and say so.
+    EXPECT_EQ(ListBody(StornoListText(t.app, kFirst, kOpen), U("Stornózott sorok")).mid(1, 3),
+              QStringList({CenterText(U("Nincs benne a nyitott"), 40),
+                           CenterText(U("nap (2011.01.05)"), 40), QString()}));
+
+    // Once the day is closed its lines are summed and nothing changes in the
+    // list but the header.
+    ExecSql(t.db, "DELETE FROM rendelma WHERE fizetve = 'N' AND torolve = 'N';");
+    t.app.jog.napzar = true;
+    t.ui.confirm(true);
+    ASSERT_TRUE(CloseDay(t.app));
+    const QStringList closed = total(kOpen, kOpen);
+    EXPECT_EQ(closed[1], QString());
+    EXPECT_EQ(closed.mid(2), today.mid(4));
+}
+
+} // namespace
