@@ -15,6 +15,10 @@
 #   ZO_BENCH_NO_KITCHEN set: skip the kitchen screens' commit-to-DOM latency
 #                   (bench/kitchen_latency.py: eight headless Chromium screens,
 #                   p50/p95 and posweb's memory, written to $BUILD_DIR/bench-kitchen.jsonl)
+#   ZO_BENCH_NO_WAITER set: skip the waiters' devices under load (bench/waiter_load.py:
+#                   20 devices sending 50 orders each through posweb, then every table
+#                   settled and the store checked; p50/p95 send latency, written to
+#                   $BUILD_DIR/bench-waiter.jsonl)
 #   ZO_BENCH_NO_MEMORY  set: skip the memory checks (the peak memory of printing a
 #                   year's turnover list and of exporting a year's lines against the idle
 #                   figure, build/bench/zo_bench_memory)
@@ -55,6 +59,14 @@ if [ -z "${ZO_BENCH_NO_KITCHEN:-}" ]; then
   for engine in sqlite ${ZO_TEST_PG_URI:+pg}; do
     ZO_TEST_ENGINE="$engine" /usr/bin/python3 bench/kitchen_latency.py "$BUILD_DIR" \
       | tee -a "$KITCHEN" || echo "warning: the kitchen latency on $engine failed"
+  done
+fi
+if [ -z "${ZO_BENCH_NO_WAITER:-}" ]; then
+  WAITER="$BUILD_DIR/bench-waiter.jsonl"
+  : > "$WAITER"
+  for engine in sqlite ${ZO_TEST_PG_URI:+pg}; do
+    ZO_TEST_ENGINE="$engine" /usr/bin/python3 bench/waiter_load.py "$BUILD_DIR" \
+      | tee -a "$WAITER" || echo "warning: the waiter load on $engine failed its checks"
   done
 fi
 export ZO_BENCH_ELAPSED_S=$(( $(date +%s) - START ))

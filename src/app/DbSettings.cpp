@@ -10,6 +10,7 @@
 #include "core/UnitOfWork.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -65,13 +66,32 @@ void WriteDbSettings(Database& db, const TBeall& b) {
     uow.commit();
 }
 
+WaiterDeviceSettings ReadWaiterDeviceSettings(Database& db) {
+    WaiterDeviceSettings s;
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT pincerfizet, pincerures FROM beallit ORDER BY beallit LIMIT 1;"));
+    if (!q.next())
+        return s;
+    s.payOnDevice = flag(q.value(0));
+    const int idle = q.value(1).isNull() ? 0 : q.value(1).toInt();
+    if (idle >= 1 && idle <= kMaxWaiterIdleMinutes)
+        s.idleMinutes = idle;
+    return s;
+}
+
+void WriteWaiterDeviceSettings(Database& db, const WaiterDeviceSettings& s) {
+    db.exec(QStringLiteral("UPDATE beallit SET pincerfizet=?, pincerures=? WHERE beallit = "
+                           "(SELECT MIN(beallit) FROM beallit);"),
+            {yesNo(s.payOnDevice), std::clamp(s.idleMinutes, 1, kMaxWaiterIdleMinutes)});
+}
+
 DbSettingsActions ActionsFor(const TBeall& b) {
     return {b.kedvsor != 0, b.szervsor != 0};
 }
 
 bool SaveSettings(AppContext& app, TBeall beall, const TTulajdonos& owner,
                   const QString& typedStornoPassword, const QString& typedServicePassword,
-                  PasswordClears clears) {
+                  PasswordClears clears, const std::optional<WaiterDeviceSettings>& waiter) {
     if (clears.storno)
         beall.stornojelszo.clear();
     if (clears.service)
@@ -84,6 +104,8 @@ bool SaveSettings(AppContext& app, TBeall beall, const TTulajdonos& owner,
         UnitOfWork uow(app.db);
         WriteDbSettings(app.db, beall);
         WriteOwner(app.db, owner);
+        if (waiter)
+            WriteWaiterDeviceSettings(app.db, *waiter);
         uow.commit();
     } catch (const DbError& e) {
         app.ui.ErrorBox(QStringLiteral("A beállítások mentése nem sikerült:\n%1").arg(e.message()));

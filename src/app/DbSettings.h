@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class Database;
 struct TTulajdonos;
@@ -19,6 +20,22 @@ void LoadDbSettings(AppContext& app);
 // the table is empty).
 void WriteDbSettings(Database& db, const TBeall& beall);
 
+// The settings of the waiters' phones in the beallit row: whether a waiter
+// may settle a table in cash on the phone ("Fizetés a pincér eszközén"), and
+// the minutes after which an idle waiter's session on a phone ends.
+inline constexpr int kDefaultWaiterIdleMinutes = 5;
+inline constexpr int kMaxWaiterIdleMinutes = 240;
+struct WaiterDeviceSettings {
+    bool payOnDevice = false;
+    int idleMinutes = kDefaultWaiterIdleMinutes; // 1..kMaxWaiterIdleMinutes
+
+    bool operator==(const WaiterDeviceSettings&) const = default;
+};
+// Null or out-of-range values read as the defaults.
+WaiterDeviceSettings ReadWaiterDeviceSettings(Database& db);
+// Writes them into the first beallit row (which must exist).
+void WriteWaiterDeviceSettings(Database& db, const WaiterDeviceSettings& s);
+
 // Stored passwords the settings window removes ("Jelszó törlése"): without a
 // password an empty entry passes.
 struct PasswordClears {
@@ -33,7 +50,8 @@ struct PasswordClears {
 // saved.
 bool SaveSettings(AppContext& app, TBeall beall, const TTulajdonos& owner,
                   const QString& typedStornoPassword, const QString& typedServicePassword,
-                  PasswordClears clears = {});
+                  PasswordClears clears = {},
+                  const std::optional<WaiterDeviceSettings>& waiter = std::nullopt);
 
 // Which actions the shared settings make available; the main window shows
 // and enables its actions accordingly after every load.

@@ -74,15 +74,15 @@ std::vector<TableDef> buildSchema() {
                   flt("osszeg"), chr("torolve", 1), flt("kedv")},
                  L({"ugyfel"}),
                  L({"ugyfel_nev", "kedv", "telefon", "osszeg"})});
-    s.push_back(
-        {"beallit",
-         {integer("beallit"), chr("stornojelszo", kSecretHashWidth), chr("vanfigyelmeztetes", 1),
-          chr("csiliviliblokk", 1), chr("elobbnyomkep", 1), chr("keskenyblokk", 1),
-          chr("vankerdes", 1), chr("pincerbuksza", 1), chr("vanszervizjelszo", 1),
-          chr("szervizjelszo", kSecretHashWidth), integer("extrasor"), chr("cutter", 1),
-          integer("kedvsor"), integer("szervsor"), flt("defafakulcs")},
-         L({"beallit"}),
-         {}});
+    s.push_back({"beallit",
+                 {integer("beallit"), chr("stornojelszo", kSecretHashWidth),
+                  chr("vanfigyelmeztetes", 1), chr("csiliviliblokk", 1), chr("elobbnyomkep", 1),
+                  chr("keskenyblokk", 1), chr("vankerdes", 1), chr("pincerbuksza", 1),
+                  chr("vanszervizjelszo", 1), chr("szervizjelszo", kSecretHashWidth),
+                  integer("extrasor"), chr("cutter", 1), integer("kedvsor"), integer("szervsor"),
+                  flt("defafakulcs"), chr("pincerfizet", 1), integer("pincerures")},
+                 L({"beallit"}),
+                 {}});
     s.push_back({"ugyfel_ados",
                  {autoinc("ugyfel_ados"), integer("ugyfel"), chr("hiteltip", 1), date("datum"),
                   blob("blokk"), flt("nyito"), flt("osszeg"), flt("zaro")},
@@ -213,10 +213,11 @@ std::vector<TableDef> buildSchema() {
                  {autoinc("sorszam"), chr("tipus", 12), integer("asztal"), chr("ido", kStampWidth)},
                  L({"sorszam"}),
                  {}});
-    // Operations of devices by the id the device made, with their result.
+    // Operations of devices by the id the device made, with their result
+    // (eredmeny: what a waiter's operation made, as a JSON object).
     s.push_back({"eszkozmuvelet",
                  {chr("muvelet", 64), chr("sikeres", 1), chr("uzenet", 200), integer("sorszam"),
-                  chr("ido", kStampWidth)},
+                  chr("ido", kStampWidth), chr("eredmeny", 2000)},
                  L({"muvelet"}),
                  {}});
     // Paired browser devices (kitchen screens, waiters' phones): the token
@@ -409,12 +410,14 @@ void CreateSchema(Database& db) {
             db.exec(CreateIndexSql(db.dialect(), t, col));
     }
     SeedCassaTip(db);
-    db.exec(QStringLiteral(
-                "INSERT INTO beallit (beallit, stornojelszo, vanfigyelmeztetes, csiliviliblokk, "
-                "elobbnyomkep, keskenyblokk, vankerdes, pincerbuksza, vanszervizjelszo, "
-                "szervizjelszo, extrasor, cutter, kedvsor, szervsor, defafakulcs) "
-                "VALUES (1, NULL, 'I', 'N', 'N', 'N', 'N', 'N', 'N', ?, 0, 'N', 0, 0, 27);"),
-            {HashSecret(QString::fromUtf8(kDefaultServiceChargePassword))});
+    db.exec(
+        QStringLiteral(
+            "INSERT INTO beallit (beallit, stornojelszo, vanfigyelmeztetes, csiliviliblokk, "
+            "elobbnyomkep, keskenyblokk, vankerdes, pincerbuksza, vanszervizjelszo, "
+            "szervizjelszo, extrasor, cutter, kedvsor, szervsor, defafakulcs, pincerfizet, "
+            "pincerures) "
+            "VALUES (1, NULL, 'I', 'N', 'N', 'N', 'N', 'N', 'N', ?, 0, 'N', 0, 0, 27, 'N', 5);"),
+        {HashSecret(QString::fromUtf8(kDefaultServiceChargePassword))});
     db.exec(QStringLiteral("INSERT INTO tulajdonos (tulajdonos) VALUES ('');"));
     EnsureStorePinKey(db);
     SetStoreValue(db, QString::fromLatin1(kDaySummaryRevisionName), DaySummaryRevision());
@@ -459,6 +462,8 @@ UpgradeFill UpgradeFillOf(const QString& table, const QString& column) {
         {"beallit", "kedvsor", 0, nullptr},
         {"beallit", "szervsor", 0, nullptr},
         {"beallit", "defafakulcs", 27, nullptr},
+        {"beallit", "pincerfizet", N, nullptr},
+        {"beallit", "pincerures", 5, nullptr},
         {"cikkszam", "vankedv", I, nullptr},
         {"cikkszam", "vanszerviz", I, nullptr},
         {"cikkszam", "kellar", N, nullptr},

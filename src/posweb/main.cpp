@@ -11,26 +11,34 @@
 #include "core/Schema.h"
 #include "core/Version.h"
 #include "dbmaint/TerminalDialogs.h"
+#include "print/ReceiptWidth.h"
+#include "print/backend/SystemPrinterOutput.h"
 #include "web/PoswebServer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QTextStream>
 #include <QThread>
 #include <cstdio>
 
-// The web program of the kitchen screens: reads the same settings file and
-// store as pos, and serves the pages and live updates until stopped.
+// The web program of the kitchen screens and the waiters' phones: reads the
+// same settings file and store as pos, and serves the pages and live updates
+// until stopped. It prints on the printers of the settings as pos does; the
+// graphic prints need a GUI application, which runs without a screen.
 int main(int argc, char* argv[]) {
-    QCoreApplication qapp(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication qapp(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Zelmo.One posweb"));
     QCoreApplication::setApplicationVersion(ProgramVersion());
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
 
     QCommandLineParser args;
     args.setApplicationDescription(
-        QStringLiteral("Konyhai kijelzők webkiszolgálója (a pos beállításaival)."));
+        QStringLiteral("Konyhai kijelzők és pincér eszközök webkiszolgálója (a pos "
+                       "beállításaival)."));
     args.addHelpOption();
     args.addVersionOption();
     const QCommandLineOption portOption(QStringLiteral("port"),
@@ -48,6 +56,8 @@ int main(int argc, char* argv[]) {
     QTextStream err(stderr);
     TerminalDialogs dialogs(out, err);
     AppContext app(db, dialogs);
+    SystemPrinterOutput printers;
+    app.printer = &printers;
     app.paths = LocateSettings(ProgramFolder(QCoreApplication::applicationDirPath()),
                                CommonAppDataFolder(), UserAppDataFolder());
     const IniFile ini(app.paths.settingsFile);
@@ -83,6 +93,9 @@ int main(int argc, char* argv[]) {
             QThread::sleep(2);
         }
     }
+
+    // The bills are laid out for printer 1 as on the till.
+    ApplyReceiptWidth(app);
 
     PoswebServer server(app, settings);
     QString error;

@@ -222,6 +222,7 @@ RenderedReport RenderBillReport(const AppContext& app, const BillLines& bill, in
                         app.clock.now());
 }
 
-void PrintBillReport(AppContext& app, const BillLines& bill, int billNo, const QString& tableName) {
-    PrintReport(app, RenderBillReport(app, bill, billNo, tableName), 1, ReportKind::Ticket);
+PrintResult PrintBillReport(AppContext& app, const BillLines& bill, int billNo,
+                            const QString& tableName) {
+    return PrintReport(app, RenderBillReport(app, bill, billNo, tableName), 1, ReportKind::Ticket);
 }

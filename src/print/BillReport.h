@@ -25,4 +25,5 @@ RenderedReport RenderBillReport(const AppContext& app, const BillLines& bill, in
 
 // Prints that report on printer 1: directly when its printer is installed,
 // otherwise in the preview.
-void PrintBillReport(AppContext& app, const BillLines& bill, int billNo, const QString& tableName);
+PrintResult PrintBillReport(AppContext& app, const BillLines& bill, int billNo,
+                            const QString& tableName);

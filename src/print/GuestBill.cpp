@@ -138,23 +138,22 @@ QStringList GuestBillText(const AppContext& app, const BillLines& bill, const QS
     return list;
 }
 
-void PrintGuestBill(AppContext& app, const BillLines& bill, int billNo, BillMode mode,
-                    const QString& name) {
+PrintResult PrintGuestBill(AppContext& app, const BillLines& bill, int billNo, BillMode mode,
+                           const QString& name) {
     const QString tableName =
         SqlStr(app.db, QStringLiteral("SELECT asztal_nev FROM asztal WHERE asztal = ?;"), {},
                {bill.asztal});
-    PrintGuestBill(app, bill, tableName, billNo, mode, name);
+    return PrintGuestBill(app, bill, tableName, billNo, mode, name);
 }
 
-void PrintGuestBill(AppContext& app, const BillLines& bill, const QString& tableName, int billNo,
-                    BillMode mode, const QString& name) {
+PrintResult PrintGuestBill(AppContext& app, const BillLines& bill, const QString& tableName,
+                           int billNo, BillMode mode, const QString& name) {
     if (app.beall.csiliviliblokk) {
         // The report names a pro-forma where it names the table.
-        PrintBillReport(app, bill, billNo,
-                        mode == BillMode::ProForma
-                            ? tableName + QStringLiteral(" – SZÁMLA ELŐNÉZET")
-                            : tableName);
-        return;
+        return PrintBillReport(app, bill, billNo,
+                               mode == BillMode::ProForma
+                                   ? tableName + QStringLiteral(" – SZÁMLA ELŐNÉZET")
+                                   : tableName);
     }
-    PrintText(app, GuestBillText(app, bill, tableName, mode, name), 1, false);
+    return PrintText(app, GuestBillText(app, bill, tableName, mode, name), 1, false);
 }

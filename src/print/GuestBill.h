@@ -1,5 +1,7 @@
 #pragma once
 
+#include "print/PrinterOutput.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -57,9 +59,10 @@ QStringList GuestBillText(const AppContext& app, const BillLines& bill, const QS
 
 // Prints the bill of these lines on printer 1 without preview: as text, or
 // with csiliviliblokk as the bill report (80 mm, or 60 mm with keskenyblokk)
-// titled by the bill number. Printing failures are shown to the user.
-void PrintGuestBill(AppContext& app, const BillLines& bill, int billNo,
-                    BillMode mode = BillMode::Cash, const QString& name = {});
+// titled by the bill number. Printing failures are shown to the user; the
+// result says whether it printed.
+PrintResult PrintGuestBill(AppContext& app, const BillLines& bill, int billNo,
+                           BillMode mode = BillMode::Cash, const QString& name = {});
 // The same with the table's name already read (the settlement has it).
-void PrintGuestBill(AppContext& app, const BillLines& bill, const QString& tableName, int billNo,
-                    BillMode mode, const QString& name);
+PrintResult PrintGuestBill(AppContext& app, const BillLines& bill, const QString& tableName,
+                           int billNo, BillMode mode, const QString& name);

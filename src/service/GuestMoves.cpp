@@ -8,6 +8,7 @@
 #include "core/UnitOfWork.h"
 #include "core/Values.h"
 #include "service/KitchenFlow.h"
+#include "service/TableActions.h"
 
 #include <QSqlQuery>
 #include <vector>
@@ -64,30 +65,11 @@ int MoveGuests(AppContext& app, int asztal, int rendeles) {
     const int target = app.ui.PickTable(asztal);
     if (target < 0)
         return -1;
-    try {
-        UnitOfWork uow(app.db);
-        QList<int> moved;
-        {
-            QSqlQuery q = app.db.exec(QStringLiteral("SELECT rendelesazon FROM rendelma WHERE "
-                                                     "asztal = ? AND rendeles = ?;"),
-                                      {asztal, rendeles});
-            while (q.next())
-                moved << q.value(0).toInt();
-        }
-        app.db.exec(
-            QStringLiteral("UPDATE rendelma SET asztal = ? WHERE asztal = ? AND rendeles = ?;"),
-            {target, asztal, rendeles});
-        KitchenLinesMoved(app.db, moved, target);
-        LogChange(app.db, QStringLiteral("athelyez"), asztal);
-        LogChange(app.db, QStringLiteral("athelyez"), target);
-        // Freed first, so a move onto the same table leaves it occupied.
-        MarkOccupied(app.db, asztal, false);
-        MarkOccupied(app.db, target, true);
-        uow.commit();
-    } catch (const DbError& e) {
+    const TableActionResult r = MoveGuestsTo(app, asztal, target, rendeles, {});
+    if (!r.ok) {
         app.ui.ErrorBox(QStringLiteral("Az átültetés nem sikerült, az asztalok változatlanok "
                                        "maradtak.\r\n") +
-                        e.message());
+                        r.message);
         return -1;
     }
     app.ui.InfoBox(QStringLiteral("Kész."));

@@ -34,9 +34,9 @@ bool OnAnyOf(const KitchenLine& l, const QList<int>& printers) {
     return false;
 }
 
-// Prints the run's tickets and ends the run with the lines that reached the
-// kitchen; the waiter decides about tickets that did not print.
-void SendRun(AppContext& app, const KitchenRun& run) {
+} // namespace
+
+int SendKitchenRun(AppContext& app, const KitchenRun& run) {
     const std::vector<KitchenLine> lines = TicketLines(run.lines, true);
     const QList<int> failed = PrintKitchenRun(app, run.tableId, lines, PaperlessPrinters(app.db));
     QList<int> delivered;
@@ -61,17 +61,18 @@ void SendRun(AppContext& app, const KitchenRun& run) {
             delivered << l.lineId;
     }
     const KitchenResult r = FinishKitchenRun(app, run.runId, delivered);
-    if (!r.ok)
+    if (!r.ok) {
         app.ui.WarningBox(r.message);
+        return int(run.lines.size());
+    }
+    return int(run.lines.size()) - int(delivered.size());
 }
-
-} // namespace
 
 void PrintKitchenTickets(AppContext& app, int asztal) {
     try {
         const KitchenRun run = TakeKitchenRun(app, asztal);
         if (run.runId != 0)
-            SendRun(app, run);
+            SendKitchenRun(app, run);
     } catch (const DbError& e) {
         app.ui.ErrorBox(e.message());
     }
@@ -88,15 +89,17 @@ bool ReprintKitchenTickets(AppContext& app, int asztal) {
     return true;
 }
 
-void PrintStornoTicket(AppContext& app, int rendelesazon, int asztal) {
+bool PrintStornoTicket(AppContext& app, int rendelesazon, int asztal) {
     std::vector<KitchenLine> lines = LoadKitchenLinesByKey(app.db, {rendelesazon});
     for (KitchenLine& l : lines)
         l.knyom = false;
     const QList<int> failed =
         PrintKitchenRun(app, asztal, lines, PaperlessPrinters(app.db), QStringLiteral("STORNÓ"));
-    if (!failed.isEmpty())
-        app.ui.WarningBox(QStringLiteral("A STORNÓ blokk nem lett kinyomtatva: szóljon a "
-                                         "konyhának, hogy a tételt ne készítse el."));
+    if (failed.isEmpty())
+        return true;
+    app.ui.WarningBox(QStringLiteral("A STORNÓ blokk nem lett kinyomtatva: szóljon a "
+                                     "konyhának, hogy a tételt ne készítse el."));
+    return false;
 }
 
 void OfferUnfinishedKitchenRuns(AppContext& app) {
@@ -119,7 +122,7 @@ void OfferUnfinishedKitchenRuns(AppContext& app) {
                         .arg(table, FormatDate(run.takenAt, QStringLiteral("hh:nn")),
                              items.join(QStringLiteral("\r\n"))),
                     QStringLiteral("Konyhai blokk")))
-                SendRun(app, run);
+                SendKitchenRun(app, run);
             else {
                 const KitchenResult r = FinishKitchenRun(app, run.runId, {});
                 if (!r.ok)

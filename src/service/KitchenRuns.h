@@ -1,6 +1,7 @@
 #pragma once
 
 struct AppContext;
+struct KitchenRun;
 
 // The till's side of sending to the kitchen, through the dialogs: the paper
 // tickets of a send, their reprint, a storno ticket and the sends a stopped
@@ -14,14 +15,21 @@ struct AppContext;
 // leaves them unsent for the next send. Engine errors are shown.
 void PrintKitchenTickets(AppContext& app, int asztal);
 
+// The printing half of a send, for a run already taken (TakeKitchenRun):
+// the tickets printed, the waiter asked about the ones that did not print,
+// the run finished. Returns the number of lines left unsent for the next
+// send (0: every line reached the kitchen).
+int SendKitchenRun(AppContext& app, const KitchenRun& run);
+
 // "Konyhai blokk újra": the tickets of the table's last sent run printed
 // again (from the store, so after a restart too); nothing is marked. False
 // (and the waiter is told) when there is none.
 bool ReprintKitchenTickets(AppContext& app, int asztal);
 
 // A storno of an order line the kitchen has: the "STORNÓ" ticket of the line
-// on the printers that had it. The waiter is told when it does not print.
-void PrintStornoTicket(AppContext& app, int rendelesazon, int asztal);
+// on the printers that had it. The waiter is told when it does not print;
+// false then.
+bool PrintStornoTicket(AppContext& app, int rendelesazon, int asztal);
 
 // At start-up: each send that was taken but never finished (the program
 // stopped before its tickets printed) is offered for printing now; declined,

@@ -10,6 +10,7 @@
 #include "core/Values.h"
 #include "service/KitchenFlow.h"
 #include "service/KitchenRuns.h"
+#include "service/TableActions.h"
 #include "service/WaiterPin.h"
 
 #include <QSqlQuery>
@@ -98,22 +99,38 @@ int EnterOrder(AppContext& app, int asztal, const OrderEntrySteps& steps) {
     const int waiter = ChooseOrderWaiter(app, table.pincer);
     if (waiter < 0)
         return 0;
+
     app.db.exec(QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal = ?;"), {asztal});
 
+    // Each picked item is recorded at once (with the checks a phone's send
+    // gets), so a till that stops mid-entry loses nothing; the new lines go
+    // to the kitchen together when the waiter is done.
     int entered = 0;
     for (;;) {
         const Picked picked = app.ui.Pick(PickList::Item, -1);
-        const int item = picked.key;
-        if (item < 0)
+        if (picked.key < 0)
             break;
         double price = picked.price;
-        const bool askPrice = picked.askPrice;
         int quantity = 1;
         QString remark;
         if (!AskOrderQuantity(app, picked.name, quantity, remark) ||
-            (askPrice && !AskOrderPrice(app, price)))
+            (picked.askPrice && !AskOrderPrice(app, price)))
             break;
-        InsertOrderLine(app, asztal, waiter, item, quantity, price, remark);
+        OrderDraft draft;
+        draft.table = asztal;
+        draft.waiter = waiter;
+        DraftLine line;
+        line.item = picked.key;
+        line.qty = quantity;
+        line.remark = remark;
+        if (picked.askPrice)
+            line.price = price;
+        draft.lines.push_back(line);
+        const TableActionResult recorded = RecordOrderLines(app, draft);
+        if (!recorded.ok) {
+            app.ui.ErrorBox(recorded.message);
+            break;
+        }
         ++entered;
         if (steps.lineEntered)
             steps.lineEntered(app, asztal);
@@ -134,7 +151,7 @@ bool DeleteOrderLine(AppContext& app, int rendelesazon) {
         if (!app.ui.AskText(QStringLiteral("Jelszó megadás"), QStringLiteral("Add meg a jelszót"),
                             password, QLatin1Char('*'), true))
             return false;
-        if (!PasswordMatches(app.beall.stornojelszo, password)) {
+        if (!StornoPasswordAccepted(app, password)) {
             app.ui.ErrorBox(QStringLiteral("Nem megfelelő jelszó"));
             return false;
         }
@@ -142,38 +159,18 @@ bool DeleteOrderLine(AppContext& app, int rendelesazon) {
     const int reason = app.ui.PickStornoReason(-1);
     if (reason < 0)
         return false;
-
-    int changed = 0;
-    bool kitchenHadIt = false;
-    int asztal = 0;
-    {
-        UnitOfWork uow(app.db);
-        // The view may be stale: only a line that is still open is deleted.
-        QSqlQuery q = app.db.exec(
-            QStringLiteral("UPDATE rendelma SET torolve = 'I', storno = ? WHERE rendelesazon = ? "
-                           "AND fizetve = 'N' AND torolve = 'N';"),
-            {reason, rendelesazon});
-        changed = q.numRowsAffected();
-        if (changed > 0) {
-            asztal =
-                app.db
-                    .value(QStringLiteral("SELECT asztal FROM rendelma WHERE rendelesazon = ?;"),
-                           {rendelesazon})
-                    .toInt();
-            // The kitchen is told of a line it already has.
-            kitchenHadIt = VoidKitchenLine(app, rendelesazon);
-            if (!kitchenHadIt)
-                LogChange(app.db, QStringLiteral("storno"), asztal);
-        }
-        uow.commit();
-    }
-    if (changed <= 0) {
-        app.ui.WarningBox(
-            QStringLiteral("A tételt közben egy másik gépen kifizették vagy "
-                           "törölték, ezért nem változott.\r\nFrissítse a rendelést."));
+    StornoRequest request;
+    request.line = rendelesazon;
+    request.reason = reason;
+    const TableActionResult r = ApplyStorno(app, request);
+    if (!r.ok) {
+        if (r.refusal == ActionRefusal::Conflict)
+            app.ui.WarningBox(r.message);
+        else
+            app.ui.ErrorBox(r.message);
         return false;
     }
-    if (kitchenHadIt)
-        PrintStornoTicket(app, rendelesazon, asztal);
+    if (!r.print.ok && !r.print.told)
+        app.ui.ErrorBox(r.print.message);
     return true;
 }

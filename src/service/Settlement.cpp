@@ -14,6 +14,7 @@
 #include "service/BillNumber.h"
 #include "service/Board.h"
 #include "service/KitchenFlow.h"
+#include "service/TableActions.h"
 #include "service/WaiterPin.h"
 #include "stock/Consumption.h"
 
@@ -135,6 +136,14 @@ SettlementResult SettleTable(AppContext& app, int asztal, int payer, const Settl
                 "UPDATE asztal SET foglalt = 'I' WHERE EXISTS (SELECT 1 FROM rendelma "
                 "WHERE rendelma.asztal = asztal.asztal AND rendelma.fizetve = 'N' "
                 "AND rendelma.torolve = 'N');"));
+        if (way.record) {
+            SettlementResult inUnit = result;
+            inUnit.settled = true;
+            inUnit.total = bill.total;
+            if (bill.hasRows())
+                inUnit.groupTotals = BillGroupTotals(bill);
+            way.record(app, inUnit);
+        }
         uow.commit();
     } catch (const DbError& e) {
         app.ui.ErrorBox(QStringLiteral("A fizetés nem sikerült, az asztal változatlan "
@@ -150,7 +159,8 @@ SettlementResult SettleTable(AppContext& app, int asztal, int payer, const Settl
     app.state.LastBillNo = result.billNo;
     result.total = bill.total;
     result.groupTotals = BillGroupTotals(bill);
-    PrintGuestBill(app, bill, table.name, result.billNo, way.mode, way.name);
+    result.printed = PrintGuestBill(app, bill, table.name, result.billNo, way.mode, way.name) ==
+                     PrintResult::Printed;
     return result;
 }
 
@@ -166,16 +176,23 @@ SettlementResult SettleInCash(AppContext& app, int asztal, CashSettlement how) {
         app.ui.ErrorBox(e.message());
         return {};
     }
+    SettlementResult result = SettleCash(app, asztal, payer, how);
+    if (result.settled)
+        result.change = change;
+    return result;
+}
+
+SettlementResult
+SettleCash(AppContext& app, int asztal, int payer, CashSettlement how,
+           const std::function<void(AppContext& app, const SettlementResult& result)>& record) {
     SettlementWay way;
     way.post = [](AppContext& a, const BillLines& bill, const SettledTable& table, int) {
         PostCash(a, QStringLiteral("F"), {}, table.waiter, bill.total);
     };
     way.freeTable = how != CashSettlement::KeepTable;
     way.remarkOccupied = how == CashSettlement::FreeTable;
-    SettlementResult result = SettleTable(app, asztal, payer, way);
-    if (result.settled)
-        result.change = change;
-    return result;
+    way.record = record;
+    return SettleTable(app, asztal, payer, way);
 }
 
 SettlementResult SettleOnCredit(AppContext& app, int asztal) {
@@ -226,16 +243,9 @@ void ReprintLastBill(AppContext& app, int asztal) {
 }
 
 void PrintProFormaBill(AppContext& app, int asztal) {
-    try {
-        const BillLines bill = LoadOpenBillLines(app.db, asztal);
-        if (!bill.hasRows()) {
-            app.ui.ErrorBox(kNothingToPrint);
-            return;
-        }
-        PrintGuestBill(app, bill, 0, BillMode::ProForma);
-    } catch (const DbError& e) {
-        app.ui.ErrorBox(e.message());
-    }
+    const PrintReport r = PrintProForma(app, asztal);
+    if (!r.ok && !r.told)
+        app.ui.ErrorBox(r.message);
 }
 
 void SeatGuests(AppContext& app, int asztal) {

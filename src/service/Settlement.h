@@ -25,6 +25,8 @@ struct SettlementResult {
     std::vector<std::pair<QString, double>> groupTotals;
     // With "Kapott összeg" on: the change to give back for what was handed over.
     std::optional<double> change;
+    // The bill went to the printer (a table with nothing to bill prints none).
+    bool printed = true;
 };
 
 // The cash settlement of a table. The questions come first (the confirmation
@@ -82,6 +84,11 @@ struct SettlementWay {
     bool freeTable = true; // false: the guests stay ("Fizet, asztal még nem szabad")
     // Re-marks every table with open lines occupied after freeing this one.
     bool remarkOccupied = false;
+    // Runs last inside the settlement's unit of work with the bill number, the
+    // total and the group totals (empty: nothing was billed); a device's
+    // operation id is stored here. A DbError from it undoes the whole
+    // settlement.
+    std::function<void(AppContext& app, const SettlementResult& result)> record;
 };
 
 // The questions every way starts with: nothing when the lines are locked or
@@ -99,6 +106,13 @@ bool BeginSettlement(AppContext& app, bool askConfirmation, int& payer);
 // an engine error is shown and leaves everything as it was. A table with
 // nothing to bill is still settled and freed: "Nincs nyomtatható tétel.".
 SettlementResult SettleTable(AppContext& app, int asztal, int payer, const SettlementWay& way);
+
+// The cash settlement after its questions: SettleTable with the total posted
+// to the cash register for the table's waiter; record runs inside its unit of
+// work (SettlementWay::record).
+SettlementResult
+SettleCash(AppContext& app, int asztal, int payer, CashSettlement how,
+           const std::function<void(AppContext& app, const SettlementResult& result)>& record = {});
 
 // "Utolsó lista újranyomtatás": the last bill of this workstation again, by its
 // number and without its deleted lines; before the first settlement (since

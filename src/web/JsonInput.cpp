@@ -59,23 +59,80 @@ QString JsonInput::text(const char* field, int maxLength, bool required) {
 }
 
 qint64 JsonInput::integer(const char* field, qint64 min, qint64 max, bool required, qint64 def) {
+    const std::optional<double> d = numberField(field, double(min), double(max), true, required);
+    if (!d)
+        return def;
+    if (*d != std::floor(*d)) {
+        fail(QStringLiteral("A(z) %1 mező %2 és %3 közötti egész szám kell legyen.")
+                 .arg(QString::fromLatin1(field))
+                 .arg(min)
+                 .arg(max));
+        return def;
+    }
+    return qint64(*d);
+}
+
+double JsonInput::number(const char* field, double min, double max, bool required, double def) {
+    return numberField(field, min, max, false, required).value_or(def);
+}
+
+std::optional<double> JsonInput::numberField(const char* field, double min, double max, bool whole,
+                                             bool required) {
     const QString name = QString::fromLatin1(field);
     const QJsonValue v = object_.value(name);
     if (v.isUndefined() || v.isNull()) {
         if (required)
             fail(QStringLiteral("Hiányzó mező: %1").arg(name));
-        return def;
+        return std::nullopt;
     }
     const double d = v.toDouble(std::nan(""));
-    if (!v.isDouble() || !std::isfinite(d) || d != std::floor(d) || d < double(min) ||
-        d > double(max)) {
-        fail(QStringLiteral("A(z) %1 mező %2 és %3 közötti egész szám kell legyen.")
-                 .arg(name)
-                 .arg(min)
-                 .arg(max));
-        return def;
+    if (!v.isDouble() || !std::isfinite(d) || d < min || d > max) {
+        fail(whole ? QStringLiteral("A(z) %1 mező %2 és %3 közötti egész szám kell legyen.")
+                         .arg(name)
+                         .arg(qint64(min))
+                         .arg(qint64(max))
+                   : QStringLiteral("A(z) %1 mező %2 és %3 közötti szám kell legyen.")
+                         .arg(name)
+                         .arg(min, 0, 'f', 0)
+                         .arg(max, 0, 'f', 0));
+        return std::nullopt;
     }
-    return qint64(d);
+    return d;
+}
+
+QString JsonInput::opId(const char* field) {
+    const QString name = QString::fromLatin1(field);
+    const QJsonValue v = object_.value(name);
+    const QString s = v.toString();
+    bool fine = v.isString() && !s.isEmpty() && s.size() <= 64;
+    for (const QChar c : s)
+        fine = fine && c.unicode() < 128 &&
+               (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-'));
+    if (!fine) {
+        fail(QStringLiteral("A(z) %1 mező 1–64 karakteres műveletazonosító kell legyen (betű, "
+                            "számjegy, _ vagy -).")
+                 .arg(name));
+        return {};
+    }
+    return s;
+}
+
+QList<QJsonObject> JsonInput::objects(const char* field, int maxCount) {
+    const QString name = QString::fromLatin1(field);
+    const QJsonValue v = object_.value(name);
+    if (!v.isArray() || v.toArray().isEmpty() || v.toArray().size() > maxCount) {
+        fail(QStringLiteral("A(z) %1 mező 1–%2 elemű lista kell legyen.").arg(name).arg(maxCount));
+        return {};
+    }
+    QList<QJsonObject> out;
+    for (const QJsonValue& e : v.toArray()) {
+        if (!e.isObject()) {
+            fail(QStringLiteral("A(z) %1 lista elemei objektumok kell legyenek.").arg(name));
+            return {};
+        }
+        out << e.toObject();
+    }
+    return out;
 }
 
 QList<int> JsonInput::idList(const char* field, int maxCount) {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <initializer_list>
+#include <optional>
 
 // Reads a JSON object a device sent, field by field. Every reader checks the
 // field's type and range; the first problem is kept as a Hungarian message
@@ -26,6 +27,12 @@ public:
     QString text(const char* field, int maxLength, bool required = true);
     // A whole number within [min, max]; def when the field is absent and not required.
     qint64 integer(const char* field, qint64 min, qint64 max, bool required = true, qint64 def = 0);
+    // A finite number within [min, max]; def when absent and not required.
+    double number(const char* field, double min, double max, bool required = true, double def = 0);
+    // An operation id a device made: 1..64 characters of A-Z, a-z, 0-9, "_", "-".
+    QString opId(const char* field = "op");
+    // A non-empty list of at most maxCount JSON objects.
+    QList<QJsonObject> objects(const char* field, int maxCount);
     // A non-empty list of at most maxCount distinct positive whole numbers.
     QList<int> idList(const char* field, int maxCount);
 
@@ -37,6 +44,11 @@ public:
     }
 
 private:
+    // The field as a number within [min, max]; nullopt (and a failure when
+    // required or wrong) otherwise.
+    std::optional<double> numberField(const char* field, double min, double max, bool whole,
+                                      bool required);
+
     QJsonObject object_;
     QString error_;
 };

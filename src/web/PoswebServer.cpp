@@ -9,6 +9,8 @@
 #include "web/HttpListener.h"
 #include "web/JsonInput.h"
 #include "web/KitchenFeed.h"
+#include "web/WaiterApi.h"
+#include "web/WebReply.h"
 
 #include <QFile>
 #include <QHttpServerRequest>
@@ -44,27 +46,17 @@ QByteArray ReasonPhrase(int status) {
         return "Method Not Allowed";
     case 413:
         return "Payload Too Large";
+    case 409:
+        return "Conflict";
     case 415:
         return "Unsupported Media Type";
+    case 429:
+        return "Too Many Requests";
     case 503:
         return "Service Unavailable";
     default:
         return "Error";
     }
-}
-
-PoswebServer::Reply Error(int status, const QString& message) {
-    PoswebServer::Reply r;
-    r.status = status;
-    r.body = QJsonDocument(QJsonObject{{QStringLiteral("hiba"), message}})
-                 .toJson(QJsonDocument::Compact);
-    return r;
-}
-
-PoswebServer::Reply Json(const QJsonObject& o) {
-    PoswebServer::Reply r;
-    r.body = QJsonDocument(o).toJson(QJsonDocument::Compact);
-    return r;
 }
 
 PoswebServer::Reply Redirect(const QByteArray& to) {
@@ -73,13 +65,6 @@ PoswebServer::Reply Redirect(const QByteArray& to) {
     r.contentType = "text/plain; charset=utf-8";
     r.headers << qMakePair(QByteArray("Location"), to);
     return r;
-}
-
-QByteArray Header(const QHttpServerRequest& request, const QByteArray& name) {
-    for (const auto& [key, value] : request.headers())
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    return {};
 }
 
 QByteArray MimeType(const QString& file) {
@@ -173,10 +158,15 @@ bool PoswebServer::start(QString& error) {
         error = QStringLiteral("A változások figyelése nem indult el: %1").arg(e.message());
         return false;
     }
+    waiters_ = std::make_unique<WaiterApi>(
+        app_, settings_.https(),
+        [this](QTcpSocket* socket, const Reply& reply) { respond(true, false, socket, reply); });
     connect(watch_.get(), &ChangeWatch::changed, feed_.get(), &KitchenFeed::refresh);
+    connect(watch_.get(), &ChangeWatch::changed, waiters_.get(), &WaiterApi::changed);
     // A notification lost with a dropped server connection is caught up here.
     auto* fallback = new QTimer(this);
     connect(fallback, &QTimer::timeout, feed_.get(), &KitchenFeed::refresh);
+    connect(fallback, &QTimer::timeout, waiters_.get(), &WaiterApi::changed);
     fallback->start(5000);
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this, [this] {
         while (hasPendingWebSocketConnections())
@@ -187,11 +177,11 @@ bool PoswebServer::start(QString& error) {
 
 std::optional<PairedDevice> PoswebServer::device(const QHttpServerRequest& request) {
     QString token;
-    const QByteArray auth = Header(request, "Authorization");
+    const QByteArray auth = RequestHeader(request, "Authorization");
     if (auth.startsWith("Bearer "))
         token = QString::fromLatin1(auth.mid(7).trimmed());
     if (token.isEmpty())
-        for (const QByteArray& part : Header(request, "Cookie").split(';')) {
+        for (const QByteArray& part : RequestHeader(request, "Cookie").split(';')) {
             const QByteArray p = part.trimmed();
             if (p.startsWith(kCookie + '='))
                 token = QString::fromLatin1(p.mid(kCookie.size() + 1));
@@ -204,7 +194,7 @@ std::optional<PairedDevice> PoswebServer::device(const QHttpServerRequest& reque
 PoswebServer::Reply PoswebServer::page(const QString& resource, bool cacheable) {
     QFile f(QStringLiteral(":/web/") + resource);
     if (!f.open(QIODevice::ReadOnly))
-        return Error(404, QStringLiteral("Nincs ilyen oldal."));
+        return ErrorReply(404, QStringLiteral("Nincs ilyen oldal."));
     Reply r;
     r.contentType = MimeType(resource);
     r.body = f.readAll();
@@ -214,22 +204,22 @@ PoswebServer::Reply PoswebServer::page(const QString& resource, bool cacheable) 
 }
 
 PoswebServer::Reply PoswebServer::pair(const QHttpServerRequest& request) {
-    if (!Header(request, "Content-Type").startsWith("application/json"))
-        return Error(415, QStringLiteral("A kérés tartalma JSON kell legyen."));
+    if (!RequestHeader(request, "Content-Type").startsWith("application/json"))
+        return ErrorReply(415, QStringLiteral("A kérés tartalma JSON kell legyen."));
     JsonInput in = JsonInput::parse(request.body());
     in.onlyFields({"kod", "nev"});
     const QString code = in.text("kod", 20);
     const QString name = in.text("nev", 40, false);
     if (!in.ok())
-        return Error(400, in.error());
+        return ErrorReply(400, in.error());
     const PairingResult r = ClaimPairingCode(app_, code, name);
     if (!r.ok)
-        return Error(403, r.message);
-    Reply reply =
-        Json({{QStringLiteral("token"), r.token},
-              {QStringLiteral("eszkoz"), DeviceJson(r.device)},
-              {QStringLiteral("oldal"),
-               r.device.kind == kDeviceKitchen ? QStringLiteral("/konyha") : QStringLiteral("/")}});
+        return ErrorReply(403, r.message);
+    Reply reply = JsonReply(
+        {{QStringLiteral("token"), r.token},
+         {QStringLiteral("eszkoz"), DeviceJson(r.device)},
+         {QStringLiteral("oldal"),
+          r.device.kind == kDeviceKitchen ? QStringLiteral("/konyha") : QStringLiteral("/")}});
     QByteArray cookie = kCookie + '=' + r.token.toLatin1() +
                         "; Path=/; Max-Age=31536000; HttpOnly; SameSite=Strict";
     if (settings_.https())
@@ -238,78 +228,88 @@ PoswebServer::Reply PoswebServer::pair(const QHttpServerRequest& request) {
     return reply;
 }
 
-PoswebServer::Reply PoswebServer::route(const QHttpServerRequest& request) {
+std::optional<PoswebServer::Reply> PoswebServer::route(const QHttpServerRequest& request,
+                                                       QTcpSocket* socket) {
     const QString path = request.url().path();
     const auto method = request.method();
     const bool get = method == QHttpServerRequest::Method::Get;
     if (request.body().size() > HttpListener::kMaxBody)
-        return Error(413, QStringLiteral("A kérés túl nagy (legfeljebb %1 KiB).")
-                              .arg(HttpListener::kMaxBody / 1024));
-    const QString origin = QString::fromLatin1(Header(request, "Origin"));
+        return ErrorReply(413, QStringLiteral("A kérés túl nagy (legfeljebb %1 KiB).")
+                                   .arg(HttpListener::kMaxBody / 1024));
+    const QString origin = QString::fromLatin1(RequestHeader(request, "Origin"));
     if (!get && !origins_.allows(origin))
-        return Error(403, QStringLiteral("Idegen oldalról érkező kérés."));
+        return ErrorReply(403, QStringLiteral("Idegen oldalról érkező kérés."));
 
     if (path == QLatin1String("/parositas"))
         return get ? page(QStringLiteral("parositas.html"))
-                   : Error(405, QStringLiteral("Nem támogatott kérés."));
+                   : ErrorReply(405, QStringLiteral("Nem támogatott kérés."));
     if (path == QLatin1String("/api/parositas"))
         return method == QHttpServerRequest::Method::Post
                    ? pair(request)
-                   : Error(405, QStringLiteral("Nem támogatott kérés."));
+                   : ErrorReply(405, QStringLiteral("Nem támogatott kérés."));
     if (path.startsWith(QLatin1String("/static/")) && kPublicFiles.contains(path.mid(8)))
-        return get ? page(path.mid(8), true) : Error(405, QStringLiteral("Nem támogatott kérés."));
+        return get ? page(path.mid(8), true)
+                   : ErrorReply(405, QStringLiteral("Nem támogatott kérés."));
 
     // Everything else needs a paired device.
     const std::optional<PairedDevice> dev = device(request);
     const bool isPage = path == QLatin1String("/") || path == QLatin1String("/konyha");
     if (!dev)
-        return isPage ? Redirect("/parositas")
-                      : Error(401, QStringLiteral("Az eszköz nincs párosítva, vagy a párosítását "
-                                                  "visszavonták."));
+        return isPage
+                   ? Redirect("/parositas")
+                   : ErrorReply(401, QStringLiteral("Az eszköz nincs párosítva, vagy a párosítását "
+                                                    "visszavonták."));
+    if (WaiterApi::handles(path))
+        return waiters_->handle(request, *dev, socket);
     if (!get)
-        return Error(405, QStringLiteral("Nem támogatott kérés."));
+        return ErrorReply(405, QStringLiteral("Nem támogatott kérés."));
     if (path == QLatin1String("/"))
-        return dev->kind == kDeviceKitchen
-                   ? Redirect("/konyha")
-                   : Error(404, QStringLiteral("A pincérek felülete még nem érhető el."));
+        return dev->kind == kDeviceKitchen ? Redirect("/konyha")
+                                           : page(QStringLiteral("pincer.html"));
     if (path == QLatin1String("/konyha"))
         return dev->kind == kDeviceKitchen
                    ? page(QStringLiteral("konyha.html"))
-                   : Error(403, QStringLiteral("Ez az eszköz nem konyhai kijelző."));
+                   : ErrorReply(403, QStringLiteral("Ez az eszköz nem konyhai kijelző."));
     if (path == QLatin1String("/api/eszkoz"))
-        return Json(DeviceJson(*dev));
+        return JsonReply(DeviceJson(*dev));
     if (path.startsWith(QLatin1String("/static/"))) {
         const QString name = path.mid(8);
         // Only plain names of our own resources; no folders.
         if (name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))
-            return Error(404, QStringLiteral("Nincs ilyen oldal."));
+            return ErrorReply(404, QStringLiteral("Nincs ilyen oldal."));
         return page(name, true);
     }
-    return Error(404, QStringLiteral("Nincs ilyen oldal."));
+    return ErrorReply(404, QStringLiteral("Nincs ilyen oldal."));
 }
 
 bool PoswebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
     // A WebSocket handshake is taken as handled without a word: the server
     // then makes it a socket for the feed, which checks the path, the origin
     // and the device itself.
-    if (Header(request, "Upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+    if (RequestHeader(request, "Upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
         return true;
-    Reply reply;
+    std::optional<Reply> reply;
     try {
-        reply = route(request);
+        reply = route(request, socket);
     } catch (const DbError& e) {
-        reply = Error(503, QStringLiteral("Az adatbázis nem érhető el: %1").arg(e.message()));
+        reply = ErrorReply(503, QStringLiteral("Az adatbázis nem érhető el: %1").arg(e.message()));
     }
-    respond(request, socket, reply);
+    if (reply)
+        respond(request, socket, *reply);
     return true;
 }
 
 void PoswebServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
-    respond(request, socket, Error(404, QStringLiteral("Nincs ilyen oldal.")));
+    respond(request, socket, ErrorReply(404, QStringLiteral("Nincs ilyen oldal.")));
 }
 
 void PoswebServer::respond(const QHttpServerRequest& request, QTcpSocket* socket,
                            const Reply& reply) {
+    respond(request.method() == QHttpServerRequest::Method::Get,
+            request.method() == QHttpServerRequest::Method::Head, socket, reply);
+}
+
+void PoswebServer::respond(bool get, bool head, QTcpSocket* socket, const Reply& reply) {
     QByteArray out =
         "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + ReasonPhrase(reply.status) + "\r\n";
     out += "Content-Type: " + reply.contentType + "\r\n";
@@ -326,12 +326,12 @@ void PoswebServer::respond(const QHttpServerRequest& request, QTcpSocket* socket
     }
     if (!cacheSet)
         out += "Cache-Control: no-store\r\n";
-    if (reply.status >= 400 && request.method() != QHttpServerRequest::Method::Get)
+    if (reply.status >= 400 && !get)
         out += "Connection: close\r\n";
     out += "\r\n";
-    if (request.method() != QHttpServerRequest::Method::Head)
+    if (!head)
         out += reply.body;
     socket->write(out);
-    if (reply.status >= 400 && request.method() != QHttpServerRequest::Method::Get)
+    if (reply.status >= 400 && !get)
         socket->disconnectFromHost();
 }

@@ -2,16 +2,19 @@
 
 #include "app/PoswebSettings.h"
 #include "web/Origins.h"
+#include "web/WebReply.h"
 
 #include <QAbstractHttpServer>
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <memory>
+#include <optional>
 
 class ChangeWatch;
 class HttpListener;
 class KitchenFeed;
+class WaiterApi;
 struct AppContext;
 struct PairedDevice;
 
@@ -33,24 +36,22 @@ public:
     // Where the devices reach this server.
     QString baseUrl() const;
     KitchenFeed& feed() { return *feed_; }
+    WaiterApi& waiters() { return *waiters_; }
 
-    struct Reply {
-        int status = 200;
-        QByteArray contentType = "application/json; charset=utf-8";
-        QByteArray body;
-        QList<QPair<QByteArray, QByteArray>> headers;
-    };
+    using Reply = WebReply;
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
-    Reply route(const QHttpServerRequest& request);
+    // nullopt: the answer comes later (a waiter's long poll holds the socket).
+    std::optional<Reply> route(const QHttpServerRequest& request, QTcpSocket* socket);
     Reply pair(const QHttpServerRequest& request);
     Reply page(const QString& resource, bool cacheable = false);
     std::optional<PairedDevice> device(const QHttpServerRequest& request);
     void respond(const QHttpServerRequest& request, QTcpSocket* socket, const Reply& reply);
+    void respond(bool get, bool head, QTcpSocket* socket, const Reply& reply);
 
     AppContext& app_;
     PoswebSettings settings_;
@@ -58,5 +59,6 @@ private:
     HttpListener* listener_ = nullptr;
     std::unique_ptr<KitchenFeed> feed_;
     std::unique_ptr<ChangeWatch> watch_;
+    std::unique_ptr<WaiterApi> waiters_;
     quint16 port_ = 0;
 };

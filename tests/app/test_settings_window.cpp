@@ -168,3 +168,23 @@ TEST_F(SettingsWindowTest, CancelChangesNothingButStillReloadsAndWarns) {
 }
 
 // ZO_SHOT_DIR=folder writes a picture of every tab there.
+
+TEST_F(SettingsWindowTest, TheWaitersPhoneSettingsAreStoredWithTheOthers) {
+    OnNextModal([&](QWidget* w) {
+        EXPECT_FALSE(child<QCheckBox>(w, "chkPincerFizet")->isChecked());
+        EXPECT_EQ(child<QLineEdit>(w, "edPincerUres")->text(), QStringLiteral("5"));
+        if (const char* shots = getenv("ZO_SCREENSHOT_DIR"))
+            w->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/beallitasok.png"));
+        child<QCheckBox>(w, "chkPincerFizet")->setChecked(true);
+        for (const char* idle : {"0", "241", "x"}) {
+            child<QLineEdit>(w, "edPincerUres")->setText(QString::fromLatin1(idle));
+            okOn(w, 0)->click();
+            EXPECT_TRUE(w->isVisible()) << idle;
+        }
+        child<QLineEdit>(w, "edPincerUres")->setText(QStringLiteral("12"));
+        okOn(w, 0)->click();
+    });
+    OpenSettingsWindow(f.app, nullptr);
+    EXPECT_EQ(f.ui.texts(ScriptedDialogs::Kind::Error).size(), 3);
+    EXPECT_EQ(ReadWaiterDeviceSettings(f.db), (WaiterDeviceSettings{true, 12}));
+}

@@ -4,89 +4,14 @@ flows, the card appears, a tap bumps a line and the till sees it ready, the
 bump-bar keys work, and a killed and restarted posweb resumes the page with
 nothing lost and nothing doubled. Run by ctest on both engines."""
 import argparse
-import json
-import os
-import re
-import signal
-import subprocess
 import sys
-import tempfile
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-SKIP = 77
-
-
-class Till:
-    """The driver program: the till side, through the flows."""
-
-    def __init__(self, path):
-        self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     text=True)
-        first = json.loads(self.proc.stdout.readline())
-        self.store, self.station = first["store"], first["station"]
-
-    def ask(self, command):
-        self.proc.stdin.write(command + "\n")
-        self.proc.stdin.flush()
-        answer = json.loads(self.proc.stdout.readline())
-        if "error" in answer:
-            raise RuntimeError(f"{command}: {answer['error']}")
-        return answer
-
-    def close(self):
-        try:
-            self.proc.stdin.write("quit\n")
-            self.proc.stdin.flush()
-        except BrokenPipeError:
-            pass
-        self.proc.wait(timeout=30)
-
-
-class Posweb:
-    def __init__(self, path, store):
-        self.path = path
-        self.common = tempfile.TemporaryDirectory()
-        os.makedirs(os.path.join(self.common.name, "ZelmoOne"))
-        with open(os.path.join(self.common.name, "ZelmoOne", "ZelmoOne.ini"), "wb") as f:
-            f.write(b"[Alapertek]\r\nUtvonal=" + store.encode() + b"\r\n")
-        self.port = 0
-        self.proc = None
-
-    def start(self):
-        env = dict(os.environ, ZELMOONE_COMMON_DIR=self.common.name)
-        self.proc = subprocess.Popen([self.path, "--port", str(self.port)], env=env,
-                                     stdout=subprocess.PIPE, text=True)
-        line = self.proc.stdout.readline()
-        m = re.search(r"http://127\.0\.0\.1:(\d+)/", line)
-        if not m:
-            raise RuntimeError(f"posweb did not start: {line!r}")
-        self.port = int(m.group(1))
-        return f"http://127.0.0.1:{self.port}"
-
-    def kill(self):
-        if self.proc and self.proc.poll() is None:
-            self.proc.send_signal(signal.SIGKILL)
-            self.proc.wait()
-
-
-def browser(width, height):
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    profile = tempfile.mkdtemp(prefix="zo-chromium-")
-    for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync", "--no-first-run",
-                 "--disable-dev-shm-usage", "--disable-background-timer-throttling",
-                 "--disable-renderer-backgrounding",
-                 "--disable-backgrounding-occluded-windows", f"--user-data-dir={profile}",
-                 f"--window-size={width},{height}"):
-        options.add_argument(flag)
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+from posweb_helpers import SKIP, Driver as Till, Posweb, browser, pg_missing  # noqa: F401
 
 
 def cards(page, table=None):
@@ -99,7 +24,7 @@ def main():
     ap.add_argument("--driver", required=True)
     ap.add_argument("--posweb", required=True)
     args = ap.parse_args()
-    if os.environ.get("ZO_TEST_ENGINE") == "pg" and not os.environ.get("ZO_TEST_PG_URI"):
+    if pg_missing():
         print("no PostgreSQL test server: skipped")
         return SKIP
 

@@ -18,7 +18,7 @@ const char* const kExpected[] = {
     "beallit: beallit INT, stornojelszo CHAR(128), vanfigyelmeztetes CHAR(1), csiliviliblokk "
     "CHAR(1), elobbnyomkep CHAR(1), keskenyblokk CHAR(1), vankerdes CHAR(1), pincerbuksza CHAR(1), "
     "vanszervizjelszo CHAR(1), szervizjelszo CHAR(128), extrasor INT, cutter CHAR(1), kedvsor INT, "
-    "szervsor INT, defafakulcs FLOAT | beallit |",
+    "szervsor INT, defafakulcs FLOAT, pincerfizet CHAR(1), pincerures INT | beallit |",
     "belephiba: felhasznalo CHAR(20), hibak INT, utolso CHAR(23) | felhasznalo |",
     "cassa: cassa AUTOINC, cassatip CHAR(1), datum DATE, ido TIME, pincer INT, osszeg FLOAT, "
     "nyito FLOAT, zaro FLOAT, szoveg CHAR(50) | cassa |",
@@ -31,7 +31,7 @@ const char* const kExpected[] = {
     "eszkoz: eszkoz AUTOINC, eszkoz_nev CHAR(40), fajta CHAR(10), allomas INT, token_hash "
     "CHAR(64), letrehozva CHAR(19), utoljara CHAR(19), visszavonva CHAR(1) | eszkoz | token_hash",
     "eszkozmuvelet: muvelet CHAR(64), sikeres CHAR(1), uzenet CHAR(200), sorszam INT, ido "
-    "CHAR(19) | muvelet |",
+    "CHAR(19), eredmeny CHAR(2000) | muvelet |",
     "felhasznalo: felhasznalo CHAR(20), felhasznalo_nev CHAR(20), jelszo CHAR(128), rendszergazda "
     "CHAR(1), torzsszerkeszt CHAR(1), napzar CHAR(1), nyomtathat CHAR(1), kasszanez CHAR(1)"
     " | felhasznalo | felhasznalo_nev rendszergazda torzsszerkeszt napzar nyomtathat",

@@ -4,6 +4,7 @@
 #include "service/ui/DevicePairingPanel.h"
 #include "service/ui/KitchenStationsWindow.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -46,4 +47,23 @@ TEST(DevicePairingPanel, ShowsACodeWithItsQrAndRevokesTheChosenDevice) {
     panel.findChild<QPushButton*>(QStringLiteral("aEszkozVisszavon"))->click();
     EXPECT_FALSE(DeviceByToken(f.db, token).has_value());
     EXPECT_EQ(devices->item(0, 4)->text(), QStringLiteral("Visszavonva"));
+}
+
+TEST(DevicePairingPanel, AWaitersPhoneIsPairedWithoutAStation) {
+    TestDataFolder f;
+    f.app.clock.setFixed({});
+    DevicePairingPanel panel(f.app, [] { return 0; });
+    auto* kind = panel.findChild<QComboBox*>(QStringLiteral("parositasFajta"));
+    ASSERT_NE(kind, nullptr);
+    kind->setCurrentIndex(kind->findData(kDeviceWaiter));
+    panel.findChild<QPushButton*>(QStringLiteral("aUjParositoKod"))->click();
+    EXPECT_TRUE(f.ui.messages().empty());
+    const QString code = panel.findChild<QLabel*>(QStringLiteral("parositoKod"))->text();
+    const PairingResult r = ClaimPairingCode(f.app, code, QStringLiteral("Anna telefonja"));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.device.kind, kDeviceWaiter);
+    EXPECT_EQ(r.device.stationId, 0);
+    panel.reload();
+    EXPECT_EQ(panel.findChild<QTableWidget*>(QStringLiteral("eszkozok"))->item(0, 1)->text(),
+              QStringLiteral("Pincér"));
 }

@@ -160,6 +160,27 @@ TEST_F(OrderEntry, CancelledQuantityOrPriceRecordsNothingForThatItem) {
     EXPECT_TRUE(t.ui.allAnswered());
 }
 
+// Each picked item is stored as soon as it is entered: an item deleted in the
+// master data meanwhile stops the entry with a Hungarian message, and the lines
+// before it stay and go to the kitchen.
+TEST_F(OrderEntry, EachItemIsStoredAtOnceAndARefusedOneStopsTheEntry) {
+    t.ui.pick(10, 1200);
+    t.ui.quantityAndRemark(1, {});
+    t.ui.pick(13, 300);
+    t.ui.quantityAndRemark(1, {});
+    t.ui.preview(true);
+    ExecSql(t.db, QStringLiteral("INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, ar, "
+                                 "torolve, port1, port2, port3, port4, kellar) VALUES "
+                                 "(13, 'RET', 'Rétes', 300, 'I', '1', '0', '0', '0', 'N');"));
+    EXPECT_EQ(EnterOrder(t.app, 3), 1);
+    EXPECT_EQ(lines(), QStringList({"3|0|10|1|1200||2011-01-04|2|0|NINI|-1|18:05:00"}));
+    ASSERT_FALSE(t.ui.messages().empty());
+    EXPECT_TRUE(t.ui.messages().back().text.contains(QStringLiteral("törölték")))
+        << t.ui.messages().back().text.toStdString();
+    ASSERT_EQ(t.printer.jobs().size(), 1u);
+    EXPECT_TRUE(t.ui.allAnswered());
+}
+
 // An absurd, zero or negative quantity, or an absurd typed price, is refused in
 // Hungarian and asked again; only a storno takes a line back.
 TEST_F(OrderEntry, QuantityAndTypedPriceOutOfRangeAreRefusedAndAskedAgain) {
@@ -391,7 +412,7 @@ TEST_F(Storno, PasswordChecks) {
         EXPECT_FALSE(DeleteOrderLine(t.app, 1));
         EXPECT_EQ(t.ui.texts(K::Error),
                   c.accepted ? QStringList() : QStringList{"Nem megfelelő jelszó"})
-            << c.stored << "/" << c.typed;
+            << c.stored << "/" << (c.typed ? c.typed : "(nothing asked)");
         EXPECT_TRUE(t.ui.allAnswered());
     }
     EXPECT_EQ(state(1), "N:-1");

@@ -3,9 +3,16 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/DbError.h"
+#include "core/InputRules.h"
+#include "core/Secrets.h"
+#include "core/StoreValues.h"
+#include "print/Printer.h"
+#include "print/PrinterCsv.h"
 #include "service/Devices.h"
 #include "service/KitchenFlow.h"
 #include "service/OrderEntry.h"
+
+#include <QDir>
 
 int SeedKitchen(AppContext& app, int tables) {
     app.db.exec(QStringLiteral("INSERT INTO pincer (pincer, pincer_nev) VALUES (1, 'Kati');"));
@@ -40,6 +47,46 @@ qint64 OrderAndSend(AppContext& app, int table, int item, int qty, const QString
     if (!done.ok)
         throw DbError(done.message);
     return run.runId;
+}
+
+void OpenWaiterDay(AppContext& app) {
+    app.db.exec(QStringLiteral("INSERT INTO naplezar (nap, muszak, lezarva) VALUES (?, 1, 'N');"),
+                {app.clock.today()});
+    app.db.exec(QStringLiteral("INSERT INTO storno (storno, storno_nev) VALUES (1, "
+                               "'Visszaküldte');"));
+}
+
+int SeedWaiterWithPin(AppContext& app, const QString& pin, const QString& name, int waiter) {
+    if (waiter == 0)
+        waiter = app.db.value(QStringLiteral("SELECT COALESCE(MAX(pincer), 0) + 1 FROM pincer;"))
+                     .toInt();
+    const QString digest = PinDigest(StorePinKey(app.db), CleanPin(pin));
+    app.db.exec(QStringLiteral("DELETE FROM pincer WHERE pincer = ?;"), {waiter});
+    app.db.exec(QStringLiteral("INSERT INTO pincer (pincer, pincer_nev, pinlenyomat) VALUES (?, ?, "
+                               "?);"),
+                {waiter, name, digest});
+    return waiter;
+}
+
+QString PairWaiterPhone(AppContext& app) {
+    const PairingCode code =
+        NewPairingCode(app, kDeviceWaiter, 0, QStringLiteral("http://127.0.0.1"));
+    const PairingResult r = ClaimPairingCode(app, code.code, {});
+    if (!r.ok)
+        throw DbError(r.message);
+    return r.token;
+}
+
+void WriteFilePrinter(const QString& settingsFolder) {
+    TNyomtato p;
+    p.nyomtato = 1;
+    p.nyomtato_nev = QStringLiteral("FILE");
+    p.nyomtipus = KindPort;
+    p.szeles = 32;
+    p.kodlapkonv = -1;
+    p.marka = -1;
+    SetDisplayNames(p);
+    WritePrinterFile(QDir(settingsFolder).filePath(QStringLiteral("Nyomtato.csv")), {p});
 }
 
 QString PairKitchenScreen(AppContext& app, int station) {

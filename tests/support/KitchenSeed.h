@@ -16,3 +16,15 @@ qint64 OrderAndSend(AppContext& app, int table, int item, int qty, const QString
 
 // A device token for a kitchen screen of the station, paired through the flows.
 QString PairKitchenScreen(AppContext& app, int station);
+
+// What a waiter's phone needs besides: the clock's day opened as shift 1, the
+// storno reason 1 "Visszaküldte", and a waiter with the PIN (a new key when
+// waiter is 0; the name as given). Returns the waiter's key.
+void OpenWaiterDay(AppContext& app);
+int SeedWaiterWithPin(AppContext& app, const QString& pin, const QString& name, int waiter = 0);
+// A device token for a waiter's phone, paired through the flows.
+QString PairWaiterPhone(AppContext& app);
+// Printer 1 as a port printer "FILE" (text, 32 characters): its jobs land in
+// the file "FILE" of the printing program's working folder. settingsFolder is
+// that program's settings folder (Nyomtato.csv is written there).
+void WriteFilePrinter(const QString& settingsFolder);

@@ -13,6 +13,10 @@ PoswebProcess::PoswebProcess(const QString& store, const QByteArray& extraIni)
     ini.write("[Alapertek]\r\nUtvonal=" + store.toLocal8Bit() + "\r\n" + extraIni);
 }
 
+QString PoswebProcess::settingsFolder() const {
+    return QDir(common_.path()).filePath(QStringLiteral("ZelmoOne"));
+}
+
 PoswebProcess::~PoswebProcess() {
     kill();
 }
@@ -22,6 +26,7 @@ bool PoswebProcess::start() {
     env.insert(QStringLiteral("ZELMOONE_COMMON_DIR"), common_.path());
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
+    process_.setWorkingDirectory(common_.path());
     QStringList args = {QStringLiteral("--port"),
                         port_ ? QString::number(port_) : QStringLiteral("0")};
     process_.start(QStringLiteral(ZO_POSWEB_PATH), args);
@@ -60,16 +65,20 @@ QByteArray PoswebProcess::Response::header(const QByteArray& name) const {
 }
 
 PoswebProcess::Response PoswebProcess::raw(const QByteArray& request) const {
+    return Exchange(port_, request, tls_);
+}
+
+PoswebProcess::Response PoswebProcess::Exchange(quint16 port, const QByteArray& request, bool tls) {
     Response r;
     QSslSocket socket;
-    if (tls_) {
+    if (tls) {
         // The test's own certificate is self-signed.
         socket.setPeerVerifyMode(QSslSocket::VerifyNone);
-        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port_);
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
         if (!socket.waitForEncrypted(5000))
             return r;
     } else {
-        socket.connectToHost(QStringLiteral("127.0.0.1"), port_);
+        socket.connectToHost(QStringLiteral("127.0.0.1"), port);
         if (!socket.waitForConnected(5000))
             return r;
     }

@@ -19,6 +19,10 @@ public:
     bool start();
     void kill();
     quint16 port() const { return port_; }
+    // The settings folder of the server (its Nyomtato.csv goes here) and its
+    // working folder (where a port printer "FILE" writes).
+    QString settingsFolder() const;
+    QString workFolder() const { return common_.path(); }
 
     struct Response {
         int status = 0;
@@ -28,6 +32,8 @@ public:
     };
     // Sends the request bytes as they are and reads the answer.
     Response raw(const QByteArray& request) const;
+    // The same with a server on that port (one in the test's own process).
+    static Response Exchange(quint16 port, const QByteArray& request, bool tls = false);
     Response get(const QByteArray& path, const QByteArray& extraHeaders = {}) const;
     Response postJson(const QByteArray& path, const QByteArray& body,
                       const QByteArray& extraHeaders = {}) const;

@@ -76,6 +76,7 @@ Tfrm_Beallit::Tfrm_Beallit(AppContext& app, QWidget* parent)
     : QDialog(parent), app_(app), shown_(app.beall) {
     // The shared row as it is now: another workstation may have changed it.
     ReadDbSettings(app_.db, shown_);
+    waiterShown_ = ReadWaiterDeviceSettings(app_.db);
     setObjectName(kSection);
     setWindowTitle(QStringLiteral("Beállítások"));
     setModal(true);
@@ -220,9 +221,20 @@ QWidget* Tfrm_Beallit::buildGeneralTab() {
     kapottOsszeg_ =
         check(right, QStringLiteral("Készpénzes fizetésnél kapott összeg és visszajáró"),
               "chkKapottOsszeg");
-    for (QCheckBox* c : {teljesKep_, pincerKerdez_, vanAdossag_, vanValuta_, mutatAfa_, pincerNyom_,
-                         pinPincer_, kedvNevhez_, pincerBuksza_, vanKerdes_, kapottOsszeg_})
+    pincerFizet_ = check(right, QStringLiteral("Fizetés a pincér eszközén"), "chkPincerFizet");
+    for (QCheckBox* c :
+         {teljesKep_, pincerKerdez_, vanAdossag_, vanValuta_, mutatAfa_, pincerNyom_, pinPincer_,
+          kedvNevhez_, pincerBuksza_, vanKerdes_, kapottOsszeg_, pincerFizet_})
         rv->addWidget(c);
+    pincerUres_ = numberEdit(right, "edPincerUres", 60);
+    auto* idleRow = new QHBoxLayout;
+    auto* idleLabel =
+        new QLabel(QStringLiteral("Pincér eszköz kiléptetése tétlenség után (perc)"), right);
+    idleLabel->setBuddy(pincerUres_);
+    idleRow->addWidget(idleLabel);
+    idleRow->addWidget(pincerUres_);
+    idleRow->addStretch(1);
+    rv->addLayout(idleRow);
     rv->addStretch(1);
     cols->addWidget(right, 2);
 
@@ -379,6 +391,8 @@ void Tfrm_Beallit::fill() {
     pincerBuksza_->setChecked(b.pincerbuksza);
     vanKerdes_->setChecked(b.vankerdes);
     kapottOsszeg_->setChecked(b.KapottOsszeg);
+    pincerFizet_->setChecked(waiterShown_.payOnDevice);
+    pincerUres_->setText(QString::number(waiterShown_.idleMinutes));
     vanSzervizJelszo_->setChecked(b.vanszervizjelszo);
     keskenyBlokk_->setChecked(b.keskenyblokk);
     elobbNyomkep_->setChecked(b.elobbnyomkep);
@@ -450,6 +464,11 @@ bool Tfrm_Beallit::tryAccept() {
     if (!kisAdag)
         return refuse(kisAdagAr_,
                       QStringLiteral("'%1' nem érvényes szám.").arg(kisAdagAr_->text()));
+    const int idle = pincerUres_->text().trimmed().toInt(&ok);
+    if (!ok || idle < 1 || idle > kMaxWaiterIdleMinutes)
+        return refuse(pincerUres_, QStringLiteral("A pincér eszköz tétlenségi ideje 1 és %1 perc "
+                                                  "között lehet.")
+                                       .arg(kMaxWaiterIdleMinutes));
     std::optional<double> afa = kDefaultVatRate;
     if (!afaKulcs_->text().trimmed().isEmpty()) {
         afa = StrictLocalNumber(afaKulcs_->text());
@@ -509,7 +528,8 @@ bool Tfrm_Beallit::tryAccept() {
     // An empty password field keeps the stored password (unless it is to be
     // cleared); a typed one replaces it.
     return SaveSettings(app_, b, o, stornoJelszo_->text(), szervizJelszo_->text(),
-                        {stornoJelszoTorol_->isChecked(), szervizJelszoTorol_->isChecked()});
+                        {stornoJelszoTorol_->isChecked(), szervizJelszoTorol_->isChecked()},
+                        WaiterDeviceSettings{pincerFizet_->isChecked(), idle});
 }
 
 void Tfrm_Beallit::keyPressEvent(QKeyEvent* e) {

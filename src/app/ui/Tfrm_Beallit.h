@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DbSettings.h"
 #include "app/OwnerData.h"
 #include "core/Settings.h"
 
@@ -38,6 +39,7 @@ private:
 
     AppContext& app_;
     TBeall shown_; // the settings as the window opened them
+    WaiterDeviceSettings waiterShown_;
     int kedvsor_ = 0;
     int szervsor_ = 0;
 
@@ -61,6 +63,8 @@ private:
     QCheckBox* kedvNevhez_;
     QCheckBox* pincerBuksza_;
     QCheckBox* vanKerdes_;
+    QCheckBox* pincerFizet_;
+    QLineEdit* pincerUres_;
 
     QLineEdit* stornoJelszo_;
     QLineEdit* szervizJelszo_;

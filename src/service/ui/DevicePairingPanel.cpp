@@ -8,6 +8,7 @@
 #include "service/Devices.h"
 #include "service/KitchenFlow.h"
 
+#include <QComboBox>
 #include <QFont>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,9 +25,18 @@ DevicePairingPanel::DevicePairingPanel(AppContext& app, std::function<int()> sta
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto* pairing = new QGroupBox(QStringLiteral("Kijelző párosítása"), this);
+    auto* pairing = new QGroupBox(QStringLiteral("Eszköz párosítása"), this);
     auto* pairingLayout = new QHBoxLayout(pairing);
     auto* texts = new QVBoxLayout;
+    kind_ = new QComboBox(pairing);
+    kind_->setObjectName(QStringLiteral("parositasFajta"));
+    kind_->addItem(QStringLiteral("Konyhai kijelző (a kiválasztott állomás)"), kDeviceKitchen);
+    kind_->addItem(QStringLiteral("Pincér eszköz (telefon, tablet)"), kDeviceWaiter);
+    auto* kindLabel = new QLabel(QStringLiteral("&Fajta:"), pairing);
+    kindLabel->setBuddy(kind_);
+    auto* kindRow = new QHBoxLayout;
+    kindRow->addWidget(kindLabel);
+    kindRow->addWidget(kind_, 1);
     auto* make = new QPushButton(QStringLiteral("Új párosító kód"), pairing);
     make->setObjectName(QStringLiteral("aUjParositoKod"));
     code_ = new QLabel(pairing);
@@ -44,6 +54,7 @@ DevicePairingPanel::DevicePairingPanel(AppContext& app, std::function<int()> sta
     url_->setWordWrap(true);
     expiry_ = new QLabel(pairing);
     MarkLiveText(expiry_);
+    texts->addLayout(kindRow);
     texts->addWidget(make);
     texts->addWidget(code_);
     texts->addWidget(url_);
@@ -76,6 +87,7 @@ DevicePairingPanel::DevicePairingPanel(AppContext& app, std::function<int()> sta
     layout->addWidget(list, 1);
 
     connect(make, &QPushButton::clicked, this, &DevicePairingPanel::newCode);
+    connect(kind_, &QComboBox::currentIndexChanged, this, &DevicePairingPanel::clearCode);
     connect(revoke_, &QPushButton::clicked, this, &DevicePairingPanel::revokeSelected);
     reload();
 }
@@ -129,13 +141,15 @@ void DevicePairingPanel::clearCode() {
 }
 
 void DevicePairingPanel::newCode() {
-    const int station = station_ ? station_() : 0;
-    if (station <= 0) {
+    const bool waiter = kind_->currentData().toString() == kDeviceWaiter;
+    const int station = waiter ? 0 : (station_ ? station_() : 0);
+    if (!waiter && station <= 0) {
         app_.ui.WarningBox(QStringLiteral("Előbb válassza ki vagy mentse el az állomást."));
         return;
     }
     try {
-        const PairingCode code = NewPairingCode(app_, kDeviceKitchen, station);
+        const PairingCode code =
+            NewPairingCode(app_, waiter ? kDeviceWaiter : kDeviceKitchen, station);
         code_->setText(code.code);
         url_->setText(code.url);
         expiry_->setText(QStringLiteral("Egyszer használható, %1-ig érvényes.")

@@ -3,14 +3,16 @@
 #include <QWidget>
 #include <functional>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
 struct AppContext;
 
 // The pairing part of "Konyhai kijelzők": "Új párosító kód" shows a one-time
-// code for the chosen station with the address to open and its QR code,
-// valid for ten minutes; below, every paired device with "Visszavonás".
+// code for the chosen kind of device ("Konyhai kijelző" of the chosen station,
+// or "Pincér eszköz", a waiter's phone) with the address to open and its QR
+// code, valid for ten minutes; below, every paired device with "Visszavonás".
 class DevicePairingPanel : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +29,7 @@ private:
 
     AppContext& app_;
     std::function<int()> station_;
+    QComboBox* kind_ = nullptr;
     QLabel* code_ = nullptr;
     QLabel* url_ = nullptr;
     QLabel* qr_ = nullptr;

@@ -1,0 +1,526 @@
+#include "service/TableActions.h"
+
+#include "core/AppContext.h"
+#include "core/CashChange.h"
+#include "core/Database.h"
+#include "core/DbError.h"
+#include "core/Dialogs.h"
+#include "core/InputLimits.h"
+#include "core/RowReader.h"
+#include "core/Secrets.h"
+#include "core/UnitOfWork.h"
+#include "core/Values.h"
+#include "print/GuestBill.h"
+#include "service/Board.h"
+#include "service/DayCycle.h"
+#include "service/KitchenFlow.h"
+#include "service/KitchenRuns.h"
+#include "service/OrderEntry.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+
+namespace {
+
+const QString kNothingToPrint = QStringLiteral("Nincs nyomtatható tétel.");
+constexpr int kStoredMessageWidth = 200;
+
+TableActionResult Refused(ActionRefusal why, const QString& message) {
+    TableActionResult r;
+    r.refusal = why;
+    r.message = message;
+    return r;
+}
+
+TableActionResult NoOpenDay() {
+    return Refused(ActionRefusal::Conflict,
+                   QStringLiteral("Nincs nyitott nap és műszak: előbb nyisson napot a kasszán."));
+}
+
+// The day and shift of app.state, not closed in the store meanwhile (by
+// another till).
+bool DayStillOpen(AppContext& app) {
+    return app.state.DayActionsEnabled() &&
+           !IsShiftClosed(app.db, app.state.CurrentShift, app.state.BusinessDate);
+}
+
+bool TableExists(Database& db, int asztal) {
+    return db.value(QStringLiteral("SELECT COUNT(*) FROM asztal WHERE asztal = ? AND "
+                                   "(torolve IS NULL OR torolve <> 'I');"),
+                    {asztal})
+               .toInt() > 0;
+}
+
+// ---- Operation ids ------------------------------------------------------------
+
+QString CheckOpId(const QString& opId) {
+    if (opId.size() > kClientOpIdWidth)
+        return QStringLiteral("A műveletazonosító túl hosszú (legfeljebb %1 karakter).")
+            .arg(kClientOpIdWidth);
+    return {};
+}
+
+QJsonObject ResultJson(const QString& kind, const TableActionResult& r) {
+    QJsonObject o{{QStringLiteral("muvelet"), kind}};
+    if (!r.lines.isEmpty()) {
+        QJsonArray lines;
+        for (int l : r.lines)
+            lines.append(l);
+        o.insert(QStringLiteral("sorok"), lines);
+    }
+    if (r.run)
+        o.insert(QStringLiteral("kor"), r.run);
+    if (r.target)
+        o.insert(QStringLiteral("cel"), r.target);
+    if (r.billNo >= 0) {
+        o.insert(QStringLiteral("szamla"), r.billNo);
+        o.insert(QStringLiteral("osszeg"), r.total);
+    }
+    if (r.change)
+        o.insert(QStringLiteral("visszajaro"), *r.change);
+    return o;
+}
+
+// The first result of the id, when it was applied before. An id stored by
+// another kind of operation is refused.
+std::optional<TableActionResult> StoredResult(Database& db, const QString& opId,
+                                              const QString& kind) {
+    if (opId.isEmpty())
+        return std::nullopt;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT sorszam, uzenet, eredmeny FROM eszkozmuvelet "
+                                         "WHERE muvelet = ?;"),
+                          {opId});
+    const RowReader field(q);
+    if (!q.next())
+        return std::nullopt;
+    const QJsonObject o = QJsonDocument::fromJson(VarStr(field["eredmeny"]).toUtf8()).object();
+    if (o.value(QStringLiteral("muvelet")).toString() != kind)
+        return Refused(ActionRefusal::BadInput,
+                       QStringLiteral("A műveletazonosítót egy másik művelet már használta."));
+    TableActionResult r;
+    r.ok = true;
+    r.repeated = true;
+    r.seq = VarInt(field["sorszam"]);
+    for (const QJsonValue& v : o.value(QStringLiteral("sorok")).toArray())
+        r.lines << v.toInt();
+    r.target = o.value(QStringLiteral("cel")).toInt();
+    r.run = o.value(QStringLiteral("kor")).toInteger();
+    if (o.contains(QStringLiteral("szamla"))) {
+        r.billNo = o.value(QStringLiteral("szamla")).toInt();
+        r.total = o.value(QStringLiteral("osszeg")).toDouble();
+    }
+    if (o.contains(QStringLiteral("visszajaro")))
+        r.change = o.value(QStringLiteral("visszajaro")).toDouble();
+    // The prints of the first time, as they came out.
+    r.print.message = VarStr(field["uzenet"]);
+    r.print.ok = r.print.message.isEmpty();
+    return r;
+}
+
+// Stores the id with the result inside the caller's unit of work.
+void StoreResult(AppContext& app, const QString& opId, const QString& kind,
+                 const TableActionResult& r) {
+    if (opId.isEmpty())
+        return;
+    app.db.run(
+        QStringLiteral("INSERT INTO eszkozmuvelet (muvelet, sikeres, uzenet, sorszam, ido, "
+                       "eredmeny) VALUES (?, 'I', '', ?, ?, ?);"),
+        {opId, r.seq, app.clock.now().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")),
+         QString::fromUtf8(QJsonDocument(ResultJson(kind, r)).toJson(QJsonDocument::Compact))});
+}
+
+// After the commit: what the prints of the operation came to, for a repeat.
+void StorePrintReport(AppContext& app, const QString& opId, const PrintReport& print) {
+    if (opId.isEmpty() || print.ok)
+        return;
+    try {
+        app.db.run(QStringLiteral("UPDATE eszkozmuvelet SET uzenet = ? WHERE muvelet = ?;"),
+                   {print.message.left(kStoredMessageWidth), opId});
+    } catch (const DbError&) {
+        // The booking and its result are stored; only the note of the print is lost.
+    }
+}
+
+// Runs a booking once per id: a stored id answers with its first result. A
+// store error that comes from the same id stored meanwhile by another
+// server answers with that result too.
+TableActionResult Once(AppContext& app, const QString& opId, const QString& kind,
+                       const std::function<TableActionResult()>& book) {
+    if (const QString bad = CheckOpId(opId); !bad.isEmpty())
+        return Refused(ActionRefusal::BadInput, bad);
+    try {
+        return book();
+    } catch (const DbError& e) {
+        try {
+            if (auto first = StoredResult(app.db, opId, kind))
+                return *first;
+        } catch (const DbError&) {
+        }
+        return Refused(ActionRefusal::Conflict,
+                       QStringLiteral("A művelet nem sikerült, semmi sem változott.\r\n") +
+                           e.message());
+    }
+}
+
+struct ItemInfo {
+    double price = 0;
+    bool askPrice = false;
+    QString name;
+};
+
+QHash<int, ItemInfo> LiveItems(Database& db, const std::vector<DraftLine>& lines) {
+    QHash<int, ItemInfo> out;
+    QStringList marks;
+    QVariantList params;
+    for (const DraftLine& l : lines)
+        if (!params.contains(l.item)) {
+            marks << QStringLiteral("?");
+            params << l.item;
+        }
+    QSqlQuery q = db.exec(QStringLiteral("SELECT cikkazon, cikkszam_nev, ar, kellar FROM cikkszam "
+                                         "WHERE torolve = 'N' AND cikkazon IN (%1);")
+                              .arg(marks.join(QLatin1Char(','))),
+                          params);
+    const RowReader field(q);
+    while (q.next())
+        out.insert(VarInt(field["cikkazon"]),
+                   {VarFloat(field["ar"]), VarStr(field["kellar"]) == QLatin1String("I"),
+                    VarStr(field["cikkszam_nev"]).trimmed()});
+    return out;
+}
+
+} // namespace
+
+// ---- Sending an order ------------------------------------------------------------
+
+namespace {
+
+// The draft's checks and its lines written, inside the caller's unit of work:
+// the table marked occupied and one order line per draft line. A refusal
+// comes back with nothing written.
+TableActionResult WriteDraftLines(AppContext& app, const OrderDraft& draft) {
+    if (draft.lines.empty())
+        return Refused(ActionRefusal::BadInput, QStringLiteral("Nincs elküldendő tétel."));
+    if (draft.lines.size() > size_t(kMaxDraftLines))
+        return Refused(
+            ActionRefusal::BadInput,
+            QStringLiteral("Egy küldésben legfeljebb %1 tétel lehet.").arg(kMaxDraftLines));
+    if (!TableExists(app.db, draft.table))
+        return Refused(ActionRefusal::NotFound, QStringLiteral("Nincs ilyen asztal."));
+    if (!DayStillOpen(app))
+        return NoOpenDay();
+    const QHash<int, ItemInfo> items = LiveItems(app.db, draft.lines);
+    struct Line {
+        int item;
+        int qty;
+        double price;
+        QString remark;
+    };
+    std::vector<Line> lines;
+    for (size_t i = 0; i < draft.lines.size(); ++i) {
+        const DraftLine& d = draft.lines[i];
+        const QString where = QStringLiteral("%1. tétel: ").arg(i + 1);
+        const auto item = items.constFind(d.item);
+        if (item == items.constEnd())
+            return Refused(ActionRefusal::BadInput,
+                           where + QStringLiteral("nincs ilyen cikk, vagy törölték."));
+        int qty = 0;
+        if (const QString bad = CheckOrderQuantity(d.qty, app.beall.MaxMennyiseg, qty);
+            !bad.isEmpty())
+            return Refused(ActionRefusal::BadInput, where + bad);
+        double price = item->price;
+        if (item->askPrice) {
+            if (!d.price)
+                return Refused(ActionRefusal::BadInput,
+                               where +
+                                   QStringLiteral("a(z) %1 árát meg kell adni.").arg(item->name));
+            if (const QString bad = CheckPrice(*d.price); !bad.isEmpty())
+                return Refused(ActionRefusal::BadInput, where + bad);
+            price = *d.price;
+        }
+        lines.push_back({d.item, qty, price, d.remark});
+    }
+
+    TableActionResult r;
+    r.ok = true;
+    app.db.run(QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal = ?;"), {draft.table});
+    for (const Line& l : lines) {
+        InsertOrderLine(app, draft.table, draft.waiter, l.item, l.qty, l.price, l.remark);
+        // Units are serialised: the largest key is the line just written.
+        r.lines << app.db.value(QStringLiteral("SELECT MAX(rendelesazon) FROM rendelma;")).toInt();
+    }
+    return r;
+}
+
+} // namespace
+
+TableActionResult RecordOrderLines(AppContext& app, const OrderDraft& draft) {
+    try {
+        UnitOfWork uow(app.db);
+        TableActionResult r = WriteDraftLines(app, draft);
+        if (r.ok) {
+            r.seq = LastChangeSeq(app.db);
+            uow.commit();
+        }
+        return r;
+    } catch (const DbError& e) {
+        return Refused(ActionRefusal::Conflict,
+                       QStringLiteral("A tétel rögzítése nem sikerült.\r\n") + e.message());
+    }
+}
+
+TableActionResult BookOrderDraft(AppContext& app, const OrderDraft& draft, KitchenRun& run) {
+    run = KitchenRun{};
+    const QString kind = QStringLiteral("kuldes");
+    if (const QString bad = CheckOpId(draft.opId); !bad.isEmpty())
+        return Refused(ActionRefusal::BadInput, bad);
+    UnitOfWork uow(app.db);
+    if (auto first = StoredResult(app.db, draft.opId, kind))
+        return *first;
+    TableActionResult r = WriteDraftLines(app, draft);
+    if (!r.ok)
+        return r;
+    run = TakeKitchenRun(app, draft.table);
+    r.run = run.runId;
+    r.seq = LastChangeSeq(app.db);
+    StoreResult(app, draft.opId, kind, r);
+    uow.commit();
+    return r;
+}
+
+TableActionResult SendOrderDraft(AppContext& app, const OrderDraft& draft) {
+    KitchenRun run;
+    TableActionResult r = Once(app, draft.opId, QStringLiteral("kuldes"),
+                               [&] { return BookOrderDraft(app, draft, run); });
+    if (!r.ok || r.repeated || run.runId == 0)
+        return r;
+    try {
+        const int unsent = SendKitchenRun(app, run);
+        // The print and the question about the ticket told the user why.
+        if (unsent > 0)
+            r.print = {false,
+                       QStringLiteral("A konyhai blokk nem lett kinyomtatva: %1 tétel küldetlen "
+                                      "maradt, a következő küldéssel megy.")
+                           .arg(unsent),
+                       true};
+        r.seq = std::max(r.seq, LastChangeSeq(app.db));
+    } catch (const DbError& e) {
+        // The order is booked; its run waits for the next send or start.
+        r.print = {false, QStringLiteral("A konyhai küldés nem fejeződött be, a tételek a "
+                                         "következő küldéssel mennek.\r\n") +
+                              e.message()};
+    }
+    StorePrintReport(app, draft.opId, r.print);
+    return r;
+}
+
+// ---- Storno ---------------------------------------------------------------------
+
+bool StornoNeedsPassword(const AppContext& app) {
+    return !app.beall.stornojelszo.isEmpty();
+}
+
+bool StornoPasswordAccepted(const AppContext& app, const QString& typed) {
+    return PasswordMatches(app.beall.stornojelszo, typed);
+}
+
+TableActionResult StornoOrderLine(AppContext& app, const StornoRequest& request) {
+    if (!StornoPasswordAccepted(app, request.password))
+        return Refused(ActionRefusal::Forbidden, QStringLiteral("Nem megfelelő jelszó"));
+    // The till picks the reason from the list; a device names it.
+    try {
+        if (app.db
+                .value(QStringLiteral("SELECT COUNT(*) FROM storno WHERE storno = ?;"),
+                       {request.reason})
+                .toInt() == 0)
+            return Refused(ActionRefusal::BadInput, QStringLiteral("Nincs ilyen sztornó ok."));
+    } catch (const DbError& e) {
+        return Refused(ActionRefusal::Conflict, e.message());
+    }
+    return ApplyStorno(app, request);
+}
+
+TableActionResult ApplyStorno(AppContext& app, const StornoRequest& request) {
+    const QString kind = QStringLiteral("storno");
+    bool kitchenHadIt = false;
+    int asztal = 0;
+    TableActionResult r = Once(app, request.opId, kind, [&]() -> TableActionResult {
+        UnitOfWork uow(app.db);
+        if (auto first = StoredResult(app.db, request.opId, kind))
+            return *first;
+        QSqlQuery q = app.db.exec(
+            QStringLiteral("SELECT asztal FROM rendelma WHERE rendelesazon = ?;"), {request.line});
+        if (!q.next() || (request.table != 0 && q.value(0).toInt() != request.table))
+            return Refused(ActionRefusal::NotFound,
+                           QStringLiteral("Ennél az asztalnál nincs ilyen tétel."));
+        q.finish();
+        // The view may be stale: only a line that is still open is deleted.
+        const int changed = app.db.run(
+            QStringLiteral("UPDATE rendelma SET torolve = 'I', storno = ? WHERE rendelesazon = ? "
+                           "AND fizetve = 'N' AND torolve = 'N';"),
+            {request.reason, request.line});
+        if (changed <= 0)
+            return Refused(ActionRefusal::Conflict,
+                           QStringLiteral("A tételt közben egy másik gépen kifizették vagy "
+                                          "törölték, ezért nem változott.\r\nFrissítse a "
+                                          "rendelést."));
+        asztal = app.db
+                     .value(QStringLiteral("SELECT asztal FROM rendelma WHERE rendelesazon = ?;"),
+                            {request.line})
+                     .toInt();
+        // The kitchen is told of a line it already has.
+        kitchenHadIt = VoidKitchenLine(app, request.line);
+        if (!kitchenHadIt)
+            LogChange(app.db, QStringLiteral("storno"), asztal);
+        TableActionResult done;
+        done.ok = true;
+        done.seq = LastChangeSeq(app.db);
+        StoreResult(app, request.opId, kind, done);
+        uow.commit();
+        return done;
+    });
+    if (!r.ok || r.repeated || !kitchenHadIt)
+        return r;
+    try {
+        // A ticket that did not print was told by the print itself.
+        if (!PrintStornoTicket(app, request.line, asztal))
+            r.print = {false,
+                       QStringLiteral("A STORNÓ blokk nem lett kinyomtatva: szóljon a konyhának, "
+                                      "hogy a tételt ne készítse el."),
+                       true};
+    } catch (const DbError& e) {
+        r.print = {false,
+                   QStringLiteral("A STORNÓ blokk nem lett kinyomtatva: szóljon a konyhának, "
+                                  "hogy a tételt ne készítse el.\r\n") +
+                       e.message()};
+    }
+    StorePrintReport(app, request.opId, r.print);
+    return r;
+}
+
+// ---- Moves --------------------------------------------------------------------------
+
+TableActionResult MoveGuestsTo(AppContext& app, int from, int to, int rendeles,
+                               const QString& opId) {
+    const QString kind = QStringLiteral("atul");
+    return Once(app, opId, kind, [&]() -> TableActionResult {
+        UnitOfWork uow(app.db);
+        if (auto first = StoredResult(app.db, opId, kind))
+            return *first;
+        if (!TableExists(app.db, from) || !TableExists(app.db, to))
+            return Refused(ActionRefusal::NotFound, QStringLiteral("Nincs ilyen asztal."));
+        if (!DayStillOpen(app))
+            return NoOpenDay();
+        QList<int> moved;
+        {
+            QSqlQuery q = app.db.exec(QStringLiteral("SELECT rendelesazon FROM rendelma WHERE "
+                                                     "asztal = ? AND rendeles = ?;"),
+                                      {from, rendeles});
+            while (q.next())
+                moved << q.value(0).toInt();
+        }
+        app.db.exec(
+            QStringLiteral("UPDATE rendelma SET asztal = ? WHERE asztal = ? AND rendeles = ?;"),
+            {to, from, rendeles});
+        KitchenLinesMoved(app.db, moved, to);
+        LogChange(app.db, QStringLiteral("athelyez"), from);
+        TableActionResult r;
+        r.ok = true;
+        r.target = to;
+        r.seq = LogChange(app.db, QStringLiteral("athelyez"), to);
+        // Freed first, so a move onto the same table leaves it occupied.
+        app.db.exec(QStringLiteral("UPDATE asztal SET foglalt = 'N' WHERE asztal = ?;"), {from});
+        app.db.exec(QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal = ?;"), {to});
+        StoreResult(app, opId, kind, r);
+        uow.commit();
+        return r;
+    });
+}
+
+// ---- The guest bill and the settlement -------------------------------------------
+
+PrintReport PrintProForma(AppContext& app, int table) {
+    PrintReport report;
+    try {
+        const BillLines bill = LoadOpenBillLines(app.db, table);
+        if (!bill.hasRows()) {
+            report.ok = false;
+            report.message = kNothingToPrint;
+            return report;
+        }
+        if (PrintGuestBill(app, bill, 0, BillMode::ProForma) != PrintResult::Printed) {
+            report = {false, QStringLiteral("A számla nem lett kinyomtatva."), true};
+        }
+    } catch (const DbError& e) {
+        report.ok = false;
+        report.message = e.message();
+    }
+    return report;
+}
+
+TableActionResult SettleTableInCash(AppContext& app, const CashSettleRequest& request) {
+    const QString kind = QStringLiteral("fizet");
+    if (const QString bad = CheckOpId(request.opId); !bad.isEmpty())
+        return Refused(ActionRefusal::BadInput, bad);
+    std::optional<double> change;
+    try {
+        if (auto first = StoredResult(app.db, request.opId, kind))
+            return *first;
+        if (!TableExists(app.db, request.table))
+            return Refused(ActionRefusal::NotFound, QStringLiteral("Nincs ilyen asztal."));
+        if (!DayStillOpen(app))
+            return NoOpenDay();
+        if (request.received) {
+            if (const QString bad = CheckPrice(*request.received); !bad.isEmpty())
+                return Refused(ActionRefusal::BadInput, bad);
+            const double due = BillTotal(app.db, 0, request.table).value_or(0);
+            change = ChangeToGive(due, *request.received);
+            if (*change < 0)
+                return Refused(ActionRefusal::BadInput,
+                               QStringLiteral("A kapott összeg kevesebb a fizetendőnél."));
+        }
+    } catch (const DbError& e) {
+        return Refused(ActionRefusal::Conflict, e.message());
+    }
+    qint64 seq = 0;
+    const SettlementResult s = SettleCash(app, request.table, request.payer, request.how,
+                                          [&](AppContext& a, const SettlementResult& inUnit) {
+                                              TableActionResult r;
+                                              r.ok = true;
+                                              // A table with nothing to bill is freed without a
+                                              // bill.
+                                              r.billNo =
+                                                  inUnit.groupTotals.empty() ? -1 : inUnit.billNo;
+                                              r.total = inUnit.total;
+                                              r.change = change;
+                                              r.seq = seq = LastChangeSeq(a.db);
+                                              StoreResult(a, request.opId, kind, r);
+                                          });
+    if (!s.settled) {
+        // Another server may have stored the same id meanwhile.
+        try {
+            if (auto first = StoredResult(app.db, request.opId, kind))
+                return *first;
+        } catch (const DbError&) {
+        }
+        return Refused(ActionRefusal::Conflict,
+                       QStringLiteral("A fizetés nem sikerült, az asztal változatlan maradt."));
+    }
+    TableActionResult r;
+    r.ok = true;
+    r.billNo = s.groupTotals.empty() ? -1 : s.billNo;
+    r.total = s.total;
+    r.change = change;
+    r.seq = seq;
+    if (s.groupTotals.empty()) {
+        r.print = {false, kNothingToPrint};
+    } else if (!s.printed) {
+        r.print = {false, QStringLiteral("A számla nem lett kinyomtatva; a fizetés rögzítve, a "
+                                         "számla újranyomtatható.")};
+    }
+    StorePrintReport(app, request.opId, r.print);
+    return r;
+}

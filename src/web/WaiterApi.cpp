@@ -1,0 +1,530 @@
+#include "web/WaiterApi.h"
+
+#include "app/DbSettings.h"
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/DbError.h"
+#include "core/InputLimits.h"
+#include "service/DeviceAction.h"
+#include "service/Devices.h"
+#include "service/KitchenFlow.h"
+#include "service/TableActions.h"
+#include "service/WaiterPin.h"
+#include "service/WaiterViews.h"
+#include "web/JsonInput.h"
+
+#include <QHttpServerRequest>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
+#include <QTcpSocket>
+#include <QUrlQuery>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const QString kPrefix = QStringLiteral("/api/pincer/");
+
+WebReply NotAllowed() {
+    return ErrorReply(405, QStringLiteral("Nem támogatott kérés."));
+}
+
+WebReply NoSession() {
+    WebReply r = JsonReply({{QStringLiteral("hiba"), QStringLiteral("Lépjen be a PIN kódjával.")},
+                            {QStringLiteral("belepes"), true}});
+    r.status = 401;
+    return r;
+}
+
+WebReply Slowed(int seconds, const QString& what) {
+    WebReply r = JsonReply(
+        {{QStringLiteral("hiba"),
+          QStringLiteral("Túl sok %1. Próbálja újra %2 másodperc múlva.").arg(what).arg(seconds)},
+         {QStringLiteral("varj"), seconds}});
+    r.status = 429;
+    r.headers << qMakePair(QByteArray("Retry-After"), QByteArray::number(seconds));
+    return r;
+}
+
+int StatusOf(ActionRefusal why) {
+    switch (why) {
+    case ActionRefusal::BadInput:
+        return 400;
+    case ActionRefusal::NotFound:
+        return 404;
+    case ActionRefusal::Forbidden:
+        return 403;
+    default:
+        return 409;
+    }
+}
+
+QJsonObject PrintJson(const PrintReport& p, const DeviceDialogs& ui) {
+    QJsonObject o{{QStringLiteral("ok"), p.ok}};
+    if (!p.ok) {
+        QStringList parts;
+        if (!p.message.isEmpty())
+            parts << p.message;
+        // What the printer said, once.
+        for (const QString& m : ui.messages())
+            if (!parts.contains(m))
+                parts << m;
+        o.insert(QStringLiteral("uzenet"), parts.join(QStringLiteral("\n")));
+    }
+    return o;
+}
+
+QString TableState(const BoardTable& t) {
+    if (t.foglalt)
+        return QStringLiteral("foglalt");
+    if (t.szoba)
+        return QStringLiteral("szoba");
+    if (t.kiszallitas)
+        return QStringLiteral("elvitel");
+    if (t.mostfizet)
+        return QStringLiteral("mostfizet");
+    return QStringLiteral("szabad");
+}
+
+QJsonObject TableJson(const FloorTable& t, int ready, const QTime& now) {
+    const QRect& p = t.place;
+    return {{QStringLiteral("id"), t.board.asztal},
+            {QStringLiteral("nev"), t.board.nev.trimmed()},
+            {QStringLiteral("allapot"), TableState(t.board)},
+            {QStringLiteral("pincer"), t.board.pincerNev.trimmed()},
+            {QStringLiteral("osszeg"), t.openTotal},
+            {QStringLiteral("perc"),
+             t.firstOpen.isValid() ? QJsonValue(MinutesSince(t.firstOpen, now)) : QJsonValue()},
+            {QStringLiteral("kesz"), ready},
+            {QStringLiteral("hely"), QJsonObject{{QStringLiteral("l"), p.left()},
+                                                 {QStringLiteral("t"), p.top()},
+                                                 {QStringLiteral("w"), p.width()},
+                                                 {QStringLiteral("h"), p.height()}}}};
+}
+
+QJsonArray ItemsJson(const std::vector<ItemChoice>& items) {
+    QJsonArray out;
+    for (const ItemChoice& c : items)
+        out.append(QJsonObject{{QStringLiteral("id"), c.id},
+                               {QStringLiteral("nev"), c.name},
+                               {QStringLiteral("kod"), c.code},
+                               {QStringLiteral("ar"), c.price},
+                               {QStringLiteral("kellar"), c.askPrice}});
+    return out;
+}
+
+bool IsJson(const QHttpServerRequest& request) {
+    return RequestHeader(request, "Content-Type").startsWith("application/json");
+}
+
+} // namespace
+
+WaiterApi::WaiterApi(AppContext& app, bool https, Responder respond, QObject* parent)
+    : QObject(parent), app_(app), https_(https), respond_(std::move(respond)) {
+    connect(&pollTimer_, &QTimer::timeout, this, &WaiterApi::expirePolls);
+    pollTimer_.start(1000);
+}
+
+bool WaiterApi::handles(const QString& path) {
+    return path.startsWith(kPrefix);
+}
+
+std::optional<WebReply> WaiterApi::handle(const QHttpServerRequest& request,
+                                          const PairedDevice& device, QTcpSocket* socket) {
+    if (device.kind != kDeviceWaiter)
+        return ErrorReply(403, QStringLiteral("Ez az eszköz nem pincér eszköz."));
+    const QStringList parts = request.url().path().mid(kPrefix.size()).split(QLatin1Char('/'));
+    const QString call = parts.value(0);
+    const bool get = request.method() == QHttpServerRequest::Method::Get;
+    const bool post = request.method() == QHttpServerRequest::Method::Post;
+    if (post && !IsJson(request))
+        return ErrorReply(415, QStringLiteral("A kérés tartalma JSON kell legyen."));
+    if (call == QLatin1String("belepes") && parts.size() == 1)
+        return post ? login(request, device) : NotAllowed();
+
+    // Waiting for changes is not the waiter's activity: an open page must not
+    // keep the session alive forever.
+    const bool activity = !(call == QLatin1String("valtozasok") && parts.size() == 1);
+    const std::optional<WaiterSessions::Session> session =
+        sessions_.use(device.id, RequestCookie(request, kSessionCookie), app_.clock.now(),
+                      qint64(ReadWaiterDeviceSettings(app_.db).idleMinutes) * 60, activity);
+    if (!session)
+        return NoSession();
+    if (call == QLatin1String("kilepes") && parts.size() == 1)
+        return post ? logout(device) : NotAllowed();
+    if (parts.size() == 1) {
+        if (!get)
+            return NotAllowed();
+        if (call == QLatin1String("asztalok"))
+            return floor();
+        if (call == QLatin1String("csoportok"))
+            return categories();
+        if (call == QLatin1String("cikkek"))
+            return items(request);
+        if (call == QLatin1String("stornookok"))
+            return reasons();
+        if (call == QLatin1String("valtozasok"))
+            return poll(request, device, socket);
+    }
+    if (call == QLatin1String("asztal") && (parts.size() == 2 || parts.size() == 3)) {
+        bool ok = false;
+        const int asztal = parts[1].toInt(&ok);
+        if (!ok || asztal <= 0)
+            return ErrorReply(404, QStringLiteral("Nincs ilyen asztal."));
+        if (parts.size() == 2)
+            return get ? table(asztal) : NotAllowed();
+        if (!post)
+            return NotAllowed();
+        const QString action = parts[2];
+        if (action == QLatin1String("kuldes"))
+            return send(request, *session, asztal);
+        if (action == QLatin1String("storno"))
+            return storno(request, device, asztal);
+        if (action == QLatin1String("atul"))
+            return move(request, asztal);
+        if (action == QLatin1String("szamla"))
+            return bill(request, asztal);
+        if (action == QLatin1String("fizet"))
+            return pay(request, *session, asztal);
+    }
+    return ErrorReply(404, QStringLiteral("Nincs ilyen pincér funkció."));
+}
+
+WebReply WaiterApi::login(const QHttpServerRequest& request, const PairedDevice& device) {
+    const QDateTime now = app_.clock.now();
+    if (const int wait = throttle_.secondsLeft(device.id, now); wait > 0)
+        return Slowed(wait, QStringLiteral("hibás PIN kód"));
+    JsonInput in = JsonInput::parse(request.body());
+    in.onlyFields({"pin"});
+    const QString pin = in.text("pin", 20);
+    if (!in.ok())
+        return ErrorReply(400, in.error());
+    const int waiter = FindWaiterByPin(app_.db, pin);
+    if (waiter < 0) {
+        throttle_.failed(device.id, now);
+        return ErrorReply(401, QStringLiteral("Hibás PIN kód."));
+    }
+    throttle_.succeeded(device.id);
+    const QString name = WaiterName(app_.db, waiter);
+    const QByteArray id = sessions_.open(device.id, waiter, name, now);
+    TouchDevice(app_, device.id);
+    const WaiterDeviceSettings settings = ReadWaiterDeviceSettings(app_.db);
+    TBeall beall = app_.beall;
+    ReadDbSettings(app_.db, beall);
+    WebReply r = JsonReply({{QStringLiteral("pincer"), QJsonObject{{QStringLiteral("id"), waiter},
+                                                                   {QStringLiteral("nev"), name}}},
+                            {QStringLiteral("ures_perc"), settings.idleMinutes},
+                            {QStringLiteral("fizethet"), settings.payOnDevice},
+                            {QStringLiteral("stornojelszo"), !beall.stornojelszo.isEmpty()}});
+    QByteArray cookie = kSessionCookie + '=' + id + "; Path=/; HttpOnly; SameSite=Strict";
+    if (https_)
+        cookie += "; Secure";
+    r.headers << qMakePair(QByteArray("Set-Cookie"), cookie);
+    return r;
+}
+
+WebReply WaiterApi::logout(const PairedDevice& device) {
+    sessions_.close(device.id);
+    WebReply r = JsonReply({});
+    r.headers << qMakePair(QByteArray("Set-Cookie"),
+                           kSessionCookie + "=; Path=/; Max-Age=0; HttpOnly; SameSite=Strict");
+    return r;
+}
+
+WebReply WaiterApi::floor() {
+    const qint64 seq = LastChangeSeq(app_.db);
+    const WaiterFloor f = LoadWaiterFloor(app_.db);
+    const QTime now = app_.clock.time();
+    QJsonArray tables;
+    int width = 0;
+    int height = 0;
+    for (const FloorTable& t : f.tables) {
+        tables.append(TableJson(t, f.readyLines.value(t.board.asztal), now));
+        width = std::max(width, t.place.left() + t.place.width());
+        height = std::max(height, t.place.top() + t.place.height());
+    }
+    return JsonReply({{QStringLiteral("seq"), seq},
+                      {QStringLiteral("terkep"), QJsonObject{{QStringLiteral("szel"), width},
+                                                             {QStringLiteral("mag"), height}}},
+                      {QStringLiteral("asztalok"), tables}});
+}
+
+WebReply WaiterApi::table(int asztal) {
+    const qint64 seq = LastChangeSeq(app_.db);
+    FloorTable t;
+    int ready = 0;
+    if (!LoadWaiterTable(app_.db, asztal, t, ready))
+        return ErrorReply(404, QStringLiteral("Nincs ilyen asztal."));
+    const QSet<int> sent = SentOrderLines(app_.db, asztal);
+    const QList<int> readyLines = ReadyOrderLines(app_.db, asztal);
+    QJsonArray lines;
+    double total = 0;
+    for (const OrderLine& l : LoadOrderLines(app_.db, asztal)) {
+        total += l.osszar;
+        lines.append(
+            QJsonObject{{QStringLiteral("id"), l.rendelesazon},
+                        {QStringLiteral("cikk"), l.cikkazon},
+                        {QStringLiteral("nev"), l.cikkNev.trimmed()},
+                        {QStringLiteral("db"), l.db},
+                        {QStringLiteral("ar"), l.ar},
+                        {QStringLiteral("osszeg"), l.osszar},
+                        {QStringLiteral("megj"), l.megjegyzes.trimmed()},
+                        {QStringLiteral("pincer"), l.pincerNev.trimmed()},
+                        {QStringLiteral("ido"), l.rogzitve.toString(QStringLiteral("HH:mm"))},
+                        {QStringLiteral("kuldve"), sent.contains(l.rendelesazon)},
+                        {QStringLiteral("kesz"), readyLines.contains(l.rendelesazon)}});
+    }
+    return JsonReply({{QStringLiteral("seq"), seq},
+                      {QStringLiteral("asztal"), TableJson(t, ready, app_.clock.time())},
+                      {QStringLiteral("sorok"), lines},
+                      {QStringLiteral("osszeg"), total}});
+}
+
+WebReply WaiterApi::categories() {
+    QJsonArray out;
+    for (const ItemCategory& c : ItemCategories(app_.db))
+        out.append(QJsonObject{{QStringLiteral("kod"), c.code}, {QStringLiteral("nev"), c.name}});
+    return JsonReply({{QStringLiteral("csoportok"), out}});
+}
+
+WebReply WaiterApi::items(const QHttpServerRequest& request) {
+    const QUrlQuery query = request.query();
+    const QString search = query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded).trimmed();
+    const QString category =
+        query.queryItemValue(QStringLiteral("csoport"), QUrl::FullyDecoded).trimmed();
+    if (search.size() > 40 || category.size() > 5)
+        return ErrorReply(400, QStringLiteral("A keresett szöveg túl hosszú."));
+    const std::vector<ItemChoice> found =
+        category.isEmpty() ? FindItems(app_.db, search) : ItemsOfCategory(app_.db, category);
+    return JsonReply({{QStringLiteral("cikkek"), ItemsJson(found)}});
+}
+
+WebReply WaiterApi::reasons() {
+    QJsonArray out;
+    for (const StornoReason& r : StornoReasons(app_.db))
+        out.append(QJsonObject{{QStringLiteral("id"), r.id}, {QStringLiteral("nev"), r.name}});
+    return JsonReply({{QStringLiteral("okok"), out}});
+}
+
+WebReply WaiterApi::send(const QHttpServerRequest& request, const WaiterSessions::Session& s,
+                         int asztal) {
+    JsonInput in = JsonInput::parse(request.body());
+    in.onlyFields({"op", "sorok"});
+    OrderDraft draft;
+    draft.table = asztal;
+    draft.waiter = s.waiter;
+    draft.opId = in.opId();
+    const QList<QJsonObject> lines = in.objects("sorok", kMaxDraftLines);
+    for (const QJsonObject& o : lines) {
+        JsonInput line(o);
+        line.onlyFields({"cikk", "db", "megj", "ar"});
+        DraftLine d;
+        d.item = int(line.integer("cikk", 1, 2147483647));
+        d.qty = line.number("db", -1e9, 1e9);
+        d.remark = line.text("megj", 100, false);
+        if (line.has("ar"))
+            d.price = line.number("ar", -1e12, 1e12);
+        if (!line.ok())
+            in.fail(QStringLiteral("%1. tétel: %2").arg(draft.lines.size() + 1).arg(line.error()));
+        draft.lines.push_back(d);
+    }
+    if (!in.ok())
+        return ErrorReply(400, in.error());
+    DeviceAction act(app_);
+    const TableActionResult r = SendOrderDraft(act.app(), draft);
+    if (!r.ok)
+        return ErrorReply(StatusOf(r.refusal), r.message);
+    QJsonArray ids;
+    for (int id : r.lines)
+        ids.append(id);
+    return JsonReply({{QStringLiteral("ok"), true},
+                      {QStringLiteral("op"), draft.opId},
+                      {QStringLiteral("sorok"), ids},
+                      {QStringLiteral("seq"), r.seq},
+                      {QStringLiteral("ismetles"), r.repeated},
+                      {QStringLiteral("nyomtatas"), PrintJson(r.print, act.ui())}});
+}
+
+WebReply WaiterApi::storno(const QHttpServerRequest& request, const PairedDevice& device,
+                           int asztal) {
+    const QDateTime now = app_.clock.now();
+    if (const int wait = throttle_.secondsLeft(device.id, now); wait > 0)
+        return Slowed(wait, QStringLiteral("hibás jelszó"));
+    JsonInput in = JsonInput::parse(request.body());
+    in.onlyFields({"op", "sor", "jelszo", "ok"});
+    StornoRequest req;
+    req.table = asztal;
+    req.opId = in.opId();
+    req.line = int(in.integer("sor", 1, 2147483647));
+    req.password = in.text("jelszo", 64, false);
+    req.reason = int(in.integer("ok", 0, 2147483647));
+    if (!in.ok())
+        return ErrorReply(400, in.error());
+    DeviceAction act(app_);
+    const TableActionResult r = StornoOrderLine(act.app(), req);
+    if (!r.ok) {
+        if (r.refusal == ActionRefusal::Forbidden)
+            throttle_.failed(device.id, now);
+        return ErrorReply(StatusOf(r.refusal), r.message);
+    }
+    throttle_.succeeded(device.id);
+    return JsonReply({{QStringLiteral("ok"), true},
+                      {QStringLiteral("seq"), r.seq},
+                      {QStringLiteral("ismetles"), r.repeated},
+                      {QStringLiteral("nyomtatas"), PrintJson(r.print, act.ui())}});
+}
+
+WebReply WaiterApi::move(const QHttpServerRequest& request, int asztal) {
+    JsonInput in = JsonInput::parse(request.body());
+    in.onlyFields({"op", "cel"});
+    const QString op = in.opId();
+    const int target = int(in.integer("cel", 1, 2147483647));
+    if (!in.ok())
+        return ErrorReply(400, in.error());
+    if (target == asztal)
+        return ErrorReply(400, QStringLiteral("Másik asztalt kell választani."));
+    DeviceAction act(app_);
+    const TableActionResult r = MoveGuestsTo(act.app(), asztal, target, 0, op);
+    if (!r.ok)
+        return ErrorReply(StatusOf(r.refusal), r.message);
+    return JsonReply({{QStringLiteral("ok"), true},
+                      {QStringLiteral("cel"), r.target},
+                      {QStringLiteral("seq"), r.seq},
+                      {QStringLiteral("ismetles"), r.repeated}});
+}
+
+WebReply WaiterApi::bill(const QHttpServerRequest& request, int asztal) {
+    JsonInput in = JsonInput::parse(request.body());
+    in.onlyFields({"op"});
+    in.opId();
+    if (!in.ok())
+        return ErrorReply(400, in.error());
+    DeviceAction act(app_);
+    FloorTable t;
+    int ready = 0;
+    if (!LoadWaiterTable(app_.db, asztal, t, ready))
+        return ErrorReply(404, QStringLiteral("Nincs ilyen asztal."));
+    const PrintReport p = PrintProForma(act.app(), asztal);
+    return JsonReply(
+        {{QStringLiteral("ok"), true}, {QStringLiteral("nyomtatas"), PrintJson(p, act.ui())}});
+}
+
+WebReply WaiterApi::pay(const QHttpServerRequest& request, const WaiterSessions::Session& s,
+                        int asztal) {
+    if (!ReadWaiterDeviceSettings(app_.db).payOnDevice)
+        return ErrorReply(403, QStringLiteral("A pincér eszközén a fizetés nincs engedélyezve."));
+    JsonInput in = JsonInput::parse(request.body());
+    in.onlyFields({"op", "kapott"});
+    CashSettleRequest req;
+    req.table = asztal;
+    req.opId = in.opId();
+    if (in.has("kapott"))
+        req.received = in.number("kapott", 0, kMaxPrice);
+    if (!in.ok())
+        return ErrorReply(400, in.error());
+    DeviceAction act(app_);
+    // With "pincerbuksza" the paying waiter is the one logged in: no PIN asked.
+    req.payer = act.app().beall.pincerbuksza ? s.waiter : -1;
+    const TableActionResult r = SettleTableInCash(act.app(), req);
+    if (!r.ok)
+        return ErrorReply(StatusOf(r.refusal), r.message);
+    return JsonReply(
+        {{QStringLiteral("ok"), true},
+         {QStringLiteral("szamla"), r.billNo >= 0 ? QJsonValue(r.billNo) : QJsonValue()},
+         {QStringLiteral("osszeg"), r.total},
+         {QStringLiteral("visszajaro"), r.change ? QJsonValue(*r.change) : QJsonValue()},
+         {QStringLiteral("seq"), r.seq},
+         {QStringLiteral("ismetles"), r.repeated},
+         {QStringLiteral("nyomtatas"), PrintJson(r.print, act.ui())}});
+}
+
+WebReply WaiterApi::changesAfter(qint64 since) {
+    return changesIn(ChangesSince(app_.db, since), since);
+}
+
+WebReply WaiterApi::changesIn(const std::vector<ChangeEntry>& log, qint64 since) {
+    QJsonArray tables;
+    QSet<int> seen;
+    qint64 last = since;
+    for (const ChangeEntry& c : log) {
+        if (c.seq <= since)
+            continue;
+        last = std::max(last, c.seq);
+        if (c.tableId > 0 && !seen.contains(c.tableId)) {
+            seen.insert(c.tableId);
+            tables.append(c.tableId);
+        }
+    }
+    // A long backlog comes in slices: the page asks again from the last one.
+    return JsonReply({{QStringLiteral("seq"), last}, {QStringLiteral("asztalok"), tables}});
+}
+
+std::optional<WebReply> WaiterApi::poll(const QHttpServerRequest& request,
+                                        const PairedDevice& device, QTcpSocket* socket) {
+    bool ok = false;
+    const qint64 since = request.query().queryItemValue(QStringLiteral("since")).toLongLong(&ok);
+    if (!ok || since < 0)
+        return ErrorReply(400, QStringLiteral("A since paraméter nemnegatív egész szám kell "
+                                              "legyen."));
+    const qint64 seq = LastChangeSeq(app_.db);
+    if (since > seq)
+        // The page saw a sequence this store never had (a restored store):
+        // it starts again from the present.
+        return JsonReply({{QStringLiteral("seq"), seq},
+                          {QStringLiteral("asztalok"), QJsonArray()},
+                          {QStringLiteral("mind"), true}});
+    if (since < seq)
+        return changesAfter(since);
+    // A page that polls again before its last poll is answered frees that one.
+    int mine = 0;
+    for (auto it = polls_.rbegin(); it != polls_.rend(); ++it)
+        if (it->deviceId == device.id && ++mine >= kMaxPollsPerDevice)
+            it->deadline = QDeadlineTimer(0);
+    expirePolls();
+    polls_.push_back({socket, device.id, since, QDeadlineTimer(kPollSeconds * 1000)});
+    return std::nullopt;
+}
+
+void WaiterApi::changed() {
+    if (polls_.empty())
+        return;
+    // One read of the log answers every waiting page.
+    std::vector<ChangeEntry> log;
+    try {
+        qint64 from = std::numeric_limits<qint64>::max();
+        for (const Poll& p : polls_)
+            from = std::min(from, p.since);
+        log = ChangesSince(app_.db, from);
+    } catch (const DbError&) {
+        return; // the next change or the fallback timer tries again
+    }
+    if (log.empty())
+        return;
+    const qint64 seq = log.back().seq;
+    std::vector<Poll> waiting;
+    for (Poll& p : polls_) {
+        if (!p.socket)
+            continue;
+        if (p.since >= seq)
+            waiting.push_back(p);
+        else
+            respond_(p.socket, changesIn(log, p.since));
+    }
+    polls_ = std::move(waiting);
+}
+
+void WaiterApi::expirePolls() {
+    std::vector<Poll> waiting;
+    for (Poll& p : polls_) {
+        if (!p.socket)
+            continue;
+        if (p.deadline.hasExpired()) {
+            respond_(p.socket, JsonReply({{QStringLiteral("seq"), p.since},
+                                          {QStringLiteral("asztalok"), QJsonArray()}}));
+            continue;
+        }
+        waiting.push_back(p);
+    }
+    polls_ = std::move(waiting);
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "web/WaiterSessions.h"
+#include "web/WebReply.h"
+
+#include <QDeadlineTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QHttpServerRequest;
+struct ChangeEntry;
+class QTcpSocket;
+struct AppContext;
+struct PairedDevice;
+
+// The waiters' phones: the JSON calls under "/api/pincer/" (see the README,
+// "Waiters' phones: the JSON API"). Every call needs a paired device of the
+// waiter kind; all but the login need the device's waiter session (the
+// cookie "zo_pincer"). The handlers only turn JSON into the flows' data-in
+// entry points (service/TableActions.h) and their results back into JSON.
+//
+// "valtozasok" is a long poll: it is answered as soon as the change log has
+// anything after the sequence the page has seen, or empty after
+// kPollSeconds; the socket waits meanwhile, the event loop does not.
+class WaiterApi : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPollSeconds = 25;
+    static constexpr int kMaxPollsPerDevice = 4;
+    static inline const QByteArray kSessionCookie = "zo_pincer";
+
+    // respond writes a reply that was held back (a long poll) to its socket.
+    using Responder = std::function<void(QTcpSocket* socket, const WebReply& reply)>;
+    WaiterApi(AppContext& app, bool https, Responder respond, QObject* parent = nullptr);
+
+    static bool handles(const QString& path);
+    // The answer; nullopt when it comes later through the responder.
+    std::optional<WebReply> handle(const QHttpServerRequest& request, const PairedDevice& device,
+                                   QTcpSocket* socket);
+    // The store changed: answers the polls that wait for it.
+    void changed();
+
+    int waitingPolls() const { return int(polls_.size()); }
+    WaiterSessions& sessions() { return sessions_; }
+
+private:
+    struct Poll {
+        QPointer<QTcpSocket> socket;
+        int deviceId = 0;
+        qint64 since = 0;
+        QDeadlineTimer deadline; // real time, whatever the program's clock says
+    };
+
+    WebReply login(const QHttpServerRequest& request, const PairedDevice& device);
+    WebReply logout(const PairedDevice& device);
+    WebReply floor();
+    WebReply table(int asztal);
+    WebReply categories();
+    WebReply items(const QHttpServerRequest& request);
+    WebReply reasons();
+    WebReply send(const QHttpServerRequest& request, const WaiterSessions::Session& s, int asztal);
+    WebReply storno(const QHttpServerRequest& request, const PairedDevice& device, int asztal);
+    WebReply move(const QHttpServerRequest& request, int asztal);
+    WebReply bill(const QHttpServerRequest& request, int asztal);
+    WebReply pay(const QHttpServerRequest& request, const WaiterSessions::Session& s, int asztal);
+    std::optional<WebReply> poll(const QHttpServerRequest& request, const PairedDevice& device,
+                                 QTcpSocket* socket);
+    WebReply changesAfter(qint64 since);
+    // The tables changed in log after since, and the last sequence.
+    WebReply changesIn(const std::vector<ChangeEntry>& log, qint64 since);
+    void expirePolls();
+
+    AppContext& app_;
+    bool https_ = false;
+    Responder respond_;
+    WaiterSessions sessions_;
+    PinThrottle throttle_;
+    std::vector<Poll> polls_;
+    QTimer pollTimer_;
+};

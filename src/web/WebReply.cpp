@@ -1,0 +1,32 @@
+#include "web/WebReply.h"
+
+#include <QHttpServerRequest>
+#include <QJsonDocument>
+
+WebReply JsonReply(const QJsonObject& o) {
+    WebReply r;
+    r.body = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    return r;
+}
+
+WebReply ErrorReply(int status, const QString& message) {
+    WebReply r = JsonReply(QJsonObject{{QStringLiteral("hiba"), message}});
+    r.status = status;
+    return r;
+}
+
+QByteArray RequestHeader(const QHttpServerRequest& request, const QByteArray& name) {
+    for (const auto& [key, value] : request.headers())
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+QByteArray RequestCookie(const QHttpServerRequest& request, const QByteArray& name) {
+    for (const QByteArray& part : RequestHeader(request, "Cookie").split(';')) {
+        const QByteArray p = part.trimmed();
+        if (p.startsWith(name + '='))
+            return p.mid(name.size() + 1);
+    }
+    return {};
+}

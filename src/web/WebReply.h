@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class QHttpServerRequest;
+
+// One answer of the web server: status, content, extra headers.
+struct WebReply {
+    int status = 200;
+    QByteArray contentType = "application/json; charset=utf-8";
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+};
+
+WebReply JsonReply(const QJsonObject& o);
+// {"hiba": message} with the status.
+WebReply ErrorReply(int status, const QString& message);
+// The request's header (any case of the name); empty when absent.
+QByteArray RequestHeader(const QHttpServerRequest& request, const QByteArray& name);
+// The value of one cookie of the request; empty when absent.
+QByteArray RequestCookie(const QHttpServerRequest& request, const QByteArray& name);

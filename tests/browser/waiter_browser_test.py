@@ -1,0 +1,301 @@
+#!/usr/bin/python3
+"""The waiter's pages in headless Chromium, at phone and at tablet size: pair,
+PIN, a table, one item found by accent-free typing and one by its category,
+quantity and remark, "Küldés" → the lines are in the store, the kitchen ticket
+printed on the item's printer and the till's board shows the table occupied
+with its total. Then the reply of a send is lost after posweb booked it, and
+the page is reloaded while the answers keep getting lost: once they come
+through again the order is in the store exactly once, every try having
+carried the same op id. A session ended under the page asks the PIN and the
+kept draft goes out after it; a line the till adds appears by itself. A
+refused send keeps its lines in the draft; a storno asks the password.
+Run by ctest on both engines; the till is played by zo_waiter_driver."""
+import argparse
+import json
+import sys
+
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
+
+from posweb_helpers import SKIP, CuttingProxy, Driver, Posweb, browser, pg_missing, wait_for
+
+PIN = "1234"
+GULYAS, RETES, SOMLOI, LIMONADE = 1, 3, 4, 5
+
+
+def css(page, selector):
+    return page.find_elements(By.CSS_SELECTOR, selector)
+
+
+def tap(page, selector):
+    WebDriverWait(page, 10).until(
+        lambda p: css(p, selector) and css(p, selector)[0].is_displayed()
+        and css(p, selector)[0].is_enabled())
+    css(page, selector)[0].click()
+
+
+def stored_draft(page, table):
+    text = page.execute_script("return localStorage.getItem(arguments[0])", f"zo_vazlat_{table}")
+    return json.loads(text) if text else None
+
+
+def log_in(page, pin=PIN):
+    WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "belepes").is_displayed())
+    for digit in pin:
+        tap(page, f'#pinbill [data-szam="{digit}"]')
+    tap(page, "#pinbelep")
+    WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "munka").is_displayed())
+
+
+def add_by_search(page, text, item, phone):
+    if phone:
+        tap(page, "#tetelgomb")
+    box = page.find_element(By.ID, "kereses")
+    box.clear()
+    box.send_keys(text)
+    tap(page, f'#cikkek button[data-cikk="{item}"]')
+    if phone:
+        tap(page, "#valasztokesz")
+
+
+def open_lines(page):
+    # Read in one go: the list is drawn anew whenever the table changes.
+    return page.execute_script("""
+        return [...document.querySelectorAll('#nyitottsorok button.sor')]
+            .map(b => b.innerText)""")
+
+
+def send_and_wait(page, table):
+    tap(page, "#kuldes")
+    WebDriverWait(page, 15).until(lambda p: stored_draft(p, table) is None)
+
+
+def order_round(till, web, base, width, height, table):
+    """PIN, table, two items, quantity, remark, Küldés; the store, the ticket
+    and the till's board checked. Returns the page, logged in at the table."""
+    phone = width < 900
+    page = browser(width, height, mobile=True)
+    wait = WebDriverWait(page, 10)
+    code = till.ask("pair")["code"]
+    page.get(f"{base}/parositas?kod={code}")
+    page.find_element(By.ID, "parosit").click()
+
+    # A wrong PIN is refused in Hungarian; the right one lets the waiter in.
+    WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "belepes").is_displayed())
+    for digit in "9999":
+        tap(page, f'#pinbill [data-szam="{digit}"]')
+    tap(page, "#pinbelep")
+    wait.until(lambda p: "Hibás PIN" in p.find_element(By.ID, "pinhiba").text)
+    log_in(page)
+    assert "Kati" in page.find_element(By.ID, "pincernev").text
+
+    # The floor: a list on the phone, the plan on the tablet.
+    where = "#asztallista" if phone else "#terkep"
+    other = "#terkep" if phone else "#asztallista"
+    tap(page, f'{where} button[data-asztal="{table}"]')
+    assert not any(b.is_displayed() for b in css(page, f"{other} button"))
+    wait.until(lambda p: f"Asztal {table}" in p.find_element(By.ID, "asztal").text
+               or f"Asztal {table}" in p.find_element(By.ID, "cim").text)
+
+    # One item by typing without accents, one by its category; the draft is
+    # stored from the first tap.
+    add_by_search(page, "retes", RETES, phone)
+    assert [line["cikk"] for line in stored_draft(page, table)["sorok"]] == [RETES]
+    if phone:
+        tap(page, "#tetelgomb")
+    tap(page, '#csoportok button[data-kod="ETEL"]')
+    tap(page, f'#cikkek button[data-cikk="{GULYAS}"]')
+    if phone:
+        tap(page, "#valasztokesz")
+    wait.until(lambda p: len(css(p, "#vazlatsorok li.vazlatsor")) == 2)
+    gulyas = css(page, "#vazlatsorok li.vazlatsor")[1]
+    gulyas.find_element(By.CSS_SELECTOR, "button.plusz").click()
+    wait.until(lambda p: css(p, "#vazlatsorok li.vazlatsor")[1]
+               .find_element(By.CSS_SELECTOR, ".db").text == "2")
+    css(page, "#vazlatsorok li.vazlatsor")[0].find_element(
+        By.CSS_SELECTOR, "button.megjegyzes").click()
+    page.find_element(By.ID, "megjegyzesmezo").send_keys("forrón")
+    tap(page, "#ablakgombok button.primary")
+    wait.until(lambda p: "forrón" in p.find_element(By.ID, "vazlatsorok").text)
+    assert "Küldés (3)" in page.find_element(By.ID, "kuldes").text
+
+    send_and_wait(page, table)
+    wait.until(lambda p: len(open_lines(p)) == 2)
+    lines = till.ask(f"lines {table}")["lines"]
+    got = sorted((line["cikk"], line["db"], line["megj"]) for line in lines)
+    assert got == [(GULYAS, 2, ""), (RETES, 1, "forrón")], got
+    assert all(line["nyomtatva"] and line["pincer"] == 1 for line in lines), lines
+    # Only printer 2 prints kitchen tickets on paper (printer 1 has a screen).
+    ticket = web.printed().lower()
+    assert "rétes" in ticket and "forrón" in ticket and "gulyás" not in ticket, ticket
+    board = till.ask(f"board {table}")
+    assert board["foglalt"] and board["osszeg"] == 2 * 1200 + 650, board
+    return page
+
+
+def lost_replies(till, proxy, page, table):
+    """The reply of a send lost after posweb booked it, a reload while the
+    replies keep getting lost, then the way clear: booked exactly once."""
+    add_by_search(page, "somloi", SOMLOI, phone=False)
+    proxy.drop(r"/kuldes$", -1)
+    tap(page, "#kuldes")
+    wait_for("the first lost reply", lambda: proxy.dropped)
+    draft = stored_draft(page, table)
+    assert draft and draft["kuldes"] and [line["cikk"] for line in draft["kuldes"]["sorok"]] \
+        == [SOMLOI], draft
+    op = draft["kuldes"]["op"]
+    assert css(page, "#vazlatsorok li.vazlatsor.kuldes")
+
+    page.refresh()
+    WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "munka").is_displayed())
+    wait_for("a lost reply after the reload", lambda: len(proxy.dropped) >= 2, timeout=15)
+    assert stored_draft(page, table)["kuldes"]["op"] == op
+    proxy.stop_dropping()
+    WebDriverWait(page, 20).until(lambda p: stored_draft(p, table) is None)
+    WebDriverWait(page, 10).until(lambda p: any("Somlói" in t for t in open_lines(p)))
+
+    sends = [body for path, body in proxy.bodies
+             if path == f"/api/pincer/asztal/{table}/kuldes" and body["sorok"][0]["cikk"] == SOMLOI]
+    assert len(sends) >= 3 and {body["op"] for body in sends} == {op}, sends
+    somloi = [line for line in till.ask(f"lines {table}")["lines"] if line["cikk"] == SOMLOI]
+    assert len(somloi) == 1 and somloi[0]["db"] == 1, somloi
+
+
+def expired_session(till, page, table):
+    """The session ends under the page: the send asks the PIN, and the kept
+    draft goes out after it. The till's line then appears by itself."""
+    add_by_search(page, "gulyas", GULYAS, phone=False)
+    # The session ends on the server; the very next thing the waiter does is "Küldés".
+    page.execute_script("""
+        return fetch('/api/pincer/kilepes', {method: 'POST', body: '{}',
+                     headers: {'Content-Type': 'application/json'}})
+            .then(() => document.getElementById('kuldes').click())""")
+    WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "belepes").is_displayed())
+    assert stored_draft(page, table)["kuldes"]
+    log_in(page)
+    WebDriverWait(page, 15).until(lambda p: stored_draft(p, table) is None)
+    gulyas = [line for line in till.ask(f"lines {table}")["lines"] if line["cikk"] == GULYAS]
+    assert sorted(line["db"] for line in gulyas) == [1, 2], gulyas
+
+    before = len(open_lines(page))
+    till.ask(f"order {table} 2 1")
+    WebDriverWait(page, 15).until(lambda p: len(open_lines(p)) == before + 1)
+    assert any("Húsleves" in t for t in open_lines(page))
+
+
+def refusal_and_storno(till, page, table):
+    """A send the server refuses (the item was deleted meanwhile): the message
+    is shown and the lines stay in the draft for the waiter to fix. Then a
+    storno: a wrong password is refused in the dialog, the right one with a
+    reason takes the line off."""
+    add_by_search(page, "limon", LIMONADE, phone=False)
+    till.ask(f"delete-item {LIMONADE}")
+    tap(page, "#kuldes")
+    WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "uzenet").is_displayed())
+    draft = stored_draft(page, table)
+    assert draft["kuldes"] is None and [line["cikk"] for line in draft["sorok"]] == [LIMONADE], \
+        draft
+    tap(page, "#uzenetok")
+    tap(page, "#vazlatsorok li.vazlatsor button.minusz")
+    WebDriverWait(page, 10).until(lambda p: stored_draft(p, table) is None)
+
+    # The password is set at the till after the waiter logged in: the first
+    # try without it is refused and the dialog then asks for it.
+    till.ask("storno-password titok")
+    tap(page, "#nyitottsorok li:nth-child(%d) button.sor"
+        % (1 + next(i for i, t in enumerate(open_lines(page)) if "Húsleves" in t)))
+    WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "ablak").is_displayed())
+    css(page, '#ablak input[name="stornook"]')[0].click()
+    tap(page, "#ablakgombok button.veszely")
+    password = page.find_element(By.ID, "stornojelszo")
+    WebDriverWait(page, 10).until(lambda p: password.is_displayed())
+    assert page.find_element(By.ID, "ablakhiba").text
+    password.send_keys("rossz")
+    tap(page, "#ablakgombok button.veszely")
+    # The refusal empties the field and names the password.
+    WebDriverWait(page, 10).until(lambda p: password.get_attribute("value") == "")
+    assert "jelszó" in page.find_element(By.ID, "ablakhiba").text
+    assert any(line["cikk"] == 2 for line in till.ask(f"lines {table}")["lines"])
+    password.send_keys("titok")
+    tap(page, "#ablakgombok button.veszely")
+    WebDriverWait(page, 10).until(lambda p: not p.find_element(By.ID, "ablak").is_displayed())
+    WebDriverWait(page, 10).until(lambda p: not any("Húsleves" in t for t in open_lines(p)))
+    assert not any(line["cikk"] == 2 for line in till.ask(f"lines {table}")["lines"])
+
+
+def menu(page, label):
+    tap(page, "#tovabbi")
+    WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "ablak").is_displayed())
+    page.find_element(By.XPATH, f"//button[contains(@class, 'menupont') and text()='{label}']") \
+        .click()
+
+
+def move_bill_pay(till, web, page, table, target):
+    """"Vendég átül" to another table, "Számla" prints the pro-forma on
+    printer 1, "Fizet" settles in cash with the change shown; the till sees
+    the source free, then the target settled and free."""
+    total = till.ask(f"board {table}")["osszeg"]
+    menu(page, "Vendég átül")
+    tap(page, f'.celasztal[data-asztal="{target}"]')
+    tap(page, "#ablakgombok button.primary")
+    WebDriverWait(page, 10).until(lambda p: p.execute_script("return location.hash")
+                                  == f"#asztal-{target}")
+    assert till.ask(f"board {table}") == {"foglalt": False, "osszeg": 0, "pincer": ""}
+    moved = till.ask(f"board {target}")
+    assert moved["foglalt"] and moved["osszeg"] == total, moved
+    WebDriverWait(page, 10).until(lambda p: len(open_lines(p)) == 4)
+
+    menu(page, "Számla")
+    WebDriverWait(page, 10).until(lambda p: "SZÁMLA ELŐNÉZET" in web.printed())
+
+    menu(page, "Fizet")
+    handed = (int(total) // 1000 + 1) * 1000
+    WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "kapottmezo")) \
+        .send_keys(str(handed))
+    tap(page, "#ablakgombok button.primary")
+    WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "ablakcim").text == "Kifizetve")
+    shown = page.find_element(By.ID, "ablak").text.replace("\u00a0", " ")
+    change = f"{int(handed - total):,}".replace(",", " ")
+    assert f"Visszajáró: {change} Ft" in shown, shown
+    assert till.ask(f"lines {target}")["lines"] == []
+    assert not till.ask(f"board {target}")["foglalt"]
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--driver", required=True)
+    ap.add_argument("--posweb", required=True)
+    args = ap.parse_args()
+    if pg_missing():
+        print("no PostgreSQL test server: skipped")
+        return SKIP
+
+    till = Driver(args.driver, 12)
+    web = Posweb(args.posweb, till.store)
+    proxy = None
+    page = None
+    try:
+        till.ask(f"printers {web.settings_dir}")
+        till.ask("pay-on-device")
+        web.start()
+        proxy = CuttingProxy(web.port)
+        page = order_round(till, web, proxy.base, 390, 844, table=1)
+        page.quit()
+        page = order_round(till, web, proxy.base, 1280, 800, table=2)
+        lost_replies(till, proxy, page, table=2)
+        expired_session(till, page, table=2)
+        refusal_and_storno(till, page, table=2)
+        move_bill_pay(till, web, page, table=2, target=5)
+        print("ok")
+        return 0
+    finally:
+        if page:
+            page.quit()
+        if proxy:
+            proxy.close()
+        web.kill()
+        till.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,436 @@
+// The waiters' phones over HTTP against a real posweb: PIN login per device,
+// the slow-down of wrong PINs, what a waiter may reach, sends applied once,
+// refusals of malformed requests, and the long poll.
+#include "KitchenSeed.h"
+#include "PoswebProcess.h"
+#include "TestDataFolder.h"
+#include "app/DbSettings.h"
+#include "core/Database.h"
+#include "core/Secrets.h"
+#include "core/SqlHelpers.h"
+#include "service/Devices.h"
+#include "service/KitchenFlow.h"
+#include "web/PoswebServer.h"
+#include "web/WaiterSessions.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+QJsonObject Body(const PoswebProcess::Response& r) {
+    return QJsonDocument::fromJson(r.body).object();
+}
+
+QByteArray Json(const QJsonObject& o) {
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+// A paired device on the wire, with its waiter session once logged in.
+struct Phone {
+    const PoswebProcess& web;
+    QByteArray token;
+    QByteArray session;
+
+    QByteArray cookies() const {
+        QByteArray c = "Cookie: zo_eszkoz=" + token;
+        if (!session.isEmpty())
+            c += "; zo_pincer=" + session;
+        return c + "\r\n";
+    }
+    PoswebProcess::Response get(const QByteArray& path) const { return web.get(path, cookies()); }
+    PoswebProcess::Response post(const QByteArray& path, const QJsonObject& body) const {
+        return web.postJson(path, Json(body), cookies());
+    }
+    PoswebProcess::Response login(const QString& pin) {
+        const auto r = post("/api/pincer/belepes", {{"pin", pin}});
+        const QByteArray set = r.header("Set-Cookie");
+        if (r.status == 200 && set.startsWith("zo_pincer="))
+            session = set.mid(10, set.indexOf(';') - 10);
+        return r;
+    }
+};
+
+// A store with tables 1..4, items 1..3 on printer 1 (a "FILE" port printer
+// of the server; the kitchen's station keeps its paper tickets), the day open, waiter 2 "Anna" with
+// the PIN 1234 and a posweb of its own.
+struct Floor {
+    Floor() : web(f.store()) {
+        f.app.clock.setFixed({}); // posweb judges codes and days by the real clock
+        station = SeedKitchen(f.app, 4);
+        KitchenStation st = LoadStation(f.db, station);
+        st.paper = true;
+        SaveStation(f.app, st);
+        OpenWaiterDay(f.app);
+        waiter = SeedWaiterWithPin(f.app, QStringLiteral("1234"), QStringLiteral("Anna"));
+        WriteFilePrinter(web.settingsFolder());
+    }
+    Phone phone() { return Phone{web, PairWaiterPhone(f.app).toLatin1(), {}}; }
+    int count(const QString& sql) { return SqlInt(f.db, sql, -1); }
+    QByteArray printed() const {
+        QFile file(QDir(web.workFolder()).filePath(QStringLiteral("FILE")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    TestDataFolder f;
+    PoswebProcess web;
+    int waiter = 0;
+    int station = 0;
+};
+
+QJsonObject Send(const QString& op, std::initializer_list<std::pair<int, int>> lines) {
+    QJsonArray sorok;
+    for (const auto& [item, qty] : lines)
+        sorok.append(QJsonObject{{"cikk", item}, {"db", qty}, {"megj", ""}});
+    return {{"op", op}, {"sorok", sorok}};
+}
+
+} // namespace
+
+TEST(WaiterHttp, APinOpensASessionOfTheDeviceForTheWaiterCallsOnly) {
+    Floor fl;
+    ASSERT_TRUE(fl.web.start());
+    Phone phone = fl.phone();
+    Phone kitchen{fl.web, PairKitchenScreen(fl.f.app, fl.station).toLatin1(), {}};
+
+    // No device, a kitchen screen, or no session yet.
+    EXPECT_EQ(fl.web.get("/api/pincer/asztalok").status, 401);
+    EXPECT_EQ(kitchen.get("/api/pincer/asztalok").status, 403);
+    EXPECT_EQ(kitchen.login("1234").status, 403);
+    const auto noSession = phone.get("/api/pincer/asztalok");
+    EXPECT_EQ(noSession.status, 401);
+    EXPECT_TRUE(Body(noSession).value("belepes").toBool());
+
+    EXPECT_EQ(phone.login("9999").status, 401);
+    const auto in = phone.login("1234");
+    ASSERT_EQ(in.status, 200) << in.body.toStdString();
+    EXPECT_EQ(Body(in).value("pincer").toObject().value("nev").toString(), "Anna");
+    EXPECT_EQ(Body(in).value("ures_perc").toInt(), 5);
+    EXPECT_FALSE(Body(in).value("fizethet").toBool());
+    EXPECT_TRUE(in.header("Set-Cookie").contains("HttpOnly"));
+    EXPECT_TRUE(in.header("Set-Cookie").contains("SameSite=Strict"));
+    EXPECT_FALSE(in.body.contains("1234"));
+
+    // The session is bound to the device: another phone cannot use it.
+    Phone thief = fl.phone();
+    thief.session = phone.session;
+    EXPECT_EQ(thief.get("/api/pincer/asztalok").status, 401);
+
+    const auto floor = phone.get("/api/pincer/asztalok");
+    ASSERT_EQ(floor.status, 200);
+    const QJsonArray tables = Body(floor).value("asztalok").toArray();
+    ASSERT_EQ(tables.size(), 4);
+    EXPECT_EQ(tables[0].toObject().value("allapot").toString(), "szabad");
+    EXPECT_TRUE(tables[0].toObject().value("hely").isObject());
+    EXPECT_EQ(Body(phone.get("/api/pincer/cikkek?q=GULYAS")).value("cikkek").toArray().size(), 1)
+        << "case and accents ignored";
+    EXPECT_EQ(phone.get("/api/pincer/stornookok").status, 200);
+
+    // A waiter reaches neither the kitchen nor anything else; the kitchen screen no waiter call.
+    EXPECT_EQ(phone.get("/konyha").status, 403);
+    EXPECT_EQ(phone.get("/api/pincer/beallitasok").status, 404);
+    EXPECT_EQ(kitchen.post("/api/pincer/asztal/1/kuldes", Send("k1", {{1, 1}})).status, 403);
+    // The waiter's page for a waiter's phone.
+    EXPECT_EQ(phone.get("/").status, 200);
+
+    // Logged out, the session is gone.
+    EXPECT_EQ(phone.post("/api/pincer/kilepes", {}).status, 200);
+    EXPECT_EQ(phone.get("/api/pincer/asztalok").status, 401);
+    // A revoked device reaches nothing, its session neither.
+    ASSERT_EQ(phone.login("1234").status, 200);
+    const int id = Body(phone.get("/api/eszkoz")).value("id").toInt();
+    RevokeDevice(fl.f.app, id);
+    EXPECT_EQ(phone.get("/api/pincer/asztalok").status, 401);
+    EXPECT_FALSE(Body(phone.get("/api/pincer/asztalok")).value("belepes").toBool());
+}
+
+TEST(WaiterHttp, WrongPinsSlowDownThatDeviceOnly) {
+    Floor fl;
+    ASSERT_TRUE(fl.web.start());
+    Phone slow = fl.phone();
+    Phone other = fl.phone();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(slow.login("0000").status, 401) << "the first two are free";
+    // From the third the device waits 1 s, then 2, 4 … s: the answer comes at
+    // once, naming the wait (on a slow machine a wait may pass before the
+    // next try, so the next ones count too).
+    PoswebProcess::Response wait;
+    for (int i = 0; i < 6 && wait.status != 429; ++i)
+        wait = slow.login("0000");
+    EXPECT_EQ(wait.status, 429);
+    EXPECT_GE(Body(wait).value("varj").toInt(), 1);
+    EXPECT_TRUE(Body(wait).value("hiba").toString().contains(QStringLiteral("másodperc")));
+    EXPECT_FALSE(wait.header("Retry-After").isEmpty());
+    // Another phone is not slowed.
+    EXPECT_EQ(other.login("0000").status, 401);
+    EXPECT_EQ(other.login("1234").status, 200);
+}
+
+TEST(WaiterHttp, ASendIsBookedPrintedAndAppliedOnceUnderItsId) {
+    Floor fl;
+    ASSERT_TRUE(fl.web.start());
+    Phone phone = fl.phone();
+    ASSERT_EQ(phone.login("1234").status, 200);
+
+    const QJsonObject order = Send("a1b2-c3", {{1, 2}, {3, 1}});
+    const auto first = phone.post("/api/pincer/asztal/2/kuldes", order);
+    ASSERT_EQ(first.status, 200) << first.body.toStdString();
+    const QJsonArray lines = Body(first).value("sorok").toArray();
+    EXPECT_EQ(lines.size(), 2);
+    EXPECT_TRUE(Body(first).value("nyomtatas").toObject().value("ok").toBool())
+        << first.body.toStdString();
+    // The kitchen ticket went to printer 1, a port printer "FILE".
+    EXPECT_TRUE(fl.printed().contains("Palacsinta")) << fl.printed().toStdString();
+    EXPECT_TRUE(fl.printed().contains("Asztal 2"));
+
+    // A retry after a lost answer: the same result, nothing booked again.
+    const auto again = phone.post("/api/pincer/asztal/2/kuldes", order);
+    ASSERT_EQ(again.status, 200);
+    EXPECT_EQ(Body(again).value("sorok").toArray(), lines);
+    EXPECT_TRUE(Body(again).value("ismetles").toBool());
+    EXPECT_EQ(fl.count(QStringLiteral("SELECT COUNT(*) FROM rendelma;")), 2);
+    // Booked with the session's waiter; the table shows it.
+    EXPECT_EQ(
+        fl.count(QStringLiteral("SELECT COUNT(*) FROM rendelma WHERE pincer = %1;").arg(fl.waiter)),
+        2);
+    const QJsonObject table = Body(phone.get("/api/pincer/asztal/2"));
+    EXPECT_EQ(table.value("osszeg").toDouble(), 3000);
+    EXPECT_EQ(table.value("asztal").toObject().value("allapot").toString(), "foglalt");
+    EXPECT_TRUE(table.value("sorok").toArray()[0].toObject().value("kuldve").toBool());
+    EXPECT_EQ(table.value("sorok").toArray()[0].toObject().value("pincer").toString(), "Anna");
+
+    // The guest bill prints on printer 1 and books nothing.
+    const auto bill = phone.post("/api/pincer/asztal/2/szamla", {{"op", "b1"}});
+    ASSERT_EQ(bill.status, 200) << bill.body.toStdString();
+    EXPECT_TRUE(Body(bill).value("nyomtatas").toObject().value("ok").toBool());
+    // Windows-1250 bytes: "SZÁMLA ELŐNÉZET", the total of 3000.
+    EXPECT_TRUE(fl.printed().contains("SZ\xc1MLA EL\xd5N\xc9ZET")) << fl.printed().toStdString();
+    EXPECT_TRUE(fl.printed().contains("3000"));
+
+    // Storno with the password checked on the server, slowed like PINs.
+    ExecSql(fl.f.db, QStringLiteral("UPDATE beallit SET stornojelszo = ?;"),
+            {HashSecret(QStringLiteral("titok"))});
+    const int line = lines[0].toInt();
+    QJsonObject storno{{"op", "s1"}, {"sor", line}, {"jelszo", "rossz"}, {"ok", 1}};
+    EXPECT_EQ(phone.post("/api/pincer/asztal/2/storno", storno).status, 403);
+    storno["jelszo"] = "titok";
+    EXPECT_EQ(phone.post("/api/pincer/asztal/2/storno", storno).status, 200);
+    EXPECT_EQ(fl.count(QStringLiteral("SELECT COUNT(*) FROM rendelma WHERE torolve = 'I';")), 1);
+
+    // The guests move to table 4.
+    const auto moved = phone.post("/api/pincer/asztal/2/atul", {{"op", "m1"}, {"cel", 4}});
+    ASSERT_EQ(moved.status, 200) << moved.body.toStdString();
+    EXPECT_EQ(fl.count(QStringLiteral("SELECT COUNT(*) FROM rendelma WHERE asztal = 4;")), 2);
+}
+
+TEST(WaiterHttp, PayingOnThePhoneNeedsTheSettingAndBooksThePurseOfTheWaiter) {
+    Floor fl;
+    ExecSql(fl.f.db, QStringLiteral("UPDATE beallit SET pincerbuksza = 'I';"));
+    ASSERT_TRUE(fl.web.start());
+    Phone phone = fl.phone();
+    ASSERT_EQ(phone.login("1234").status, 200);
+    ASSERT_EQ(phone.post("/api/pincer/asztal/1/kuldes", Send("o1", {{1, 2}})).status, 200);
+
+    EXPECT_EQ(phone.post("/api/pincer/asztal/1/fizet", {{"op", "p1"}}).status, 403);
+    WriteWaiterDeviceSettings(fl.f.db, {true, 5});
+    EXPECT_EQ(phone.post("/api/pincer/asztal/1/fizet", {{"op", "p1"}, {"kapott", 1000}}).status,
+              400);
+    const auto paid = phone.post("/api/pincer/asztal/1/fizet", {{"op", "p1"}, {"kapott", 5000}});
+    ASSERT_EQ(paid.status, 200) << paid.body.toStdString();
+    EXPECT_EQ(Body(paid).value("osszeg").toDouble(), 2000);
+    EXPECT_EQ(Body(paid).value("visszajaro").toDouble(), 3000);
+    const auto repeat = phone.post("/api/pincer/asztal/1/fizet", {{"op", "p1"}, {"kapott", 5000}});
+    EXPECT_EQ(Body(repeat).value("szamla"), Body(paid).value("szamla"));
+    EXPECT_EQ(fl.count(QStringLiteral("SELECT COUNT(*) FROM rendelma WHERE fizetve = 'I' AND "
+                                      "pincer = %1;")
+                           .arg(fl.waiter)),
+              1);
+    EXPECT_EQ(fl.count(QStringLiteral("SELECT COUNT(*) FROM cassa;")), 1);
+}
+
+TEST(WaiterHttp, MalformedAndOversizedRequestsBookNothing) {
+    Floor fl;
+    ASSERT_TRUE(fl.web.start());
+    Phone phone = fl.phone();
+    ASSERT_EQ(phone.login("1234").status, 200);
+    QJsonArray many;
+    for (int i = 0; i < 101; ++i)
+        many.append(QJsonObject{{"cikk", 1}, {"db", 1}});
+    struct Case {
+        const char* what;
+        QByteArray path;
+        QByteArray body;
+        int status;
+    } cases[] = {
+        {"not JSON", "/api/pincer/asztal/1/kuldes", "{op:", 400},
+        {"unknown field", "/api/pincer/asztal/1/kuldes",
+         R"({"op":"x1","sorok":[{"cikk":1,"db":1}],"pincer":7})", 400},
+        {"op id with a slash", "/api/pincer/asztal/1/kuldes",
+         R"({"op":"a/b","sorok":[{"cikk":1,"db":1}]})", 400},
+        {"op id too long", "/api/pincer/asztal/1/kuldes",
+         R"({"op":")" + QByteArray(65, 'a') + R"(","sorok":[{"cikk":1,"db":1}]})", 400},
+        {"no lines", "/api/pincer/asztal/1/kuldes", R"({"op":"x2","sorok":[]})", 400},
+        {"101 lines", "/api/pincer/asztal/1/kuldes", Json({{"op", "x3"}, {"sorok", many}}), 400},
+        {"quantity as text", "/api/pincer/asztal/1/kuldes",
+         R"({"op":"x4","sorok":[{"cikk":1,"db":"2"}]})", 400},
+        {"quantity over the limit", "/api/pincer/asztal/1/kuldes",
+         R"({"op":"x5","sorok":[{"cikk":1,"db":5000}]})", 400},
+        {"unknown item", "/api/pincer/asztal/1/kuldes",
+         R"({"op":"x6","sorok":[{"cikk":77,"db":1}]})", 400},
+        {"unknown table", "/api/pincer/asztal/99/kuldes",
+         R"({"op":"x7","sorok":[{"cikk":1,"db":1}]})", 404},
+        {"table not a number", "/api/pincer/asztal/x/kuldes",
+         R"({"op":"x8","sorok":[{"cikk":1,"db":1}]})", 404},
+    };
+    for (const Case& c : cases) {
+        const auto r = fl.web.postJson(c.path, c.body, phone.cookies());
+        EXPECT_EQ(r.status, c.status) << c.what << ": " << r.body.toStdString();
+        EXPECT_FALSE(Body(r).value("hiba").toString().isEmpty()) << c.what;
+    }
+    EXPECT_EQ(fl.web
+                  .raw("POST /api/pincer/asztal/1/kuldes HTTP/1.1\r\nHost: x\r\nContent-Type: "
+                       "text/plain\r\nContent-Length: 2\r\n" +
+                       phone.cookies() + "\r\n{}")
+                  .status,
+              415);
+    EXPECT_EQ(fl.web
+                  .postJson("/api/pincer/asztal/1/kuldes", Json(Send("x9", {{1, 1}})),
+                            phone.cookies() + "Origin: http://gonosz.example\r\n")
+                  .status,
+              403);
+    const QByteArray big =
+        R"({"op":"x10","sorok":[{"cikk":1,"db":1,"megj":")" + QByteArray(70 * 1024, 'A') + "\"}]}";
+    EXPECT_EQ(fl.web.postJson("/api/pincer/asztal/1/kuldes", big, phone.cookies()).status, 413);
+    EXPECT_EQ(phone.get("/api/pincer/asztal/1/kuldes").status, 405);
+    EXPECT_EQ(fl.count(QStringLiteral("SELECT COUNT(*) FROM rendelma;")), 0);
+    // The server still answers.
+    EXPECT_EQ(phone.get("/api/pincer/asztalok").status, 200);
+}
+
+TEST(WaiterHttp, TheLongPollAnswersWhenTheTillWritesTheTable) {
+    Floor fl;
+    ASSERT_TRUE(fl.web.start());
+    Phone phone = fl.phone();
+    ASSERT_EQ(phone.login("1234").status, 200);
+    const qint64 seq = Body(phone.get("/api/pincer/asztalok")).value("seq").toInteger();
+
+    PoswebProcess::Response polled;
+    std::thread waiting(
+        [&] { polled = phone.get("/api/pincer/valtozasok?since=" + QByteArray::number(seq)); });
+    // The poll waits: nothing has changed yet. Then the till orders on table 3.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    OrderAndSend(fl.f.app, 3, 1, 1);
+    waiting.join();
+    ASSERT_EQ(polled.status, 200) << polled.body.toStdString();
+    EXPECT_GT(Body(polled).value("seq").toInteger(), seq);
+    EXPECT_EQ(Body(polled).value("asztalok").toArray(), QJsonArray{3});
+
+    // Behind already: answered at once.
+    const auto behind = phone.get("/api/pincer/valtozasok?since=" + QByteArray::number(seq));
+    EXPECT_EQ(Body(behind).value("asztalok").toArray(), QJsonArray{3});
+    EXPECT_EQ(phone.get("/api/pincer/valtozasok?since=x").status, 400);
+}
+
+TEST(WaiterSessions, EndAfterTheIdleTimeAndOnlyOnTheirDevice) {
+    WaiterSessions sessions;
+    const QDateTime t0(QDate(2011, 1, 5), QTime(18, 0));
+    const QByteArray id = sessions.open(7, 2, QStringLiteral("Anna"), t0);
+    EXPECT_FALSE(sessions.use(8, id, t0, 300)) << "another device";
+    EXPECT_FALSE(sessions.use(7, id + "x", t0, 300));
+    // Every use counts as activity.
+    ASSERT_TRUE(sessions.use(7, id, t0.addSecs(299), 300));
+    ASSERT_TRUE(sessions.use(7, id, t0.addSecs(598), 300));
+    // Waiting for changes does not count.
+    ASSERT_TRUE(sessions.use(7, id, t0.addSecs(800), 300, false));
+    EXPECT_FALSE(sessions.use(7, id, t0.addSecs(898), 300)) << "idle for five minutes";
+    EXPECT_FALSE(sessions.use(7, id, t0.addSecs(899), 300)) << "and gone";
+    // A new login on the device ends the session before it.
+    const QByteArray a = sessions.open(7, 2, QStringLiteral("Anna"), t0);
+    const QByteArray b = sessions.open(7, 3, QStringLiteral("Béla"), t0);
+    EXPECT_FALSE(sessions.use(7, a, t0, 300));
+    EXPECT_EQ(sessions.use(7, b, t0, 300)->waiter, 3);
+}
+
+TEST(WaiterSessions, WrongPinsWaitPerDeviceAsTheTillsLogin) {
+    PinThrottle throttle;
+    const QDateTime t0(QDate(2011, 1, 5), QTime(18, 0));
+    throttle.failed(1, t0);
+    throttle.failed(1, t0);
+    EXPECT_EQ(throttle.secondsLeft(1, t0), 0) << "the first two are free";
+    throttle.failed(1, t0);
+    EXPECT_EQ(throttle.secondsLeft(1, t0), 1);
+    throttle.failed(1, t0);
+    EXPECT_EQ(throttle.secondsLeft(1, t0), 2);
+    EXPECT_EQ(throttle.secondsLeft(1, t0.addSecs(2)), 0);
+    EXPECT_EQ(throttle.secondsLeft(2, t0), 0) << "another device";
+    throttle.succeeded(1);
+    EXPECT_EQ(throttle.secondsLeft(1, t0), 0);
+}
+
+// A server in the test's own process, so that its clock can be moved: the
+// requests go from a thread of their own while the event loop serves them.
+TEST(WaiterHttp, TheSessionEndsAfterTheIdleTimeOfTheStore) {
+    TestDataFolder f;
+    SeedKitchen(f.app, 2);
+    SeedWaiterWithPin(f.app, QStringLiteral("1234"), QStringLiteral("Anna"));
+    PoswebSettings settings;
+    settings.port = 0;
+    PoswebServer server(f.app, settings);
+    QString error;
+    ASSERT_TRUE(server.start(error)) << error.toStdString();
+    const QByteArray device = "Cookie: zo_eszkoz=" + PairWaiterPhone(f.app).toLatin1();
+    QByteArray session;
+    auto call = [&](const QByteArray& method, const QByteArray& path) {
+        PoswebProcess::Response r;
+        const QByteArray cookies =
+            device + (session.isEmpty() ? QByteArray() : "; zo_pincer=" + session) + "\r\n";
+        const QByteArray body = method == "POST" ? R"({"pin":"1234"})" : "";
+        std::atomic<bool> done = false;
+        std::thread client([&] {
+            r = PoswebProcess::Exchange(server.port(),
+                                        method + ' ' + path +
+                                            " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                                            "Content-Type: application/json\r\nContent-Length: " +
+                                            QByteArray::number(body.size()) + "\r\n" + cookies +
+                                            "\r\n" + body);
+            done = true;
+        });
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        client.join();
+        return r;
+    };
+    const QDateTime t0 = f.app.clock.now();
+    const auto in = call("POST", "/api/pincer/belepes");
+    ASSERT_EQ(in.status, 200) << in.body.toStdString();
+    const QByteArray set = in.header("Set-Cookie");
+    session = set.mid(10, set.indexOf(';') - 10);
+
+    // Five minutes by default, from the last call.
+    f.app.clock.setFixed(t0.addSecs(299));
+    EXPECT_EQ(call("GET", "/api/pincer/asztalok").status, 200);
+    f.app.clock.setFixed(t0.addSecs(299 + 299));
+    EXPECT_EQ(call("GET", "/api/pincer/asztalok").status, 200);
+    f.app.clock.setFixed(t0.addSecs(299 + 299 + 300));
+    const auto idle = call("GET", "/api/pincer/asztalok");
+    EXPECT_EQ(idle.status, 401);
+    EXPECT_TRUE(Body(idle).value("belepes").toBool());
+
+    // The owner sets two minutes: it holds from the next call.
+    const auto again = call("POST", "/api/pincer/belepes");
+    ASSERT_EQ(again.status, 200);
+    session = again.header("Set-Cookie");
+    session = session.mid(10, session.indexOf(';') - 10);
+    WriteWaiterDeviceSettings(f.db, {false, 2});
+    f.app.clock.setFixed(f.app.clock.now().addSecs(119));
+    EXPECT_EQ(call("GET", "/api/pincer/asztalok").status, 200);
+    f.app.clock.setFixed(f.app.clock.now().addSecs(120));
+    EXPECT_EQ(call("GET", "/api/pincer/asztalok").status, 401);
+}
