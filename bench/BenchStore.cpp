@@ -110,6 +110,17 @@ QString databaseOf(const QString& uri) {
 
 BenchDialogs::BenchDialogs() : TerminalDialogs(outStream(), errStream()) {}
 
+Picked BenchDialogs::Pick(PickList list, int key) {
+    if (list != PickList::Item || nextItem < 0)
+        return TerminalDialogs::Pick(list, key);
+    Picked p;
+    p.key = nextItem;
+    p.price = nextItemPrice;
+    p.name = QStringLiteral("Tétel");
+    nextItem = -1;
+    return p;
+}
+
 BenchStore::BenchStore(const BenchEngine& engine, const QString& templateLocation,
                        const QString& name)
     : app(db, ui), engine_(engine),

@@ -28,6 +28,14 @@ public:
     bool ConfirmBox(const QString&, const QString&) override { return true; }
     // "Done" messages would only clutter the timings.
     void InfoBox(const QString&) override {}
+    // Order entry: the item picker answers with nextItem once (then cancels),
+    // the quantity dialog keeps its 1.
+    Picked Pick(PickList list, int key) override;
+    bool AskQuantityAndRemark(const QString&, const QString&, double&, QString&) override {
+        return true;
+    }
+    int nextItem = -1;
+    double nextItemPrice = 0;
 };
 
 // Where the stores live: data folders under a base folder (SQLite), or

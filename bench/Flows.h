@@ -16,7 +16,7 @@ struct BenchSetup {
 };
 
 void RegisterFlows(const BenchSetup& setup);
-// The board and order view refresh of the real panel (needs a QApplication).
+// The till's actions as the main window runs them, painted (needs a QApplication).
 void RegisterPanelFlows(const BenchSetup& setup);
 // The turnover lists, the archive and the consumption report on the history.
 void RegisterReportFlows(const BenchSetup& setup);
@@ -26,7 +26,3 @@ void ReleaseReportStores();
 void RegisterPinFlows(const BenchSetup& setup);
 // The item import of a large price list: all new items, then all updates.
 void RegisterImportFlows(const BenchSetup& setup);
-
-// The board and the open lines of one table, as the bare sides read them.
-QString BareBoardSql();
-QString BareOrderLinesSql();

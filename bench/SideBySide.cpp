@@ -31,6 +31,17 @@ int Bare::run(const QVariantList& values) {
     return rows;
 }
 
+int Bare::each(const QVariantList& values, const std::function<void(const QSqlQuery&)>& row) {
+    exec(values);
+    int rows = 0;
+    while (q_.next()) {
+        ++rows;
+        row(q_);
+    }
+    q_.finish();
+    return rows;
+}
+
 QVariant Bare::first(const QVariantList& values) {
     exec(values);
     QVariant v = q_.next() ? q_.value(0) : QVariant();

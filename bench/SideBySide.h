@@ -21,6 +21,8 @@ public:
     int run(const QVariantList& values = {});
     // Runs and returns the first column of the first row (invalid without rows).
     QVariant first(const QVariantList& values = {});
+    // Runs and hands every row to row; returns the number of rows.
+    int each(const QVariantList& values, const std::function<void(const QSqlQuery&)>& row);
 
 private:
     void exec(const QVariantList& values);

@@ -2,6 +2,7 @@
 """Turns the program and bare timings of a zo_bench JSON output into ratios.
 
 Usage: bench-report.py RAW_JSON OUT_JSON [MEMORY_JSON_LINES]
+       bench-report.py --scaling RAW_JSON...   (the scaling table of runs at several scales)
 Prints one line per engine and flow with its goal and writes the same as a
 small JSON file; the memory figures (one JSON object a line, from
 zo_bench_memory) are checked against their goal too.
@@ -10,41 +11,55 @@ import json
 import os
 import sys
 
-# The goal of each flow: a ratio to the bare statements, or an absolute time
-# in milliseconds. Flows without an entry are measured for information.
+# The goals of each flow: a ratio to the bare side, an absolute time in
+# milliseconds, or both (both must be met). Flows without an entry are
+# measured for information.
 GOALS = {
-    "day_close": ("ratio", 1.1),
-    "settlement_20_lines": ("ratio", 1.3),
-    "board_refresh": ("ratio", 1.5),
-    "order_line": ("ratio", 1.5),
-    "item_list_month": ("ratio", 1.2),
-    "item_list_year": ("ratio", 1.2),
-    "archive_day": ("ratio", 1.2),
-    "consumption_month": ("ratio", 1.2),
-    "waiter_by_pin_first": ("ms", 0.1),
-    "waiter_by_pin_last": ("ms", 0.1),
-    "waiter_by_pin_miss": ("ms", 0.1),
-    "waiter_by_pin_first_500": ("ms", 0.1),
-    "waiter_by_pin_last_500": ("ms", 0.1),
-    "waiter_by_pin_miss_500": ("ms", 0.1),
+    "day_close": [("ratio", 1.1)],
+    "settlement_20_lines": [("ratio", 1.3)],
+    "settlement_20_lines_flow": [("ratio", 1.3), ("ms", 2.5)],
+    "board_refresh": [("ratio", 1.5), ("ms", 2.0)],
+    "floor_plan": [("ratio", 1.5)],
+    "order_line": [("ratio", 1.5), ("ms", 5.0)],
+    "item_list_month": [("ratio", 1.2)],
+    "item_list_year": [("ratio", 1.2)],
+    "archive_day": [("ratio", 1.2)],
+    "consumption_month": [("ratio", 1.2)],
+    "waiter_by_pin_first": [("ms", 0.1)],
+    "waiter_by_pin_last": [("ms", 0.1)],
+    "waiter_by_pin_miss": [("ms", 0.1)],
+    "waiter_by_pin_first_500": [("ms", 0.1)],
+    "waiter_by_pin_last_500": [("ms", 0.1)],
+    "waiter_by_pin_miss_500": [("ms", 0.1)],
 }
+# The flows of the scaling table (scripts/bench.sh runs them at every scale of
+# ZO_BENCH_SCALES).
+SCALING_FLOWS = ["settlement_20_lines_flow", "settlement_20_lines", "order_line",
+                 "board_refresh", "day_close", "item_list_year"]
 # Peak memory of printing a year's list or exporting a year's lines against
 # the idle figure.
 MEMORY_GOAL = 2.0
 
 
 def check_goal(entry):
-    goal = GOALS.get(entry["flow"])
-    if goal is None:
+    goals = GOALS.get(entry["flow"])
+    if not goals:
         return
-    kind, limit = goal
-    entry["goal"] = f"<= {limit} ms" if kind == "ms" else f"<= {limit}"
-    if kind == "ms":
-        # An absolute goal: the bare side is shown, but no ratio is formed.
+    texts = []
+    met = True
+    for kind, limit in goals:
+        texts.append(f"<= {limit} ms" if kind == "ms" else f"<= {limit}")
+        value = entry.get("program_ms") if kind == "ms" else entry.get("ratio")
+        if value is None:
+            met = None
+        elif met is not None:
+            met = met and value <= limit
+    if all(kind == "ms" for kind, _ in goals):
+        # Only an absolute goal: the bare side is shown, but no ratio is formed.
         entry.pop("ratio", None)
-    value = entry.get("program_ms") if kind == "ms" else entry.get("ratio")
-    if value is not None:
-        entry["met"] = value <= limit
+    entry["goal"] = ", ".join(texts)
+    if met is not None:
+        entry["met"] = met
 
 
 def main():
@@ -103,7 +118,7 @@ def main():
     with open(out_path, "w", encoding="utf-8") as f:
         json.dump(result, f, indent=2)
 
-    print(f"{'engine':8} {'flow':22} {'program ms':>11} {'bare ms':>10} {'ratio':>7}  goal")
+    print(f"{'engine':8} {'flow':26} {'program ms':>11} {'bare ms':>10} {'ratio':>7}  goal")
     for r in rows:
         prog = f"{r['program_ms']:.3f}" if "program_ms" in r else "error"
         bare = f"{r['bare_ms']:.3f}" if "bare_ms" in r else "error"
@@ -111,9 +126,9 @@ def main():
         goal = ""
         if "goal" in r:
             goal = r["goal"] + ("" if "met" not in r else " met" if r["met"] else " MISSED")
-        print(f"{r['engine']:8} {r['flow']:22} {prog:>11} {bare:>10} {ratio:>7}  {goal}")
+        print(f"{r['engine']:8} {r['flow']:26} {prog:>11} {bare:>10} {ratio:>7}  {goal}")
     for m in memory:
-        print(f"{m['engine']:8} {'memory_' + m.get('check', ''):22} idle {m['idle_kb']} kB, peak "
+        print(f"{m['engine']:8} {'memory_' + m.get('check', ''):26} idle {m['idle_kb']} kB, peak "
               f"{m['peak_kb']} kB, ratio {m['ratio']:.2f}  {m['goal']} "
               f"{'met' if m['met'] else 'MISSED'}")
     print(f"scale {result['scale']}, seed {result['seed']}, "
@@ -124,5 +139,44 @@ def main():
     return 1 if errors else 0
 
 
+def medians(raw):
+    """(engine, flow) -> (program_ms, bare_ms) of one zo_bench output."""
+    out = {}
+    for b in raw.get("benchmarks", []):
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        engine, flow = b["name"].split("/")[:2]
+        if (engine, flow) not in out and "program_ms" in b and "bare_ms" in b:
+            out[(engine, flow)] = (b["program_ms"], b["bare_ms"])
+    return out
+
+
+def scaling(paths):
+    """Prints per engine and flow of SCALING_FLOWS the program time, the bare
+    time and their ratio at every scale measured, smallest scale first."""
+    runs = []
+    for path in paths:
+        with open(path, encoding="utf-8") as f:
+            raw = json.load(f)
+        runs.append((float(raw.get("context", {}).get("zo_scale", "0")), medians(raw)))
+    runs.sort(key=lambda r: r[0])
+    engines = sorted({e for _, m in runs for e, _ in m})
+    print("scaling: program ms / bare ms (ratio) per scale")
+    print(f"{'engine':8} {'flow':26} " + " ".join(f"{'scale ' + format(s, 'g'):>24}" for s, _ in runs))
+    for engine in engines:
+        for flow in SCALING_FLOWS:
+            cells = []
+            for _, m in runs:
+                if (engine, flow) in m:
+                    p, b = m[(engine, flow)]
+                    cells.append(f"{p:.2f} / {b:.2f} ({p / b:.2f})" if b > 0 else f"{p:.2f} / -")
+                else:
+                    cells.append("-")
+            print(f"{engine:8} {flow:26} " + " ".join(f"{c:>24}" for c in cells))
+    return 0
+
+
 if __name__ == "__main__":
+    if len(sys.argv) > 1 and sys.argv[1] == "--scaling":
+        sys.exit(scaling(sys.argv[2:]))
     sys.exit(main())

@@ -22,6 +22,10 @@
 #   ZO_BENCH_NO_MEMORY  set: skip the memory checks (the peak memory of printing a
 #                   year's turnover list and of exporting a year's lines against the idle
 #                   figure, build/bench/zo_bench_memory)
+#   ZO_BENCH_SCALES the other scales of the scaling table (default "0.05 0.3"): the
+#                   settlement, the order line, the board refresh, the day close and
+#                   the year list run again at each, and a table of all scales with
+#                   the main run is printed at the end (ZO_BENCH_NO_SCALING skips it)
 # Extra arguments go to the benchmark program (e.g. --benchmark_filter=day_close).
 set -euo pipefail
 START=$(date +%s)
@@ -69,5 +73,21 @@ if [ -z "${ZO_BENCH_NO_WAITER:-}" ]; then
       | tee -a "$WAITER" || echo "warning: the waiter load on $engine failed its checks"
   done
 fi
+SCALING_RAWS=("$RAW")
+if [ -z "${ZO_BENCH_NO_SCALING:-}" ]; then
+  for scale in ${ZO_BENCH_SCALES:-0.05 0.3}; do
+    [ "$scale" != "${ZO_BENCH_SCALE:-1}" ] || continue
+    out="$BUILD_DIR/bench-raw-scale-$scale.json"
+    ZO_BENCH_SCALE="$scale" QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/zo_bench" \
+      --benchmark_filter='/(settlement_20_lines|settlement_20_lines_flow|order_line|board_refresh|day_close|item_list_year)/' \
+      --benchmark_repetitions="${ZO_BENCH_REPETITIONS:-3}" \
+      --benchmark_report_aggregates_only=true \
+      --benchmark_out="$out" --benchmark_out_format=json > /dev/null \
+      && SCALING_RAWS+=("$out") || echo "warning: the scaling run at scale $scale failed"
+  done
+fi
 export ZO_BENCH_ELAPSED_S=$(( $(date +%s) - START ))
-python3 scripts/bench-report.py "$RAW" "$BUILD_DIR/bench.json" "$MEMORY"
+status=0
+python3 scripts/bench-report.py "$RAW" "$BUILD_DIR/bench.json" "$MEMORY" || status=$?
+python3 scripts/bench-report.py --scaling "${SCALING_RAWS[@]}" || status=$?
+exit $status

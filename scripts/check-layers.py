@@ -21,8 +21,9 @@ RANK = {
     "service/ui": 5,
     "pos": 6, "posweb": 6, "helpdoc": 6, "dbmaint/program": 6,
 }
-# Backends handed in from outside sit with the windows.
-EXTRA = {"print/backend": 3}
+# Backends handed in from outside and the modules the windows open on first
+# use sit with the windows.
+EXTRA = {"print/backend": 3, "reports/piechart": 3, "tools/sqleditor": 3}
 
 
 def layer_of(folder):

@@ -8,15 +8,24 @@
 #include "core/SqlHelpers.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 std::vector<BoardTable> LoadBoard(Database& db) {
     std::vector<BoardTable> out;
     // Soft-deleted tables stay off the board, as in every other list.
+    // The ready marks: the tables with a line the kitchen bumped ready that is
+    // still open, found once and joined. The few ready kitchen rows lead (by
+    // their state's index), each looks up its line by key: led by the open
+    // lines instead, every open line of the day would look for a kitchen row.
     CachedQuery q = db.execCached(QStringLiteral(
         "SELECT asztal.asztal, asztal.asztal_nev, pincer.pincer_nev, asztal.foglalt, "
-        "asztal.mostfizet, asztal.kiszallitas, asztal.szoba FROM asztal "
+        "asztal.mostfizet, asztal.kiszallitas, asztal.szoba, kesz.asztal AS kesz FROM asztal "
         "LEFT OUTER JOIN pincer ON (asztal.pincer = pincer.pincer) "
+        "LEFT OUTER JOIN (SELECT DISTINCT (SELECT r.asztal FROM rendelma r WHERE "
+        "r.rendelesazon = s.rendelesazon AND r.fizetve = 'N' AND r.torolve = 'N') AS asztal "
+        "FROM konyhasor s WHERE s.allapot = 'E') kesz ON (kesz.asztal = asztal.asztal) "
         "WHERE COALESCE(asztal.torolve, 'N') <> 'I' "
         "ORDER BY asztal.asztal_nev, asztal.asztal;"));
     const auto yes = [](const QVariant& v) { return v.toString() == QLatin1String("I"); };
@@ -30,6 +39,7 @@ std::vector<BoardTable> LoadBoard(Database& db) {
         t.mostfizet = yes(field["mostfizet"]);
         t.kiszallitas = yes(field["kiszallitas"]);
         t.szoba = yes(field["szoba"]);
+        t.keszTetel = !field["kesz"].isNull();
         out.push_back(t);
     }
     return out;
@@ -48,7 +58,9 @@ std::vector<OrderLine> LoadOrderLines(Database& db, int asztal) {
         QStringLiteral("SELECT rendelma.rendelesazon, rendelma.rendeles, rendelma.cikkazon, "
                        "cikkszam.cikkszam, cikkszam.cikkszam_nev, rendelma.pincer, "
                        "pincer.pincer_nev, rendelma.db, rendelma.ar, rendelma.rogzitve, "
-                       "rendelma.megjegyzes FROM rendelma "
+                       "rendelma.megjegyzes, cikkszam.cikkazon AS vancikk, cikkszam.pgepgyujto, "
+                       "EXISTS (SELECT 1 FROM konyhasor s WHERE s.rendelesazon = "
+                       "rendelma.rendelesazon AND s.allapot = 'E') AS kesz FROM rendelma "
                        "LEFT OUTER JOIN cikkszam ON (rendelma.cikkazon = cikkszam.cikkazon) "
                        "LEFT OUTER JOIN pincer ON (rendelma.pincer = pincer.pincer) "
                        "WHERE rendelma.asztal = ? AND rendelma.fizetve = 'N' AND "
@@ -70,6 +82,9 @@ std::vector<OrderLine> LoadOrderLines(Database& db, int asztal) {
         l.rogzitve = TimeFromStore(field["rogzitve"]);
         l.megjegyzes = field["megjegyzes"].toString();
         l.sor2 = OrderLineText(l.db, l.ar, l.rogzitve);
+        l.hasItem = !field["vancikk"].isNull();
+        l.registerGroup = field["pgepgyujto"].toString();
+        l.kesz = field["kesz"].toInt() != 0;
         out.push_back(l);
     }
     return out;
@@ -100,6 +115,35 @@ std::vector<std::pair<QString, double>> RegisterGroupTotals(Database& db, int as
     const RowReader field(q.query());
     while (q.next())
         out.emplace_back(field["csoport"].toString(), field["osszar"].toDouble());
+    return out;
+}
+
+std::optional<double> OpenBillTotalOfLines(const std::vector<OrderLine>& lines) {
+    // Settled lines always carry a bill number from 1 up, so bill 0 is
+    // exactly the open lines read; the deleted ones are not among them.
+    std::optional<double> sum;
+    for (const OrderLine& l : lines)
+        if (l.rendeles == 0)
+            sum = sum.value_or(0) + l.ar * l.db;
+    return sum;
+}
+
+std::vector<std::pair<QString, double>>
+RegisterGroupTotalsOfLines(const std::vector<OrderLine>& lines) {
+    // As RegisterGroupTotals: the groups of the lines whose item exists, then
+    // "Össz:" over every line, in the order of the texts.
+    std::map<QString, double> groups;
+    double all = 0;
+    for (const OrderLine& l : lines) {
+        all += l.ar * l.db;
+        if (l.hasItem)
+            groups[l.registerGroup] += l.ar * l.db;
+    }
+    std::vector<std::pair<QString, double>> out(groups.begin(), groups.end());
+    const std::pair<QString, double> total(QStringLiteral("Össz:"), all);
+    out.insert(std::upper_bound(out.begin(), out.end(), total,
+                                [](const auto& a, const auto& b) { return a.first < b.first; }),
+               total);
     return out;
 }
 

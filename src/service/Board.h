@@ -36,11 +36,16 @@ struct OrderLine {
     double osszar = 0; // ar * db
     QTime rogzitve;
     QString megjegyzes;
-    QString sor2;      // "2,00 x 450.-  (18:05)"
-    bool kesz = false; // the kitchen bumped it ready
+    QString sor2;          // "2,00 x 450.-  (18:05)"
+    bool kesz = false;     // the kitchen bumped it ready
+    bool hasItem = false;  // the item is in the item list
+    QString registerGroup; // the item's cash-register group (pgepgyujto)
 };
 
+// The board with each table's kitchen-ready mark, in one statement.
 std::vector<BoardTable> LoadBoard(Database& db);
+// The table's open lines with their kitchen-ready marks and register groups,
+// in one statement.
 std::vector<OrderLine> LoadOrderLines(Database& db, int asztal);
 // The second line of an order line in the view.
 QString OrderLineText(int db, double ar, const QTime& rogzitve);
@@ -48,6 +53,13 @@ QString OrderLineText(int db, double ar, const QTime& rogzitve);
 std::optional<double> BillTotal(Database& db, int rendeles, int asztal);
 // Per cash-register group of the table's open lines, then "Össz:".
 std::vector<std::pair<QString, double>> RegisterGroupTotals(Database& db, int asztal);
+// The same two figures from a table's open lines as LoadOrderLines read them,
+// without asking the store again: the panel sums what it has just read.
+// OpenBillTotalOfLines answers only for the open lines' bill 0 (nullopt for
+// another bill number: that one may hold paid lines, which only the store has).
+std::optional<double> OpenBillTotalOfLines(const std::vector<OrderLine>& lines);
+std::vector<std::pair<QString, double>>
+RegisterGroupTotalsOfLines(const std::vector<OrderLine>& lines);
 
 // Index of the first table whose name starts with the text, ignoring case and
 // accents; -1 when none.

@@ -196,17 +196,22 @@ bool CloseDay(AppContext& app) {
         if (refuseUnpaidLines(app))
             return false;
         ExecSql(app.db, QStringLiteral("UPDATE naplezar SET lezarva='I';"));
+        // The kitchen's send and ready times are summed per line once and
+        // joined, not looked up twice for every line of the day.
         ExecSql(app.db,
                 QStringLiteral(
                     "INSERT INTO rendeles (datum, muszak, asztal, pincer, rendeles, cikkazon, db, "
                     "ar, fizetve, torolve, storno, nyomtatva, megjegyzes, rogzitve, kuldve, kesz, "
                     "fizmod) "
-                    "SELECT datum, muszak, asztal, pincer, rendeles, cikkazon, db, ar, fizetve, "
-                    "torolve, storno, nyomtatva, megjegyzes, rogzitve, (SELECT MIN(s.kuldve) FROM "
-                    "konyhasor s WHERE s.rendelesazon = rendelma.rendelesazon AND s.allapot <> "
-                    "'F') AS kuldve, (SELECT MAX(s.kesz) FROM konyhasor s WHERE s.rendelesazon = "
-                    "rendelma.rendelesazon) AS kesz, fizmod FROM rendelma "
-                    "WHERE datum IS NOT NULL ORDER BY rendelesazon;"));
+                    "SELECT rendelma.datum, rendelma.muszak, rendelma.asztal, rendelma.pincer, "
+                    "rendelma.rendeles, rendelma.cikkazon, rendelma.db, rendelma.ar, "
+                    "rendelma.fizetve, rendelma.torolve, rendelma.storno, rendelma.nyomtatva, "
+                    "rendelma.megjegyzes, rendelma.rogzitve, konyha.kuldve, konyha.kesz, "
+                    "rendelma.fizmod FROM rendelma LEFT OUTER JOIN (SELECT rendelesazon, "
+                    "MIN(CASE WHEN allapot <> 'F' THEN kuldve END) AS kuldve, MAX(kesz) AS kesz "
+                    "FROM konyhasor WHERE rendelesazon IS NOT NULL GROUP BY rendelesazon) konyha "
+                    "ON (konyha.rendelesazon = rendelma.rendelesazon) "
+                    "WHERE rendelma.datum IS NOT NULL ORDER BY rendelma.rendelesazon;"));
         // The lists of closed days read the day's sums, made with the history.
         SummarizeClosingLines(app.db);
         KitchenDayClosed(app.db, app.clock.now());

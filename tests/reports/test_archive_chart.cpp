@@ -81,7 +81,14 @@ TEST_F(Archive, PrintsTheBillAndTheListOnBothPaperWidths) {
 
 TEST_F(Archive, TheWindowFollowsTheBillAndPrintsTheListWithCtrlP) {
     t.ui.preview(false);
+    QStringList sent;
+    t.db.setTrace([&sent](const QString& sql) { sent << sql; });
     OnNextModal([&](QWidget* w) {
+        // Opening reads the bills and the first bill's lines once each.
+        t.db.setTrace({});
+        EXPECT_EQ(sent.filter(QStringLiteral("(rendeles.rendeles=?) ORDER BY")).size(), 1);
+        EXPECT_EQ(sent.filter(QStringLiteral("GROUP BY rendeles.rendeles, rendeles.asztal")).size(),
+                  1);
         auto* upper = child<QTableView>(w, "DBGrid1");
         auto* lower = child<QTableView>(w, "DBGrid2");
         EXPECT_EQ(upper->model()->rowCount(), 2);

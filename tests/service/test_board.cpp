@@ -82,6 +82,19 @@ TEST(Board, OrderViewShowsTheTablesOpenLinesAndTotals) {
     EXPECT_EQ(groups[0], std::make_pair(QStringLiteral("B"), 1800.0));
     EXPECT_EQ(groups[1], std::make_pair(QStringLiteral("K"), 900.0));
     EXPECT_EQ(groups[2], std::make_pair(QStringLiteral("Össz:"), 2700.0));
+
+    // The panel sums the lines it has read: the same figures as the store's,
+    // also for a group sorting after "Össz:", a line whose item is gone and a
+    // table without lines.
+    ExecSql(f.db, QStringLiteral("INSERT INTO cikkszam (cikkazon, cikkszam_nev, pgepgyujto) "
+                                 "VALUES (3, 'Zserbó', 'Ü');"));
+    addLine(f.db, 5, 3, 1, 300, "N", "N", "18:09:00");
+    addLine(f.db, 5, 99, 1, 100, "N", "N", "18:10:00");
+    for (int table : {5, 7}) {
+        const auto read = LoadOrderLines(f.db, table);
+        EXPECT_EQ(OpenBillTotalOfLines(read), BillTotal(f.db, 0, table)) << table;
+        EXPECT_EQ(RegisterGroupTotalsOfLines(read), RegisterGroupTotals(f.db, table)) << table;
+    }
 }
 
 TEST(Board, LayoutAndKeyRules) {

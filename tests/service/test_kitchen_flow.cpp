@@ -6,6 +6,7 @@
 #include "print/PrinterCsv.h"
 #include "reports/Catalogue.h"
 #include "reports/PrepTimes.h"
+#include "service/Board.h"
 #include "service/DayCycle.h"
 #include "service/GuestMoves.h"
 #include "service/KitchenFlow.h"
@@ -144,6 +145,11 @@ TEST_F(Kitchen, SendBumpRecallAndTheTillSeesReadyLines) {
     EXPECT_TRUE(cards(kitchen).isEmpty());
     EXPECT_EQ(ReadyOrderLines(t.db, 3), QList<int>{soup});
     EXPECT_EQ(TablesWithReadyLines(t.db), QList<int>{3});
+    // The board and the order view read the same marks with their rows.
+    for (const BoardTable& b : LoadBoard(t.db))
+        EXPECT_EQ(b.keszTetel, b.asztal == 3) << b.asztal;
+    for (const OrderLine& l : LoadOrderLines(t.db, 3))
+        EXPECT_EQ(l.kesz, l.rendelesazon == soup) << l.rendelesazon;
     const std::vector<KitchenCardLine> recent = RecentlyBumped(t.db, kitchen);
     ASSERT_EQ(recent.size(), 1u);
     EXPECT_EQ(recent[0].readyAt, QDateTime(kSix.date(), QTime(18, 12)));

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QSplitter>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -118,21 +119,27 @@ TEST(TablePanel, RefreshReadsEachPartOnce) {
     const auto count = [&sent](const char* part) {
         return sent.filter(QString::fromLatin1(part)).size();
     };
+    // The change-log mark, the board with its ready marks and the lines with
+    // theirs: the total is summed from the lines read.
+    EXPECT_EQ(sent.size(), 3) << sent.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(count("FROM asztal LEFT OUTER JOIN pincer"), 1);
     EXPECT_EQ(count("ORDER BY rendelma.rendelesazon"), 1);
-    EXPECT_EQ(count("AS osszar FROM rendelma WHERE torolve"), 1);
     EXPECT_EQ(panel.currentTable()->asztal, 3);
     EXPECT_EQ(panel.orderView()->model()->rowCount(), 3);
     EXPECT_EQ(panel.totalBox()->text(), QStringLiteral("12 240"));
 
-    // The actions hide the groups, refresh, then show them: the total is
-    // still read once, the groups once when they appear.
+    // The actions hide the groups, refresh, then show them: the groups too
+    // come from the lines just read.
     sent.clear();
     f.db.setTrace([&sent](const QString& sql) { sent << sql; });
     panel.showRegisterGroups(false);
     panel.refresh();
     panel.showRegisterGroups(true);
     f.db.setTrace({});
-    EXPECT_EQ(count("AS osszar FROM rendelma WHERE torolve"), 1);
-    EXPECT_EQ(count("GROUP BY cikkszam.pgepgyujto"), 1);
+    EXPECT_EQ(sent.size(), 3) << sent.join(QLatin1Char('\n')).toStdString();
+    auto* groups = panel.findChild<QTableWidget*>(QStringLiteral("registerGroups"));
+    ASSERT_TRUE(groups);
+    const auto found = groups->findItems(QStringLiteral("Össz:"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(groups->item(found[0]->row(), 1)->text(), QStringLiteral("12 240"));
 }

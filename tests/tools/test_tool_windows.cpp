@@ -2,6 +2,7 @@
 #include "TestDataFolder.h"
 #include "ToolsTestUtil.h"
 #include "tools/Backup.h"
+#include "tools/sqleditor/CodeEditor.h"
 #include "tools/ui/ExportWindow.h"
 #include "tools/ui/ImportWindow.h"
 #include "tools/ui/SqlWindow.h"
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 using Kind = ScriptedDialogs::Kind;

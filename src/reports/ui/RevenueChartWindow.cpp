@@ -5,26 +5,21 @@
 #include "core/DbError.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
+#include "core/ModuleLoader.h"
 #include "core/OutputTarget.h"
 #include "core/ui/WindowPlace.h"
 #include "reports/RevenueShare.h"
+#include "reports/piechart/PieChartModule.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLegendMarker>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPieLegendMarker>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -36,43 +31,31 @@ QString lit(const char* s) {
     return QString::fromUtf8(s);
 }
 
+constexpr char kPieChartModule[] = "zelmoone-piechart";
+
 class Tfrm_chMegoszlas : public QDialog {
 public:
     Tfrm_chMegoszlas(AppContext& app, const std::vector<RevenueSlice>& slices,
-                     const QString& period, QWidget* parent)
+                     const QString& period, MakePieChartViewFn make, QWidget* parent)
         : QDialog(parent), app_(app) {
         setObjectName(lit("frm_chMegoszlas"));
         setWindowTitle(lit("Bevételek megoszlása"));
 
-        auto* series = new QPieSeries;
         double whole = 0;
         for (const RevenueSlice& s : slices)
             whole += std::max(0.0, s.amount);
+        QList<PieSliceText> pie;
         for (const RevenueSlice& s : slices) {
             // A category that lost money has no slice to show.
-            if (s.amount <= 0)
-                continue;
-            QPieSlice* slice = series->append(s.category, s.amount);
-            slice->setLabelVisible(true);
-            slice->setLabel(s.category);
-        }
-        auto* chart = new QChart;
-        chart->addSeries(series);
-        chart->setAnimationOptions(QChart::NoAnimation);
-        chart->legend()->setAlignment(Qt::AlignRight);
-        const auto markers = chart->legend()->markers(series);
-        for (QLegendMarker* m : markers) {
-            QPieSlice* slice = static_cast<QPieLegendMarker*>(m)->slice();
-            m->setLabel(RevenueLegendText(RevenueSlice{slice->label(), slice->value()}, whole));
+            if (s.amount > 0)
+                pie.append({s.category, RevenueLegendText(s, whole), s.amount});
         }
         // The period, and whether the open day's settled lines are in it; a
         // saved page carries the same line.
         period_ = new QLabel(period, this);
         period_->setObjectName(lit("lblIdoszak"));
         period_->setWordWrap(true);
-        view_ = new QChartView(chart, this);
-        view_->setObjectName(lit("Chart1"));
-        view_->setRenderHint(QPainter::Antialiasing);
+        view_ = make(pie, this);
 
         auto* print = new QPushButton(lit("Nyomtat"), this);
         print->setObjectName(lit("btnNyomtat"));
@@ -138,54 +121,23 @@ private:
 
     AppContext& app_;
     QLabel* period_;
-    QChartView* view_;
+    QWidget* view_;
 };
 
 } // namespace
 
 namespace {
 
-// The chart drawn anew for a page: the same slices, colours and legend, laid
-// out for the page's size with fonts readable on paper.
-void RenderChartPage(QChartView* view, QPainter& painter, const QString& heading) {
-    QFont font = view->font();
-    font.setPointSize(14);
-    QGraphicsScene scene;
-    auto* chart = new QChart;
-    scene.addItem(chart);
-    chart->setAnimationOptions(QChart::NoAnimation);
-    auto* series = new QPieSeries;
-    series->setPieSize(0.75);
-    chart->addSeries(series);
-    QStringList legend;
-    for (QAbstractSeries* s : view->chart()->series()) {
-        auto* pie = qobject_cast<QPieSeries*>(s);
-        if (!pie)
-            continue;
-        for (QPieSlice* from : pie->slices()) {
-            QPieSlice* to = series->append(from->label(), from->value());
-            to->setBrush(from->brush());
-            to->setLabelVisible(true);
-            to->setLabelFont(font);
-        }
-        for (QLegendMarker* m : view->chart()->legend()->markers(pie))
-            legend << m->label();
-    }
-    chart->legend()->setAlignment(Qt::AlignRight);
-    chart->legend()->setFont(font);
-    const auto markers = chart->legend()->markers(series);
-    for (int i = 0; i < markers.size() && i < legend.size(); ++i)
-        markers[i]->setLabel(legend[i]);
-    QRectF page = painter.viewport();
-    if (!heading.isEmpty()) {
-        painter.setFont(QFont(font.family(), 16, QFont::Bold));
-        QRectF used;
-        painter.drawText(page, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, heading, &used);
-        page.setTop(used.bottom() + 8);
-    }
-    chart->setGeometry(QRectF(QPointF(0, 0), page.size()));
-    scene.setSceneRect(chart->geometry());
-    scene.render(&painter, page, scene.sceneRect());
+MakePieChartViewFn PieChartMaker() {
+    static const auto make =
+        reinterpret_cast<MakePieChartViewFn>(ModuleFunction(kPieChartModule, kMakePieChartView));
+    return make;
+}
+
+RenderPieChartPageFn PieChartPageRenderer() {
+    static const auto render = reinterpret_cast<RenderPieChartPageFn>(
+        ModuleFunction(kPieChartModule, kRenderPieChartPage));
+    return render;
 }
 
 } // namespace
@@ -204,9 +156,8 @@ bool SaveChartPicture(QWidget* chart, const QString& path, const QString& headin
         if (!painter.begin(&pdf))
             return false;
         painter.setRenderHint(QPainter::Antialiasing);
-        if (auto* view = qobject_cast<QChartView*>(chart)) {
-            RenderChartPage(view, painter, heading);
-        } else {
+        const RenderPieChartPageFn render = PieChartPageRenderer();
+        if (!render || !render(chart, painter, heading)) {
             const QRect page = painter.viewport();
             painter.setWindow(chart->rect());
             painter.setViewport(page);
@@ -227,7 +178,14 @@ void ShowRevenueChart(AppContext& app, const QDate& from, const QDate& to, QWidg
         app.ui.ErrorBox(e.message());
         return;
     }
-    Tfrm_chMegoszlas w(app, slices, RevenuePeriodNote(from, to, open), parent);
+    const MakePieChartViewFn make = PieChartMaker();
+    if (!make) {
+        app.ui.ErrorBox(lit("A diagram modulja (%1) nem tölthető be, a program telepítése "
+                            "hiányos.")
+                            .arg(lit(kPieChartModule)));
+        return;
+    }
+    Tfrm_chMegoszlas w(app, slices, RevenuePeriodNote(from, to, open), make, parent);
     w.exec();
 }
 

@@ -5,7 +5,9 @@
 #include "service/Board.h"
 #include "service/ui/BoardModels.h"
 
+#include <QHash>
 #include <QPainter>
+#include <QStaticText>
 
 namespace {
 
@@ -33,26 +35,93 @@ double scaleOf(const QStyleOptionViewItem& opt) {
     return opt.font.pixelSize() > 0 ? opt.font.pixelSize() / 27.0 : 1.0;
 }
 
-// Draws text in the largest size up to pixelSize (and not below two thirds of
-// it) that fits the rectangle, on one line or, with wrap, on as many as the
+// Draws text in the rectangle as drawText with these flags would (left or
+// right, top or centred, wrapped at words or not, clipped to the rectangle).
+// The grids repaint the same texts on every refresh, so each text's layout is
+// made once and kept: shaping the text is most of the cost of drawing it.
+void drawLaidOut(QPainter* p, const QRect& r, const QFont& f, int flags, const QString& text) {
+    static QHash<QString, QStaticText> laidOut;
+    const bool wrap = flags & Qt::TextWordWrap;
+    const QString key = f.key() + QLatin1Char('|') + QString::number(wrap ? r.width() : -1) +
+                        QLatin1Char('|') + text;
+    auto it = laidOut.constFind(key);
+    if (it == laidOut.constEnd()) {
+        if (laidOut.size() > 8000)
+            laidOut.clear();
+        QStaticText st(text);
+        st.setTextFormat(Qt::PlainText);
+        st.setTextWidth(wrap ? r.width() : -1);
+        st.prepare(QTransform(), f);
+        it = laidOut.insert(key, st);
+    }
+    const QSizeF size = it->size();
+    const double x = flags & Qt::AlignRight ? r.left() + r.width() - size.width() : r.left();
+    const double y =
+        flags & Qt::AlignVCenter ? r.top() + (r.height() - size.height()) / 2 : r.top();
+    p->setFont(f);
+    const bool spills = size.width() > r.width() || size.height() > r.height();
+    if (spills) {
+        p->save();
+        p->setClipRect(r, Qt::IntersectClip);
+    }
+    p->drawStaticText(QPointF(x, y), *it);
+    if (spills)
+        p->restore();
+}
+
+// How a text is drawn in a rectangle: the font size chosen, on how many lines,
+// and the text itself (elided when even the smallest size does not fit).
+struct Fitted {
+    int size = 0;
+    bool wrapped = false;
+    QString text;
+};
+
+// Finds the largest size up to pixelSize (and not below two thirds of it) at
+// which text fits the rectangle, on one line or, with wrap, on as many as the
 // rectangle holds; what still does not fit is elided.
-void drawFitted(QPainter* p, const QRect& r, QFont f, int pixelSize, const QString& text,
-                bool wrap = false) {
+Fitted fit(const QSize& box, QFont f, int pixelSize, const QString& text, bool wrap) {
+    const QRect r(QPoint(0, 0), box);
     const int smallest = qMax(8, pixelSize * 2 / 3);
     const int flags = Qt::AlignLeft | Qt::AlignTop | (wrap ? Qt::TextWordWrap : 0);
-    for (int size = pixelSize; size >= smallest; --size) {
+    int size = pixelSize;
+    for (; size >= smallest; --size) {
         f.setPixelSize(size);
         const QRect need = QFontMetrics(f).boundingRect(r, flags, text);
         if ((need.width() <= r.width() && need.height() <= r.height()) || size == smallest)
             break;
     }
-    p->setFont(f);
+    size = qMax(size, smallest);
+    f.setPixelSize(size);
     const QFontMetrics fm(f);
     if (wrap && fm.boundingRect(r, flags, text).height() <= r.height())
-        p->drawText(r, flags, text);
-    else
-        p->drawText(r, Qt::AlignLeft | Qt::AlignTop,
-                    fm.elidedText(text, Qt::ElideRight, r.width()));
+        return {size, true, text};
+    return {size, false, fm.elidedText(text, Qt::ElideRight, r.width())};
+}
+
+// Draws text fitted to the rectangle (see fit). Every refresh paints the
+// same names in the same cells, so each fitting is measured once and kept:
+// measuring takes several text layouts, drawing one.
+void drawFitted(QPainter* p, const QRect& r, QFont f, int pixelSize, const QString& text,
+                bool wrap = false) {
+    static QHash<QString, Fitted> known;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                            .arg(r.width())
+                            .arg(r.height())
+                            .arg(pixelSize)
+                            .arg(f.bold())
+                            .arg(wrap)
+                            .arg(f.family(), text);
+    auto it = known.constFind(key);
+    if (it == known.constEnd()) {
+        // The names on a till are few; a long day's worth is still small.
+        if (known.size() > 4000)
+            known.clear();
+        it = known.insert(key, fit(r.size(), f, pixelSize, text, wrap));
+    }
+    f.setPixelSize(it->size);
+    drawLaidOut(p, r, f, Qt::AlignLeft | Qt::AlignTop | (it->wrapped ? Qt::TextWordWrap : 0),
+                it->text);
 }
 
 QColor textColorOn(const QColor& background, const QStyleOptionViewItem& opt) {
@@ -82,8 +151,7 @@ void BoardDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt,
             drawFitted(p, QRect(r.left() + 4, r.top() + px(22), r.width() - 6, px(20)),
                        gridFont(px(14), false), px(14), t->pincerNev);
         } else {
-            p->setFont(gridFont(px(13), false));
-            p->drawText(r.adjusted(4, 2, -4, -2),
+            drawLaidOut(p, r.adjusted(4, 2, -4, -2), gridFont(px(13), false),
                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
                         index.data().toString());
             if (t->keszTetel) {
@@ -115,9 +183,8 @@ void OrderDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt,
                 name += QStringLiteral("  (") + l->megjegyzes + QLatin1Char(')');
             drawFitted(p, QRect(r.left() + 2, r.top() + px(2), r.width() - 4, px(20)),
                        gridFont(px(17), false), px(17), name);
-            p->setFont(gridFont(px(14), false));
             const QRect second(r.left() + 2, r.top() + px(22), r.width() - 4, px(20));
-            p->drawText(second, Qt::AlignLeft | Qt::AlignTop, l->sor2);
+            drawLaidOut(p, second, gridFont(px(14), false), Qt::AlignLeft | Qt::AlignTop, l->sor2);
             if (l->kesz) {
                 // Ready in the kitchen: "kész" after the second line.
                 const int after = QFontMetrics(p->font()).horizontalAdvance(l->sor2 + "  ");
@@ -129,8 +196,8 @@ void OrderDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt,
                             QStringLiteral("kész"));
             }
         } else {
-            p->setFont(gridFont(px(15), true));
-            p->drawText(r.adjusted(2, 0, -6, 0), Qt::AlignRight | Qt::AlignVCenter,
+            drawLaidOut(p, r.adjusted(2, 0, -6, 0), gridFont(px(15), true),
+                        Qt::AlignRight | Qt::AlignVCenter,
                         FormatNumber(l->osszar, QStringLiteral("### ### ##0")));
         }
     }

@@ -263,7 +263,6 @@ void TablePanel::refresh() {
         try {
             seenChange_ = LastChangeSeq(app_.db);
             boardModel_->setTables(LoadBoard(app_.db));
-            boardModel_->setReadyTables(TablesWithReadyLines(app_.db));
         } catch (const DbError& e) {
             app_.ui.ErrorBox(e.message());
         }
@@ -339,9 +338,6 @@ void TablePanel::reloadOrders() {
     if (t && t->asztal != 0) {
         try {
             lines = LoadOrderLines(app_.db, t->asztal);
-            const QList<int> ready = ReadyOrderLines(app_.db, t->asztal);
-            for (OrderLine& l : lines)
-                l.kesz = ready.contains(l.rendelesazon);
         } catch (const DbError& e) {
             app_.ui.ErrorBox(e.message());
         }
@@ -362,10 +358,15 @@ void TablePanel::updateTotal() {
     if (t && t->asztal != 0) {
         const OrderLine* l = currentLine();
         try {
-            if (auto sum = BillTotal(app_.db, l ? l->rendeles : 0, t->asztal))
+            // The open lines were just read: their bill and groups are summed
+            // here; only a line of another bill asks the store.
+            const int bill = l ? l->rendeles : 0;
+            const std::optional<double> sum = bill == 0 ? OpenBillTotalOfLines(orderModel_->lines())
+                                                        : BillTotal(app_.db, bill, t->asztal);
+            if (sum)
                 text = FormatNumber(*sum, QStringLiteral("### ### ##0"));
             if (groups_->isVisible())
-                fillGroups(RegisterGroupTotals(app_.db, t->asztal));
+                fillGroups(RegisterGroupTotalsOfLines(orderModel_->lines()));
         } catch (const DbError& e) {
             app_.ui.ErrorBox(e.message());
         }
@@ -377,11 +378,7 @@ void TablePanel::reloadGroups() {
     const BoardTable* t = currentTable();
     if (!t || t->asztal == 0)
         return;
-    try {
-        fillGroups(RegisterGroupTotals(app_.db, t->asztal));
-    } catch (const DbError& e) {
-        app_.ui.ErrorBox(e.message());
-    }
+    fillGroups(RegisterGroupTotalsOfLines(orderModel_->lines()));
 }
 
 void TablePanel::fillGroups(const std::vector<std::pair<QString, double>>& rows) {

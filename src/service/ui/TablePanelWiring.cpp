@@ -44,31 +44,8 @@ void setPopupMenu(Tfrm_Main& w, QWidget* grid, const QStringList& entries) {
 void WireOrderActions(Tfrm_Main& w, TablePanel& panel) {
     AppContext& app = w.app();
     TablePanel* p = &panel;
-    w.setActionHandler(QStringLiteral("aRendelUj"), [&app, p] {
-        p->showRegisterGroups(false);
-        p->refresh();
-        const BoardTable* table = p->currentTable();
-        if (!table)
-            return;
-        const int asztal = table->asztal;
-        OrderEntrySteps steps;
-        SettlementResult settled;
-        steps.settleInCash = [&settled](AppContext& a, int t) {
-            settled = SettleInCash(a, t, CashSettlement::AtOnce);
-        };
-        steps.lineEntered = [p](AppContext&, int t) {
-            p->refresh();
-            p->selectTable(t);
-        };
-        EnterOrder(app, asztal, steps);
-        p->refresh();
-        p->selectTable(asztal);
-        if (!settled.groupTotals.empty())
-            p->showSettledGroups(settled.groupTotals);
-        if (settled.change)
-            p->showChange(*settled.change);
-        p->focusTableNameBox();
-    });
+    w.setActionHandler(QStringLiteral("aRendelUj"),
+                       [&app, p] { EnterOrderOnCurrentTable(app, *p); });
     w.setActionHandler(QStringLiteral("aRendelTorol"), [&app, p] {
         p->showRegisterGroups(false);
         const OrderLine* line = p->currentLine();
@@ -88,30 +65,6 @@ void WireOrderActions(Tfrm_Main& w, TablePanel& panel) {
     p->orderView()->addAction(reprint);
 }
 
-// One way of settling the current table, with the cash-register groups shown
-// while it asks and the settled bill's groups left in the grid.
-using SettleFn = std::function<SettlementResult(AppContext& app, int asztal)>;
-
-void SettleCurrentTable(AppContext& app, TablePanel* p, const SettleFn& settle) {
-    p->showRegisterGroups(false);
-    p->refresh();
-    const BoardTable* table = p->currentTable();
-    if (!table)
-        return;
-    const int asztal = table->asztal;
-    p->showRegisterGroups(true);
-    const SettlementResult r = settle(app, asztal);
-    p->refresh();
-    p->selectTable(asztal);
-    if (r.settled && !r.groupTotals.empty())
-        p->showSettledGroups(r.groupTotals);
-    else
-        p->showRegisterGroups(false);
-    if (r.change)
-        p->showChange(*r.change);
-    p->focusTableNameBox();
-}
-
 // "Fizet,szabad", "Hitelre", "Szobára", the two pop-up entries of the board ("Leülnek", "Fizet,
 // asztal még nem szabad") and the reprint of the last bill.
 void WireSettlementActions(Tfrm_Main& w, TablePanel& panel, QAction* seated, QAction* payKeep) {
@@ -121,15 +74,15 @@ void WireSettlementActions(Tfrm_Main& w, TablePanel& panel, QAction* seated, QAc
         return [how](AppContext& a, int asztal) { return SettleInCash(a, asztal, how); };
     };
     w.setActionHandler(QStringLiteral("aAsztalSzabad"), [&app, p, inCash] {
-        SettleCurrentTable(app, p, inCash(CashSettlement::FreeTable));
+        SettleCurrentTable(app, *p, inCash(CashSettlement::FreeTable));
     });
     w.setActionHandler(QStringLiteral("aHitelre"),
-                       [&app, p] { SettleCurrentTable(app, p, SettleOnCredit); });
+                       [&app, p] { SettleCurrentTable(app, *p, SettleOnCredit); });
     w.setActionHandler(QStringLiteral("aSzobara"),
-                       [&app, p] { SettleCurrentTable(app, p, SettleToRoom); });
+                       [&app, p] { SettleCurrentTable(app, *p, SettleToRoom); });
     QObject::connect(payKeep, &QAction::triggered, p, [&app, p, inCash] {
         if (app.state.DayActionsEnabled())
-            SettleCurrentTable(app, p, inCash(CashSettlement::KeepTable));
+            SettleCurrentTable(app, *p, inCash(CashSettlement::KeepTable));
     });
     QObject::connect(seated, &QAction::triggered, p, [&app, p] {
         const BoardTable* table = p->currentTable();
@@ -151,6 +104,53 @@ void WireSettlementActions(Tfrm_Main& w, TablePanel& panel, QAction* seated, QAc
 }
 
 } // namespace
+
+void EnterOrderOnCurrentTable(AppContext& app, TablePanel& panel) {
+    panel.showRegisterGroups(false);
+    panel.refresh();
+    const BoardTable* table = panel.currentTable();
+    if (!table)
+        return;
+    const int asztal = table->asztal;
+    OrderEntrySteps steps;
+    SettlementResult settled;
+    steps.settleInCash = [&settled](AppContext& a, int t) {
+        settled = SettleInCash(a, t, CashSettlement::AtOnce);
+    };
+    // Each stored line shows in the order view and its total before the next item is asked.
+    steps.lineEntered = [&panel](AppContext&, int t) {
+        panel.refresh();
+        panel.selectTable(t);
+    };
+    EnterOrder(app, asztal, steps);
+    panel.refresh();
+    panel.selectTable(asztal);
+    if (!settled.groupTotals.empty())
+        panel.showSettledGroups(settled.groupTotals);
+    if (settled.change)
+        panel.showChange(*settled.change);
+    panel.focusTableNameBox();
+}
+
+void SettleCurrentTable(AppContext& app, TablePanel& panel, const SettleFn& settle) {
+    panel.showRegisterGroups(false);
+    panel.refresh();
+    const BoardTable* table = panel.currentTable();
+    if (!table)
+        return;
+    const int asztal = table->asztal;
+    panel.showRegisterGroups(true);
+    const SettlementResult r = settle(app, asztal);
+    panel.refresh();
+    panel.selectTable(asztal);
+    if (r.settled && !r.groupTotals.empty())
+        panel.showSettledGroups(r.groupTotals);
+    else
+        panel.showRegisterGroups(false);
+    if (r.change)
+        panel.showChange(*r.change);
+    panel.focusTableNameBox();
+}
 
 TablePanel* InstallTablePanel(Tfrm_Main& w) {
     auto* panel = new TablePanel(w.app());

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "service/Settlement.h"
+
+#include <functional>
+
+struct AppContext;
 class TablePanel;
 class Tfrm_Main;
 
@@ -11,3 +16,15 @@ TablePanel* InstallTablePanel(Tfrm_Main& w);
 // After a successful start: opens the board, fills the table-name box and
 // puts the focus there.
 void OpenTablePanel(TablePanel& panel);
+
+// "Új rendelés" (aRendelUj) on the current table: the board read again, the
+// order taken, the board and the order view read again with the table kept
+// current, a pay-at-once table's settled groups and change shown, the focus
+// back in the table-name box.
+void EnterOrderOnCurrentTable(AppContext& app, TablePanel& panel);
+
+// One way of settling the current table ("Fizet,szabad", "Hitelre",
+// "Szobára" …), with the cash-register groups shown while it asks and the
+// settled bill's groups and the change left on the panel.
+using SettleFn = std::function<SettlementResult(AppContext& app, int asztal)>;
+void SettleCurrentTable(AppContext& app, TablePanel& panel, const SettleFn& settle);

@@ -1,4 +1,5 @@
 #include "tools/ui/ImportWindow.h"
+#include "tools/sqleditor/CodeEditor.h"
 
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
@@ -28,7 +29,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <Qsci/qsciscintilla.h>
 
 namespace {
 
@@ -79,15 +79,10 @@ Tfrm_CikktorzsFrissit::Tfrm_CikktorzsFrissit(AppContext& app, QWidget* parent)
     pages_->setObjectName(QStringLiteral("PageControl1"));
     auto* loadPage = new QWidget;
     loadPage->setObjectName(QStringLiteral("tsBetoltes"));
-    editor_ = new QsciScintilla;
-    editor_->setObjectName(QStringLiteral("SynEdit1"));
-    editor_->setUtf8(true);
-    editor_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    editor_->setMarginType(0, QsciScintilla::NumberMargin);
-    editor_->setMarginLineNumbers(0, true);
-    editor_->setMarginWidth(0, QStringLiteral("00000"));
+    editor_ = MakeCodeEditor(CodeEditorKind::Text, nullptr);
+    editor_->widget()->setObjectName(QStringLiteral("SynEdit1"));
     pages_->addTab(loadPage, QStringLiteral("Betöltés"));
-    pages_->addTab(editor_, QStringLiteral("Betöltendő file"));
+    pages_->addTab(editor_->widget(), QStringLiteral("Betöltendő file"));
 
     auto* accessBox = new QGroupBox(QStringLiteral("Elérés"), loadPage);
     accessBox->setObjectName(QStringLiteral("rgEleres"));

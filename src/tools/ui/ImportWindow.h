@@ -10,7 +10,7 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
-class QsciScintilla;
+class CodeEditor;
 struct AppContext;
 struct ImportColumn;
 
@@ -22,7 +22,7 @@ class Tfrm_CikktorzsFrissit : public QDialog {
 public:
     Tfrm_CikktorzsFrissit(AppContext& app, QWidget* parent = nullptr);
 
-    QsciScintilla* editor() const { return editor_; }
+    CodeEditor* editor() const { return editor_; }
     QListWidget* tickList() const { return ticks_; }
     QLineEdit* localPath() const { return localPath_; }
     QLineEdit* link() const { return link_; }
@@ -54,7 +54,7 @@ private:
     QPushButton* download_;
     QListWidget* ticks_;
     QTabWidget* pages_;
-    QsciScintilla* editor_;
+    CodeEditor* editor_;
     QProgressBar* bar_;
 };
 

@@ -1,4 +1,5 @@
 #include "tools/ui/SqlWindow.h"
+#include "tools/sqleditor/CodeEditor.h"
 
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
@@ -21,40 +22,10 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <Qsci/qscilexersql.h>
-#include <Qsci/qsciscintilla.h>
-
-namespace {
-
-void SetUpEditor(QsciScintilla* e) {
-    const QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    auto* lexer = new QsciLexerSQL(e);
-    lexer->setDefaultFont(mono);
-    lexer->setFont(mono);
-    for (int style : {QsciLexerSQL::Comment, QsciLexerSQL::CommentLine, QsciLexerSQL::CommentDoc,
-                      QsciLexerSQL::CommentLineHash})
-        lexer->setColor(Qt::darkGreen, style);
-    lexer->setColor(Qt::blue, QsciLexerSQL::Number);
-    lexer->setColor(Qt::red, QsciLexerSQL::SingleQuotedString);
-    lexer->setColor(Qt::red, QsciLexerSQL::DoubleQuotedString);
-    e->setLexer(lexer);
-    e->setUtf8(true);
-    e->setMarginType(0, QsciScintilla::NumberMargin);
-    e->setMarginLineNumbers(0, true);
-    e->setMarginsFont(mono);
-    e->setMarginWidth(0, QStringLiteral("00000"));
-    e->setCaretLineVisible(true);
-    e->setCaretLineBackgroundColor(QColor(232, 242, 254));
-    e->setSelectionBackgroundColor(QColor(192, 192, 192));
-    e->setSelectionForegroundColor(Qt::black);
-    e->setContextMenuPolicy(Qt::ActionsContextMenu);
-}
-
-} // namespace
 
 Tfrm_SQL::Tfrm_SQL(AppContext& app, QWidget* parent)
-    : QDialog(parent), app_(app), editor_(new QsciScintilla(this)), pages_(new QTabWidget(this)),
-      grid_(new QTableView(this)), bar_(new QProgressBar(this)) {
+    : QDialog(parent), app_(app), editor_(MakeCodeEditor(CodeEditorKind::Sql, this)),
+      pages_(new QTabWidget(this)), grid_(new QTableView(this)), bar_(new QProgressBar(this)) {
     setObjectName(QStringLiteral("frm_SQL"));
     setWindowTitle(QStringLiteral("SQL lekérdezés"));
     setSizeGripEnabled(true);
@@ -98,7 +69,7 @@ Tfrm_SQL::Tfrm_SQL(AppContext& app, QWidget* parent)
     tools->addActions({aRun, aExport});
     tools->addSeparator();
     tools->addAction(aClose);
-    editor_->addActions({aNew, aOpen, aSave, aRun, aExport});
+    editor_->widget()->addActions({aNew, aOpen, aSave, aRun, aExport});
 
     connect(aNew, &QAction::triggered, this, &Tfrm_SQL::newFile);
     connect(aOpen, &QAction::triggered, this, &Tfrm_SQL::openFile);
@@ -107,11 +78,10 @@ Tfrm_SQL::Tfrm_SQL(AppContext& app, QWidget* parent)
     connect(aRun, &QAction::triggered, this, &Tfrm_SQL::run);
     connect(aClose, &QAction::triggered, this, &QDialog::close);
 
-    editor_->setObjectName(QStringLiteral("SynEdit1"));
-    SetUpEditor(editor_);
+    editor_->widget()->setObjectName(QStringLiteral("SynEdit1"));
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     pages_->setObjectName(QStringLiteral("PageControl1"));
-    pages_->addTab(editor_, QStringLiteral("SQL"));
+    pages_->addTab(editor_->widget(), QStringLiteral("SQL"));
     pages_->addTab(grid_, QStringLiteral("Eredmény"));
     pages_->widget(0)->setObjectName(QStringLiteral("tsSQL"));
     pages_->widget(1)->setObjectName(QStringLiteral("tsEredmeny"));
@@ -126,7 +96,7 @@ Tfrm_SQL::Tfrm_SQL(AppContext& app, QWidget* parent)
     layout->addWidget(tools);
     layout->addWidget(pages_, 1);
     layout->addWidget(bar_);
-    editor_->setFocus();
+    editor_->widget()->setFocus();
 }
 
 Tfrm_SQL::~Tfrm_SQL() {

@@ -8,7 +8,7 @@ class QAction;
 class QProgressBar;
 class QTabWidget;
 class QTableView;
-class QsciScintilla;
+class CodeEditor;
 struct AppContext;
 
 // The free SQL window "SQL lekérdezés" (administrators only): an SQL editor,
@@ -20,7 +20,7 @@ public:
     Tfrm_SQL(AppContext& app, QWidget* parent = nullptr);
     ~Tfrm_SQL() override;
 
-    QsciScintilla* editor() const { return editor_; }
+    CodeEditor* editor() const { return editor_; }
     QTableView* grid() const { return grid_; }
     QTabWidget* pages() const { return pages_; }
     QAction* action(const QString& name) const;
@@ -42,7 +42,7 @@ private:
     QString sqlFolder() const;
 
     AppContext& app_;
-    QsciScintilla* editor_;
+    CodeEditor* editor_;
     QTabWidget* pages_;
     QTableView* grid_;
     QProgressBar* bar_;
