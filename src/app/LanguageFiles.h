@@ -8,7 +8,10 @@
 #include <vector>
 
 // The interface language files: INI files in Windows-1250 with one section
-// per window (the window's name) and one key per text of the window.
+// per window (the window's name) and one key per text of the window. A
+// character the code page cannot hold ("−", "✕", "→" …) is written as a
+// character reference, "&#x2212;", and read back as the character; every
+// other text is written and read as it always was.
 using CaptionEntries = std::vector<std::pair<QString, QString>>; // key, text
 
 // True when the program was started with "kiir" as its first parameter
@@ -20,6 +23,11 @@ QString LanguageTemplateFile(const QString& settingsFolder);
 QString LanguageFolder(const QString& settingsFolder);
 // The names of the "*.ini" files in the "Lang" folder, sorted.
 QStringList LanguageFileNames(const QString& settingsFolder);
+
+// A text as a language file holds it, and back. Reading turns only the
+// references to characters outside Windows-1250 into characters.
+QString EscapeLanguageText(const QString& text);
+QString UnescapeLanguageText(const QString& text);
 
 // Writes the texts of a window into a language file: keys that are missing or
 // empty get the current text, keys that hold a text keep it. False when the

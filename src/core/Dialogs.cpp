@@ -12,6 +12,18 @@ QStringList SplitChoiceList(const QString& commaItems) {
     return out;
 }
 
+Dialogs::SaveChoice Dialogs::AskSaveChanges(const QString& text) {
+    switch (
+        ChooseFromList(0, QStringList{QStringLiteral("Mentés"), QStringLiteral("Elvetés")}, text)) {
+    case 0:
+        return SaveChoice::Save;
+    case 1:
+        return SaveChoice::Discard;
+    default:
+        return SaveChoice::Cancel;
+    }
+}
+
 int Dialogs::ChooseFromList(int initialIndex, const QString& commaItems, const QString& caption) {
     return ChooseFromList(initialIndex, SplitChoiceList(commaItems), caption);
 }

@@ -84,6 +84,12 @@ public:
         return ConfirmBox(text, caption);
     }
 
+    // A window closed with changes not saved: "Mentés", "Elvetés" or "Mégsem"
+    // (the default, and Esc). Without a window of its own it asks through
+    // ChooseFromList: "Mentés" is 0, "Elvetés" 1, cancelled is Cancel.
+    enum class SaveChoice { Save, Discard, Cancel };
+    virtual SaveChoice AskSaveChanges(const QString& text);
+
     virtual bool AskNumber(const QString& caption, const QString& prompt, double& value) = 0;
     // mask: a non-null character shows every typed character as itself ("*").
     // keepCase clear: PIN entry with the PIN cleaning applied.

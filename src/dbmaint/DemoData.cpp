@@ -44,8 +44,11 @@ const Waiter kWaiters[] = {{"Kovács Anna", "1111"},
 const char* const kUnits[] = {"db", "adag", "pohár", "üveg", "kg", "liter", "csésze", "szelet"};
 enum Unit { Db = 1, Adag, Pohar, Uveg, Kg, Liter, Csesze, Szelet };
 
-const char* const kCategories[] = {"Kávé és tea", "Üdítők", "Szeszes italok", "Konyha", "Fűszerek"};
-enum Category { CatKave = 1, CatUdito, CatSzesz, CatKonyha, CatFuszer };
+// The category names are the codes the items carry (cikkszam.kategoria) and
+// the reports by category print, so the stock lists and the turnover lists
+// name the same groups.
+const char* const kCategories[] = {"KAVE", "UDITO", "SZESZ", "ETEL", "SUTI", "EGYEB"};
+enum Category { CatKave = 1, CatUdito, CatSzesz, CatEtel, CatSuti, CatEgyeb };
 
 const char* const kStornoReasons[] = {"Téves rögzítés", "Vendég visszamondta", "Minőségi kifogás",
                                       "Elfogyott", "Rossz asztalra ütve"};
@@ -65,7 +68,7 @@ struct Collector {
 const Collector kCollectors[] = {
     {"KAVE", "Kávébab", CatKave, Kg, 27, 4.5, "I", 6500, 1},
     {"TEJ", "Tej 2,8%", CatKave, Liter, 27, 24, "I", 380, 6},
-    {"CUKOR", "Kristálycukor", CatKonyha, Kg, 27, 10, "I", 450, 2},
+    {"CUKOR", "Kristálycukor", CatSuti, Kg, 27, 10, "I", 450, 2},
     {"TEA", "Filteres tea", CatKave, Db, 27, 200, "I", 40, 50},
     {"SORCSAP", "Csapolt sör (hordó)", CatSzesz, Liter, 27, 100, "I", 900, 30},
     {"SORUV", "Üveges sör 0,5 l", CatSzesz, Uveg, 27, 96, "I", 380, 24},
@@ -76,13 +79,13 @@ const Collector kCollectors[] = {
     {"ASV", "Ásványvíz 0,5 l", CatUdito, Uveg, 27, 96, "I", 120, 24},
     {"SZODA", "Szóda", CatUdito, Liter, 27, 50, "I", 80, 10},
     {"NARANCS", "Narancslé", CatUdito, Liter, 27, 20, "I", 600, 5},
-    {"LISZT", "Liszt", CatKonyha, Kg, 5, 25, "I", 250, 5},
-    {"TOJAS", "Tojás", CatKonyha, Db, 5, 180, "I", 60, 30},
-    {"MARHA", "Marhahús", CatKonyha, Kg, 5, 8, "I", 4200, 2},
-    {"CSIRKE", "Csirkemell", CatKonyha, Kg, 5, 10, "I", 2600, 2},
-    {"BURGONYA", "Burgonya", CatKonyha, Kg, 5, 40, "I", 300, 10},
-    {"PAPRIKA", "Fűszerpaprika", CatFuszer, Kg, 5, 1, "I", 5200, 0.2},
-    {"SO", "Só", CatFuszer, Kg, 5, 5, "N", 150, 0},
+    {"LISZT", "Liszt", CatSuti, Kg, 5, 25, "I", 250, 5},
+    {"TOJAS", "Tojás", CatSuti, Db, 5, 180, "I", 60, 30},
+    {"MARHA", "Marhahús", CatEtel, Kg, 5, 8, "I", 4200, 2},
+    {"CSIRKE", "Csirkemell", CatEtel, Kg, 5, 10, "I", 2600, 2},
+    {"BURGONYA", "Burgonya", CatEtel, Kg, 5, 40, "I", 300, 10},
+    {"PAPRIKA", "Fűszerpaprika", CatEtel, Kg, 5, 1, "I", 5200, 0.2},
+    {"SO", "Só", CatEtel, Kg, 5, 5, "N", 150, 0},
 };
 
 struct Ingredient {

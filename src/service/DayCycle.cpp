@@ -21,6 +21,11 @@ QString dottedDate(const QDate& d) {
     return FormatDate(d, QStringLiteral("yyyy.mm.dd"));
 }
 
+// "2011.01.05 2. műszak"
+QString shiftName(const QDate& d, int shift) {
+    return QStringLiteral("%1 %2. műszak").arg(dottedDate(d)).arg(shift);
+}
+
 // Any table of the day still has an unpaid, not deleted line: the day cannot close.
 bool refuseUnpaidLines(AppContext& app) {
     if (SqlInt(app.db,
@@ -58,7 +63,14 @@ void RefreshDayState(AppContext& app) {
                           IsShiftClosed(app.db, app.state.CurrentShift, app.state.BusinessDate);
 }
 
-bool OpenDayShift(AppContext& app, int shift, const QDate& date) {
+namespace {
+
+// How a still-open shift shown instead of the chosen one is told: at start-up
+// the program simply goes on with it (information); asked for by "Új nap" it
+// refuses what was asked.
+enum class OpenShiftNote { Info, Refusal };
+
+bool openDayShift(AppContext& app, int shift, const QDate& date, OpenShiftNote note) {
     if (date > app.clock.today()) {
         app.ui.ErrorBox(QStringLiteral("Helytelen dátum, következő nap nem nyitható."));
         return false;
@@ -69,8 +81,12 @@ bool OpenDayShift(AppContext& app, int shift, const QDate& date) {
         if (FindOpenShift(app.db, day, sh)) {
             app.state.BusinessDate = day;
             app.state.CurrentShift = sh;
-            app.ui.ErrorBox(QStringLiteral("Van még nyitott nap: ") + dottedDate(day) +
-                            QStringLiteral(" Először le kell zárni."));
+            const QString text = QStringLiteral("Van még nyitott nap: ") + dottedDate(day) +
+                                 QStringLiteral(" Először le kell zárni.");
+            if (note == OpenShiftNote::Info)
+                app.ui.InfoBox(text);
+            else
+                app.ui.ErrorBox(text);
         } else {
             UnitOfWork uow(app.db);
             if (SqlInt(
@@ -93,12 +109,76 @@ bool OpenDayShift(AppContext& app, int shift, const QDate& date) {
     return true;
 }
 
+} // namespace
+
+bool OpenDayShift(AppContext& app, int shift, const QDate& date) {
+    return openDayShift(app, shift, date, OpenShiftNote::Info);
+}
+
+int NextShiftOfDay(Database& db, const QDate& date) {
+    return SqlInt(db, QStringLiteral("SELECT MAX(muszak) FROM naplezar WHERE nap = ?;"), 0,
+                  {date}) +
+           1;
+}
+
+bool IsLatestDay(Database& db, const QDate& date) {
+    return SqlInt(db, QStringLiteral("SELECT COUNT(*) FROM naplezar WHERE nap > ?;"), 0, {date}) ==
+           0;
+}
+
 bool NewDay(AppContext& app) {
-    QDate day = app.clock.today();
+    const QDate today = app.clock.today();
+    QDate day = today;
     int shift = 1;
     if (!app.ui.AskDayAndShift(day, shift))
         return false;
-    return OpenDayShift(app, shift, day);
+    const QString chosen = shiftName(day, shift);
+    if (day > today) {
+        app.ui.ErrorBox(QStringLiteral("Helytelen dátum, következő nap nem nyitható.\r\nMa %1 "
+                                       "van: a(z) %2 napot csak azon a napon lehet megnyitni. Ha "
+                                       "a mai napot tévedésből zárta le, válassza a mai dátumot, "
+                                       "és a program a nap egy további műszakját nyitja meg.")
+                            .arg(dottedDate(today), dottedDate(day)));
+        return false;
+    }
+    try {
+        QDate openDay = day;
+        int openShift = shift;
+        // Another open shift is shown instead, with its own message.
+        if (FindOpenShift(app.db, openDay, openShift))
+            return openDayShift(app, shift, day, OpenShiftNote::Refusal);
+        if (!IsShiftClosed(app.db, shift, day)) {
+            if (app.state.BusinessDate == day && app.state.CurrentShift == shift &&
+                SqlInt(
+                    app.db,
+                    QStringLiteral("SELECT COUNT(*) FROM naplezar WHERE nap = ? AND muszak = ?;"),
+                    0, {day, shift}) > 0) {
+                app.ui.InfoBox(
+                    QStringLiteral("A(z) %1 már nyitva van, rendelni lehet rá.").arg(chosen));
+                return false;
+            }
+            return OpenDayShift(app, shift, day);
+        }
+        // A closed shift of the last day worked (a day closed by mistake): the
+        // same day goes on in a further shift.
+        if (IsLatestDay(app.db, day)) {
+            const int next = NextShiftOfDay(app.db, day);
+            if (app.ui.ConfirmBox(QStringLiteral("A(z) %1 már le van zárva, újra nem nyitható.\r\n"
+                                                 "Megnyissam ugyanennek a napnak egy további "
+                                                 "műszakját: %2?")
+                                      .arg(chosen, shiftName(day, next)),
+                                  QStringLiteral("Megerősítés")))
+                return OpenDayShift(app, next, day);
+        }
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(e.message());
+        return false;
+    }
+    const bool shown = OpenDayShift(app, shift, day);
+    app.ui.InfoBox(QStringLiteral("A(z) %1 le van zárva: megtekinthető, de rendelni, fizetni "
+                                  "nem lehet rá.")
+                       .arg(chosen));
+    return shown;
 }
 
 bool CloseDay(AppContext& app) {

@@ -23,7 +23,14 @@ bool OpenDayShift(AppContext& app, int shift, const QDate& date);
 void RefreshDayState(AppContext& app);
 
 // "Új nap létrehozás": asks a day and shift (today, shift 1) and opens it.
+// Every refusal says why. A closed shift of the last day worked offers a
+// further shift of that day (a day closed by mistake goes on); a closed shift
+// of an earlier day is shown read-only, with a word that it is closed.
 bool NewDay(AppContext& app);
+// The shift number after the highest one of the day (1 for a day not opened).
+int NextShiftOfDay(Database& db, const QDate& date);
+// No later day was ever opened.
+bool IsLatestDay(Database& db, const QDate& date);
 // "Nap zárása": closes every shift and moves the day's lines to the history
 // in one unit of work. Returns true when the day was closed.
 bool CloseDay(AppContext& app);

@@ -1,6 +1,10 @@
 #include "service/MainActions.h"
 
 #include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/DbError.h"
+#include "core/Dialogs.h"
+#include "core/SqlHelpers.h"
 
 #include <QHash>
 
@@ -32,9 +36,15 @@ const std::vector<MainActionDef>& MainActionDefs() {
         A("aAsztalTerkep", QStringLiteral("Asztaltérkép"), "F10", std::nullopt,
           QStringLiteral("Asztaltérkép és asztallista váltása")),
         // Asztal
-        A("aAsztalSzabad", QStringLiteral("Fizet,szabad"), "F4"),
-        A("aHitelre", QStringLiteral("Hitelre"), "Shift+F4"),
-        A("aSzobara", QStringLiteral("Szobára"), "Ctrl+F4"),
+        A("aAsztalSzabad", QStringLiteral("Fizet,szabad"), "F4", std::nullopt,
+          QStringLiteral("Készpénzes fizetés: számla az asztal nyitott tételeiről, az asztal "
+                         "szabad lesz")),
+        A("aHitelre", QStringLiteral("Hitelre"), "Shift+F4", std::nullopt,
+          QStringLiteral("Fizetés hitelre: az asztal fogyasztása egy ügyfél tartozása lesz, az "
+                         "asztal szabad lesz")),
+        A("aSzobara", QStringLiteral("Szobára"), "Ctrl+F4", std::nullopt,
+          QStringLiteral("Fizetés szobára: az asztal fogyasztása egy szoba számlájára kerül, az "
+                         "asztal szabad lesz")),
         A("aAtul", QStringLiteral("Vendég átül"), "F6"),
         A("aMegbont", QStringLiteral("Megbont"), "Shift+F6", std::nullopt,
           QStringLiteral("Vendég átül, részben visz")),
@@ -227,4 +237,26 @@ const QStringList& DayGroupActions() {
                                      "aNapLezar",     "aTobrin",    "aAtul",      "aMegbont",
                                      "aKedvezmeny",   "aCsakEbbol", "aSzervizdij"};
     return list;
+}
+
+bool ConfirmQuit(AppContext& app) {
+    int occupied = 0;
+    try {
+        if (app.db.isOpen())
+            occupied = SqlInt(app.db,
+                              QStringLiteral("SELECT COUNT(DISTINCT asztal) FROM rendelma WHERE "
+                                             "fizetve = 'N' AND torolve = 'N';"),
+                              0);
+    } catch (const DbError&) {
+        // The store cannot be read: leaving must stay possible.
+        return true;
+    }
+    if (occupied == 0)
+        return true;
+    return app.ui.ConfirmBoxDefaultNo(
+        QStringLiteral("%1 asztalnál van még kifizetetlen rendelés.\r\nA rendelések megmaradnak, "
+                       "a program következő indításakor folytathatók.\r\nValóban kilép a "
+                       "programból?")
+            .arg(occupied),
+        QStringLiteral("Kilépés"));
 }

@@ -48,3 +48,8 @@ bool CheckActionRight(struct AppContext& app, const QString& actionName);
 
 // The actions of the business day group: disabled while the day is closed.
 const QStringList& DayGroupActions();
+
+// "Bezár" while tables still have unpaid lines asks first (default "Nem"),
+// naming how many; true when the program may end. Nothing is asked when no
+// table is occupied or the store cannot be read.
+bool ConfirmQuit(struct AppContext& app);

@@ -132,6 +132,8 @@ int EnterOrder(AppContext& app, int asztal, const OrderEntrySteps& steps) {
             break;
         }
         ++entered;
+        if (steps.lineEntered)
+            steps.lineEntered(app, asztal);
     }
 
     PrintKitchenTickets(app, asztal);
@@ -143,13 +145,16 @@ int EnterOrder(AppContext& app, int asztal, const OrderEntrySteps& steps) {
 bool DeleteOrderLine(AppContext& app, int rendelesazon) {
     if (app.state.LinesLocked || rendelesazon <= 0)
         return false;
-    QString password;
-    if (!app.ui.AskText(QStringLiteral("Jelszó megadás"), QStringLiteral("Add meg a jelszót"),
-                        password, QLatin1Char('*'), true))
-        return false;
-    if (!StornoPasswordAccepted(app, password)) {
-        app.ui.ErrorBox(QStringLiteral("Nem megfelelő jelszó"));
-        return false;
+    // Without a storno password set there is nothing to ask.
+    if (!app.beall.stornojelszo.isEmpty()) {
+        QString password;
+        if (!app.ui.AskText(QStringLiteral("Jelszó megadás"), QStringLiteral("Add meg a jelszót"),
+                            password, QLatin1Char('*'), true))
+            return false;
+        if (!StornoPasswordAccepted(app, password)) {
+            app.ui.ErrorBox(QStringLiteral("Nem megfelelő jelszó"));
+            return false;
+        }
     }
     const int reason = app.ui.PickStornoReason(-1);
     if (reason < 0)

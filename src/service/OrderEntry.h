@@ -11,6 +11,9 @@ struct OrderEntrySteps {
     // its PIN step (no confirmation, no cash-register groups). Left empty, a
     // pay-at-once table is settled by hand.
     std::function<void(AppContext& app, int asztal)> settleInCash;
+    // Called after each line of an entry run is stored, so the order view and
+    // its total show it before the next item is asked.
+    std::function<void(AppContext& app, int asztal)> lineEntered;
 };
 
 // The quantity of an order line: the typed number rounded to a whole number,

@@ -88,8 +88,19 @@ bool AskReceived(AppContext& app, int asztal, std::optional<double>& change) {
 
 bool BeginSettlement(AppContext& app, bool askConfirmation, int& payer) {
     payer = -1;
-    if (app.state.LinesLocked || !app.state.DayActionsEnabled())
+    if (app.state.LinesLocked)
         return false;
+    if (!app.state.HasOpenDay()) {
+        app.ui.ErrorBox(QStringLiteral("Nincs nyitott nap, fizetni nem lehet.\r\nNyisson napot "
+                                       "az \"Új nap létrehozás\" (Ctrl+F7) menüponttal."));
+        return false;
+    }
+    if (app.state.DayClosed) {
+        app.ui.ErrorBox(QStringLiteral("A nap le van zárva, fizetni nem lehet.\r\nAz \"Új nap "
+                                       "létrehozás\" (Ctrl+F7) ugyanennek a napnak egy további "
+                                       "műszakját nyithatja meg."));
+        return false;
+    }
     if (askConfirmation && app.beall.vankerdes &&
         !app.ui.ConfirmBox(QStringLiteral("Valóban kifizetteted?"), QStringLiteral("Megerősítés")))
         return false;

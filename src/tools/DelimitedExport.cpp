@@ -248,7 +248,6 @@ bool ExportResult(AppContext& app, const QString& select, const QStringList& lab
         return false;
     }
     progress.finish();
-    if (!worksheet)
-        app.ui.InfoBox(QDir::toNativeSeparators(options.fileName) + QStringLiteral(" file kész."));
+    app.ui.InfoBox(QDir::toNativeSeparators(options.fileName) + QStringLiteral(" file kész."));
     return true;
 }

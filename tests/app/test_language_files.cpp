@@ -1,8 +1,10 @@
 #include "ModalDriver.h"
 #include "TestDataFolder.h"
+#include "app/ui/Tfrm_Beallit.h"
 #include "app/ui/WindowTexts.h"
 #include "core/IniFile.h"
 #include "core/Win1250.h"
+#include "service/ui/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
@@ -95,7 +98,8 @@ TEST(LanguageFiles, ExportKeepsEditedValuesAndTheChosenFileIsApplied) {
                                  "aMentes.Hint=Mentés\r\nLabel1.Caption=Név\r\n"
                                  "rgFizetes.Caption=Fizetés\r\nrgFizetes.Item0=Készpénz\r\n"
                                  "rgFizetes.Item1=Kártya\r\nbtBezar.Caption=Bezár\r\n"
-                                 "DBGrid1[0].Caption.Item0=Összeg\r\n");
+                                 "DBGrid1[0].Caption.Item0=Összeg\r\n"
+                                 "Label_1.Caption=névtelen\r\n");
     IniFile ini(langIni);
     ini.writeString("frm_Minta", "Label1.Caption", "Name");
     ini.writeString("frm_Minta", "btBezar.Caption", "");
@@ -221,4 +225,77 @@ TEST(LanguageFiles, ChooseLanguageListsTheFilesOrSaysThereAreNone) {
     EXPECT_TRUE(ChooseLanguage(f.app, nullptr, chosen));
     EXPECT_EQ(listed, (QStringList{"deutsch.ini", "english.ini"}));
     EXPECT_EQ(chosen, "english.ini");
+}
+
+TEST(LanguageFiles, CharactersOutsideTheCodePageAreWrittenAsReferencesAndReadBack) {
+    struct Case {
+        const char* text;
+        const char* stored;
+    };
+    for (const Case c : {Case{"Betű −", "Betű &#x2212;"}, Case{"✕ → ő", "&#x2715; &#x2192; ő"},
+                         Case{"Kód: 😀", "Kód: &#x1F600;"}, Case{"&#65; & &#x;", "&#65; & &#x;"}}) {
+        EXPECT_EQ(EscapeLanguageText(QString::fromUtf8(c.text)), QString::fromUtf8(c.stored));
+        EXPECT_EQ(UnescapeLanguageText(QString::fromUtf8(c.stored)), QString::fromUtf8(c.text));
+    }
+    // An older file's text is read as it was: a reference to a letter of the
+    // code page is not one this program wrote.
+    EXPECT_EQ(UnescapeLanguageText("&#x151;&#246;"), "&#x151;&#246;");
+}
+
+TEST(LanguageFiles, TheMainWindowRoundTripsItsTextsButNeverItsLivePanels) {
+    TestDataFolder f;
+    const QString langIni = QDir(f.folder()).filePath("lang.ini");
+    LanguageTexts texts(f.app, true);
+    qApp->installEventFilter(&texts);
+    {
+        Tfrm_Main w(f.app);
+        w.statusPanel(2)->setText("exportalo");
+        w.show();
+    }
+    QFile exported(langIni);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QByteArray bytes = exported.readAll();
+    // "Betű −": the minus sign has no place in Windows-1250.
+    EXPECT_TRUE(bytes.contains("\r\naBetuCsokkent.IconText=Bet\xFB &#x2212;\r\n"));
+    EXPECT_TRUE(bytes.contains("\r\nMenu_1.Caption=F\xF5men\xFC\r\n"));
+    EXPECT_FALSE(bytes.contains("exportalo"));
+    EXPECT_FALSE(bytes.contains("sbPanel"));
+    EXPECT_FALSE(IniFile(langIni).hasKey("frm_Main", "Caption")); // the title names the owner
+
+    // A translation of the exported file; a stale status-bar line in it is ignored.
+    QDir().mkpath(QDir(f.folder()).filePath("Lang"));
+    const QString de = QDir(f.folder()).filePath("Lang/deutsch.ini");
+    ASSERT_TRUE(QFile::copy(langIni, de));
+    IniFile german(de);
+    german.writeString("frm_Main", "aBetuCsokkent.IconText", EscapeLanguageText("Schrift −"));
+    german.writeString("frm_Main", "Menu_1.Caption", "Hauptmenü");
+    german.writeString("frm_Main", "sbPanel3.Caption", "exportalo");
+    ASSERT_TRUE(german.save());
+    f.app.beall.Lang = de;
+    Tfrm_Main w(f.app);
+    w.statusPanel(2)->setText("bejelentkezett");
+    w.show();
+    EXPECT_EQ(w.action("aBetuCsokkent")->iconText(), "Schrift −");
+    EXPECT_EQ(w.menuBar()->actions().value(0)->text(), "Hauptmenü");
+    EXPECT_EQ(w.action("aBetuNovel")->iconText(), "Betű +"); // untouched keys keep their text
+    EXPECT_EQ(w.statusPanel(2)->text(), "bejelentkezett");
+}
+
+TEST(LanguageFiles, UnnamedLabelsTabPagesAndGroupBoxesOfTheSettingsWindowAreExported) {
+    TestDataFolder f;
+    LanguageTexts texts(f.app, true);
+    qApp->installEventFilter(&texts);
+    {
+        Tfrm_Beallit w(f.app);
+        w.show();
+    }
+    const QString text = FileText(QDir(f.folder()).filePath("lang.ini"));
+    for (const char* line :
+         {"TabSheet_1.Caption=Általános", "TabSheet_5.Caption=Tulajdonos", ".Caption=Adatok",
+          ".Caption=ÁFA kulcs", ".Caption=Max. mennyiség", ".Caption=&#x2715;",
+          "chkKapottOsszeg.Caption=Készpénzes fizetésnél kapott összeg és "
+          "visszajáró"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line) + "\r\n")) << line;
+    // The fields hold data: none of their contents is a text of the window.
+    EXPECT_FALSE(text.contains("ed_tulajdonos"));
 }

@@ -74,6 +74,11 @@ TEST_F(SettingsWindowTest, OkOnAnyTabStoresEverythingAndHashesATypedPassword) {
             EXPECT_TRUE(w->isVisible()) << count;
         }
         child<QLineEdit>(w, "edMuszakDb")->setText(QStringLiteral("3"));
+        EXPECT_EQ(child<QLineEdit>(w, "edMaxMennyiseg")->text(), QStringLiteral("999"));
+        child<QLineEdit>(w, "edMaxMennyiseg")->setText(QStringLiteral("0"));
+        okOn(w, 2)->click();
+        EXPECT_TRUE(w->isVisible());
+        child<QLineEdit>(w, "edMaxMennyiseg")->setText(QStringLiteral("50"));
         child<QLineEdit>(w, "edKisAdagAr")->setText(QStringLiteral("0,5"));
         child<QLineEdit>(w, "edBarcodeFontSize")->setText(QStringLiteral("1,5"));
         QTest::mouseClick(child<QWidget>(w, "btnKedvTorol"), Qt::LeftButton);
@@ -87,13 +92,15 @@ TEST_F(SettingsWindowTest, OkOnAnyTabStoresEverythingAndHashesATypedPassword) {
     });
     OpenSettingsWindow(f.app, nullptr);
     const QString shifts = QStringLiteral("A műszakok száma 1 és 10 között lehet.");
-    EXPECT_EQ(
-        f.ui.texts(ScriptedDialogs::Kind::Error),
-        (QStringList{QStringLiteral("'abc' nem érvényes egész szám."), shifts, shifts, shifts}));
+    EXPECT_EQ(f.ui.texts(ScriptedDialogs::Kind::Error),
+              (QStringList{
+                  QStringLiteral("'abc' nem érvényes egész szám."), shifts, shifts, shifts,
+                  QStringLiteral("A legnagyobb rendelhető mennyiség 1 és 99999 között lehet.")}));
     EXPECT_EQ(f.ui.texts(ScriptedDialogs::Kind::Warning), QStringList{kRestart});
     const TBeall& b = f.app.beall;
     EXPECT_EQ(b.UdvozletSzoveg, QStringLiteral("Jó étvágyat!"));
     EXPECT_EQ(b.muszakdb, 3);
+    EXPECT_EQ(b.MaxMennyiseg, 50);
     EXPECT_EQ(b.KisAdagAr, 0.5);
     EXPECT_EQ(b.BarcodeFontSize, 0); // not a whole number
     EXPECT_EQ(b.kedvsor, 0);

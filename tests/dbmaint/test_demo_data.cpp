@@ -72,6 +72,10 @@ TEST(DemoData, CreateWithDemoGivesAUsableRestaurant) {
     EXPECT_LE(collectors, 20);
     EXPECT_GT(count(db, "SELECT COUNT(*) FROM storno;"), 0);
     EXPECT_GT(count(db, "SELECT COUNT(*) FROM kategoria;"), 0);
+    // The categories are named as the items' category codes the reports print.
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM cikkszam WHERE kategoria NOT IN "
+                        "(SELECT kategoria_nev FROM kategoria);"),
+              0);
     // Every recipe row names an existing collector and item; every item has a
     // unit that exists.
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM cikkgyujto WHERE gyujto NOT IN "

@@ -62,3 +62,18 @@ TEST(MaintenanceWindow, ImportRunsFromTheWindowAndLeavesItUsable) {
     if (const char* shots = getenv("ZO_SCREENSHOT_DIR"))
         w.grab().save(QString::fromLocal8Bit(shots) + "/dbmaint-import-done.png");
 }
+
+// "Karbantartás" ends with its bar full and says so.
+TEST(MaintenanceWindow, MaintenanceEndsAtAFullBarWithAMessage) {
+    TestDataFolder f;
+    ScriptedDialogs ui;
+    MaintenanceWindow w(f.store(), nullptr, &ui);
+    w.show();
+    w.runMaintenance();
+    EXPECT_TRUE(ui.texts(K::Error).isEmpty()) << ui.texts(K::Error).join("|").toStdString();
+    EXPECT_EQ(ui.texts(K::Info),
+              QStringList{QStringLiteral("A karbantartás kész: minden tábla indexe újraépült.")});
+    QProgressBar* bar = w.findChildren<QProgressBar*>().back(); // the main bar
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+}

@@ -215,3 +215,43 @@ TEST(ItemEditWindow, PrinterChoicesComeFromThePrinterList) {
                {}),
         QStringLiteral("2010 GUL 450 NI1"));
 }
+
+TEST(ItemEditWindow, EscWithChangesAsksToSaveDiscardOrStay) {
+    TestDataFolder f;
+    addData(f.db);
+    const auto name = [&f] {
+        return SqlStr(f.db, QStringLiteral("SELECT cikkszam_nev FROM cikkszam WHERE cikkazon = 1;"),
+                      {});
+    };
+    const auto escape = [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); };
+    // Nothing changed: Esc leaves without a question.
+    OnNextModal(escape);
+    EXPECT_EQ(EditItem(f.app, 1), -1);
+    EXPECT_TRUE(f.ui.asked().empty());
+
+    // "Mégsem" (cancelled question) stays in the window; "Elvetés" drops the change.
+    f.ui.cancel(Kind::Choose);
+    f.ui.choose(1);
+    bool stayed = false;
+    OnNextModal([&](QWidget* w) {
+        w->findChild<QLineEdit*>(QStringLiteral("ed_cikkszam_nev"))->setText("Bableves");
+        escape(w);
+        stayed = w->isVisible();
+        escape(w);
+    });
+    EXPECT_EQ(EditItem(f.app, 1), -1);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(name(), "Gulyásleves");
+
+    // "Mentés" writes it as OK does.
+    f.ui.choose(0);
+    OnNextModal([&](QWidget* w) {
+        w->findChild<QLineEdit*>(QStringLiteral("ed_cikkszam_nev"))->setText("Bableves");
+        escape(w);
+    });
+    EXPECT_EQ(EditItem(f.app, 1), 1);
+    EXPECT_EQ(name(), "Bableves");
+    ASSERT_EQ(f.ui.asked().size(), 3u);
+    EXPECT_EQ(f.ui.asked()[0].caption, "A változások nincsenek mentve.\r\nMenti őket?");
+    EXPECT_TRUE(f.ui.allAnswered());
+}

@@ -71,8 +71,10 @@ TEST_F(DayFixture, StartWithYesterdaysShiftOpenKeepsItOnScreen) {
     EXPECT_EQ(f.app.state.BusinessDate, kToday.addDays(-1));
     EXPECT_EQ(f.app.state.CurrentShift, 2);
     EXPECT_FALSE(f.app.state.DayClosed);
-    EXPECT_EQ(f.ui.texts(K::Error), QStringList{QStringLiteral(
-                                        "Van még nyitott nap: 2011.01.04 Először le kell zárni.")});
+    // The program goes on with the open day: information, not an error.
+    EXPECT_TRUE(f.ui.texts(K::Error).isEmpty());
+    EXPECT_EQ(f.ui.texts(K::Info), QStringList{QStringLiteral(
+                                       "Van még nyitott nap: 2011.01.04 Először le kell zárni.")});
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM naplezar;"), 0), 1);
 }
 
@@ -103,6 +105,83 @@ TEST_F(DayFixture, OpeningDaysAndShifts) {
     EXPECT_FALSE(f.app.state.DayActionsEnabled());
     EXPECT_TRUE(IsShiftClosed(f.db, 2, kToday));
     EXPECT_FALSE(IsShiftClosed(f.db, 1, kToday));
+}
+
+TEST_F(DayFixture, AfterADayClosedByMistakeNewDayOffersAFurtherShiftOfIt) {
+    addShift(f.db, kToday, 1, "I");
+    addShift(f.db, kToday, 2, "I");
+    f.app.state.BusinessDate = kToday;
+    f.app.state.CurrentShift = 2;
+    f.app.state.DayClosed = true;
+
+    // Declined: the closed shift stays on screen read-only, and the user is told why.
+    f.ui.dayAndShift(kToday, 1);
+    f.ui.confirm(false);
+    EXPECT_TRUE(NewDay(f.app));
+    EXPECT_EQ(f.ui.texts(K::Confirm),
+              QStringList{"A(z) 2011.01.05 1. műszak már le van zárva, újra nem nyitható.\r\n"
+                          "Megnyissam ugyanennek a napnak egy további műszakját: 2011.01.05 3. "
+                          "műszak?"});
+    EXPECT_EQ(f.ui.texts(K::Info), QStringList{"A(z) 2011.01.05 1. műszak le van zárva: "
+                                               "megtekinthető, de rendelni, fizetni nem lehet "
+                                               "rá."});
+    EXPECT_TRUE(f.app.state.DayClosed);
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM naplezar;"), 0), 2);
+
+    // Accepted: shift 3 of the same day opens, beyond the shifts the dialog offers.
+    f.ui.clear();
+    f.ui.dayAndShift(kToday, 1);
+    f.ui.confirm(true);
+    EXPECT_TRUE(NewDay(f.app));
+    EXPECT_EQ(f.app.state.BusinessDate, kToday);
+    EXPECT_EQ(f.app.state.CurrentShift, 3);
+    EXPECT_TRUE(f.app.state.DayActionsEnabled());
+    EXPECT_FALSE(IsShiftClosed(f.db, 3, kToday));
+    EXPECT_TRUE(f.ui.texts(K::Error).isEmpty());
+
+    // The same open shift again: nothing to do, and it says so.
+    f.ui.clear();
+    f.ui.dayAndShift(kToday, 3);
+    EXPECT_FALSE(NewDay(f.app));
+    EXPECT_EQ(f.ui.texts(K::Info),
+              QStringList{"A(z) 2011.01.05 3. műszak már nyitva van, rendelni lehet rá."});
+    EXPECT_TRUE(f.ui.allAnswered());
+}
+
+TEST_F(DayFixture, NewDayExplainsEveryRefusal) {
+    addShift(f.db, kToday.addDays(-2), 1, "I");
+    addShift(f.db, kToday.addDays(-1), 1, "I");
+    f.app.state.BusinessDate = kToday.addDays(-1);
+    f.app.state.DayClosed = true;
+
+    // Tomorrow: refused, saying what can be done instead.
+    f.ui.dayAndShift(kToday.addDays(1), 1);
+    EXPECT_FALSE(NewDay(f.app));
+    EXPECT_EQ(f.ui.texts(K::Error),
+              QStringList{"Helytelen dátum, következő nap nem nyitható.\r\nMa 2011.01.05 van: "
+                          "a(z) 2011.01.06 napot csak azon a napon lehet megnyitni. Ha a mai "
+                          "napot tévedésből zárta le, válassza a mai dátumot, és a program a nap "
+                          "egy további műszakját nyitja meg."});
+    EXPECT_EQ(f.app.state.BusinessDate, kToday.addDays(-1));
+
+    // A closed shift of a day with later days: shown read-only, no further shift offered.
+    f.ui.clear();
+    f.ui.dayAndShift(kToday.addDays(-2), 1);
+    EXPECT_TRUE(NewDay(f.app));
+    EXPECT_EQ(f.app.state.BusinessDate, kToday.addDays(-2));
+    EXPECT_TRUE(f.app.state.DayClosed);
+    EXPECT_EQ(f.ui.texts(K::Info), QStringList{"A(z) 2011.01.03 1. műszak le van zárva: "
+                                               "megtekinthető, de rendelni, fizetni nem lehet "
+                                               "rá."});
+
+    // Another shift still open: shown instead, as before.
+    f.ui.clear();
+    addShift(f.db, kToday, 1, "N");
+    f.ui.dayAndShift(kToday, 2);
+    EXPECT_TRUE(NewDay(f.app));
+    EXPECT_EQ(f.app.state.CurrentShift, 1);
+    EXPECT_EQ(f.ui.texts(K::Error),
+              QStringList{"Van még nyitott nap: 2011.01.05 Először le kell zárni."});
 }
 
 TEST_F(DayFixture, DayCloseMovesPaidAndDeletedLinesToHistory) {

@@ -4,6 +4,7 @@
 #include "core/ui/FocusColour.h"
 #include "masterdata/ui/MasterLists.h"
 #include "service/DayCycle.h"
+#include "service/MainActions.h"
 #include "service/ui/FloorPlanView.h"
 #include "service/ui/MainActionWiring.h"
 #include "service/ui/MainWindow.h"
@@ -82,6 +83,81 @@ TEST(MainWindowBoard, PanelFollowsTheDayAndCarriesThePopupMenus) {
     EXPECT_TRUE(panel->floorPlanShown());
     w.runAction(QStringLiteral("aAsztalTerkep"));
     EXPECT_FALSE(panel->floorPlanShown());
+}
+
+TEST(MainWindowBoard, AfterAMistakenDayCloseTheSameDayGoesOnInAFurtherShift) {
+    TestDataFolder f;
+    ExecSql(f.db, QStringLiteral("INSERT INTO asztal (asztal, asztal_nev, foglalt, torolve) VALUES "
+                                 "(1, 'ASZTAL 1', 'N', 'N');"));
+    f.app.jog.napzar = true;
+    Tfrm_Main w(f.app);
+    WireMainActions(w);
+    TablePanel* panel = InstallTablePanel(w);
+    OpenTablePanel(*panel);
+    f.ui.dayAndShift(QDate(2011, 1, 5), 1);
+    w.runAction(QStringLiteral("aUjNap"));
+    f.ui.confirm(true);
+    w.runAction(QStringLiteral("aNapLezar"));
+    ASSERT_TRUE(f.app.state.DayClosed);
+    const auto stripHas = [panel](const QString& text) {
+        for (QLabel* l : panel->findChildren<QLabel*>())
+            if (l->text() == text)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(stripHas(QStringLiteral(" Lezárva")));
+
+    // "Szobára" stays on the tool bar: it says why it cannot settle.
+    f.ui.clear();
+    w.runAction(QStringLiteral("aSzobara"));
+    EXPECT_EQ(f.ui.texts(ScriptedDialogs::Kind::Error),
+              QStringList{QStringLiteral("A nap le van zárva, fizetni nem lehet.\r\nAz \"Új nap "
+                                         "létrehozás\" (Ctrl+F7) ugyanennek a napnak egy további "
+                                         "műszakját nyithatja meg.")});
+
+    // "Új nap" on the same date offers shift 2 by name; yes opens it and the till sells again.
+    f.ui.dayAndShift(QDate(2011, 1, 5), 1);
+    f.ui.confirm(true);
+    w.runAction(QStringLiteral("aUjNap"));
+    EXPECT_TRUE(f.ui.texts(ScriptedDialogs::Kind::Confirm)
+                    .constLast()
+                    .endsWith(QStringLiteral("további műszakját: 2011.01.05 2. műszak?")));
+    EXPECT_TRUE(stripHas(QStringLiteral(" Nyitott")));
+    EXPECT_TRUE(stripHas(QStringLiteral("2011.január.05 - 2. műszak")));
+    EXPECT_TRUE(w.action(QStringLiteral("aRendelUj"))->isEnabled());
+    EXPECT_TRUE(w.action(QStringLiteral("aNapLezar"))->isEnabled());
+    EXPECT_TRUE(f.ui.allAnswered());
+}
+
+TEST(MainWindowBoard, BezarWithOccupiedTablesAsksWithNemAsTheDefault) {
+    TestDataFolder f;
+    Tfrm_Main w(f.app);
+    WireMainActions(w);
+    bool closed = false;
+    QObject::connect(&w, &Tfrm_Main::closed, [&closed] { closed = true; });
+    w.show();
+    // Only paid or deleted lines: nothing to ask.
+    ExecSql(f.db, QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, cikkazon, db, ar, "
+                                 "fizetve, torolve) VALUES ('2011-01-05', 1, 3, 1, 1, 100, 'I', "
+                                 "'N'), ('2011-01-05', 1, 4, 1, 1, 100, 'N', 'I');"));
+    EXPECT_TRUE(ConfirmQuit(f.app));
+    EXPECT_TRUE(f.ui.asked().empty());
+    ExecSql(f.db, QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, cikkazon, db, ar, "
+                                 "fizetve, torolve) VALUES ('2011-01-05', 1, 3, 1, 1, 100, 'N', "
+                                 "'N'), ('2011-01-05', 1, 5, 1, 2, 100, 'N', 'N');"));
+    f.ui.confirm(false);
+    w.runAction(QStringLiteral("aBezar"));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(f.ui.texts(ScriptedDialogs::Kind::Confirm),
+              QStringList{QStringLiteral("2 asztalnál van még kifizetetlen rendelés.\r\nA "
+                                         "rendelések megmaradnak, a program következő "
+                                         "indításakor folytathatók.\r\nValóban kilép a "
+                                         "programból?")});
+    f.ui.confirm(true);
+    w.runAction(QStringLiteral("aBezar"));
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(f.ui.allAnswered());
 }
 
 TEST(MainWindowBoard, FillsATillScreenWithEveryToolButtonReachableAndFollowsTheFontSize) {

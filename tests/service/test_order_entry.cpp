@@ -91,7 +91,18 @@ TEST_F(OrderEntry, ThreeItemsInOneRunPrintOneTicketAfterTheLast) {
     t.ui.number(990);
     t.ui.pick(-1);
     t.ui.preview(true);
-    EXPECT_EQ(EnterOrder(t.app, 3), 3);
+    // The order view is told after each stored line, before the next picker.
+    QStringList seen;
+    OrderEntrySteps steps;
+    steps.lineEntered = [&](AppContext&, int asztal) {
+        seen << QStringLiteral("%1:%2:%3")
+                    .arg(asztal)
+                    .arg(lines().size())
+                    .arg(t.ui.asked().back().caption);
+    };
+    EXPECT_EQ(EnterOrder(t.app, 3, steps), 3);
+    EXPECT_EQ(seen,
+              QStringList({"3:1:Mennyiség megadás", "3:2:Mennyiség megadás", "3:3:Ár megadás"}));
 
     EXPECT_EQ(lines(), QStringList({"3|0|10|2|1200|csípős|2011-01-04|2|0|NINI|-1|18:05:00",
                                     "3|0|11|3|650||2011-01-04|2|0|NINI|-1|18:05:00",
@@ -389,18 +400,19 @@ TEST_F(Storno, PasswordChecks) {
         const char* typed;
         bool accepted;
     };
-    // "titok" differs in case only; an empty stored password accepts an empty entry only.
-    for (const Case c : {Case{"hash", "titok", false}, Case{"hash", "", false}, Case{"", "", true},
-                         Case{"", "x", false}}) {
+    // "titok" differs in case only; without a stored password nothing is asked (a null typed).
+    for (const Case c : {Case{"hash", "titok", false}, Case{"hash", "", false},
+                         Case{"hash", "Titok", true}, Case{"", nullptr, true}}) {
         t.ui.clear();
         t.app.beall.stornojelszo = QString::fromLatin1(c.stored) == "hash" ? storedHash() : "";
-        t.ui.text(QString::fromLatin1(c.typed));
+        if (c.typed)
+            t.ui.text(QString::fromLatin1(c.typed));
         if (c.accepted)
             t.ui.pick(-1);
         EXPECT_FALSE(DeleteOrderLine(t.app, 1));
         EXPECT_EQ(t.ui.texts(K::Error),
                   c.accepted ? QStringList() : QStringList{"Nem megfelelő jelszó"})
-            << c.stored << "/" << c.typed;
+            << c.stored << "/" << (c.typed ? c.typed : "(nothing asked)");
         EXPECT_TRUE(t.ui.allAnswered());
     }
     EXPECT_EQ(state(1), "N:-1");
@@ -412,7 +424,6 @@ TEST_F(Storno, ALineSettledOrDeletedMeanwhileIsNotTouched) {
     ExecSql(t.db, QStringLiteral("UPDATE rendelma SET torolve = 'I', storno = 6 "
                                  "WHERE rendelesazon = 2;"));
     for (int key : {1, 2}) {
-        t.ui.text({});
         t.ui.pick(5);
         EXPECT_FALSE(DeleteOrderLine(t.app, key));
     }

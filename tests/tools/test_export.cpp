@@ -248,7 +248,7 @@ TEST(WorksheetExport, UpperCaseXlsNameWritesAWorksheetOfTheTickedColumns) {
         f.app, QStringLiteral("SELECT cikkazon, cikkszam, cikkszam_nev, ar FROM cikkszam"), {},
         Options(file, {false, true, true, true}), p));
     EXPECT_TRUE(ReadAll(file).startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")));
-    EXPECT_TRUE(f.ui.messages().empty());
+    EXPECT_EQ(f.ui.texts(Kind::Info), QStringList{QDir::toNativeSeparators(file) + " file kész."});
     EXPECT_EQ(p.maximum, 1);
     EXPECT_EQ(ReadXls(file, QStringLiteral("0,0,0 0,1,1 0,1,2")),
               QStringLiteral("Munkalap1 2 3\n0,0,0=cikkszam\n0,1,1=árvíztűrő tükörfúrógép\n"
@@ -280,7 +280,8 @@ TEST(WorksheetExport, XlsxIsReadBackAndSplitsIntoSheets) {
     ASSERT_TRUE(ExportResult(f.app,
                              QStringLiteral("SELECT cikkszam, cikkszam_nev, ar FROM cikkszam"), {},
                              Options(file, {true, true, true}), NoProgress()));
-    EXPECT_TRUE(f.ui.messages().empty());
+    // Like a CSV file, a worksheet is reported done.
+    EXPECT_EQ(f.ui.texts(Kind::Info), QStringList{QDir::toNativeSeparators(file) + " file kész."});
     EXPECT_EQ(ReadXlsx(file), QStringLiteral("Munkalap1 2 3\n('cikkszam', 'cikkszam_nev', 'ar')\n"
                                              "('A1', 'árvíztűrő', 1250.5)\n"));
 

@@ -1,4 +1,5 @@
 #include "app/ui/AboutDialog.h"
+#include "core/ui/LiveText.h"
 
 #include "core/Version.h"
 
@@ -26,6 +27,7 @@ Tfrm_Nevjegy::Tfrm_Nevjegy(QWidget* parent, int fontSize) : QDialog(parent) {
     name->setFont(big);
     name->setAlignment(Qt::AlignCenter);
     auto* version = new QLabel(QStringLiteral("V") + ProgramVersion(), this);
+    MarkLiveText(version);
     version->setAlignment(Qt::AlignCenter);
 
     auto* contact = new QFrame(this);

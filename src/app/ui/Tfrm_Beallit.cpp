@@ -43,6 +43,8 @@ namespace {
 
 const QString kSection = QStringLiteral("frm_Beallit");
 const QString kNoItem = QStringLiteral("<nincs megadva>");
+// The largest value the "MaxMennyiseg" field takes.
+constexpr int kMaxOrderQuantityLimit = 99999;
 
 QLineEdit* numberEdit(QWidget* parent, const char* name, int width = 90) {
     auto* e = new QLineEdit(parent);
@@ -159,9 +161,12 @@ QWidget* Tfrm_Beallit::buildGeneralTab() {
     afaKulcs_ = numberEdit(left, "edAfaKulcs");
     muszakDb_ = numberEdit(left, "edMuszakDb");
     kisAdagAr_ = numberEdit(left, "edKisAdagAr");
+    maxMennyiseg_ = numberEdit(left, "edMaxMennyiseg");
+    maxMennyiseg_->setToolTip(QStringLiteral("Egy rendelési sorba legfeljebb ennyi adag írható"));
     form->addRow(QStringLiteral("ÁFA kulcs"), afaKulcs_);
     form->addRow(QStringLiteral("Műszakok száma"), muszakDb_);
     form->addRow(QStringLiteral("Kisadag ár szorzó"), kisAdagAr_);
+    form->addRow(QStringLiteral("Max. mennyiség"), maxMennyiseg_);
 
     auto itemRow = [&](const QString& caption, QLineEdit*& field, int& item, const char* edName,
                        const char* chooseName, const char* clearName) {
@@ -371,6 +376,7 @@ void Tfrm_Beallit::fill() {
     afaKulcs_->setText(FormatGeneral(b.defafakulcs));
     muszakDb_->setText(QString::number(b.muszakdb));
     kisAdagAr_->setText(FormatGeneral(b.KisAdagAr));
+    maxMennyiseg_->setText(QString::number(b.MaxMennyiseg));
     kedvsor_ = b.kedvsor;
     szervsor_ = b.szervsor;
     showItem(kedvSor_, kedvsor_);
@@ -446,6 +452,14 @@ bool Tfrm_Beallit::tryAccept() {
         return refuse(
             muszakDb_,
             QStringLiteral("A műszakok száma 1 és %1 között lehet.").arg(kMaxShiftsPerDay));
+    const int maxMennyiseg = maxMennyiseg_->text().trimmed().toInt(&ok);
+    if (!ok)
+        return refuse(maxMennyiseg_,
+                      QStringLiteral("'%1' nem érvényes egész szám.").arg(maxMennyiseg_->text()));
+    if (maxMennyiseg < 1 || maxMennyiseg > kMaxOrderQuantityLimit)
+        return refuse(maxMennyiseg_,
+                      QStringLiteral("A legnagyobb rendelhető mennyiség 1 és %1 között lehet.")
+                          .arg(kMaxOrderQuantityLimit));
     const auto kisAdag = StrictLocalNumber(kisAdagAr_->text());
     if (!kisAdag)
         return refuse(kisAdagAr_,
@@ -484,6 +498,7 @@ bool Tfrm_Beallit::tryAccept() {
     b.defafakulcs = *afa;
     b.muszakdb = muszakdb;
     b.KisAdagAr = *kisAdag;
+    b.MaxMennyiseg = maxMennyiseg;
     b.kedvsor = kedvsor_;
     b.szervsor = szervsor_;
     b.PincerKerdez = pincerKerdez_->isChecked();

@@ -50,6 +50,7 @@ private:
     QLineEdit* afaKulcs_;
     QLineEdit* muszakDb_;
     QLineEdit* kisAdagAr_;
+    QLineEdit* maxMennyiseg_;
     QLineEdit* kedvSor_;
     QLineEdit* szervSor_;
     QCheckBox* pincerKerdez_;

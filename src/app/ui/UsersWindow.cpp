@@ -1,5 +1,6 @@
 #include "app/ui/UsersWindow.h"
 #include "core/ui/GridLook.h"
+#include "core/ui/LiveText.h"
 
 #include "app/ui/UserEditor.h"
 #include "core/AppContext.h"
@@ -175,6 +176,7 @@ Tfrm_Felhasznalo::Tfrm_Felhasznalo(AppContext& app, QWidget* parent) : QDialog(p
     auto* bar = new QStatusBar(this);
     bar->setSizeGripEnabled(false);
     status_ = new QLabel(bar);
+    MarkLiveText(status_);
     bar->addWidget(status_);
 
     auto* layout = new QVBoxLayout(this);

@@ -2,21 +2,27 @@
 
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
+#include "core/ui/LiveText.h"
 #include "core/ui/WindowPlace.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -34,68 +40,126 @@ bool Named(const QObject* o) {
     return !o->objectName().isEmpty() && !o->objectName().startsWith(QLatin1String("qt_"));
 }
 
-QList<QRadioButton*> RadioItems(QGroupBox* box) {
-    return box->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+// Qt's own parts of a widget (the tab bar, the tool bar's extension button …).
+bool Internal(const QObject* o) {
+    return o->objectName().startsWith(QLatin1String("qt_"));
 }
 
-void Collect(QObject* o, std::vector<Key>& out) {
-    for (QObject* c : o->children()) {
-        if (auto* w = qobject_cast<QWidget*>(c); w && w->isWindow())
-            continue; // another window has its own section
-        if (Named(c)) {
-            const QString n = c->objectName();
-            if (auto* a = qobject_cast<QAction*>(c)) {
-                if (!a->isSeparator()) {
-                    out.push_back({n + QStringLiteral(".Caption"), a->text(),
-                                   [a](const QString& v) { a->setText(v); }});
-                    out.push_back({n + QStringLiteral(".Hint"), a->text(), {}});
+// The keys of one window, in the order of its children. An object without a
+// name is keyed by its kind and its number among the unnamed ones of that
+// kind in the window ("Label_3"): the same window builds the same keys.
+class Collector {
+public:
+    explicit Collector(std::vector<Key>& out) : out_(out) {}
+
+    void collect(QObject* o) {
+        for (QObject* c : o->children()) {
+            // The status bar shows who is logged in, the position, the hints: data.
+            if (qobject_cast<QStatusBar*>(c))
+                continue;
+            if (auto* menu = qobject_cast<QMenu*>(c)) {
+                // A pop-up of its own, but its title is a text of this window.
+                if (!Internal(menu) && !IsLiveText(menu)) {
+                    const QString n = name(menu, "Menu");
+                    if (!menu->title().isEmpty())
+                        add(n + QStringLiteral(".Caption"), menu->title(),
+                            [menu](const QString& v) { menu->setTitle(v); });
                 }
-            } else if (auto* box = qobject_cast<QGroupBox*>(c)) {
-                out.push_back({n + QStringLiteral(".Caption"), box->title(),
-                               [box](const QString& v) { box->setTitle(v); }});
-                const QList<QRadioButton*> items = RadioItems(box);
-                for (int i = 0; i < items.size(); ++i) {
-                    QRadioButton* b = items[i];
-                    out.push_back({n + QStringLiteral(".Item%1").arg(i), b->text(),
-                                   [b](const QString& v) { b->setText(v); }});
-                }
-            } else if (auto* b = qobject_cast<QAbstractButton*>(c)) {
-                auto* parentBox = qobject_cast<QGroupBox*>(b->parent());
-                const bool item = parentBox && Named(parentBox) && qobject_cast<QRadioButton*>(b);
-                if (!item && !b->text().isEmpty())
-                    out.push_back({n + QStringLiteral(".Caption"), b->text(),
-                                   [b](const QString& v) { b->setText(v); }});
-            } else if (auto* l = qobject_cast<QLabel*>(c)) {
-                if (!l->text().isEmpty())
-                    out.push_back({n + QStringLiteral(".Caption"), l->text(),
-                                   [l](const QString& v) { l->setText(v); }});
-            } else if (auto* tabs = qobject_cast<QTabWidget*>(c)) {
-                for (int i = 0; i < tabs->count(); ++i) {
-                    QWidget* page = tabs->widget(i);
-                    if (Named(page))
-                        out.push_back({page->objectName() + QStringLiteral(".Caption"),
-                                       tabs->tabText(i),
-                                       [tabs, i](const QString& v) { tabs->setTabText(i, v); }});
-                }
-            } else if (auto* grid = qobject_cast<QTableView*>(c); grid && grid->model()) {
-                QAbstractItemModel* m = grid->model();
-                for (int i = 0; i < m->columnCount(); ++i) {
-                    out.push_back(
-                        {n + QStringLiteral("[%1].Caption.Item%1").arg(i),
-                         m->headerData(i, Qt::Horizontal).toString(),
-                         [m, i](const QString& v) { m->setHeaderData(i, Qt::Horizontal, v); }});
-                }
+                collect(menu);
+                continue;
+            }
+            if (auto* w = qobject_cast<QWidget*>(c); w && w->isWindow())
+                continue; // another window has its own section
+            if (!Internal(c) && !IsLiveText(c))
+                keysOf(c);
+            collect(c);
+        }
+    }
+
+private:
+    QString name(const QObject* o, const char* kind) {
+        if (Named(o))
+            return o->objectName();
+        return QStringLiteral("%1_%2").arg(QLatin1String(kind)).arg(++unnamed_[kind]);
+    }
+
+    void add(const QString& key, const QString& text, Setter set) {
+        out_.push_back({key, text, std::move(set)});
+    }
+
+    void keysOf(QObject* c) {
+        if (auto* a = qobject_cast<QAction*>(c)) {
+            // Actions without a name are Qt's own or a widget's.
+            if (Named(a) && !a->isSeparator()) {
+                const QString n = a->objectName();
+                add(n + QStringLiteral(".Caption"), a->text(),
+                    [a](const QString& v) { a->setText(v); });
+                add(n + QStringLiteral(".Hint"), a->text(), {});
+                // The short caption of a tool-bar button, where it differs.
+                if (a->iconText() != a->text())
+                    add(n + QStringLiteral(".IconText"), a->iconText(),
+                        [a](const QString& v) { a->setIconText(v); });
+            }
+        } else if (auto* box = qobject_cast<QGroupBox*>(c)) {
+            const QString n = name(box, "GroupBox");
+            if (!box->title().isEmpty())
+                add(n + QStringLiteral(".Caption"), box->title(),
+                    [box](const QString& v) { box->setTitle(v); });
+            const QList<QRadioButton*> items =
+                box->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+            for (int i = 0; i < items.size(); ++i) {
+                QRadioButton* b = items[i];
+                if (!IsLiveText(b))
+                    add(n + QStringLiteral(".Item%1").arg(i), b->text(),
+                        [b](const QString& v) { b->setText(v); });
+            }
+        } else if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+            // A radio button of a group box is one of its items; a tool-bar
+            // button shows its action's texts.
+            const bool item =
+                qobject_cast<QRadioButton*>(b) && qobject_cast<QGroupBox*>(b->parent());
+            auto* tool = qobject_cast<QToolButton*>(b);
+            if (item || (tool && tool->defaultAction()))
+                return;
+            const char* kind = qobject_cast<QCheckBox*>(b)      ? "CheckBox"
+                               : qobject_cast<QRadioButton*>(b) ? "RadioButton"
+                                                                : "Button";
+            const QString n = name(b, kind);
+            if (!b->text().isEmpty())
+                add(n + QStringLiteral(".Caption"), b->text(),
+                    [b](const QString& v) { b->setText(v); });
+        } else if (auto* l = qobject_cast<QLabel*>(c)) {
+            const QString n = name(l, "Label");
+            if (!l->text().isEmpty())
+                add(n + QStringLiteral(".Caption"), l->text(),
+                    [l](const QString& v) { l->setText(v); });
+        } else if (auto* tabs = qobject_cast<QTabWidget*>(c)) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                QWidget* page = tabs->widget(i);
+                add(name(page, "TabSheet") + QStringLiteral(".Caption"), tabs->tabText(i),
+                    [tabs, i](const QString& v) { tabs->setTabText(i, v); });
+            }
+        } else if (auto* grid = qobject_cast<QTableView*>(c); grid && grid->model()) {
+            const QString n = name(grid, "Grid");
+            QAbstractItemModel* m = grid->model();
+            for (int i = 0; i < m->columnCount(); ++i) {
+                add(n + QStringLiteral("[%1].Caption.Item%1").arg(i),
+                    m->headerData(i, Qt::Horizontal).toString(),
+                    [m, i](const QString& v) { m->setHeaderData(i, Qt::Horizontal, v); });
             }
         }
-        Collect(c, out);
     }
-}
+
+    std::vector<Key>& out_;
+    QHash<QByteArray, int> unnamed_;
+};
 
 std::vector<Key> Keys(QWidget* window) {
     std::vector<Key> out;
-    out.push_back({QStringLiteral("Caption"), window->windowTitle(),
-                   [window](const QString& v) { window->setWindowTitle(v); }});
-    Collect(window, out);
+    if (!IsLiveText(window))
+        out.push_back({QStringLiteral("Caption"), window->windowTitle(),
+                       [window](const QString& v) { window->setWindowTitle(v); }});
+    Collector(out).collect(window);
     return out;
 }
 

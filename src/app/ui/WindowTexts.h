@@ -8,10 +8,14 @@ class QWidget;
 struct AppContext;
 
 // The texts of a window under the keys of the language files: the caption,
-// the named actions (".Caption" and ".Hint"), labels, buttons, tick boxes,
-// group boxes and tab pages (".Caption"), the buttons of radio groups
-// (".Item0" ...) and the column titles of grids ("[0].Caption.Item0" ...),
-// in the order of the window's children. Only named objects have keys.
+// the named actions (".Caption" and ".Hint", and ".IconText" where a tool-bar
+// button shows a shorter one), menus, labels, buttons, tick boxes, group
+// boxes and tab pages (".Caption"), the buttons of radio groups (".Item0" ...)
+// and the column titles of grids ("[0].Caption.Item0" ...), in the order of
+// the window's children. An object without a name is keyed by its kind and
+// number in the window ("Label_3.Caption"). Data is never among them: the
+// status bar, and every widget marked with MarkLiveText (the board, the order
+// view, totals, dates, prompts that change from call to call).
 CaptionEntries WindowCaptions(QWidget* window);
 // Puts the texts on the window; ".Hint" keys are left alone (they hold
 // captions too).

@@ -1,4 +1,5 @@
 #include "cash/ui/CashWindow.h"
+#include "core/ui/LiveText.h"
 
 #include "cash/CashRegister.h"
 #include "core/AppContext.h"
@@ -70,7 +71,7 @@ private:
                 .columns = {{"cassa", "sorszám", ListColumn::Whole, 0.06},
                             {"cassatip", "kasszatip", ListColumn::Text, 0.06},
                             {"cassatip_nev", "pénzmozgás", ListColumn::Text, 0.20},
-                            {"datum", "dátum", ListColumn::Text, 0.09},
+                            {"datum", "dátum", ListColumn::Date, 0.09},
                             {"ido", "idő", ListColumn::Text, 0.09},
                             {"pincer_nev", "pincér", ListColumn::Text, 0.14},
                             {"nyito", "nyitó", ListColumn::Money, 0.07},
@@ -106,8 +107,10 @@ private:
     void print() { PrintCashReport(app(), "cassa", from_, to_); }
 
     void showTitle() {
-        if (auto* title = findChild<QLabel*>(lit("lbCim")))
+        if (auto* title = findChild<QLabel*>(lit("lbCim"))) {
+            MarkLiveText(title);
             title->setText(CashPeriodTitle(from_, to_));
+        }
     }
 
     void post(bool deposit) {

@@ -1,4 +1,5 @@
 #include "cash/ui/CustomerList.h"
+#include "core/ui/LiveText.h"
 
 #include "cash/CustomerDebts.h"
 #include "cash/CustomerLists.h"
@@ -81,6 +82,7 @@ public:
     Tfrm_TorzsUgyfel(AppContext& app, bool hideDebtActions, QWidget* parent)
         : TListWindow(app, listConfig(), parent), hideDebtActions_(hideDebtActions) {
         total_ = new QLabel(this);
+        MarkLiveText(total_);
         total_->setObjectName(lit("lbKintlevoseg"));
         findChild<QStatusBar*>()->addPermanentWidget(total_);
     }

@@ -1,4 +1,5 @@
 #include "cash/ui/DebtHistory.h"
+#include "core/ui/LiveText.h"
 
 #include "cash/CustomerLists.h"
 #include "core/AppContext.h"
@@ -70,12 +71,15 @@ public:
         auto* hl = new QHBoxLayout(header);
         hl->setContentsMargins(10, 6, 10, 6);
         name_ = new QLabel(header);
+        MarkLiveText(name_);
         name_->setObjectName(lit("lbNev"));
         name_->setFont(BoldPixels(15));
         phone_ = new QLabel(header);
+        MarkLiveText(phone_);
         phone_->setObjectName(lit("lbTelefon"));
         phone_->setFont(BoldPixels(12));
         debt_ = new QLabel(header);
+        MarkLiveText(debt_);
         debt_->setObjectName(lit("lbTartozas"));
         debt_->setFont(BoldPixels(21));
         debt_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -107,6 +111,7 @@ public:
         layout->addWidget(splitter_, 1);
 
         auto* period = new QLabel(DebtPeriodText(from, to), this);
+        MarkLiveText(period);
         period->setObjectName(lit("lbIdoszak"));
         findChild<QStatusBar*>()->addPermanentWidget(period);
     }
@@ -139,7 +144,7 @@ private:
                 .table = "ugyfel_ados",
                 .keyField = "ugyfel_ados",
                 .columns = {{"ugyfel_ados", "gépi kód", ListColumn::Text, 0.15},
-                            {"datum", "dátum", ListColumn::Text, 0.27},
+                            {"datum", "dátum", ListColumn::Date, 0.27},
                             {"hiteltip", "típus", ListColumn::Text, 0.10},
                             {"nyito", "nyitó", ListColumn::Money, 0.16},
                             {"osszeg", "összeg", ListColumn::Money, 0.16},

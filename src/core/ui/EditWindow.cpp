@@ -60,7 +60,7 @@ TEditWindow::TEditWindow(AppContext& app, const QString& windowName, const QStri
     }
     outer->addLayout(buttons);
     connect(ok_, &QPushButton::clicked, this, &TEditWindow::onOk);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancel_, &QPushButton::clicked, this, [this] { QDialog::reject(); });
 }
 
 void TEditWindow::setTarget(const QString& table, const QString& keyField, bool insert, int key) {
@@ -73,6 +73,7 @@ void TEditWindow::setTarget(const QString& table, const QString& keyField, bool 
 int TEditWindow::run() {
     focusFirstField();
     savedKey_ = -1;
+    opened_ = values();
     return exec() == QDialog::Accepted ? savedKey_ : -1;
 }
 
@@ -138,6 +139,22 @@ QString TEditWindow::postErrorText(const QString& engineMessage) const {
 void TEditWindow::onOk() {
     if (post())
         accept();
+}
+
+void TEditWindow::reject() {
+    if (opened_ && values() != *opened_) {
+        switch (app_.ui.AskSaveChanges(QStringLiteral("A változások nincsenek mentve.\r\nMenti "
+                                                      "őket?"))) {
+        case Dialogs::SaveChoice::Save:
+            onOk(); // a failed write keeps the window open with everything typed
+            return;
+        case Dialogs::SaveChoice::Cancel:
+            return;
+        case Dialogs::SaveChoice::Discard:
+            break;
+        }
+    }
+    QDialog::reject();
 }
 
 void TEditWindow::keyPressEvent(QKeyEvent* event) {

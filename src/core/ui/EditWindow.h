@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QVariantMap>
+#include <optional>
 
 struct AppContext;
 class QCheckBox;
@@ -56,6 +57,9 @@ protected:
 
     AppContext& app() const { return app_; }
     void keyPressEvent(QKeyEvent* event) override;
+    // Esc or the window's close button with changes not saved asks whether to
+    // save them, drop them or stay; "Mégsem" drops them without a question.
+    void reject() override;
 
 private:
     void onOk();
@@ -67,6 +71,8 @@ private:
     bool insert_ = false;
     int key_ = -1;
     int savedKey_ = -1;
+    // The values as the window opened (run()); empty until then.
+    std::optional<QVariantMap> opened_;
     QHash<QString, QString> captions_; // column -> caption of its field
     QFormLayout* form_;
     QPushButton* ok_;

@@ -1,8 +1,10 @@
 #include "core/ui/InputDialog.h"
 #include "core/ui/EnterNavigation.h"
 #include "core/ui/FocusColour.h"
+#include "core/ui/LiveText.h"
 
 #include "core/AppContext.h"
+#include "core/Format.h"
 #include "core/ui/QtDialogs.h"
 #include "core/ui/WindowGeometry.h"
 #include "core/ui/WindowPlace.h"
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,12 +63,36 @@ InputDialog::InputDialog(QtDialogs& ui, const QString& section, const QString& c
     : QDialog(ui.parentWindow()), ui_(ui) {
     setObjectName(section);
     setWindowTitle(caption);
+    // The callers give the title: it is not a text of the dialog.
+    MarkLiveText(this);
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setStyleSheet(FocusStyleSheet());
     if (const AppContext* app = ui.context())
         ApplyFontSize(*app, this);
+}
+
+QLineEdit* InputDialog::numberField(const QString& name, double value, const QString& allowed,
+                                    QWidget* promptLabel) {
+    auto* edit = new QLineEdit(FormatGeneral(value), this);
+    edit->setObjectName(name);
+    edit->setAlignment(Qt::AlignRight);
+    edit->setMinimumWidth(260);
+    if (auto* label = qobject_cast<QLabel*>(promptLabel))
+        label->setBuddy(edit);
+    AllowTypedChars(edit, allowed);
+    return edit;
+}
+
+void InputDialog::acceptUnless(const QString& problem, QLineEdit* field) {
+    if (problem.isEmpty()) {
+        accept();
+        return;
+    }
+    ui_.ErrorBox(problem);
+    field->setFocus();
+    field->selectAll();
 }
 
 QWidget* InputDialog::makeButtons(bool okIsDefault) {

@@ -24,6 +24,14 @@ protected:
     // "OK" and "Mégsem" with no auto-default; OK is the default button when
     // okIsDefault is set. Both end in accept()/reject() through tryAccept().
     QWidget* makeButtons(bool okIsDefault);
+    // A number field of the dialog: the value in the general number format,
+    // right-aligned, at least 260 pixels wide, only the allowed characters
+    // typed, and the buddy of the prompt label.
+    QLineEdit* numberField(const QString& name, double value, const QString& allowed,
+                           QWidget* promptLabel);
+    // Accepts the dialog when problem is empty; otherwise shows it and selects
+    // the field again for another try.
+    void acceptUnless(const QString& problem, QLineEdit* field);
     // Called by OK; accepts by default.
     virtual void tryAccept() { accept(); }
     // Enter moves to the next control instead of pressing the default button

@@ -1,4 +1,5 @@
 #include "core/ui/MonthCalendar.h"
+#include "core/ui/LiveText.h"
 
 #include "core/Format.h"
 
@@ -30,6 +31,7 @@ MonthCalendar::MonthCalendar(QWidget* parent) : QWidget(parent) {
     for (QToolButton* b : {prev, next})
         b->setFocusPolicy(Qt::NoFocus);
     title_ = new QLabel(this);
+    MarkLiveText(title_);
     title_->setObjectName(QStringLiteral("lblHonap"));
     title_->setAlignment(Qt::AlignCenter);
     QFont f = title_->font();

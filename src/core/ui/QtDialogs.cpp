@@ -75,6 +75,30 @@ bool QtDialogs::ConfirmBoxDefaultNo(const QString& text, const QString& caption)
     return showBox(parentWindow(), QMessageBox::Question, caption, text, true, true) == 1;
 }
 
+Dialogs::SaveChoice QtDialogs::AskSaveChanges(const QString& text) {
+    QWidget* before = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Megerősítés"), text,
+                    QMessageBox::NoButton, parentWindow());
+    QPushButton* save = box.addButton(QStringLiteral("Mentés"), QMessageBox::AcceptRole);
+    save->setObjectName(QStringLiteral("btnMentes"));
+    QPushButton* discard = box.addButton(QStringLiteral("Elvetés"), QMessageBox::DestructiveRole);
+    discard->setObjectName(QStringLiteral("btnElvetes"));
+    QPushButton* cancel = box.addButton(QStringLiteral("Mégsem"), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("btnMegsem"));
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (before) {
+        before->activateWindow();
+        before->raise();
+    }
+    if (box.clickedButton() == save)
+        return SaveChoice::Save;
+    if (box.clickedButton() == discard)
+        return SaveChoice::Discard;
+    return SaveChoice::Cancel;
+}
+
 bool QtDialogs::AskNumber(const QString& caption, const QString& prompt, double& value) {
     Tfrm_Inp d(*this, caption, prompt, value);
     if (d.exec() != QDialog::Accepted)

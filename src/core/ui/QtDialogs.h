@@ -42,6 +42,7 @@ public:
                     const QString& caption = QStringLiteral("Megerősítés")) override;
     bool ConfirmBoxDefaultNo(const QString& text,
                              const QString& caption = QStringLiteral("Megerősítés")) override;
+    SaveChoice AskSaveChanges(const QString& text) override;
     bool AskNumber(const QString& caption, const QString& prompt, double& value) override;
     bool AskText(const QString& caption, const QString& prompt, QString& text, QChar mask = QChar(),
                  bool keepCase = true) override;

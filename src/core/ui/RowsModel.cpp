@@ -1,6 +1,7 @@
 #include "core/ui/RowsModel.h"
 
 #include "core/Format.h"
+#include "core/SqlHelpers.h"
 
 QString FormatListValue(const QVariant& v, ListColumn::Kind kind) {
     if (v.isNull() || !v.isValid())
@@ -19,8 +20,23 @@ QString FormatListValue(const QVariant& v, ListColumn::Kind kind) {
         return FormatNumber(v.toDouble(), QStringLiteral("### ### ##0.00##"));
     case ListColumn::Percent:
         return FormatNumber(v.toDouble(), QStringLiteral("#0%"));
+    case ListColumn::Date:
+        return FormatDate(DateFromStore(v), QStringLiteral("yyyy.mm.dd"));
     }
     return v.toString();
+}
+
+Qt::Alignment columnAlignment(const ListColumn& c) {
+    if (c.align)
+        return c.align & Qt::AlignHorizontal_Mask;
+    switch (c.kind) {
+    case ListColumn::Text:
+    case ListColumn::Flag:
+    case ListColumn::Date:
+        return Qt::AlignLeft;
+    default:
+        return Qt::AlignRight;
+    }
 }
 
 void RowsModel::setColumns(std::vector<ListColumn> columns) {
@@ -98,11 +114,7 @@ QVariant RowsModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
         return v;
     case Qt::TextAlignmentRole:
-        if (c.align)
-            return int(c.align | Qt::AlignVCenter);
-        if (c.kind == ListColumn::Text || c.kind == ListColumn::Flag)
-            return int(Qt::AlignLeft | Qt::AlignVCenter);
-        return int(Qt::AlignRight | Qt::AlignVCenter);
+        return int(columnAlignment(c) | Qt::AlignVCenter);
     default:
         return {};
     }
@@ -112,5 +124,9 @@ QVariant RowsModel::headerData(int section, Qt::Orientation orientation, int rol
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < int(columns_.size()))
         return columns_[section].title;
+    // An amount's title stands over its right-aligned figures.
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole && section >= 0 &&
+        section < int(columns_.size()))
+        return int(columnAlignment(columns_[section]) | Qt::AlignVCenter);
     return QAbstractTableModel::headerData(section, orientation, role);
 }

@@ -19,6 +19,7 @@ struct ListColumn {
         Quantity, // "### ### ##0.00"
         Percent,  // "#0%"
         Recipe,   // "### ### ##0.00##": recipe quantities keep their small fractions
+        Date,     // "yyyy.mm.dd" of a stored date
     };
     QString field;
     QString title;
@@ -28,9 +29,13 @@ struct ListColumn {
     // In a list without any shares the first column takes what the others,
     // each as wide as its title, leave.
     double share = 0;
-    // Left for text and flags, right for numbers, unless given.
+    // Left for text, flags and dates, right for numbers (their titles too),
+    // unless given.
     Qt::Alignment align = {};
 };
+
+// The horizontal alignment of a column's values and title.
+Qt::Alignment columnAlignment(const ListColumn& c);
 
 // Display text of a value in one of the list formats.
 QString FormatListValue(const QVariant& v, ListColumn::Kind kind);

@@ -1,4 +1,5 @@
 #include "core/ui/Tfrm_Inp.h"
+#include "core/ui/LiveText.h"
 
 #include "core/Format.h"
 #include "core/InputRules.h"
@@ -13,12 +14,8 @@ Tfrm_Inp::Tfrm_Inp(QtDialogs& ui, const QString& caption, const QString& prompt,
     : InputDialog(ui, QStringLiteral("frm_Inp"), caption) {
     auto* v = new QVBoxLayout(this);
     auto* label = new QLabel(prompt, this);
-    edit_ = new QLineEdit(FormatGeneral(value), this);
-    edit_->setObjectName(QStringLiteral("edErtek"));
-    edit_->setAlignment(Qt::AlignRight);
-    edit_->setMinimumWidth(260);
-    label->setBuddy(edit_);
-    AllowTypedChars(edit_, QStringLiteral("0123456789,-."));
+    MarkLiveText(label);
+    edit_ = numberField(QStringLiteral("edErtek"), value, QStringLiteral("0123456789,-."), label);
     v->addWidget(label);
     v->addWidget(edit_);
     v->addSpacing(6);
@@ -28,14 +25,7 @@ Tfrm_Inp::Tfrm_Inp(QtDialogs& ui, const QString& caption, const QString& prompt,
 }
 
 void Tfrm_Inp::tryAccept() {
-    const QString err = CheckNumberText(edit_->text(), kAskNumberMax);
-    if (!err.isEmpty()) {
-        ui_.ErrorBox(err);
-        edit_->setFocus();
-        edit_->selectAll();
-        return;
-    }
-    accept();
+    acceptUnless(CheckNumberText(edit_->text(), kAskNumberMax), edit_);
 }
 
 double Tfrm_Inp::value() const {

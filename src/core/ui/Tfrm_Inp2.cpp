@@ -1,4 +1,5 @@
 #include "core/ui/Tfrm_Inp2.h"
+#include "core/ui/LiveText.h"
 
 #include "core/Format.h"
 #include "core/InputRules.h"
@@ -16,6 +17,7 @@ Tfrm_Inp2::Tfrm_Inp2(QtDialogs& ui, const QString& caption, const QString& promp
     : InputDialog(ui, QStringLiteral("frm_Inp2"), caption) {
     auto* g = new QGridLayout(this);
     auto* l1 = new QLabel(prompt, this);
+    MarkLiveText(l1);
     quantity_ = new QLineEdit(FormatGeneral(quantity), this);
     quantity_->setObjectName(QStringLiteral("edMennyiseg"));
     quantity_->setAlignment(Qt::AlignRight);

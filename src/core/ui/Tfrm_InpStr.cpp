@@ -1,4 +1,5 @@
 #include "core/ui/Tfrm_InpStr.h"
+#include "core/ui/LiveText.h"
 
 #include "core/InputRules.h"
 
@@ -11,6 +12,7 @@ Tfrm_InpStr::Tfrm_InpStr(QtDialogs& ui, const QString& caption, const QString& p
     : InputDialog(ui, QStringLiteral("frm_InpStr"), caption) {
     auto* v = new QVBoxLayout(this);
     auto* label = new QLabel(prompt, this);
+    MarkLiveText(label);
     edit_ = new QLineEdit(text, this);
     edit_->setObjectName(QStringLiteral("edSzoveg"));
     edit_->setMinimumWidth(260);

@@ -1,4 +1,5 @@
 #include "core/ui/Tfrm_InpSzamSzoveg.h"
+#include "core/ui/LiveText.h"
 
 #include "core/Format.h"
 #include "core/InputRules.h"
@@ -16,12 +17,14 @@ Tfrm_InpSzamSzoveg::Tfrm_InpSzamSzoveg(QtDialogs& ui, const QString& caption,
     setEnterMovesFocus(true);
     auto* v = new QVBoxLayout(this);
     auto* l1 = new QLabel(numberPrompt, this);
+    MarkLiveText(l1);
     number_ = new QLineEdit(FormatGeneral(value), this);
     number_->setObjectName(QStringLiteral("edErtek"));
     number_->setAlignment(Qt::AlignRight);
     AllowTypedChars(number_, QStringLiteral("0123456789,-."));
     l1->setBuddy(number_);
     auto* l2 = new QLabel(textPrompt, this);
+    MarkLiveText(l2);
     text_ = new QLineEdit(text, this);
     text_->setObjectName(QStringLiteral("edSzoveg"));
     text_->setMinimumWidth(340);

@@ -1,4 +1,5 @@
 #include "core/ui/Tfrm_Kapott.h"
+#include "core/ui/LiveText.h"
 
 #include "core/CashChange.h"
 #include "core/Format.h"
@@ -14,11 +15,10 @@ Tfrm_Kapott::Tfrm_Kapott(QtDialogs& ui, double due, double received)
     : InputDialog(ui, QStringLiteral("frm_Kapott"), QStringLiteral("Kapott összeg")), due_(due) {
     auto* v = new QVBoxLayout(this);
     auto* label = new QLabel(ReceivedAmountPrompt(due), this);
+    MarkLiveText(label);
     label->setObjectName(QStringLiteral("lbFizetendo"));
-    edit_ = new QLineEdit(FormatGeneral(received), this);
-    edit_->setObjectName(QStringLiteral("edKapott"));
-    edit_->setAlignment(Qt::AlignRight);
-    edit_->setMinimumWidth(260);
+    edit_ =
+        numberField(QStringLiteral("edKapott"), received, QStringLiteral("0123456789,."), label);
     // The amounts in large type: read at a glance at the counter.
     QFont big = edit_->font();
     if (big.pointSizeF() > 0)
@@ -26,9 +26,8 @@ Tfrm_Kapott::Tfrm_Kapott(QtDialogs& ui, double due, double received)
     else
         big.setPixelSize(big.pixelSize() * 8 / 5);
     edit_->setFont(big);
-    label->setBuddy(edit_);
-    AllowTypedChars(edit_, QStringLiteral("0123456789,."));
     change_ = new QLabel(this);
+    MarkLiveText(change_);
     change_->setObjectName(QStringLiteral("lbVisszajar"));
     change_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     big.setBold(true);
@@ -59,13 +58,7 @@ void Tfrm_Kapott::tryAccept() {
     QString err = CheckNumberText(edit_->text(), kAskNumberMax);
     if (err.isEmpty() && ChangeToGive(due_, received()) < 0)
         err = QStringLiteral("A kapott összeg kevesebb a fizetendőnél.");
-    if (!err.isEmpty()) {
-        ui_.ErrorBox(err);
-        edit_->setFocus();
-        edit_->selectAll();
-        return;
-    }
-    accept();
+    acceptUnless(err, edit_);
 }
 
 double Tfrm_Kapott::received() const {

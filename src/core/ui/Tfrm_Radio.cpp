@@ -1,4 +1,5 @@
 #include "core/ui/Tfrm_Radio.h"
+#include "core/ui/LiveText.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -10,12 +11,14 @@ Tfrm_Radio::Tfrm_Radio(QtDialogs& ui, const QString& caption, const QStringList&
     : InputDialog(ui, QStringLiteral("frm_Radio"), caption) {
     auto* v = new QVBoxLayout(this);
     auto* box = new QGroupBox(caption, this);
+    MarkLiveText(box);
     box->setObjectName(QStringLiteral("gbLista"));
     box->setMinimumWidth(260);
     auto* bv = new QVBoxLayout(box);
     group_ = new QButtonGroup(this);
     for (int i = 0; i < items.size(); ++i) {
         auto* r = new QRadioButton(items[i], box);
+        MarkLiveText(r);
         group_->addButton(r, i);
         bv->addWidget(r);
         if (i == initialIndex)

@@ -144,7 +144,9 @@ void MaintenanceWindow::runVersionChange() {
 
 void MaintenanceWindow::runMaintenance() {
     setBusy(true);
-    RunMaintenance(dataFolder(), ui_, *this, ignoreStale_->isChecked());
+    // The end is said while the bar stands full; failures were named as they came.
+    if (RunMaintenance(dataFolder(), ui_, *this, ignoreStale_->isChecked()))
+        ui_.InfoBox(QStringLiteral("A karbantartás kész: minden tábla indexe újraépült."));
     setBusy(false);
 }
 
@@ -209,7 +211,7 @@ void MaintenanceWindow::subStep(int value, int maximum) {
 }
 
 void MaintenanceWindow::finish() {
-    progress_->setValue(0);
+    // The bar keeps how far the work got (full after a whole run) until the next start.
     status_->clear();
     balances_->hide();
 }

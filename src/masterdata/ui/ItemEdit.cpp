@@ -120,6 +120,8 @@ public:
             auto* group = new QButtonGroup(box);
             for (int i = 0; i < choices.size(); ++i) {
                 auto* rb = new QRadioButton(choices[i], box);
+                // A choice is never cut short ("Nincs nyomtatás", a long printer name).
+                rb->setMinimumWidth(rb->sizeHint().width());
                 group->addButton(rb, i);
                 bl->addWidget(rb);
             }
@@ -138,7 +140,8 @@ public:
             ports_[n] = group;
             pl->addWidget(box, 0, n);
         }
-        addRow(printers);
+        // The four choices take the window's whole width, under the labels too.
+        form()->addRow(printers);
 
         connect(unitButton, &QToolButton::clicked, this, [this] {
             const int chosen = this->app().ui.PickUnit(unit_.isNull() ? -1 : unit_.toInt());

@@ -6,6 +6,7 @@
 #include "core/Rights.h"
 #include "core/ui/GridLook.h"
 #include "core/ui/ListWindow.h"
+#include "core/ui/LiveText.h"
 #include "masterdata/Items.h"
 #include "masterdata/ui/ItemLists.h"
 #include "print/ListFrame.h"
@@ -216,8 +217,10 @@ private:
         totals->setObjectName(lit("pnOsszesen"));
         auto* tl = new QFormLayout(totals);
         count_ = new QLabel(totals);
+        MarkLiveText(count_);
         count_->setObjectName(lit("lbTetel"));
         cost_ = new QLabel(totals);
+        MarkLiveText(cost_);
         cost_->setObjectName(lit("lbBekerules"));
         QFont bold = cost_->font();
         bold.setBold(true);

@@ -1,4 +1,5 @@
 #include "masterdata/ui/TablePlacement.h"
+#include "core/ui/LiveText.h"
 
 #include "core/AppContext.h"
 #include "core/DbError.h"
@@ -52,6 +53,7 @@ TableBox::TableBox(const TablePlace& place, QWidget* parent) : QFrame(parent) {
     setGeometry(place.l, place.t, place.w, place.h);
     setCursor(Qt::SizeAllCursor);
     auto* caption = new QLabel(place.name, this);
+    MarkLiveText(caption);
     caption->setFont(panelFont());
     caption->setAlignment(Qt::AlignCenter);
     caption->setWordWrap(true);

@@ -1,4 +1,5 @@
 #include "print/ui/Tfrm_NyomBeall.h"
+#include "core/ui/LiveText.h"
 
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
@@ -74,6 +75,7 @@ Tfrm_NyomBeall::Tfrm_NyomBeall(AppContext& app, PrinterList list, QWidget* paren
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(true);
     position_ = new QLabel(status);
+    MarkLiveText(position_);
     position_->setObjectName(QStringLiteral("position"));
     status->addWidget(position_);
 

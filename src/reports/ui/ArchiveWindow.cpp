@@ -1,4 +1,5 @@
 #include "reports/ui/ArchiveWindow.h"
+#include "core/ui/LiveText.h"
 
 #include "core/AppContext.h"
 #include "core/DbError.h"
@@ -95,6 +96,7 @@ public:
                 &QAction::triggered, this, &QDialog::reject);
 
         auto* panel = new QLabel(this);
+        MarkLiveText(panel);
         panel->setObjectName(lit("Panel1"));
         // An open shift's bills are those settled so far; the panel says so.
         panel->setText(FormatDate(day, QStringLiteral("yyyy.mm.dd")) + lit("     műszak:  ") +

@@ -1,3 +1,4 @@
+#include "core/ui/LiveText.h"
 #include "rooms/ui/RoomWindows.h"
 
 #include "core/AppContext.h"
@@ -33,9 +34,11 @@ protected:
         try {
             TListWindow::reload();
             const RoomHeader room = ReadRoomHeader(app().db, szoba_);
-            if (auto* title = findChild<QLabel*>(lit("lbCim")))
+            if (auto* title = findChild<QLabel*>(lit("lbCim"))) {
+                MarkLiveText(title);
                 title->setText(lit("  szoba:  ") + room.name + lit("    összeg:  ") +
                                FormatNumber(room.balance, lit("### ### ##0")));
+            }
         } catch (const DbError& e) {
             app().ui.ErrorBox(e.message());
         }
@@ -47,7 +50,7 @@ private:
                 .caption = "Szoba egyenleg",
                 .table = "szobarendel",
                 .keyField = "szobarendel",
-                .columns = {{"datum", "dátum", ListColumn::Text, 0.18},
+                .columns = {{"datum", "dátum", ListColumn::Date, 0.18},
                             {"muszak", "műszak", ListColumn::Whole, 0.10},
                             {"cikk_nev", "tétel", ListColumn::Text, 0.42},
                             {"db", "menny.", ListColumn::Whole, 0.12},

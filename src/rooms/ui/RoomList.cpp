@@ -120,8 +120,8 @@ private:
                 .columns = {{"szoba_nev", "szoba", ListColumn::Text, 0.25},
                             {"ugyfel_nev", "vendég", ListColumn::Text, 0.27},
                             {"foglalt", "foglalt?", ListColumn::Flag, 0.10},
-                            {"tol", "d.tól", ListColumn::Text, 0.12},
-                            {"ig", "d.ig", ListColumn::Text, 0.12},
+                            {"tol", "d.tól", ListColumn::Date, 0.12},
+                            {"ig", "d.ig", ListColumn::Date, 0.12},
                             {"osszeg", "összeg", ListColumn::Money, 0.14}},
                 // The search locates on the key order.
                 .sortField = "szoba",

@@ -1,4 +1,5 @@
 #include "service/ui/DevicePairingPanel.h"
+#include "core/ui/LiveText.h"
 
 #include "core/AppContext.h"
 #include "core/DbError.h"
@@ -39,6 +40,7 @@ DevicePairingPanel::DevicePairingPanel(AppContext& app, std::function<int()> sta
     auto* make = new QPushButton(QStringLiteral("Új párosító kód"), pairing);
     make->setObjectName(QStringLiteral("aUjParositoKod"));
     code_ = new QLabel(pairing);
+    MarkLiveText(code_);
     code_->setObjectName(QStringLiteral("parositoKod"));
     QFont big = code_->font();
     big.setPointSizeF(big.pointSizeF() * 2);
@@ -46,10 +48,12 @@ DevicePairingPanel::DevicePairingPanel(AppContext& app, std::function<int()> sta
     code_->setFont(big);
     code_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     url_ = new QLabel(pairing);
+    MarkLiveText(url_);
     url_->setObjectName(QStringLiteral("parositoCim"));
     url_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     url_->setWordWrap(true);
     expiry_ = new QLabel(pairing);
+    MarkLiveText(expiry_);
     texts->addLayout(kindRow);
     texts->addWidget(make);
     texts->addWidget(code_);

@@ -9,6 +9,7 @@
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Version.h"
+#include "core/ui/LiveText.h"
 #include "core/ui/ThemeIcon.h"
 #include "core/ui/WindowPlace.h"
 #include "service/MainActions.h"
@@ -39,6 +40,8 @@ constexpr int kToolButtonMinHeight = 44;
 Tfrm_Main::Tfrm_Main(AppContext& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     setObjectName(kSection);
     setWindowTitle(QStringLiteral("Zelmo.One ") + ProgramVersion());
+    // The title names the owner and the version: data, not a caption.
+    MarkLiveText(this);
     resize(kDesignWidth, kDesignHeight);
 
     QPalette tips = QToolTip::palette();
@@ -304,6 +307,10 @@ void Tfrm_Main::showEvent(QShowEvent* e) {
 }
 
 void Tfrm_Main::closeEvent(QCloseEvent* e) {
+    if (!shutDown_ && !app_.state.StartFailed && !ConfirmQuit(app_)) {
+        e->ignore();
+        return;
+    }
     e->accept();
     if (shutDown_)
         return;

@@ -1,4 +1,5 @@
 #include "service/ui/TablePanel.h"
+#include "core/ui/LiveText.h"
 
 #include "core/AppContext.h"
 #include "core/Database.h"
@@ -91,8 +92,11 @@ TablePanel::TablePanel(AppContext& app, QWidget* parent)
     stripFont.setPixelSize(15);
     stripFont.setBold(true);
     dayState_ = new QLabel(strip);
+    MarkLiveText(dayState_);
     dayShift_ = new QLabel(strip);
+    MarkLiveText(dayShift_);
     clock_ = new QLabel(strip);
+    MarkLiveText(clock_);
     for (QLabel* l : {dayState_, dayShift_, clock_})
         l->setFont(stripFont);
     dayShift_->setAlignment(Qt::AlignCenter);
@@ -125,6 +129,7 @@ TablePanel::TablePanel(AppContext& app, QWidget* parent)
     nameBox_->setFont(boxFont);
     bl->addWidget(nameBox_);
     board_ = makeGrid(boardPanel_);
+    MarkLiveText(board_);
     board_->setObjectName(QStringLiteral("board"));
     board_->setModel(boardModel_);
     board_->setItemDelegate(new BoardDelegate(boardModel_, board_));
@@ -135,6 +140,7 @@ TablePanel::TablePanel(AppContext& app, QWidget* parent)
     auto* ol = new QHBoxLayout(orderPanel);
     ol->setContentsMargins(0, 6, 6, 6);
     orders_ = makeGrid(orderPanel);
+    MarkLiveText(orders_);
     orders_->setObjectName(QStringLiteral("orderView"));
     orders_->setModel(orderModel_);
     orders_->setItemDelegate(new OrderDelegate(orderModel_, orders_));
@@ -149,6 +155,7 @@ TablePanel::TablePanel(AppContext& app, QWidget* parent)
     logo_->setAlignment(Qt::AlignCenter);
     sl->addWidget(logo_);
     total_ = new QLabel(side);
+    MarkLiveText(total_);
     total_->setObjectName(QStringLiteral("totalBox"));
     total_->setAlignment(Qt::AlignCenter);
     total_->setFrameShape(QFrame::StyledPanel);
@@ -162,6 +169,7 @@ TablePanel::TablePanel(AppContext& app, QWidget* parent)
     groups_ = new QTableWidget(0, 2, side);
     groups_->setObjectName(QStringLiteral("registerGroups"));
     groups_->setHorizontalHeaderLabels({QStringLiteral("gyűjtő"), QStringLiteral("ár")});
+    groups_->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     groups_->verticalHeader()->hide();
     groups_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     groups_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);

@@ -117,6 +117,11 @@ void EnterOrderOnCurrentTable(AppContext& app, TablePanel& panel) {
     steps.settleInCash = [&settled](AppContext& a, int t) {
         settled = SettleInCash(a, t, CashSettlement::AtOnce);
     };
+    // Each stored line shows in the order view and its total before the next item is asked.
+    steps.lineEntered = [&panel](AppContext&, int t) {
+        panel.refresh();
+        panel.selectTable(t);
+    };
     EnterOrder(app, asztal, steps);
     panel.refresh();
     panel.selectTable(asztal);

@@ -91,6 +91,9 @@ QVariant SplitLinesModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant SplitLinesModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole && section >= 2 &&
+        section < ColumnCount)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     static const char* const titles[] = {"kód", "megnevezés", "db", "átvisz"};

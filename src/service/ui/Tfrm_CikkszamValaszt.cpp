@@ -1,4 +1,5 @@
 #include "service/ui/Tfrm_CikkszamValaszt.h"
+#include "core/ui/LiveText.h"
 
 #include "core/AppContext.h"
 #include "core/ListSearch.h"
@@ -76,6 +77,7 @@ Tfrm_CikkszamValaszt::Tfrm_CikkszamValaszt(AppContext& app, QWidget* parent)
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
     status_ = new QLabel(status);
+    MarkLiveText(status_);
     status_->setObjectName(QStringLiteral("sbPanel1"));
     status_->setMinimumWidth(100);
     status->addWidget(status_);

@@ -117,6 +117,9 @@ public:
                                        "új készlet"};
         if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 5)
             return lit(titles[section]);
+        // The quantities' titles stand over their right-aligned figures.
+        if (o == Qt::Horizontal && role == Qt::TextAlignmentRole && section >= 3 && section < 5)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
         return QAbstractTableModel::headerData(section, o, role);
     }
 

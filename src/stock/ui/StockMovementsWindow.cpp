@@ -8,6 +8,7 @@
 #include "core/ui/DateField.h"
 #include "core/ui/EditWindow.h"
 #include "core/ui/FocusColour.h"
+#include "core/ui/LiveText.h"
 #include "core/ui/RowsModel.h"
 #include "core/ui/WindowGeometry.h"
 #include "core/ui/WindowPlace.h"
@@ -78,6 +79,7 @@ public:
                         const QStringList& suppliers, QWidget* parent)
         : TEditWindow(app, lit("Tfrm_BevetSzerkeszt"), lit("Bevét szerkesztése"), parent) {
         auto* number = new QLabel(this);
+        MarkLiveText(number);
         number->setObjectName(lit("lbBizonylat"));
         QFont f = number->font();
         f.setBold(true);
@@ -148,7 +150,7 @@ public:
         movements_ = new MovementsModel(this);
         movements_->setColumns({{lit("prntip"), lit("típus"), ListColumn::Text},
                                 {lit("mozgaz"), lit("bizonylat"), ListColumn::Whole},
-                                {lit("datum"), lit("dátum"), ListColumn::Text},
+                                {lit("datum"), lit("dátum"), ListColumn::Date},
                                 {lit("ugyfel"), lit("ügyfél"), ListColumn::Text},
                                 {lit("ar"), lit("ár"), ListColumn::Quantity}});
         movementGrid_ = makeGrid(lit("gridMozgas"), movements_, {0, 1});
@@ -163,6 +165,7 @@ public:
         totalRow->addStretch(1);
         auto* totalCaption = new QLabel(lit("össz.ár:"), lower);
         total_ = new QLabel(lower);
+        MarkLiveText(total_);
         total_->setObjectName(lit("lbOsszar"));
         QFont bold = total_->font();
         bold.setBold(true);
