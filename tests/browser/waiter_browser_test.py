@@ -16,6 +16,7 @@ import argparse
 import json
 import sys
 
+from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
@@ -31,10 +32,17 @@ def css(page, selector):
 
 
 def tap(page, selector):
-    WebDriverWait(page, 10).until(
-        lambda p: css(p, selector) and css(p, selector)[0].is_displayed()
-        and css(p, selector)[0].is_enabled())
-    css(page, selector)[0].click()
+    """Clicks the first match once it is shown and enabled. The page draws its
+    lists again on every change in the store, so an element found a moment
+    ago may be gone: it is then looked up again (a stale element was never
+    clicked)."""
+    def attempt(p):
+        found = css(p, selector)
+        if not found or not found[0].is_displayed() or not found[0].is_enabled():
+            return False
+        found[0].click()
+        return True
+    WebDriverWait(page, 10, ignored_exceptions=[StaleElementReferenceException]).until(attempt)
 
 
 def stored_draft(page, table, waiter=1):
@@ -97,7 +105,10 @@ def order_round(till, web, base, width, height, table):
     where = "#asztallista" if phone else "#terkep"
     other = "#terkep" if phone else "#asztallista"
     tap(page, f'{where} button[data-asztal="{table}"]')
-    assert not any(b.is_displayed() for b in css(page, f"{other} button"))
+    # One look in the page: the floor is drawn again whenever the store changes.
+    assert not page.execute_script(
+        "return [...document.querySelectorAll(arguments[0])]"
+        ".some((b) => b.getClientRects().length > 0)", f"{other} button")
     wait.until(lambda p: f"Asztal {table}" in p.find_element(By.ID, "asztal").text
                or f"Asztal {table}" in p.find_element(By.ID, "cim").text)
 
