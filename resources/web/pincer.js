@@ -958,12 +958,12 @@ function dialog(title, parts, buttons, focus) {
   el("ablakcim").textContent = title;
   el("ablaktartalom").replaceChildren(...parts);
   el("ablakhiba").textContent = "";
-  el("ablakgombok").replaceChildren(...buttons.map((spec) => {
-    const b = button(spec.label, spec.primary ? "primary" : spec.danger ? "veszely" : "");
-    b.type = spec.action ? "submit" : "button";
-    if (!spec.action) b.addEventListener("click", () => closeDialog(false));
+  el("ablakgombok").replaceChildren(...buttons.map((def) => {
+    const b = button(def.label, def.primary ? "primary" : def.danger ? "veszely" : "");
+    b.type = def.action ? "submit" : "button";
+    if (!def.action) b.addEventListener("click", () => closeDialog(false));
     else b.dataset.muvelet = "1";
-    b.spec = spec;
+    b.def = def;
     return b;
   }));
   box.showModal();
@@ -983,13 +983,13 @@ function closeDialog(result = false) {
 
 el("ablakurlap").addEventListener("submit", async (ev) => {
   ev.preventDefault();
-  const b = ev.submitter?.spec ? ev.submitter
+  const b = ev.submitter?.def ? ev.submitter
     : el("ablakgombok").querySelector("button[data-muvelet]");
   if (!b || b.disabled) return;
   for (const x of el("ablakgombok").querySelectorAll("button")) x.disabled = true;
   let out;
   try {
-    out = await b.spec.action();
+    out = await b.def.action();
   } finally {
     for (const x of el("ablakgombok").querySelectorAll("button")) x.disabled = false;
   }

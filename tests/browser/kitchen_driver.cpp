@@ -9,6 +9,7 @@
 //   bumpall            → {"bumped": number of lines the station had open}
 //   quit
 // The first line it writes is {"store": location, "station": key}.
+#include "DriverSupport.h"
 #include "KitchenSeed.h"
 #include "ScriptedDialogs.h"
 #include "TestEngine.h"
@@ -32,32 +33,13 @@
 #include <memory>
 #include <string>
 
-namespace {
-
-void Say(const QJsonObject& o) {
-    std::printf("%s\n", QJsonDocument(o).toJson(QJsonDocument::Compact).constData());
-    std::fflush(stdout);
-}
-
-} // namespace
-
 int main(int argc, char* argv[]) {
     QCoreApplication qapp(argc, argv);
     const int tables = argc > 1 ? std::atoi(argv[1]) : 20;
-    QTemporaryDir dir;
-    std::unique_ptr<TestServerDatabase> server;
-    QString store = QDir(dir.path()).filePath(QStringLiteral("Data"));
-    try {
-        if (TestOnServer()) {
-            server = std::make_unique<TestServerDatabase>(true);
-            store = server->uri();
-        } else {
-            CreateDataFolder(store);
-        }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "no store: %s\n", e.what());
+    DriverStore created;
+    if (!created.create())
         return 1;
-    }
+    const QString store = created.location;
     Database db;
     ScriptedDialogs ui;
     AppContext app(db, ui);

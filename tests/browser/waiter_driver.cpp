@@ -30,6 +30,7 @@
 // the storno reasons 1 "Téves rögzítés", 2 "Vendég visszamondta", and the
 // kitchen station "Konyha" showing printer 1 without paper (its screen is the
 // ticket), so only printer 2 prints kitchen tickets on paper.
+#include "DriverSupport.h"
 #include "KitchenSeed.h"
 #include "ScriptedDialogs.h"
 #include "TestEngine.h"
@@ -62,11 +63,6 @@
 #include <string>
 
 namespace {
-
-void Say(const QJsonObject& o) {
-    std::printf("%s\n", QJsonDocument(o).toJson(QJsonDocument::Compact).constData());
-    std::fflush(stdout);
-}
 
 struct SeedItem {
     const char* name;
@@ -111,17 +107,6 @@ void SeedRestaurant(Database& db, int tables) {
     db.exec(QStringLiteral("INSERT INTO storno (storno, storno_nev) VALUES "
                            "(1, 'Téves rögzítés'), (2, 'Vendég visszamondta');"));
     uow.commit();
-}
-
-int SeedStation(AppContext& app) {
-    KitchenStation st;
-    st.name = QStringLiteral("Konyha");
-    st.printers = {1};
-    st.paper = false;
-    const KitchenResult r = SaveStation(app, st);
-    if (!r.ok)
-        throw DbError(r.message);
-    return r.id;
 }
 
 int BumpTable(AppContext& app, int station, int table) {
@@ -211,20 +196,10 @@ QJsonObject Check(Database& db) {
 int main(int argc, char* argv[]) {
     QCoreApplication qapp(argc, argv);
     const int tables = argc > 1 ? std::atoi(argv[1]) : 12;
-    QTemporaryDir dir;
-    std::unique_ptr<TestServerDatabase> server;
-    QString store = QDir(dir.path()).filePath(QStringLiteral("Data"));
-    try {
-        if (TestOnServer()) {
-            server = std::make_unique<TestServerDatabase>(true);
-            store = server->uri();
-        } else {
-            CreateDataFolder(store);
-        }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "no store: %s\n", e.what());
+    DriverStore created;
+    if (!created.create())
         return 1;
-    }
+    const QString store = created.location;
     Database db;
     ScriptedDialogs ui;
     AppContext app(db, ui);
@@ -233,7 +208,7 @@ int main(int argc, char* argv[]) {
     try {
         OpenDataFolder(db, store);
         SeedRestaurant(db, tables);
-        station = SeedStation(app);
+        station = SaveScreenStation(app, QStringLiteral("Konyha"));
         OpenDayShift(app, 1, QDate::currentDate());
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

@@ -27,8 +27,12 @@ int SeedKitchen(AppContext& app, int tables) {
                                    "torolve, port1, port2, port3, port4, kellar) VALUES "
                                    "(?, ?, ?, 1000, 'N', '1', '0', '0', '0', 'N');"),
                     {i, QString::number(i), QString::fromUtf8(items[i - 1])});
+    return SaveScreenStation(app, QStringLiteral("Meleg konyha"));
+}
+
+int SaveScreenStation(AppContext& app, const QString& name) {
     KitchenStation st;
-    st.name = QStringLiteral("Meleg konyha");
+    st.name = name;
     st.printers = {1};
     st.paper = false;
     const KitchenResult r = SaveStation(app, st);

@@ -9,6 +9,8 @@ struct AppContext;
 // printer 1, and the station "Meleg konyha" showing printer 1 without paper.
 // Returns the station's key.
 int SeedKitchen(AppContext& app, int tables = 2);
+// A station of the name showing printer 1 without paper; returns its key.
+int SaveScreenStation(AppContext& app, const QString& name);
 
 // The till orders qty of the item at the table and sends the run to the
 // kitchen, through the flows. Returns the run's key.
