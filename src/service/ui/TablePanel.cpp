@@ -1,4 +1,5 @@
 #include "service/ui/TablePanel.h"
+#include "core/ui/FlatScrollBarStyle.h"
 #include "core/ui/LiveText.h"
 
 #include "core/AppContext.h"
@@ -42,6 +43,7 @@ QTableView* makeGrid(QWidget* parent) {
     v->setShowGrid(false);
     v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     v->setTabKeyNavigation(false);
+    UseFlatScrollBar(v);
     QFont f(QStringLiteral("Segoe UI"));
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(27);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QProxyStyle>
+
+class QAbstractScrollArea;
+
+// The vertical scroll bar of a grid drawn as the Fusion style lays it out
+// (the same buttons, arrows, slider and groove in the same places and
+// shades), with every shade a solid fill. Fusion fills the groove and the
+// slider with gradients, and the raster engine hands a gradient taller than a
+// few dozen pixels to its thread pool: on a till's two cores every paint of a
+// tall scroll bar then waits on thread hand-overs that cost more than the
+// grid's rows. Under any other style the base style draws unchanged.
+class FlatScrollBarStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget = nullptr) const override;
+};
+
+// Gives the view's vertical scroll bar the flat drawing (one style shared by
+// every view, owned by the application).
+void UseFlatScrollBar(QAbstractScrollArea* view);
