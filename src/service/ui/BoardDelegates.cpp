@@ -11,12 +11,47 @@
 
 namespace {
 
+// The grids' fonts, made once per size and weight (every cell asks for two).
 QFont gridFont(int pixelSize, bool bold) {
-    QFont f(QStringLiteral("Segoe UI"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
+    static QHash<int, QFont> made;
+    const int key = pixelSize * 2 + (bold ? 1 : 0);
+    auto it = made.constFind(key);
+    if (it == made.constEnd()) {
+        QFont f(QStringLiteral("Segoe UI"));
+        f.setStyleHint(QFont::SansSerif);
+        f.setPixelSize(pixelSize);
+        f.setBold(bold);
+        it = made.insert(key, f);
+    }
+    return *it;
+}
+
+// What a text's look depends on: the text and the font it is drawn in.
+// (QFont::key() spells out every attribute as text, which costs more than
+// drawing the laid-out text; the grids' fonts differ only in these.)
+struct TextKey {
+    QString text;
+    QString family;
+    int pixelSize = 0;
+    double pointSize = 0;
+    int weight = 0;
+    bool italic = false;
+    int width = 0;  // the width wrapped at, or -1
+    int height = 0; // the height fitted into (drawFitted only)
+    bool wrap = false;
+
+    TextKey(const QString& t, const QFont& f, int w, int h, bool wr)
+        : text(t), family(f.family()), pixelSize(f.pixelSize()), pointSize(f.pointSizeF()),
+          weight(f.weight()), italic(f.italic()), width(w), height(h), wrap(wr) {}
+    bool operator==(const TextKey& o) const {
+        return pixelSize == o.pixelSize && width == o.width && height == o.height &&
+               weight == o.weight && italic == o.italic && wrap == o.wrap &&
+               pointSize == o.pointSize && text == o.text && family == o.family;
+    }
+};
+
+size_t qHash(const TextKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.text, k.pixelSize, k.width, k.height, k.weight, k.wrap);
 }
 
 // The first column of both grids carries the sort highlight colour under the state colours.
@@ -25,8 +60,10 @@ void fillBackground(QPainter* p, const QStyleOptionViewItem& opt, const QModelIn
     const QColor base =
         index.column() == 0 ? SortColumnColour() : opt.palette.color(QPalette::Base);
     p->fillRect(opt.rect, c.isValid() ? c : base);
-    p->setPen(QColor(210, 210, 210));
-    p->drawLine(opt.rect.bottomLeft(), opt.rect.bottomRight());
+    // The parting line along the bottom (a one-pixel fill: the same pixels
+    // as a drawn line, without the line rasterizer).
+    p->fillRect(QRect(opt.rect.left(), opt.rect.bottom(), opt.rect.width(), 1),
+                QColor(210, 210, 210));
 }
 
 // The grids' sizes are given for the view font of 27 pixels; a larger or
@@ -40,10 +77,9 @@ double scaleOf(const QStyleOptionViewItem& opt) {
 // The grids repaint the same texts on every refresh, so each text's layout is
 // made once and kept: shaping the text is most of the cost of drawing it.
 void drawLaidOut(QPainter* p, const QRect& r, const QFont& f, int flags, const QString& text) {
-    static QHash<QString, QStaticText> laidOut;
+    static QHash<TextKey, QStaticText> laidOut;
     const bool wrap = flags & Qt::TextWordWrap;
-    const QString key = f.key() + QLatin1Char('|') + QString::number(wrap ? r.width() : -1) +
-                        QLatin1Char('|') + text;
+    const TextKey key(text, f, wrap ? r.width() : -1, 0, wrap);
     auto it = laidOut.constFind(key);
     if (it == laidOut.constEnd()) {
         if (laidOut.size() > 8000)
@@ -104,14 +140,9 @@ Fitted fit(const QSize& box, QFont f, int pixelSize, const QString& text, bool w
 // measuring takes several text layouts, drawing one.
 void drawFitted(QPainter* p, const QRect& r, QFont f, int pixelSize, const QString& text,
                 bool wrap = false) {
-    static QHash<QString, Fitted> known;
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
-                            .arg(r.width())
-                            .arg(r.height())
-                            .arg(pixelSize)
-                            .arg(f.bold())
-                            .arg(wrap)
-                            .arg(f.family(), text);
+    static QHash<TextKey, Fitted> known;
+    f.setPixelSize(pixelSize);
+    const TextKey key(text, f, r.width(), r.height(), wrap);
     auto it = known.constFind(key);
     if (it == known.constEnd()) {
         // The names on a till are few; a long day's worth is still small.
@@ -153,7 +184,7 @@ void BoardDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt,
         } else {
             drawLaidOut(p, r.adjusted(4, 2, -4, -2), gridFont(px(13), false),
                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                        index.data().toString());
+                        model_->stateText(index.row()));
             if (t->keszTetel) {
                 // A green corner tells the waiter a dish waits for the table.
                 const int s = px(12);
@@ -197,8 +228,7 @@ void OrderDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt,
             }
         } else {
             drawLaidOut(p, r.adjusted(2, 0, -6, 0), gridFont(px(15), true),
-                        Qt::AlignRight | Qt::AlignVCenter,
-                        FormatNumber(l->osszar, QStringLiteral("### ### ##0")));
+                        Qt::AlignRight | Qt::AlignVCenter, model_->amountText(index.row()));
         }
     }
     p->restore();

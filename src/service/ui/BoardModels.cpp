@@ -2,34 +2,6 @@
 
 #include "core/Format.h"
 
-void BoardModel::setTables(std::vector<BoardTable> tables) {
-    beginResetModel();
-    tables_ = std::move(tables);
-    endResetModel();
-}
-
-void BoardModel::setReadyTables(const QList<int>& tables) {
-    for (size_t i = 0; i < tables_.size(); ++i) {
-        const bool ready = tables.contains(tables_[i].asztal);
-        if (tables_[i].keszTetel == ready)
-            continue;
-        tables_[i].keszTetel = ready;
-        emit dataChanged(index(int(i), 0), index(int(i), 1));
-    }
-}
-
-const BoardTable* BoardModel::table(int row) const {
-    return row >= 0 && row < int(tables_.size()) ? &tables_[size_t(row)] : nullptr;
-}
-
-int BoardModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(tables_.size());
-}
-
-int BoardModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 2;
-}
-
 static QString tableStateText(const BoardTable& t) {
     QStringList parts;
     parts << (t.foglalt ? QStringLiteral("foglalt") : QStringLiteral("szabad"));
@@ -44,21 +16,70 @@ static QString tableStateText(const BoardTable& t) {
     return parts.join(QStringLiteral(", "));
 }
 
+void BoardModel::setTables(std::vector<BoardTable> tables) {
+    beginResetModel();
+    tables_ = std::move(tables);
+    stateTexts_.assign(tables_.size(), QString());
+    endResetModel();
+}
+
+void BoardModel::setReadyTables(const QList<int>& tables) {
+    for (size_t i = 0; i < tables_.size(); ++i) {
+        const bool ready = tables.contains(tables_[i].asztal);
+        if (tables_[i].keszTetel == ready)
+            continue;
+        tables_[i].keszTetel = ready;
+        stateTexts_[i].clear();
+        emit dataChanged(index(int(i), 0), index(int(i), 1));
+    }
+}
+
+const BoardTable* BoardModel::table(int row) const {
+    return row >= 0 && row < int(tables_.size()) ? &tables_[size_t(row)] : nullptr;
+}
+
+QString BoardModel::stateText(int row) const {
+    if (row < 0 || row >= int(tables_.size()))
+        return {};
+    QString& text = stateTexts_[size_t(row)];
+    if (text.isEmpty())
+        text = tableStateText(tables_[size_t(row)]);
+    return text;
+}
+
+int BoardModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(tables_.size());
+}
+
+int BoardModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2;
+}
+
 QVariant BoardModel::data(const QModelIndex& index, int role) const {
     const BoardTable* t = table(index.row());
     if (!t || role != Qt::DisplayRole)
         return {};
-    return index.column() == 0 ? QVariant(t->nev) : QVariant(tableStateText(*t));
+    return index.column() == 0 ? QVariant(t->nev) : QVariant(stateText(index.row()));
 }
 
 void OrderModel::setLines(std::vector<OrderLine> lines) {
     beginResetModel();
     lines_ = std::move(lines);
+    amountTexts_.assign(lines_.size(), QString());
     endResetModel();
 }
 
 const OrderLine* OrderModel::line(int row) const {
     return row >= 0 && row < int(lines_.size()) ? &lines_[size_t(row)] : nullptr;
+}
+
+QString OrderModel::amountText(int row) const {
+    if (row < 0 || row >= int(lines_.size()))
+        return {};
+    QString& text = amountTexts_[size_t(row)];
+    if (text.isEmpty())
+        text = FormatNumber(lines_[size_t(row)].osszar, QStringLiteral("### ### ##0"));
+    return text;
 }
 
 int OrderModel::rowCount(const QModelIndex& parent) const {
@@ -74,9 +95,7 @@ QVariant OrderModel::data(const QModelIndex& index, int role) const {
     if (!l)
         return {};
     if (role == Qt::DisplayRole)
-        return index.column() == 0
-                   ? QVariant(l->cikkNev)
-                   : QVariant(FormatNumber(l->osszar, QStringLiteral("### ### ##0")));
+        return index.column() == 0 ? QVariant(l->cikkNev) : QVariant(amountText(index.row()));
     if (role == Qt::TextAlignmentRole && index.column() == 1)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};

@@ -14,6 +14,9 @@ public:
     const BoardTable* table(int row) const;
     // Marks the tables with lines ready in the kitchen (the others unmarked).
     void setReadyTables(const QList<int>& tables);
+    // The state column's text of a row ("foglalt, kész"), made on its first
+    // paint and kept until the row changes.
+    QString stateText(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -21,6 +24,7 @@ public:
 
 private:
     std::vector<BoardTable> tables_;
+    mutable std::vector<QString> stateTexts_; // empty: not made yet
 };
 
 class OrderModel : public QAbstractTableModel {
@@ -30,6 +34,8 @@ public:
     void setLines(std::vector<OrderLine> lines);
     const std::vector<OrderLine>& lines() const { return lines_; }
     const OrderLine* line(int row) const;
+    // The amount column's text of a row, made on its first paint and kept.
+    QString amountText(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -37,4 +43,5 @@ public:
 
 private:
     std::vector<OrderLine> lines_;
+    mutable std::vector<QString> amountTexts_; // empty: not made yet
 };
