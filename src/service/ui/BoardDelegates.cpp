@@ -1,13 +1,12 @@
 #include "service/ui/BoardDelegates.h"
 #include "core/ui/GridLook.h"
+#include "core/ui/LaidOutText.h"
 
-#include "core/Format.h"
 #include "service/Board.h"
 #include "service/ui/BoardModels.h"
 
 #include <QHash>
 #include <QPainter>
-#include <QStaticText>
 
 namespace {
 
@@ -26,34 +25,6 @@ QFont gridFont(int pixelSize, bool bold) {
     return *it;
 }
 
-// What a text's look depends on: the text and the font it is drawn in.
-// (QFont::key() spells out every attribute as text, which costs more than
-// drawing the laid-out text; the grids' fonts differ only in these.)
-struct TextKey {
-    QString text;
-    QString family;
-    int pixelSize = 0;
-    double pointSize = 0;
-    int weight = 0;
-    bool italic = false;
-    int width = 0;  // the width wrapped at, or -1
-    int height = 0; // the height fitted into (drawFitted only)
-    bool wrap = false;
-
-    TextKey(const QString& t, const QFont& f, int w, int h, bool wr)
-        : text(t), family(f.family()), pixelSize(f.pixelSize()), pointSize(f.pointSizeF()),
-          weight(f.weight()), italic(f.italic()), width(w), height(h), wrap(wr) {}
-    bool operator==(const TextKey& o) const {
-        return pixelSize == o.pixelSize && width == o.width && height == o.height &&
-               weight == o.weight && italic == o.italic && wrap == o.wrap &&
-               pointSize == o.pointSize && text == o.text && family == o.family;
-    }
-};
-
-size_t qHash(const TextKey& k, size_t seed = 0) {
-    return qHashMulti(seed, k.text, k.pixelSize, k.width, k.height, k.weight, k.wrap);
-}
-
 // The first column of both grids carries the sort highlight colour under the state colours.
 void fillBackground(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index,
                     const QColor& c) {
@@ -70,39 +41,6 @@ void fillBackground(QPainter* p, const QStyleOptionViewItem& opt, const QModelIn
 // smaller font size setting scales them all.
 double scaleOf(const QStyleOptionViewItem& opt) {
     return opt.font.pixelSize() > 0 ? opt.font.pixelSize() / 27.0 : 1.0;
-}
-
-// Draws text in the rectangle as drawText with these flags would (left or
-// right, top or centred, wrapped at words or not, clipped to the rectangle).
-// The grids repaint the same texts on every refresh, so each text's layout is
-// made once and kept: shaping the text is most of the cost of drawing it.
-void drawLaidOut(QPainter* p, const QRect& r, const QFont& f, int flags, const QString& text) {
-    static QHash<TextKey, QStaticText> laidOut;
-    const bool wrap = flags & Qt::TextWordWrap;
-    const TextKey key(text, f, wrap ? r.width() : -1, 0, wrap);
-    auto it = laidOut.constFind(key);
-    if (it == laidOut.constEnd()) {
-        if (laidOut.size() > 8000)
-            laidOut.clear();
-        QStaticText st(text);
-        st.setTextFormat(Qt::PlainText);
-        st.setTextWidth(wrap ? r.width() : -1);
-        st.prepare(QTransform(), f);
-        it = laidOut.insert(key, st);
-    }
-    const QSizeF size = it->size();
-    const double x = flags & Qt::AlignRight ? r.left() + r.width() - size.width() : r.left();
-    const double y =
-        flags & Qt::AlignVCenter ? r.top() + (r.height() - size.height()) / 2 : r.top();
-    p->setFont(f);
-    const bool spills = size.width() > r.width() || size.height() > r.height();
-    if (spills) {
-        p->save();
-        p->setClipRect(r, Qt::IntersectClip);
-    }
-    p->drawStaticText(QPointF(x, y), *it);
-    if (spills)
-        p->restore();
 }
 
 // How a text is drawn in a rectangle: the font size chosen, on how many lines,
@@ -140,9 +78,9 @@ Fitted fit(const QSize& box, QFont f, int pixelSize, const QString& text, bool w
 // measuring takes several text layouts, drawing one.
 void drawFitted(QPainter* p, const QRect& r, QFont f, int pixelSize, const QString& text,
                 bool wrap = false) {
-    static QHash<TextKey, Fitted> known;
+    static QHash<TextLayoutKey, Fitted> known;
     f.setPixelSize(pixelSize);
-    const TextKey key(text, f, r.width(), r.height(), wrap);
+    const TextLayoutKey key(text, f, r.width(), r.height(), wrap);
     auto it = known.constFind(key);
     if (it == known.constEnd()) {
         // The names on a till are few; a long day's worth is still small.
@@ -151,8 +89,8 @@ void drawFitted(QPainter* p, const QRect& r, QFont f, int pixelSize, const QStri
         it = known.insert(key, fit(r.size(), f, pixelSize, text, wrap));
     }
     f.setPixelSize(it->size);
-    drawLaidOut(p, r, f, Qt::AlignLeft | Qt::AlignTop | (it->wrapped ? Qt::TextWordWrap : 0),
-                it->text);
+    DrawLaidOutText(p, r, f, Qt::AlignLeft | Qt::AlignTop | (it->wrapped ? Qt::TextWordWrap : 0),
+                    it->text);
 }
 
 QColor textColorOn(const QColor& background, const QStyleOptionViewItem& opt) {
@@ -182,9 +120,9 @@ void BoardDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt,
             drawFitted(p, QRect(r.left() + 4, r.top() + px(22), r.width() - 6, px(20)),
                        gridFont(px(14), false), px(14), t->pincerNev);
         } else {
-            drawLaidOut(p, r.adjusted(4, 2, -4, -2), gridFont(px(13), false),
-                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                        model_->stateText(index.row()));
+            DrawLaidOutText(p, r.adjusted(4, 2, -4, -2), gridFont(px(13), false),
+                            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                            model_->stateText(index.row()));
             if (t->keszTetel) {
                 // A green corner tells the waiter a dish waits for the table.
                 const int s = px(12);
@@ -215,7 +153,8 @@ void OrderDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt,
             drawFitted(p, QRect(r.left() + 2, r.top() + px(2), r.width() - 4, px(20)),
                        gridFont(px(17), false), px(17), name);
             const QRect second(r.left() + 2, r.top() + px(22), r.width() - 4, px(20));
-            drawLaidOut(p, second, gridFont(px(14), false), Qt::AlignLeft | Qt::AlignTop, l->sor2);
+            DrawLaidOutText(p, second, gridFont(px(14), false), Qt::AlignLeft | Qt::AlignTop,
+                            l->sor2);
             if (l->kesz) {
                 // Ready in the kitchen: "kész" after the second line.
                 const int after = QFontMetrics(p->font()).horizontalAdvance(l->sor2 + "  ");
@@ -227,8 +166,8 @@ void OrderDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt,
                             QStringLiteral("kész"));
             }
         } else {
-            drawLaidOut(p, r.adjusted(2, 0, -6, 0), gridFont(px(15), true),
-                        Qt::AlignRight | Qt::AlignVCenter, model_->amountText(index.row()));
+            DrawLaidOutText(p, r.adjusted(2, 0, -6, 0), gridFont(px(15), true),
+                            Qt::AlignRight | Qt::AlignVCenter, model_->amountText(index.row()));
         }
     }
     p->restore();

@@ -1,6 +1,7 @@
 #include "service/ui/FloorPlanView.h"
 
 #include "core/Format.h"
+#include "core/ui/LaidOutText.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -180,11 +181,10 @@ void FloorPlanView::paintTable(QPainter& p, const FloorTable& t, const QRect& r,
         QFont lf = f;
         lf.setPixelSize(px);
         lf.setBold(i == 0);
-        p.setFont(lf);
-        const QFontMetrics fm(lf);
-        p.drawText(QRect(inner.left(), y, inner.width(), lineHeight),
-                   Qt::AlignLeft | Qt::AlignVCenter,
-                   fm.elidedText(lines[i], Qt::ElideRight, inner.width()));
+        // The plan is repainted with the same texts on every refresh: their
+        // elided forms and layouts are kept.
+        DrawLaidOutText(&p, QRect(inner.left(), y, inner.width(), lineHeight), lf,
+                        Qt::AlignLeft | Qt::AlignVCenter, ElidedText(lf, lines[i], inner.width()));
         y += lineHeight;
     }
 }
