@@ -3,6 +3,7 @@
 #include "core/Database.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 int NextId(Database& db, const QString& column, const QString& table) {
     const QString t = table.isEmpty() ? column : table;
@@ -101,6 +102,21 @@ QTime TimeFromStore(const QVariant& v) {
     if (v.typeId() == QMetaType::QTime)
         return v.toTime();
     const QString s = v.toString();
+    // Stored times are "HH:mm:ss" text: read digit by digit (the lists and
+    // the order view read one per line; the pattern parser is slow). Anything
+    // else goes through the parser below.
+    const auto digit = [&s](int i) {
+        const char16_t c = s.at(i).unicode();
+        return c >= u'0' && c <= u'9' ? int(c - u'0') : -1;
+    };
+    if (s.size() >= 8 && s.at(2) == QLatin1Char(':') && s.at(5) == QLatin1Char(':')) {
+        const int d[6] = {digit(0), digit(1), digit(3), digit(4), digit(6), digit(7)};
+        if (std::all_of(std::begin(d), std::end(d), [](int x) { return x >= 0; })) {
+            const QTime quick(d[0] * 10 + d[1], d[2] * 10 + d[3], d[4] * 10 + d[5]);
+            if (quick.isValid())
+                return quick;
+        }
+    }
     QTime t = QTime::fromString(s.left(8), QStringLiteral("HH:mm:ss"));
     if (!t.isValid())
         t = QTime::fromString(s.left(5), QStringLiteral("HH:mm"));

@@ -417,7 +417,9 @@ std::vector<KitchenCardLine> RecentlyBumped(Database& db, int stationId, int lim
 // ---- The change log -------------------------------------------------------
 
 qint64 LastChangeSeq(Database& db) {
-    return db.value(QStringLiteral("SELECT MAX(sorszam) FROM valtozas;")).toLongLong();
+    // Every refresh of the till's panel asks: prepared once.
+    CachedQuery q = db.execCached(QStringLiteral("SELECT MAX(sorszam) FROM valtozas;"));
+    return q.next() ? q.value(0).toLongLong() : 0;
 }
 
 std::vector<ChangeEntry> ChangesSince(Database& db, qint64 seq, int limit) {

@@ -349,6 +349,31 @@ TEST(SqlText, HelpersBuildTheExpectedText) {
     EXPECT_EQ(SetOrderBy(noOrder, QStringLiteral("x")), QStringLiteral("SELECT 1"));
 }
 
+// Stored times come back as text on SQLite and as times on PostgreSQL; the
+// digit-by-digit reading of "HH:mm:ss" must agree with the pattern parser
+// for every other shape.
+TEST(SqlText, TimesAreReadFromEveryStoredShape) {
+    const struct {
+        QVariant stored;
+        QTime expected;
+    } cases[] = {
+        {QStringLiteral("20:05:09"), QTime(20, 5, 9)},
+        {QStringLiteral("00:00:00"), QTime(0, 0, 0)},
+        {QStringLiteral("23:59:59.250"), QTime(23, 59, 59)},
+        {QStringLiteral("09:03"), QTime(9, 3)},
+        {QStringLiteral("24:00:00"), QTime()},
+        {QStringLiteral("12:61:00"), QTime()},
+        {QStringLiteral("1:02:03x"), QTime()},
+        {QStringLiteral("ab:cd:ef"), QTime()},
+        {QStringLiteral("2026-03-02 20:00:00"), QTime()},
+        {QString(), QTime()},
+        {QVariant(), QTime()},
+        {QVariant(QTime(7, 8, 9)), QTime(7, 8, 9)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TimeFromStore(c.stored), c.expected) << c.stored.toString().toStdString();
+}
+
 // Lists sort names in Hungarian alphabetical order on both engines.
 TEST(ListSource, NamesSortInHungarianOrder) {
     TestDataFolder f;
