@@ -1,4 +1,5 @@
 #include "service/Board.h"
+#include "service/KitchenFlow.h"
 
 #include "core/Database.h"
 #include "core/Format.h"
@@ -12,7 +13,7 @@
 #include <cmath>
 #include <map>
 
-std::vector<BoardTable> LoadBoard(Database& db) {
+std::vector<BoardTable> LoadBoard(Database& db, qint64* lastChange) {
     std::vector<BoardTable> out;
     // Soft-deleted tables stay off the board, as in every other list.
     // The ready marks: the tables with a line the kitchen bumped ready that is
@@ -21,7 +22,8 @@ std::vector<BoardTable> LoadBoard(Database& db) {
     // lines instead, every open line of the day would look for a kitchen row.
     CachedQuery q = db.execCached(QStringLiteral(
         "SELECT asztal.asztal, asztal.asztal_nev, pincer.pincer_nev, asztal.foglalt, "
-        "asztal.mostfizet, asztal.kiszallitas, asztal.szoba, kesz.asztal AS kesz FROM asztal "
+        "asztal.mostfizet, asztal.kiszallitas, asztal.szoba, kesz.asztal AS kesz, "
+        "(SELECT MAX(sorszam) FROM valtozas) AS valtozas_utolso FROM asztal "
         "LEFT OUTER JOIN pincer ON (asztal.pincer = pincer.pincer) "
         "LEFT OUTER JOIN (SELECT DISTINCT (SELECT r.asztal FROM rendelma r WHERE "
         "r.rendelesazon = s.rendelesazon AND r.fizetve = 'N' AND r.torolve = 'N') AS asztal "
@@ -40,8 +42,13 @@ std::vector<BoardTable> LoadBoard(Database& db) {
         t.kiszallitas = yes(field["kiszallitas"]);
         t.szoba = yes(field["szoba"]);
         t.keszTetel = !field["kesz"].isNull();
+        if (lastChange && out.empty())
+            *lastChange = field["valtozas_utolso"].toLongLong();
         out.push_back(t);
     }
+    // Without a table there is no row to carry the mark.
+    if (lastChange && out.empty())
+        *lastChange = LastChangeSeq(db);
     return out;
 }
 

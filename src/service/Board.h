@@ -42,8 +42,10 @@ struct OrderLine {
     QString registerGroup; // the item's cash-register group (pgepgyujto)
 };
 
-// The board with each table's kitchen-ready mark, in one statement.
-std::vector<BoardTable> LoadBoard(Database& db);
+// The board with each table's kitchen-ready mark, in one statement; with
+// lastChange, the change log's last sequence (LastChangeSeq) read in the same
+// statement.
+std::vector<BoardTable> LoadBoard(Database& db, qint64* lastChange = nullptr);
 // The table's open lines with their kitchen-ready marks and register groups,
 // in one statement.
 std::vector<OrderLine> LoadOrderLines(Database& db, int asztal);

@@ -119,9 +119,9 @@ TEST(TablePanel, RefreshReadsEachPartOnce) {
     const auto count = [&sent](const char* part) {
         return sent.filter(QString::fromLatin1(part)).size();
     };
-    // The change-log mark, the board with its ready marks and the lines with
-    // theirs: the total is summed from the lines read.
-    EXPECT_EQ(sent.size(), 3) << sent.join(QLatin1Char('\n')).toStdString();
+    // The board with its ready marks and the change-log mark, and the lines
+    // with theirs: the total is summed from the lines read.
+    EXPECT_EQ(sent.size(), 2) << sent.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(count("FROM asztal LEFT OUTER JOIN pincer"), 1);
     EXPECT_EQ(count("ORDER BY rendelma.rendelesazon"), 1);
     EXPECT_EQ(panel.currentTable()->asztal, 3);
@@ -136,7 +136,7 @@ TEST(TablePanel, RefreshReadsEachPartOnce) {
     panel.refresh();
     panel.showRegisterGroups(true);
     f.db.setTrace({});
-    EXPECT_EQ(sent.size(), 3) << sent.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(sent.size(), 2) << sent.join(QLatin1Char('\n')).toStdString();
     auto* groups = panel.findChild<QTableWidget*>(QStringLiteral("registerGroups"));
     ASSERT_TRUE(groups);
     const auto found = groups->findItems(QStringLiteral("Össz:"), Qt::MatchExactly);

@@ -263,8 +263,9 @@ void TablePanel::refresh() {
         // The order view is read once below, not on every row change meanwhile.
         const QScopedValueRollback<bool> quiet(reloading_, true);
         try {
-            seenChange_ = LastChangeSeq(app_.db);
-            boardModel_->setTables(LoadBoard(app_.db));
+            qint64 seen = -1;
+            boardModel_->setTables(LoadBoard(app_.db, &seen));
+            seenChange_ = seen;
         } catch (const DbError& e) {
             app_.ui.ErrorBox(e.message());
         }
