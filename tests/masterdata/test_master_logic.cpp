@@ -1,4 +1,5 @@
 #include "TestDataFolder.h"
+#include "core/DataFolder.h"
 #include "core/ListSearch.h"
 #include "core/RowPost.h"
 #include "core/SearchFold.h"
@@ -6,6 +7,7 @@
 #include "core/SqlHelpers.h"
 #include "core/StoreValues.h"
 #include "masterdata/MasterFlows.h"
+#include "masterdata/WaiterPins.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +184,27 @@ TEST(WaiterPin, APinAnotherWaiterHasIsRefusedInEitherForm) {
                          QStringLiteral("UPDATE pincer SET pinlenyomat = ? WHERE pincer = 3;"),
                          {PinDigest(StorePinKey(f.db), QStringLiteral("2580"))}),
                  DbError);
+}
+
+TEST(WaiterPin, TheKeyKeptByAConnectionIsNotCarriedToAnotherStore) {
+    TestDataFolder first;
+    TestDataFolder second;
+    ASSERT_NE(StorePinKey(first.db), StorePinKey(second.db)) << "a key of its own per store";
+    const auto giveSecondsWaiterPin = [&second](const char* pin) {
+        ExecSql(second.db,
+                QStringLiteral("INSERT INTO pincer (pincer, pincer_nev, pinlenyomat) VALUES "
+                               "(7, 'Hetes', ?);"),
+                {PinDigest(StorePinKey(second.db), QString::fromLatin1(pin))});
+    };
+    giveSecondsWaiterPin("4711");
+    // The first store's connection has read its key; opened again on the
+    // second store, it finds and refuses by the second store's key.
+    EXPECT_EQ(FindWaiterByCleanPin(first.db, QStringLiteral("4711")), -1);
+    first.db.close();
+    OpenDataFolder(first.db, second.store());
+    EXPECT_EQ(FindWaiterByCleanPin(first.db, QStringLiteral("4711")), 7);
+    EXPECT_EQ(OtherWaiterWithPin(first.db, QStringLiteral("4711"), 1), 7);
+    EXPECT_EQ(StorePinKey(first.db), StorePinKey(second.db));
 }
 
 TEST(ListSearch, FoldIgnoresCaseAndHungarianAccents) {
