@@ -189,7 +189,10 @@ TEST(WaiterPin, APinAnotherWaiterHasIsRefusedInEitherForm) {
 TEST(WaiterPin, TheKeyKeptByAConnectionIsNotCarriedToAnotherStore) {
     TestDataFolder first;
     TestDataFolder second;
-    ASSERT_NE(StorePinKey(first.db), StorePinKey(second.db)) << "a key of its own per store";
+    // Test stores are copies of one template: the second gets a key of its own.
+    ExecSql(second.db, QStringLiteral("UPDATE rendszer SET ertek = ? WHERE nev = ?;"),
+            {NewSecretKeyHex(kPinKeyBytes), QString::fromLatin1(kPinKeyName)});
+    ASSERT_NE(StorePinKey(first.db), StorePinKey(second.db));
     const auto giveSecondsWaiterPin = [&second](const char* pin) {
         ExecSql(second.db,
                 QStringLiteral("INSERT INTO pincer (pincer, pincer_nev, pinlenyomat) VALUES "
