@@ -24,17 +24,20 @@ struct TableInfo {
     bool found = false;
     int pincer = 0;
     bool mostfizet = false;
+    bool foglalt = false;
 };
 
 TableInfo ReadTable(Database& db, int asztal) {
     QSqlQuery q =
-        db.exec(QStringLiteral("SELECT pincer, mostfizet FROM asztal WHERE asztal = ?;"), {asztal});
+        db.exec(QStringLiteral("SELECT pincer, mostfizet, foglalt FROM asztal WHERE asztal = ?;"),
+                {asztal});
     const RowReader field(q);
     TableInfo t;
     if (q.next()) {
         t.found = true;
         t.pincer = VarInt(field["pincer"]);
         t.mostfizet = VarStr(field["mostfizet"]) == QLatin1String("I");
+        t.foglalt = VarStr(field["foglalt"]) == QLatin1String("I");
     }
     return t;
 }
@@ -100,7 +103,10 @@ int EnterOrder(AppContext& app, int asztal, const OrderEntrySteps& steps) {
     if (waiter < 0)
         return 0;
 
-    app.db.exec(QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal = ?;"), {asztal});
+    // A free table is taken before the first pick (the guests are seated even
+    // when nothing is ordered yet); an occupied one is not written again.
+    if (!table.foglalt)
+        app.db.exec(QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal = ?;"), {asztal});
 
     // Each picked item is recorded at once (with the checks a phone's send
     // gets), so a till that stops mid-entry loses nothing; the new lines go

@@ -148,6 +148,18 @@ TEST_F(OrderEntry, CancellingTheFirstPickerStillRunsTicketsAndThePayAtOnceStep) 
     EXPECT_EQ(settled, 4);
 }
 
+TEST_F(OrderEntry, AnOccupiedTableIsNotWrittenAgainBeforeThePicker) {
+    ExecSql(t.db, QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal = 3;"));
+    QStringList sent;
+    t.db.setTrace([&sent](const QString& sql) { sent << sql; });
+    t.ui.pick(-1);
+    EXPECT_EQ(EnterOrder(t.app, 3), 0);
+    t.db.setTrace({});
+    EXPECT_TRUE(sent.filter(QStringLiteral("UPDATE asztal")).isEmpty())
+        << sent.join('\n').toStdString();
+    EXPECT_EQ(occupied(3), "I");
+}
+
 TEST_F(OrderEntry, CancelledQuantityOrPriceRecordsNothingForThatItem) {
     t.ui.pick(10, 1200);
     t.ui.cancel(K::QuantityAndRemark);
