@@ -123,11 +123,16 @@ public:
     // One advisory lock for the whole store, held until the transaction ends:
     // the same promise as the file store's write lock, so a read-then-write
     // step (next number, running balance) never interleaves with another's.
+    // The lock is waited for up to waitMs, then the unit's statements wait as
+    // long as any other; the three steps are one round trip (a select list is
+    // evaluated in its order, and a lock wait reads the setting when it starts).
     QStringList beginUnit(int waitMs) const override {
         return {QStringLiteral("BEGIN;"),
-                QStringLiteral("SET LOCAL lock_timeout = %1;").arg(waitMs),
-                QStringLiteral("SELECT pg_advisory_xact_lock(%1);").arg(kUnitLockKey),
-                QStringLiteral("SET LOCAL lock_timeout = %1;").arg(Database::kBusyTimeoutMs)};
+                QStringLiteral("SELECT set_config('lock_timeout', '%1', true), "
+                               "pg_advisory_xact_lock(%2), set_config('lock_timeout', '%3', true);")
+                    .arg(waitMs)
+                    .arg(kUnitLockKey)
+                    .arg(Database::kBusyTimeoutMs)};
     }
 
     QString lockWait(int ms) const override {
