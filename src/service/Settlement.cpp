@@ -49,7 +49,11 @@ QString PaymentCode(BillMode mode) {
     }
 }
 
-void MarkBillLines(Database& db, const QList<int>& keys, int billNo, int payer, BillMode mode) {
+// The lines are named by their keys and, so that the engine finds them through
+// the table's open lines instead of through every open line of the day, by
+// their table as well (they were read from it in this unit).
+void MarkBillLines(Database& db, int asztal, const QList<int>& keys, int billNo, int payer,
+                   BillMode mode) {
     constexpr int kSlice = 500;
     QString set =
         payer >= 0
@@ -60,9 +64,11 @@ void MarkBillLines(Database& db, const QList<int>& keys, int billNo, int payer, 
         QStringList slice;
         for (int k : keys.mid(from, kSlice))
             slice << QString::number(k);
-        db.run(
-            QStringLiteral("UPDATE rendelma SET %1 WHERE rendelesazon IN (%2) AND fizetve = 'N';")
-                .arg(set, slice.join(QLatin1Char(','))));
+        db.run(QStringLiteral("UPDATE rendelma SET %1 WHERE asztal = %2 AND fizetve = 'N' AND "
+                              "rendelesazon IN (%3);")
+                   .arg(set)
+                   .arg(asztal)
+                   .arg(slice.join(QLatin1Char(','))));
     }
 }
 
@@ -126,16 +132,18 @@ SettlementResult SettleTable(AppContext& app, int asztal, int payer, const Settl
             if (way.post)
                 way.post(app, bill, table, result.billNo);
         }
-        MarkBillLines(app.db, bill.keys, result.billNo, payer, way.mode);
+        MarkBillLines(app.db, asztal, bill.keys, result.billNo, payer, way.mode);
         LogChange(app.db, QStringLiteral("fizetes"), asztal);
         if (way.freeTable)
             app.db.run(QStringLiteral("UPDATE asztal SET foglalt = 'N' WHERE asztal = ?;"),
                        {asztal});
+        // Only rows that change are written: an occupied table rewritten as
+        // occupied would still dirty its page for the commit.
         if (way.remarkOccupied)
             app.db.run(QStringLiteral(
-                "UPDATE asztal SET foglalt = 'I' WHERE EXISTS (SELECT 1 FROM rendelma "
-                "WHERE rendelma.asztal = asztal.asztal AND rendelma.fizetve = 'N' "
-                "AND rendelma.torolve = 'N');"));
+                "UPDATE asztal SET foglalt = 'I' WHERE COALESCE(foglalt, 'N') <> 'I' AND "
+                "EXISTS (SELECT 1 FROM rendelma WHERE rendelma.asztal = asztal.asztal AND "
+                "rendelma.fizetve = 'N' AND rendelma.torolve = 'N');"));
         if (way.record) {
             SettlementResult inUnit = result;
             inUnit.settled = true;
@@ -180,6 +188,11 @@ SettlementResult SettleInCash(AppContext& app, int asztal, CashSettlement how) {
     if (result.settled)
         result.change = change;
     return result;
+}
+
+bool CashSettlementAsks(const AppContext& app, CashSettlement how) {
+    return (how != CashSettlement::AtOnce && app.beall.vankerdes) || app.beall.pincerbuksza ||
+           app.beall.KapottOsszeg;
 }
 
 SettlementResult
