@@ -130,15 +130,20 @@ void EnterOrderOnCurrentTable(AppContext& app, TablePanel& panel) {
 
 void SettleCurrentTable(AppContext& app, TablePanel& panel, const SettleFn& settle,
                         bool asksFirst) {
-    panel.showRegisterGroups(false);
-    // Read before asking, so that the waiter confirms what is on the table
-    // now; without a question the settlement reads the lines itself and the
-    // screen would show the first reading to nobody.
-    if (asksFirst)
+    // A question is asked over the board and the order view read again, so
+    // that the waiter confirms what is on the table now. Without one the
+    // settlement reads the lines itself, a first reading would be shown to
+    // nobody, and the grid is left as it is until the settled groups replace
+    // it: the panel is read and laid out once, after the settlement.
+    if (asksFirst) {
+        panel.showRegisterGroups(false);
         panel.refresh();
+    }
     const BoardTable* table = panel.currentTable();
-    if (!table)
+    if (!table) {
+        panel.showRegisterGroups(false);
         return;
+    }
     const int asztal = table->asztal;
     if (asksFirst)
         panel.showRegisterGroups(true);
