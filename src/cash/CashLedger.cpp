@@ -14,9 +14,9 @@ constexpr int kRemarkWidth = 50;
 } // namespace
 
 double LastCashBalance(AppContext& app) {
-    const QVariant v = app.db.value(
+    CachedQuery q = app.db.execCached(
         QStringLiteral("SELECT zaro FROM cassa WHERE cassa = (SELECT MAX(cassa) FROM cassa);"));
-    return v.isNull() ? 0.0 : v.toDouble();
+    return q.next() && !q.value(0).isNull() ? q.value(0).toDouble() : 0.0;
 }
 
 void PostCash(AppContext& app, const QString& type, const QString& remark, int waiter,

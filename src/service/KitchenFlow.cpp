@@ -417,7 +417,8 @@ std::vector<KitchenCardLine> RecentlyBumped(Database& db, int stationId, int lim
 // ---- The change log -------------------------------------------------------
 
 qint64 LastChangeSeq(Database& db) {
-    return db.value(QStringLiteral("SELECT MAX(sorszam) FROM valtozas;")).toLongLong();
+    CachedQuery q = db.execCached(QStringLiteral("SELECT MAX(sorszam) FROM valtozas;"));
+    return q.next() ? q.value(0).toLongLong() : 0;
 }
 
 std::vector<ChangeEntry> ChangesSince(Database& db, qint64 seq, int limit) {
@@ -432,7 +433,7 @@ std::vector<ChangeEntry> ChangesSince(Database& db, qint64 seq, int limit) {
     return out;
 }
 
-qint64 LogChange(Database& db, const QString& kind, int tableId) {
+void NoteChange(Database& db, const QString& kind, int tableId) {
     // Units of work hold the store's write lock until they end, so the
     // sequence numbers become visible in the order they were taken.
     if (db.unitDepth() == 0)
@@ -441,6 +442,10 @@ qint64 LogChange(Database& db, const QString& kind, int tableId) {
     const QString notify = db.dialect().notify(QString::fromLatin1(kChangeChannel));
     if (!notify.isEmpty())
         db.exec(notify);
+}
+
+qint64 LogChange(Database& db, const QString& kind, int tableId) {
+    NoteChange(db, kind, tableId);
     return LastChangeSeq(db);
 }
 
