@@ -25,19 +25,6 @@ namespace {
 
 const QString kNothingToPrint = QStringLiteral("Nincs nyomtatható tétel.");
 
-SettledTable ReadSettledTable(Database& db, int asztal) {
-    SettledTable t;
-    CachedQuery q = db.execCached(
-        QStringLiteral("SELECT asztal_nev, pincer FROM asztal WHERE asztal = ?;"), {asztal});
-    if (q.next()) {
-        t.name = VarStr(q.value(0));
-        t.waiter = q.value(1).isNull() ? -1 : q.value(1).toInt();
-    }
-    return t;
-}
-
-// The lines read for the bill, by their keys (our own integers), in one
-// statement per slice of a very long bill.
 // The way of paying stored on the lines (fizmod), for the lists by waiter.
 QString PaymentCode(BillMode mode) {
     switch (mode) {
@@ -125,7 +112,7 @@ SettlementResult SettleTable(AppContext& app, int asztal, int payer, const Settl
         bill = LoadOpenBillLines(app.db, asztal);
         result.billNo = NextBillNumber(app.db);
         if (bill.hasRows()) {
-            table = ReadSettledTable(app.db, asztal);
+            table = {bill.tableName, bill.tableWaiter};
             ConsumeBillStock(app.db, bill.keys);
             if (way.post)
                 way.post(app, bill, table, result.billNo);
