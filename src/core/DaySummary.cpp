@@ -25,14 +25,18 @@ const AspectDef& Def(SummaryAspect aspect) {
     return kAspects[0];
 }
 
-// Sums the dated lines of an order-line table into the summaries.
+// Sums the dated lines of an order-line table into the summaries. The rows go
+// in in date order, so a period's rows of one aspect lie together in the table
+// (a server's grouping hands them back in hash order otherwise, and a month's
+// list then reads pages scattered over the whole history).
 void Summarize(Database& db, const QString& lines) {
     for (const AspectDef& d : kAspects) {
         const QString column = QLatin1String(d.column);
         db.exec(QStringLiteral("INSERT INTO napforgalom (datum, muszak, szempont, kulcs, fizmod, "
                                "fizetve, torolve, db, osszeg) SELECT datum, muszak, '%1', %2, %3, "
                                "fizetve, torolve, SUM(db), SUM(db*ar) FROM %4 WHERE datum IS NOT "
-                               "NULL GROUP BY datum, muszak, %2, %5fizetve, torolve;")
+                               "NULL GROUP BY datum, muszak, %2, %5fizetve, torolve ORDER BY "
+                               "datum, muszak, %2;")
                     .arg(QLatin1String(d.code), column,
                          d.byPaymentWay ? QStringLiteral("fizmod") : QStringLiteral("NULL"), lines,
                          d.byPaymentWay ? QStringLiteral("fizmod, ") : QString()));
@@ -63,7 +67,8 @@ void RebuildDaySummaries(Database& db) {
 }
 
 QString DaySummaryRevision() {
-    return QStringLiteral("1");
+    // 2: the rows in date order.
+    return QStringLiteral("2");
 }
 
 QString PeriodTurnoverSums(SummaryAspect aspect, const QDate& from, const QDate& to,

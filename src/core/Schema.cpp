@@ -310,7 +310,8 @@ bool IsUniqueIndex(const QString& index) {
 
 // Raise when an upgrade gains a data step that the table alone does not show.
 // 2: the day summaries are filled from the history.
-constexpr int kUpgradeRevision = 2;
+// 3: the day summaries are written again in date order.
+constexpr int kUpgradeRevision = 3;
 
 } // namespace
 

@@ -216,11 +216,15 @@ public:
                 [](void* p) { delete static_cast<LockWait*>(p); }) == SQLITE_OK)
             sqlite3_busy_handler(h, busyHandler, wait);
     }
-    // Several workstations may share the folder: classic rollback journal, so
-    // the file stays a single self-contained file on a network share. The
-    // count touches the file, so a file that is not SQLite fails here.
+    // Several workstations may share the folder: a rollback journal, so the
+    // file stays a single self-contained file on a network share. The journal
+    // is kept between commits with its header cleared (a journal created and
+    // deleted on every commit costs the folder's metadata flushes as well) and
+    // cut back to 1 MB after a large one. The count touches the file, so a
+    // file that is not SQLite fails here.
     QStringList connectionSetup() const override {
-        return {QStringLiteral("PRAGMA journal_mode=DELETE;"),
+        return {QStringLiteral("PRAGMA journal_mode=PERSIST;"),
+                QStringLiteral("PRAGMA journal_size_limit=1048576;"),
                 QStringLiteral("SELECT COUNT(*) FROM sqlite_master;")};
     }
 

@@ -126,8 +126,10 @@ TEST(Maintenance, ADamagedFileIsRecoveredAndTheDamagedOneKept) {
     const QString info = f.ui.texts(K::Info)[0];
     EXPECT_TRUE(info.contains(QStringLiteral("pincer: 300"))) << info.toStdString();
 
-    const QStringList kept =
+    // The damaged file is kept with its journal (the store keeps one between commits).
+    QStringList kept =
         QDir(f.store()).entryList({QStringLiteral("zelmoone.sqlite.serult-*")}, QDir::Files);
+    kept.removeIf([](const QString& name) { return name.endsWith(QLatin1String("-journal")); });
     ASSERT_EQ(kept.size(), 1);
     EXPECT_TRUE(info.contains(kept[0]));
     EXPECT_FALSE(CheckDatabaseFile(QDir(f.store()).filePath(kept[0])).isEmpty())
