@@ -23,7 +23,7 @@ RANK = {
 }
 # Backends handed in from outside and the modules the windows open on first
 # use sit with the windows.
-EXTRA = {"print/backend": 3, "reports/piechart": 3, "tools/sqleditor": 3}
+EXTRA = {"print/backend": 3, "reports/piechart": 3, "tools/sqleditor": 3, "core/network": 0}
 
 
 def layer_of(folder):

@@ -25,21 +25,30 @@ const AspectDef& Def(SummaryAspect aspect) {
     return kAspects[0];
 }
 
+// How the lines are grouped: a closing day's lines all share the date and
+// mostly the shift, so there the key leads (sorting by the date first only
+// makes every comparison longer); the whole history is read in the order of
+// its date index.
+enum class Grouping { KeyFirst, DateFirst };
+
 // Sums the dated lines of an order-line table into the summaries. The rows go
 // in in date order, so a period's rows of one aspect lie together in the table
 // (a server's grouping hands them back in hash order otherwise, and a month's
 // list then reads pages scattered over the whole history).
-void Summarize(Database& db, const QString& lines) {
+void Summarize(Database& db, const QString& lines, Grouping grouping) {
     for (const AspectDef& d : kAspects) {
         const QString column = QLatin1String(d.column);
+        const QString key = column + (d.byPaymentWay ? QStringLiteral(", fizmod") : QString());
+        const QString byDay = QStringLiteral("datum, muszak");
+        const QString groups = grouping == Grouping::KeyFirst ? key + QStringLiteral(", ") + byDay
+                                                              : byDay + QStringLiteral(", ") + key;
         db.exec(QStringLiteral("INSERT INTO napforgalom (datum, muszak, szempont, kulcs, fizmod, "
                                "fizetve, torolve, db, osszeg) SELECT datum, muszak, '%1', %2, %3, "
                                "fizetve, torolve, SUM(db), SUM(db*ar) FROM %4 WHERE datum IS NOT "
-                               "NULL GROUP BY datum, muszak, %2, %5fizetve, torolve ORDER BY "
-                               "datum, muszak, %2;")
+                               "NULL GROUP BY %5, fizetve, torolve ORDER BY datum, muszak, %2;")
                     .arg(QLatin1String(d.code), column,
                          d.byPaymentWay ? QStringLiteral("fizmod") : QStringLiteral("NULL"), lines,
-                         d.byPaymentWay ? QStringLiteral("fizmod, ") : QString()));
+                         groups));
     }
 }
 
@@ -58,12 +67,12 @@ QString SummaryAspectCode(SummaryAspect aspect) {
 }
 
 void SummarizeClosingLines(Database& db) {
-    Summarize(db, QStringLiteral("rendelma"));
+    Summarize(db, QStringLiteral("rendelma"), Grouping::KeyFirst);
 }
 
 void RebuildDaySummaries(Database& db) {
     db.exec(QStringLiteral("DELETE FROM napforgalom;"));
-    Summarize(db, QStringLiteral("rendeles"));
+    Summarize(db, QStringLiteral("rendeles"), Grouping::DateFirst);
 }
 
 QString DaySummaryRevision() {

@@ -7,7 +7,8 @@
 // window could show. Each of them now has a file of stubs of the same names as
 // its functions (src/core/Lazy*.cpp): the first call opens the library, every
 // call goes on to the library's own function, so the calling code is the same
-// as with the library linked.
+// as with the library linked. libsodium is opened the same way: the login
+// window needs it only when the user presses OK.
 class LazyLibrary {
 public:
     // soname: the name the library is installed under, with its ABI number.

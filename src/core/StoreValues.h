@@ -19,4 +19,6 @@ void SetStoreValue(Database& db, const QString& name, const QString& value);
 // random key, made once per store). Run it inside the caller's unit of work.
 void EnsureStorePinKey(Database& db);
 // The store's key of the PIN digests, made first when the store has none.
+// Read once per connection: the connection keeps it until it is closed or
+// opened again.
 QByteArray StorePinKey(Database& db);

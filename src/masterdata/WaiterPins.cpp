@@ -18,13 +18,15 @@ struct PinRow {
 };
 
 // The waiters that may have the PIN: the one holding its digest and those
-// still without a digest (their slow hash is tried), in key order. Both sides
-// of the condition read the digest's index.
+// still without a digest (their slow hash is tried), in key order. Both
+// halves read the digest's index (as one condition joined by OR, PostgreSQL
+// may scan the whole table instead, e.g. before it has the table's statistics).
 std::vector<PinRow> Candidates(Database& db, const QString& digest) {
     std::vector<PinRow> rows;
     CachedQuery q = db.execCached(
-        QStringLiteral("SELECT pincer, pin, pinlenyomat FROM pincer WHERE pinlenyomat = ? OR "
-                       "(pinlenyomat IS NULL AND pin IS NOT NULL);"),
+        QStringLiteral("SELECT pincer, pin, pinlenyomat FROM pincer WHERE pinlenyomat = ? "
+                       "UNION ALL SELECT pincer, pin, pinlenyomat FROM pincer "
+                       "WHERE pinlenyomat IS NULL AND pin IS NOT NULL;"),
         {digest});
     while (q.next())
         rows.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});

@@ -195,7 +195,8 @@ bool CloseDay(AppContext& app) {
         // A line settled on another workstation meanwhile is checked again inside the lock.
         if (refuseUnpaidLines(app))
             return false;
-        ExecSql(app.db, QStringLiteral("UPDATE naplezar SET lezarva='I';"));
+        // Only the open shifts change: the closed days' rows stay untouched.
+        ExecSql(app.db, QStringLiteral("UPDATE naplezar SET lezarva='I' WHERE lezarva='N';"));
         // The kitchen's send and ready times are summed per line once and
         // joined, not looked up twice for every line of the day.
         ExecSql(app.db,

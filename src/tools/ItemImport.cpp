@@ -3,18 +3,17 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/ModuleLoader.h"
 #include "core/Schema.h"
 #include "core/SqlDialect.h"
 #include "core/SqlHelpers.h"
 #include "core/TextUtil.h"
 #include "core/UnitOfWork.h"
+#include "core/network/NetworkModule.h"
 #include "tools/ImportNumber.h"
 #include "tools/Progress.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSaveFile>
 
 namespace {
@@ -278,26 +277,19 @@ bool DownloadFile(AppContext& app, const QUrl& url, const QString& file) {
         app.ui.ErrorBox(QStringLiteral("File létrehozási hiba"));
         return false;
     }
-    QNetworkAccessManager net;
-    QNetworkRequest request(url);
-    request.setTransferTimeout(30000);
-    QNetworkReply* reply = net.get(request);
+    // Qt Network is opened here, by the first download (see NetworkModule.h).
+    static const auto httpGet =
+        reinterpret_cast<HttpGetFn>(ModuleFunction(kNetworkModule, kHttpGet));
+    if (!httpGet) {
+        out.cancelWriting();
+        app.ui.ErrorBox(QStringLiteral("A program hálózati modulja (%1) nem tölthető be, a "
+                                       "program telepítése hiányos.")
+                            .arg(QString::fromLatin1(kNetworkModule)));
+        return false;
+    }
     bool writeFailed = false;
-    QObject::connect(reply, &QNetworkReply::readyRead, [&] {
-        const QByteArray chunk = reply->readAll();
-        if (out.write(chunk) != chunk.size())
-            writeFailed = true;
-    });
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const QByteArray rest = reply->readAll();
-    if (out.write(rest) != rest.size())
-        writeFailed = true;
-    const bool failed = reply->error() != QNetworkReply::NoError;
-    const QString reason = reply->errorString();
-    reply->deleteLater();
+    QString reason;
+    const bool failed = !httpGet(url, 30000, out, writeFailed, reason);
     if (failed) {
         out.cancelWriting();
         app.ui.ErrorBox(QStringLiteral("Hiba letöltés közben: Kiszolgáló nem elérhető, vagy\r\n"

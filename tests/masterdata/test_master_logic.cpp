@@ -1,4 +1,5 @@
 #include "TestDataFolder.h"
+#include "core/DataFolder.h"
 #include "core/ListSearch.h"
 #include "core/RowPost.h"
 #include "core/SearchFold.h"
@@ -6,6 +7,7 @@
 #include "core/SqlHelpers.h"
 #include "core/StoreValues.h"
 #include "masterdata/MasterFlows.h"
+#include "masterdata/WaiterPins.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +184,30 @@ TEST(WaiterPin, APinAnotherWaiterHasIsRefusedInEitherForm) {
                          QStringLiteral("UPDATE pincer SET pinlenyomat = ? WHERE pincer = 3;"),
                          {PinDigest(StorePinKey(f.db), QStringLiteral("2580"))}),
                  DbError);
+}
+
+TEST(WaiterPin, TheKeyKeptByAConnectionIsNotCarriedToAnotherStore) {
+    TestDataFolder first;
+    TestDataFolder second;
+    // Test stores are copies of one template: the second gets a key of its own.
+    ExecSql(second.db, QStringLiteral("UPDATE rendszer SET ertek = ? WHERE nev = ?;"),
+            {NewSecretKeyHex(kPinKeyBytes), QString::fromLatin1(kPinKeyName)});
+    ASSERT_NE(StorePinKey(first.db), StorePinKey(second.db));
+    const auto giveSecondsWaiterPin = [&second](const char* pin) {
+        ExecSql(second.db,
+                QStringLiteral("INSERT INTO pincer (pincer, pincer_nev, pinlenyomat) VALUES "
+                               "(7, 'Hetes', ?);"),
+                {PinDigest(StorePinKey(second.db), QString::fromLatin1(pin))});
+    };
+    giveSecondsWaiterPin("4711");
+    // The first store's connection has read its key; opened again on the
+    // second store, it finds and refuses by the second store's key.
+    EXPECT_EQ(FindWaiterByCleanPin(first.db, QStringLiteral("4711")), -1);
+    first.db.close();
+    OpenDataFolder(first.db, second.store());
+    EXPECT_EQ(FindWaiterByCleanPin(first.db, QStringLiteral("4711")), 7);
+    EXPECT_EQ(OtherWaiterWithPin(first.db, QStringLiteral("4711"), 1), 7);
+    EXPECT_EQ(StorePinKey(first.db), StorePinKey(second.db));
 }
 
 TEST(ListSearch, FoldIgnoresCaseAndHungarianAccents) {
