@@ -336,9 +336,7 @@ void SettlementAction(benchmark::State& state, const BenchSetup& s) {
         FillTwentyLines(program.store.db);
         program.select(t);
         const double ms = timed([&] {
-            SettleCurrentTable(program.store.app, program.panel, [](AppContext& a, int table) {
-                return SettleInCash(a, table, CashSettlement::FreeTable);
-            });
+            SettleCurrentTableInCash(program.store.app, program.panel, CashSettlement::FreeTable);
             program.paint();
         });
         PanelStore::settle();

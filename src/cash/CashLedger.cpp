@@ -14,9 +14,9 @@ constexpr int kRemarkWidth = 50;
 } // namespace
 
 double LastCashBalance(AppContext& app) {
-    const QVariant v = app.db.value(
+    CachedQuery q = app.db.execCached(
         QStringLiteral("SELECT zaro FROM cassa WHERE cassa = (SELECT MAX(cassa) FROM cassa);"));
-    return v.isNull() ? 0.0 : v.toDouble();
+    return q.next() && !q.value(0).isNull() ? q.value(0).toDouble() : 0.0;
 }
 
 void PostCash(AppContext& app, const QString& type, const QString& remark, int waiter,
@@ -26,12 +26,15 @@ void PostCash(AppContext& app, const QString& type, const QString& remark, int w
     std::optional<UnitOfWork> own;
     if (app.db.unitDepth() == 0)
         own.emplace(app.db);
-    const double opening = LastCashBalance(app);
+    // The opening balance is the last movement's closing one (LastCashBalance),
+    // read by the insert itself.
     const QDateTime now = app.clock.now();
-    app.db.run(QStringLiteral("INSERT INTO cassa (cassatip, datum, ido, pincer, osszeg, nyito, "
-                              "zaro, szoveg) VALUES (?, ?, ?, ?, ?, ?, ?, ?);"),
-               {type.left(1), now.date(), now.time(), waiter, amount, opening, opening + amount,
-                remark.left(kRemarkWidth)});
+    app.db.run(
+        QStringLiteral("INSERT INTO cassa (cassatip, datum, ido, pincer, osszeg, nyito, "
+                       "zaro, szoveg) SELECT ?, ?, ?, ?, ?, b.zaro, b.zaro + ?, ? FROM "
+                       "(SELECT COALESCE((SELECT zaro FROM cassa WHERE cassa = (SELECT "
+                       "MAX(cassa) FROM cassa)), 0) AS zaro) b;"),
+        {type.left(1), now.date(), now.time(), waiter, amount, amount, remark.left(kRemarkWidth)});
     if (own)
         own->commit();
 }

@@ -20,11 +20,11 @@ namespace {
 
 const QString kLineSelect = QStringLiteral(
     "SELECT r.rendelesazon, r.torolve, r.datum, r.ar, c.cikkszam_nev, r.cikkazon, p.pincer_nev, "
-    "r.db, r.asztal, c.pgepgyujto, c.afakulcs, m.mert_nev FROM rendelma r LEFT OUTER JOIN cikkszam "
-    "c ON (r.cikkazon = "
-    "c.cikkazon) "
+    "r.db, r.asztal, c.pgepgyujto, c.afakulcs, m.mert_nev, a.asztal_nev, a.pincer AS "
+    "asztal_pincer FROM rendelma r LEFT OUTER JOIN cikkszam c ON (r.cikkazon = c.cikkazon) "
     "LEFT OUTER JOIN pincer p ON (r.pincer = p.pincer) "
-    "LEFT OUTER JOIN mert m ON (c.mert = m.mert) ");
+    "LEFT OUTER JOIN mert m ON (c.mert = m.mert) "
+    "LEFT OUTER JOIN asztal a ON (a.asztal = r.asztal) ");
 
 // Groups the lines read by item, price, waiter and day; deleted lines only
 // give their keys.
@@ -36,6 +36,9 @@ BillLines Collect(QSqlQuery& q) {
     while (q.next()) {
         bill.keys << field["rendelesazon"].toInt();
         bill.asztal = VarInt(field["asztal"]);
+        bill.tableName = VarStr(field["asztal_nev"]);
+        const QVariant waiter = field["asztal_pincer"];
+        bill.tableWaiter = waiter.isNull() ? -1 : waiter.toInt();
         if (VarStr(field["torolve"]) == QLatin1String("I"))
             continue;
         BillRow r;
@@ -140,10 +143,7 @@ QStringList GuestBillText(const AppContext& app, const BillLines& bill, const QS
 
 PrintResult PrintGuestBill(AppContext& app, const BillLines& bill, int billNo, BillMode mode,
                            const QString& name) {
-    const QString tableName =
-        SqlStr(app.db, QStringLiteral("SELECT asztal_nev FROM asztal WHERE asztal = ?;"), {},
-               {bill.asztal});
-    return PrintGuestBill(app, bill, tableName, billNo, mode, name);
+    return PrintGuestBill(app, bill, bill.tableName, billNo, mode, name);
 }
 
 PrintResult PrintGuestBill(AppContext& app, const BillLines& bill, const QString& tableName,

@@ -31,6 +31,9 @@ struct BillRow {
 // included, they are settled too) and the rows of the lines that count.
 struct BillLines {
     int asztal = 0;
+    // The table's name and own waiter (-1: none), read with the lines.
+    QString tableName;
+    int tableWaiter = -1;
     QList<int> keys;
     std::vector<BillRow> rows; // by item key
     double total = 0;

@@ -434,7 +434,7 @@ std::vector<ChangeEntry> ChangesSince(Database& db, qint64 seq, int limit) {
     return out;
 }
 
-qint64 LogChange(Database& db, const QString& kind, int tableId) {
+void NoteChange(Database& db, const QString& kind, int tableId) {
     // Units of work hold the store's write lock until they end, so the
     // sequence numbers become visible in the order they were taken.
     if (db.unitDepth() == 0)
@@ -443,6 +443,10 @@ qint64 LogChange(Database& db, const QString& kind, int tableId) {
     const QString notify = db.dialect().notify(QString::fromLatin1(kChangeChannel));
     if (!notify.isEmpty())
         db.exec(notify);
+}
+
+qint64 LogChange(Database& db, const QString& kind, int tableId) {
+    NoteChange(db, kind, tableId);
     return LastChangeSeq(db);
 }
 

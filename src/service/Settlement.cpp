@@ -3,6 +3,7 @@
 #include "cash/CashLedger.h"
 #include "cash/CustomerDebts.h"
 #include "core/AppContext.h"
+#include "core/BoundKeys.h"
 #include "core/CashChange.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
@@ -24,19 +25,6 @@ namespace {
 
 const QString kNothingToPrint = QStringLiteral("Nincs nyomtatható tétel.");
 
-SettledTable ReadSettledTable(Database& db, int asztal) {
-    SettledTable t;
-    CachedQuery q = db.execCached(
-        QStringLiteral("SELECT asztal_nev, pincer FROM asztal WHERE asztal = ?;"), {asztal});
-    if (q.next()) {
-        t.name = VarStr(q.value(0));
-        t.waiter = q.value(1).isNull() ? -1 : q.value(1).toInt();
-    }
-    return t;
-}
-
-// The lines read for the bill, by their keys (our own integers), in one
-// statement per slice of a very long bill.
 // The way of paying stored on the lines (fizmod), for the lists by waiter.
 QString PaymentCode(BillMode mode) {
     switch (mode) {
@@ -49,20 +37,23 @@ QString PaymentCode(BillMode mode) {
     }
 }
 
-void MarkBillLines(Database& db, const QList<int>& keys, int billNo, int payer, BillMode mode) {
+// The lines are named by their keys and, so that the engine finds them through
+// the table's open lines instead of through every open line of the day, by
+// their table as well (they were read from it in this unit). Everything is
+// bound, so the statement is prepared once for bills of similar length.
+void MarkBillLines(Database& db, int asztal, const QList<int>& keys, int billNo, int payer,
+                   BillMode mode) {
     constexpr int kSlice = 500;
-    QString set =
-        payer >= 0
-            ? QStringLiteral("fizetve = 'I', pincer = %1, rendeles = %2").arg(payer).arg(billNo)
-            : QStringLiteral("fizetve = 'I', rendeles = %1").arg(billNo);
-    set += QStringLiteral(", fizmod = '%1'").arg(PaymentCode(mode));
+    QVariantList set = {billNo, PaymentCode(mode)};
+    if (payer >= 0)
+        set << payer;
+    const QString sql =
+        QStringLiteral("UPDATE rendelma SET fizetve = 'I', rendeles = ?, fizmod = ?%1 WHERE "
+                       "asztal = ? AND fizetve = 'N' AND rendelesazon IN (%2);")
+            .arg(payer >= 0 ? QStringLiteral(", pincer = ?") : QString());
     for (int from = 0; from < keys.size(); from += kSlice) {
-        QStringList slice;
-        for (int k : keys.mid(from, kSlice))
-            slice << QString::number(k);
-        db.run(
-            QStringLiteral("UPDATE rendelma SET %1 WHERE rendelesazon IN (%2) AND fizetve = 'N';")
-                .arg(set, slice.join(QLatin1Char(','))));
+        const BoundKeys slice(keys.mid(from, kSlice));
+        db.run(sql.arg(slice.placeholders), set + QVariantList{asztal} + slice.values);
     }
 }
 
@@ -121,21 +112,25 @@ SettlementResult SettleTable(AppContext& app, int asztal, int payer, const Settl
         bill = LoadOpenBillLines(app.db, asztal);
         result.billNo = NextBillNumber(app.db);
         if (bill.hasRows()) {
-            table = ReadSettledTable(app.db, asztal);
+            table = {bill.tableName, bill.tableWaiter};
             ConsumeBillStock(app.db, bill.keys);
             if (way.post)
                 way.post(app, bill, table, result.billNo);
         }
-        MarkBillLines(app.db, bill.keys, result.billNo, payer, way.mode);
-        LogChange(app.db, QStringLiteral("fizetes"), asztal);
+        MarkBillLines(app.db, asztal, bill.keys, result.billNo, payer, way.mode);
+        NoteChange(app.db, QStringLiteral("fizetes"), asztal);
         if (way.freeTable)
             app.db.run(QStringLiteral("UPDATE asztal SET foglalt = 'N' WHERE asztal = ?;"),
                        {asztal});
+        // Only rows that change are written (an occupied table rewritten as
+        // occupied would still dirty its page for the commit), and only those
+        // look for an open line, one index probe each: a scalar subquery is
+        // never turned into a join over every open line of the day.
         if (way.remarkOccupied)
-            app.db.run(QStringLiteral(
-                "UPDATE asztal SET foglalt = 'I' WHERE EXISTS (SELECT 1 FROM rendelma "
-                "WHERE rendelma.asztal = asztal.asztal AND rendelma.fizetve = 'N' "
-                "AND rendelma.torolve = 'N');"));
+            app.db.execCached(QStringLiteral(
+                "UPDATE asztal SET foglalt = 'I' WHERE COALESCE(foglalt, 'N') <> 'I' AND "
+                "(SELECT r.rendelesazon FROM rendelma r WHERE r.asztal = asztal.asztal AND "
+                "r.fizetve = 'N' AND r.torolve = 'N' LIMIT 1) IS NOT NULL;"));
         if (way.record) {
             SettlementResult inUnit = result;
             inUnit.settled = true;
@@ -180,6 +175,11 @@ SettlementResult SettleInCash(AppContext& app, int asztal, CashSettlement how) {
     if (result.settled)
         result.change = change;
     return result;
+}
+
+bool CashSettlementAsks(const AppContext& app, CashSettlement how) {
+    return (how != CashSettlement::AtOnce && app.beall.vankerdes) || app.beall.pincerbuksza ||
+           app.beall.KapottOsszeg;
 }
 
 SettlementResult

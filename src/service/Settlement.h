@@ -46,6 +46,11 @@ struct SettlementResult {
 SettlementResult SettleInCash(AppContext& app, int asztal,
                               CashSettlement how = CashSettlement::FreeTable);
 
+// Whether SettleInCash asks the waiter anything before it books (the
+// confirmation, the paying waiter's PIN, the amount handed over) on an open
+// day; a window shows the table freshly read while it asks.
+bool CashSettlementAsks(const AppContext& app, CashSettlement how);
+
 // "Hitelre": the confirmation (vankerdes), the paying waiter (pincerbuksza),
 // then the customer from the customers list; then, in one unit of work as for
 // cash, the stock consumption, the bill total posted as the customer's debt

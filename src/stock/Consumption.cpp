@@ -1,6 +1,7 @@
 #include "stock/Consumption.h"
 
 #include "core/AppContext.h"
+#include "core/BoundKeys.h"
 #include "core/Database.h"
 #include "core/RowReader.h"
 #include "core/UnitOfWork.h"
@@ -29,13 +30,12 @@ void ConsumeStock(AppContext& app, int cikkazon, double quantity) {
 }
 
 void ConsumeBillStock(Database& db, const QList<int>& lineKeys) {
-    // The keys are our own integers; a very long bill goes in slices so that
-    // no statement grows without bound.
+    // A very long bill goes in slices so that no statement grows without
+    // bound; the keys are bound, so the statement is prepared once for bills
+    // of similar length.
     constexpr int kSlice = 500;
     for (int from = 0; from < lineKeys.size(); from += kSlice) {
-        QStringList keys;
-        for (int k : lineKeys.mid(from, kSlice))
-            keys << QString::number(k);
+        const BoundKeys slice(lineKeys.mid(from, kSlice));
         // What each collector loses is summed once, then applied by key.
         db.run(QStringLiteral("UPDATE gyujto SET db = COALESCE(gyujto.db, 0) - s.used FROM "
                               "(SELECT cg.gyujto AS gyujto, SUM(cg.db * r.db) AS used "
@@ -44,6 +44,7 @@ void ConsumeBillStock(Database& db, const QList<int>& lineKeys) {
                               "GROUP BY cg.gyujto) s "
                               "WHERE gyujto.gyujto = s.gyujto AND gyujto.torolve = 'N' "
                               "AND gyujto.kelldb = 'I';")
-                   .arg(keys.join(QLatin1Char(','))));
+                   .arg(slice.placeholders),
+               slice.values);
     }
 }

@@ -159,6 +159,31 @@ TEST_F(Settlement, BillNumbersFollowEachOtherAndStartAgainAfterTheDayClose) {
     EXPECT_EQ(cash(), QStringList({"F|1|1200|0|1200", "F|2|650|1200|1850", "F|2|650|1850|2500"}));
 }
 
+// A bill longer than one statement's slice of keys: every line of the table
+// is marked and consumed once, the other table's line stays open.
+TEST_F(Settlement, ALongBillIsMarkedAndConsumedWholeInSlices) {
+    ExecSql(t.db, QStringLiteral(
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                      "505) INSERT INTO rendelma (datum, muszak, asztal, pincer, rendeles, "
+                      "cikkazon, db, ar, fizetve, nyomtatva, torolve, storno, knyom) SELECT "
+                      "'2011-01-05', 1, 3, 1, 0, 11, 1, 650, 'N', 'I', CASE WHEN i = 502 THEN "
+                      "'I' ELSE 'N' END, -1, 'I' FROM n;"));
+    line(4, 2, 11, 1, 650);
+
+    const SettlementResult r = SettleInCash(t.app, 3);
+
+    EXPECT_TRUE(r.settled);
+    EXPECT_EQ(r.total, 504 * 650);
+    EXPECT_EQ(SqlInt(t.db,
+                     "SELECT COUNT(*) FROM rendelma WHERE asztal = 3 AND fizetve = 'I' AND "
+                     "rendeles = 1;",
+                     0),
+              505);
+    EXPECT_EQ(lines().last(), "4|2|0|N|N");
+    EXPECT_EQ(stock(), "100|-454");
+    EXPECT_EQ(occupied(), "NI");
+}
+
 TEST_F(Settlement, ATableWithOnlyDeletedLinesIsFreedWithoutABill) {
     line(3, 1, 10, 1, 1200, "I");
     const SettlementResult r = SettleInCash(t.app, 3);

@@ -70,19 +70,15 @@ void WireOrderActions(Tfrm_Main& w, TablePanel& panel) {
 void WireSettlementActions(Tfrm_Main& w, TablePanel& panel, QAction* seated, QAction* payKeep) {
     AppContext& app = w.app();
     TablePanel* p = &panel;
-    const auto inCash = [](CashSettlement how) {
-        return [how](AppContext& a, int asztal) { return SettleInCash(a, asztal, how); };
-    };
-    w.setActionHandler(QStringLiteral("aAsztalSzabad"), [&app, p, inCash] {
-        SettleCurrentTable(app, *p, inCash(CashSettlement::FreeTable));
-    });
+    w.setActionHandler(QStringLiteral("aAsztalSzabad"),
+                       [&app, p] { SettleCurrentTableInCash(app, *p, CashSettlement::FreeTable); });
     w.setActionHandler(QStringLiteral("aHitelre"),
                        [&app, p] { SettleCurrentTable(app, *p, SettleOnCredit); });
     w.setActionHandler(QStringLiteral("aSzobara"),
                        [&app, p] { SettleCurrentTable(app, *p, SettleToRoom); });
-    QObject::connect(payKeep, &QAction::triggered, p, [&app, p, inCash] {
+    QObject::connect(payKeep, &QAction::triggered, p, [&app, p] {
         if (app.state.DayActionsEnabled())
-            SettleCurrentTable(app, *p, inCash(CashSettlement::KeepTable));
+            SettleCurrentTableInCash(app, *p, CashSettlement::KeepTable);
     });
     QObject::connect(seated, &QAction::triggered, p, [&app, p] {
         const BoardTable* table = p->currentTable();
@@ -132,14 +128,25 @@ void EnterOrderOnCurrentTable(AppContext& app, TablePanel& panel) {
     panel.focusTableNameBox();
 }
 
-void SettleCurrentTable(AppContext& app, TablePanel& panel, const SettleFn& settle) {
-    panel.showRegisterGroups(false);
-    panel.refresh();
+void SettleCurrentTable(AppContext& app, TablePanel& panel, const SettleFn& settle,
+                        bool asksFirst) {
+    // A question is asked over the board and the order view read again, so
+    // that the waiter confirms what is on the table now. Without one the
+    // settlement reads the lines itself, a first reading would be shown to
+    // nobody, and the grid is left as it is until the settled groups replace
+    // it: the panel is read and laid out once, after the settlement.
+    if (asksFirst) {
+        panel.showRegisterGroups(false);
+        panel.refresh();
+    }
     const BoardTable* table = panel.currentTable();
-    if (!table)
+    if (!table) {
+        panel.showRegisterGroups(false);
         return;
+    }
     const int asztal = table->asztal;
-    panel.showRegisterGroups(true);
+    if (asksFirst)
+        panel.showRegisterGroups(true);
     const SettlementResult r = settle(app, asztal);
     panel.refresh();
     panel.selectTable(asztal);
@@ -150,6 +157,12 @@ void SettleCurrentTable(AppContext& app, TablePanel& panel, const SettleFn& sett
     if (r.change)
         panel.showChange(*r.change);
     panel.focusTableNameBox();
+}
+
+void SettleCurrentTableInCash(AppContext& app, TablePanel& panel, CashSettlement how) {
+    SettleCurrentTable(
+        app, panel, [how](AppContext& a, int asztal) { return SettleInCash(a, asztal, how); },
+        CashSettlementAsks(app, how));
 }
 
 TablePanel* InstallTablePanel(Tfrm_Main& w) {

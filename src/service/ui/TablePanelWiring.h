@@ -24,7 +24,13 @@ void OpenTablePanel(TablePanel& panel);
 void EnterOrderOnCurrentTable(AppContext& app, TablePanel& panel);
 
 // One way of settling the current table ("Fizet,szabad", "Hitelre",
-// "Szobára" …), with the cash-register groups shown while it asks and the
-// settled bill's groups and the change left on the panel.
+// "Szobára" …), with the settled bill's groups and the change left on the
+// panel and the board read again. A way that asks first (asksFirst) asks over
+// the board and the order view read again and the cash-register groups shown;
+// one that asks nothing books at once, and the panel is read once, after it.
 using SettleFn = std::function<SettlementResult(AppContext& app, int asztal)>;
-void SettleCurrentTable(AppContext& app, TablePanel& panel, const SettleFn& settle);
+void SettleCurrentTable(AppContext& app, TablePanel& panel, const SettleFn& settle,
+                        bool asksFirst = true);
+// "Fizet,szabad" (FreeTable) and "Fizet, asztal még nem szabad" (KeepTable)
+// on the current table: SettleCurrentTable with SettleInCash.
+void SettleCurrentTableInCash(AppContext& app, TablePanel& panel, CashSettlement how);
