@@ -434,20 +434,23 @@ std::vector<ChangeEntry> ChangesSince(Database& db, qint64 seq, int limit) {
     return out;
 }
 
-void NoteChange(Database& db, const QString& kind, int tableId) {
+qint64 LogChange(Database& db, const QString& kind, int tableId) {
     // Units of work hold the store's write lock until they end, so the
     // sequence numbers become visible in the order they were taken.
     if (db.unitDepth() == 0)
         throw DbError(QStringLiteral("A változásnapló csak egy munkaegységen belül írható."));
-    db.run(QStringLiteral("INSERT INTO valtozas (tipus, asztal) VALUES (?, ?);"), {kind, tableId});
+    const qint64 seq = db.value(QStringLiteral("INSERT INTO valtozas (tipus, asztal) VALUES (?, "
+                                               "?) RETURNING sorszam;"),
+                                {kind, tableId})
+                           .toLongLong();
     const QString notify = db.dialect().notify(QString::fromLatin1(kChangeChannel));
     if (!notify.isEmpty())
         db.exec(notify);
+    return seq;
 }
 
-qint64 LogChange(Database& db, const QString& kind, int tableId) {
-    NoteChange(db, kind, tableId);
-    return LastChangeSeq(db);
+void NoteChange(Database& db, const QString& kind, int tableId) {
+    LogChange(db, kind, tableId);
 }
 
 // ---- Cooks' operations ------------------------------------------------------
@@ -516,18 +519,21 @@ KitchenRun TakeKitchenRun(AppContext& app, int asztal) {
         "FROM rendelma r WHERE r.nyomtatva = 'N' AND r.torolve = 'N' AND r.fizetve = 'N' AND "
         "r.asztal = ? AND NOT EXISTS (SELECT 1 FROM konyhasor h WHERE h.rendelesazon = "
         "r.rendelesazon AND h.allapot = 'F')");
-    const int waiter =
-        app.db
-            .value(QStringLiteral("SELECT MIN(r.pincer) AS pincer ") + due + QLatin1Char(';'),
-                   {asztal})
-            .toInt();
-    if (app.db.value(QStringLiteral("SELECT COUNT(*) ") + due + QLatin1Char(';'), {asztal})
-            .toInt() == 0)
-        return run;
-    app.db.run(QStringLiteral("INSERT INTO konyhakor (asztal, pincer, felvett, allapot) VALUES "
-                              "(?, ?, ?, 'F');"),
-               {asztal, waiter, Stamp(run.takenAt)});
-    run.runId = app.db.value(QStringLiteral("SELECT MAX(kor) FROM konyhakor;")).toLongLong();
+    int waiter = 0;
+    {
+        CachedQuery q =
+            app.db.execCached(QStringLiteral("SELECT MIN(r.pincer) AS pincer, COUNT(*) AS n ") +
+                                  due + QLatin1Char(';'),
+                              {asztal});
+        if (!q.next() || q.value(1).toInt() == 0)
+            return run;
+        waiter = q.value(0).toInt();
+    }
+    run.runId = app.db
+                    .value(QStringLiteral("INSERT INTO konyhakor (asztal, pincer, felvett, "
+                                          "allapot) VALUES (?, ?, ?, 'F') RETURNING kor;"),
+                           {asztal, waiter, Stamp(run.takenAt)})
+                    .toLongLong();
     app.db.run(
         QStringLiteral("INSERT INTO konyhasor (kor, rendelesazon, asztal, cikkazon, db, "
                        "megjegyzes, allapot, nyugtazva) SELECT CAST(? AS INTEGER), r.rendelesazon, "
@@ -536,11 +542,17 @@ KitchenRun TakeKitchenRun(AppContext& app, int asztal) {
         {run.runId, asztal});
     run.lines = RunLines(app.db, run.runId, QStringLiteral("'F'"));
     // The text-ticket mark of each line as it is on the order line.
+    QSet<int> textPrinted;
+    {
+        CachedQuery q = app.db.execCached(
+            QStringLiteral("SELECT r.rendelesazon FROM rendelma r INNER JOIN konyhasor s ON "
+                           "(s.rendelesazon = r.rendelesazon) WHERE s.kor = ? AND r.knyom = 'I';"),
+            {run.runId});
+        while (q.next())
+            textPrinted.insert(q.value(0).toInt());
+    }
     for (KitchenRunLine& l : run.lines)
-        l.knyom = app.db
-                      .value(QStringLiteral("SELECT knyom FROM rendelma WHERE rendelesazon = ?;"),
-                             {l.rendelesazon})
-                      .toString() == QLatin1String("I");
+        l.knyom = textPrinted.contains(l.rendelesazon);
     uow.commit();
     return run;
 }
@@ -559,20 +571,22 @@ KitchenResult FinishKitchenRun(AppContext& app, qint64 runId, const QList<int>& 
     QSet<int> tables = {table};
     int sent = 0;
     for (int line : delivered) {
-        const int changed = app.db.run(QStringLiteral("UPDATE konyhasor SET allapot = 'K', kuldve "
-                                                      "= ? WHERE kor = ? AND sor = ? AND allapot = "
-                                                      "'F';"),
-                                       {now, runId, line});
-        if (changed == 0)
-            continue;
-        sent += changed;
+        int orderLine = 0;
+        {
+            // The line's order line and table come back with the change.
+            CachedQuery q = app.db.execCached(
+                QStringLiteral("UPDATE konyhasor SET allapot = 'K', kuldve = ? WHERE kor = ? AND "
+                               "sor = ? AND allapot = 'F' RETURNING rendelesazon, asztal;"),
+                {now, runId, line});
+            if (!q.next())
+                continue;
+            orderLine = q.value(0).toInt();
+            tables.insert(q.value(1).toInt());
+        }
+        ++sent;
         app.db.run(QStringLiteral("UPDATE rendelma SET nyomtatva = 'I', knyom = 'I' WHERE "
-                                  "rendelesazon = (SELECT rendelesazon FROM konyhasor WHERE sor = "
-                                  "?);"),
-                   {line});
-        tables.insert(
-            app.db.value(QStringLiteral("SELECT asztal FROM konyhasor WHERE sor = ?;"), {line})
-                .toInt());
+                                  "rendelesazon = ?;"),
+                   {orderLine});
     }
     // The lines not delivered leave the run and wait for the next one.
     app.db.run(QStringLiteral("DELETE FROM konyhasor WHERE kor = ? AND allapot = 'F';"), {runId});

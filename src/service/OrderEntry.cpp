@@ -71,16 +71,24 @@ bool AskOrderPrice(AppContext& app, double& price) {
 
 } // namespace
 
+int WriteOrderLine(AppContext& app, int asztal, int pincer, int cikkazon, int db, double ar,
+                   const QString& remark) {
+    return app.db
+        .value(QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, pincer, rendeles, "
+                              "cikkazon, db, ar, fizetve, nyomtatva, torolve, storno, megjegyzes, "
+                              "knyom, rogzitve) "
+                              "VALUES (?, ?, ?, ?, 0, ?, ?, ?, 'N', 'N', 'N', -1, ?, 'N', ?) "
+                              "RETURNING rendelesazon;"),
+               {app.state.BusinessDate, app.state.CurrentShift, asztal, pincer, cikkazon, db, ar,
+                remark.left(kRemarkWidth), app.clock.time()})
+        .toInt();
+}
+
 void InsertOrderLine(AppContext& app, int asztal, int pincer, int cikkazon, int db, double ar,
                      const QString& remark) {
     UnitOfWork uow(app.db);
-    app.db.run(QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, pincer, rendeles, "
-                              "cikkazon, db, ar, fizetve, nyomtatva, torolve, storno, megjegyzes, "
-                              "knyom, rogzitve) "
-                              "VALUES (?, ?, ?, ?, 0, ?, ?, ?, 'N', 'N', 'N', -1, ?, 'N', ?);"),
-               {app.state.BusinessDate, app.state.CurrentShift, asztal, pincer, cikkazon, db, ar,
-                remark.left(kRemarkWidth), app.clock.time()});
-    LogChange(app.db, QStringLiteral("rendeles"), asztal);
+    WriteOrderLine(app, asztal, pincer, cikkazon, db, ar, remark);
+    NoteChange(app.db, QStringLiteral("rendeles"), asztal);
     uow.commit();
 }
 

@@ -25,7 +25,12 @@ int WholeQuantity(double typed);
 QString QuantityPrompt(const QString& itemName);
 
 // Appends one open order line of the business day and shift (bill 0, not
-// printed, not deleted, recorded now); the remark is cut to its column width.
+// printed, not deleted, recorded now) inside the caller's unit of work and
+// returns its key; the remark is cut to its column width. The caller logs
+// the change.
+int WriteOrderLine(AppContext& app, int asztal, int pincer, int cikkazon, int db, double ar,
+                   const QString& remark);
+// WriteOrderLine in a unit of its own, with the change logged.
 void InsertOrderLine(AppContext& app, int asztal, int pincer, int cikkazon, int db, double ar,
                      const QString& remark);
 

@@ -22,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlQuery>
+#include <optional>
 
 namespace {
 
@@ -52,6 +53,18 @@ bool TableExists(Database& db, int asztal) {
                                    "(torolve IS NULL OR torolve <> 'I');"),
                     {asztal})
                .toInt() > 0;
+}
+
+// A table that is not deleted, with its occupied flag; nothing when there is
+// no such table.
+std::optional<bool> TableOccupied(Database& db, int asztal) {
+    const QVariant v = db.value(QStringLiteral("SELECT COALESCE(foglalt, 'N') FROM asztal WHERE "
+                                               "asztal = ? AND (torolve IS NULL OR torolve <> "
+                                               "'I');"),
+                                {asztal});
+    if (!v.isValid())
+        return std::nullopt;
+    return v.toString() == QLatin1String("I");
 }
 
 // ---- Operation ids ------------------------------------------------------------
@@ -208,7 +221,8 @@ TableActionResult WriteDraftLines(AppContext& app, const OrderDraft& draft) {
         return Refused(
             ActionRefusal::BadInput,
             QStringLiteral("Egy küldésben legfeljebb %1 tétel lehet.").arg(kMaxDraftLines));
-    if (!TableExists(app.db, draft.table))
+    const std::optional<bool> occupied = TableOccupied(app.db, draft.table);
+    if (!occupied)
         return Refused(ActionRefusal::NotFound, QStringLiteral("Nincs ilyen asztal."));
     if (!DayStillOpen(app))
         return NoOpenDay();
@@ -246,12 +260,12 @@ TableActionResult WriteDraftLines(AppContext& app, const OrderDraft& draft) {
 
     TableActionResult r;
     r.ok = true;
-    app.db.run(QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal = ?;"), {draft.table});
-    for (const Line& l : lines) {
-        InsertOrderLine(app, draft.table, draft.waiter, l.item, l.qty, l.price, l.remark);
-        // Units are serialised: the largest key is the line just written.
-        r.lines << app.db.value(QStringLiteral("SELECT MAX(rendelesazon) FROM rendelma;")).toInt();
-    }
+    if (!*occupied)
+        app.db.run(QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal = ?;"),
+                   {draft.table});
+    for (const Line& l : lines)
+        r.lines << WriteOrderLine(app, draft.table, draft.waiter, l.item, l.qty, l.price, l.remark);
+    r.seq = LogChange(app.db, QStringLiteral("rendeles"), draft.table);
     return r;
 }
 
@@ -261,10 +275,8 @@ TableActionResult RecordOrderLines(AppContext& app, const OrderDraft& draft) {
     try {
         UnitOfWork uow(app.db);
         TableActionResult r = WriteDraftLines(app, draft);
-        if (r.ok) {
-            r.seq = LastChangeSeq(app.db);
+        if (r.ok)
             uow.commit();
-        }
         return r;
     } catch (const DbError& e) {
         return Refused(ActionRefusal::Conflict,
