@@ -335,6 +335,10 @@ void TablePanel::onBoardRowChanged() {
     emit currentTableChanged();
 }
 
+void TablePanel::reloadCurrentOrders() {
+    reloadOrders();
+}
+
 void TablePanel::reloadOrders() {
     const BoardTable* t = currentTable();
     std::vector<OrderLine> lines;

@@ -30,6 +30,8 @@ public:
     // Re-reads the board and the order view (other workstations' changes
     // appear), keeping the current table.
     void refresh();
+    // Reads the current table's lines and its bill total again (the board stays).
+    void reloadCurrentOrders();
     // The kitchen's changes since the last look (a cheap check of the change
     // log): the ready marks of the board, and the order view when its table
     // changed. Skipped while a dialog is open or the lines are locked.

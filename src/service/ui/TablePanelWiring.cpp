@@ -113,8 +113,13 @@ void EnterOrderOnCurrentTable(AppContext& app, TablePanel& panel) {
     steps.settleInCash = [&settled](AppContext& a, int t) {
         settled = SettleInCash(a, t, CashSettlement::AtOnce);
     };
-    // Each stored line shows in the order view and its total before the next item is asked.
+    // Each stored line shows in the order view and its total before the next item is asked
+    // (the board is read again after the kitchen tickets).
     steps.lineEntered = [&panel](AppContext&, int t) {
+        if (const BoardTable* current = panel.currentTable(); current && current->asztal == t) {
+            panel.reloadCurrentOrders();
+            return;
+        }
         panel.refresh();
         panel.selectTable(t);
     };
