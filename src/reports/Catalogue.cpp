@@ -15,6 +15,7 @@
 #include "reports/TurnoverLists.h"
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -33,6 +34,13 @@ struct Ctx {
     ReportParams p;
     WaiterSums sums;
     bool narrow() const { return app.beall.NarrowReceipt; }
+    // The open day inside the period, read once for the query and the header.
+    QDate openDay() const {
+        if (!openDay_)
+            openDay_ = OpenDayInPeriod(app.db, p.from, p.to);
+        return *openDay_;
+    }
+    mutable std::optional<QDate> openDay_ = std::nullopt;
 };
 
 // A text body: the column line, the rows and the total line, between the
@@ -237,9 +245,8 @@ const std::vector<Entry>& Entries() {
              // deleted, and the open day's settled ones), then multiplied by
              // the recipes.
              QVariantList params;
-             const QString sums = PeriodTurnoverSums(
-                 SummaryAspect::Item, c.p.from, c.p.to, params,
-                 {OpenDayInPeriod(c.app.db, c.p.from, c.p.to).isValid(), true, c.p.source});
+             const QString sums = PeriodTurnoverSums(SummaryAspect::Item, c.p.from, c.p.to, params,
+                                                     {c.openDay().isValid(), true, c.p.source});
              return ListQuery{
                  lit("SELECT gyujto.gyujto_kod, gyujto.gyujto_nev, SUM(cikkgyujto.db*s.osszdb) "
                      "AS mennyiseg FROM ") +
@@ -253,8 +260,7 @@ const std::vector<Entry>& Entries() {
          [](const Ctx& c, bool) {
              ColumnReportDef d;
              d.title = lit("Számított alapanyag fogyás");
-             d.headerLines = QStringList{PeriodText(c.p)} +
-                             OpenDayLines(OpenDayInPeriod(c.app.db, c.p.from, c.p.to));
+             d.headerLines = QStringList{PeriodText(c.p)} + OpenDayLines(c.openDay());
              d.columns = {{lit("kód"), "gyujto_kod", 0, 0.25},
                           {lit("gyűjtő"), "gyujto_nev", 0.26, 0.7},
                           {lit("mennyiség"), "mennyiseg", 0.7, 1, Qt::AlignRight, kQuantity}};
@@ -640,7 +646,7 @@ QStringList CatalogueReportText(AppContext& app, const QString& name, const Repo
         out << QStringLiteral("    ") + PeriodText(p);
         // The consumption counts the open day's settled lines too.
         if (QLatin1String(e.name) == QLatin1String("qrAlapanyagFogy"))
-            for (const QString& line : OpenDayLines(OpenDayInPeriod(app.db, p.from, p.to)))
+            for (const QString& line : OpenDayLines(c.openDay()))
                 out << CenterText(line, width);
         out << QString();
     } else if (p.kind == ReportParams::DayShift)

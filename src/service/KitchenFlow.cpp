@@ -449,10 +449,6 @@ qint64 LogChange(Database& db, const QString& kind, int tableId) {
     return seq;
 }
 
-void NoteChange(Database& db, const QString& kind, int tableId) {
-    LogChange(db, kind, tableId);
-}
-
 // ---- Cooks' operations ------------------------------------------------------
 
 KitchenResult BumpLines(AppContext& app, int stationId, const QList<int>& lineIds,

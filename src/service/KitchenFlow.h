@@ -113,8 +113,6 @@ std::vector<ChangeEntry> ChangesSince(Database& db, qint64 seq, int limit = 1000
 // Writes one change inside the caller's unit of work (which must be open) and
 // notifies the server's channel; returns the new sequence.
 qint64 LogChange(Database& db, const QString& kind, int tableId);
-// LogChange for a caller that needs no sequence back: one statement less.
-void NoteChange(Database& db, const QString& kind, int tableId);
 
 // ---- Cooks' operations (devices and windows alike) -------------------------
 //

@@ -88,7 +88,7 @@ void InsertOrderLine(AppContext& app, int asztal, int pincer, int cikkazon, int 
                      const QString& remark) {
     UnitOfWork uow(app.db);
     WriteOrderLine(app, asztal, pincer, cikkazon, db, ar, remark);
-    NoteChange(app.db, QStringLiteral("rendeles"), asztal);
+    LogChange(app.db, QStringLiteral("rendeles"), asztal);
     uow.commit();
 }
 

@@ -118,7 +118,7 @@ SettlementResult SettleTable(AppContext& app, int asztal, int payer, const Settl
                 way.post(app, bill, table, result.billNo);
         }
         MarkBillLines(app.db, asztal, bill.keys, result.billNo, payer, way.mode);
-        NoteChange(app.db, QStringLiteral("fizetes"), asztal);
+        LogChange(app.db, QStringLiteral("fizetes"), asztal);
         if (way.freeTable)
             app.db.run(QStringLiteral("UPDATE asztal SET foglalt = 'N' WHERE asztal = ?;"),
                        {asztal});
