@@ -182,6 +182,8 @@ void Database::openWith(std::unique_ptr<SqlDialect> dialect, const QString& data
 void Database::close() {
     // Prepared statements go before their connection.
     forgetCachedStatements();
+    pendingChanges_.clear();
+    ownChanges_.clear();
     if (!QSqlDatabase::contains(name_))
         return;
     {
@@ -515,6 +517,26 @@ void Database::commitUnit() {
     else
         exec(QStringLiteral("RELEASE SAVEPOINT uow%1;").arg(level));
     depth_ = level;
+    for (auto& [seq, depth] : pendingChanges_)
+        depth = std::min(depth, level);
+    if (level == 0) {
+        constexpr size_t kKeptChanges = 256;
+        for (const auto& [seq, depth] : pendingChanges_)
+            ownChanges_.push_back(seq);
+        pendingChanges_.clear();
+        if (ownChanges_.size() > kKeptChanges)
+            ownChanges_.erase(ownChanges_.begin(),
+                              ownChanges_.end() - std::ptrdiff_t(kKeptChanges));
+    }
+}
+
+void Database::noteOwnChange(qint64 seq) {
+    pendingChanges_.emplace_back(seq, depth_);
+}
+
+int Database::ownChangesAfter(qint64 seq) const {
+    return int(std::count_if(ownChanges_.begin(), ownChanges_.end(),
+                             [seq](qint64 own) { return own > seq; }));
 }
 
 void Database::rollbackUnit() {
@@ -522,6 +544,8 @@ void Database::rollbackUnit() {
         return;
     const int level = depth_ - 1;
     depth_ = level;
+    // What the rolled-back unit logged was never written.
+    std::erase_if(pendingChanges_, [level](const auto& p) { return p.second > level; });
     try {
         if (level == 0) {
             // A server that dropped the connection has rolled the unit back.

@@ -127,6 +127,13 @@ public:
     void rollbackUnit();
     int unitDepth() const { return depth_; }
 
+    // The change-log entries this connection wrote, kept once their unit
+    // commits: a window that re-reads only what it changed itself can tell
+    // whether any later entry of the log is another workstation's.
+    void noteOwnChange(qint64 seq);
+    // How many of this connection's committed entries come after seq.
+    int ownChangesAfter(qint64 seq) const;
+
     // Values handed to the engine: dates and times become ISO text.
     static QVariant toEngine(const QVariant& v);
 
@@ -153,6 +160,8 @@ private:
     QString password_;
     std::unique_ptr<SqlDialect> dialect_;
     int depth_ = 0;
+    std::vector<std::pair<qint64, int>> pendingChanges_; // seq, unit depth when written
+    std::vector<qint64> ownChanges_;                     // committed, oldest first
     int lockBudgetMs_ = kBusyTimeoutMs;
 };
 

@@ -150,8 +150,8 @@ public:
     // runs another statement, so results are read whole.
     bool streamsResults() const override { return false; }
 
-    QString notify(const QString& channel) const override {
-        return QStringLiteral("NOTIFY %1;").arg(channel);
+    QString notifyColumn(const QString& channel) const override {
+        return QStringLiteral("(SELECT 1 FROM pg_notify('%1', '')) AS jelzes").arg(channel);
     }
 };
 

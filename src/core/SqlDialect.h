@@ -87,11 +87,13 @@ public:
     // on the same connection (long scans then need not sit in memory).
     virtual bool streamsResults() const = 0;
 
-    // The statement that signals a channel to the store's other connections
-    // when the writing unit of work commits; empty where the store has no
-    // such signal (the file store: its other connections see the change in
-    // the file's data version instead). channel is our own identifier.
-    virtual QString notify(const QString& channel) const = 0;
+    // A select-list item that signals a channel to the store's other
+    // connections when the writing unit of work commits, for the RETURNING
+    // list of the insert that logs the change (so the signal costs no round
+    // trip of its own); empty where the store has no such signal (the file
+    // store: its other connections see the change in the file's data version
+    // instead). channel is our own identifier.
+    virtual QString notifyColumn(const QString& channel) const = 0;
 };
 
 std::unique_ptr<SqlDialect> MakeSqliteDialect();

@@ -230,7 +230,7 @@ public:
 
     bool streamsResults() const override { return true; }
 
-    QString notify(const QString&) const override { return {}; }
+    QString notifyColumn(const QString&) const override { return {}; }
 };
 
 } // namespace

@@ -84,8 +84,9 @@ PrintResult PrintTextTicket(AppContext& app, const QStringList& ticket, int n) {
 } // namespace
 
 QList<int> PrintKitchenRun(AppContext& app, int asztal, const std::vector<KitchenLine>& lines,
-                           const QList<int>& skip, const QString& heading) {
-    const QString tableName = TableName(app.db, asztal);
+                           const QList<int>& skip, const QString& heading,
+                           const QString& knownName) {
+    const QString tableName = knownName.isEmpty() ? TableName(app.db, asztal) : knownName;
     QList<int> notPrinted;
     for (int n = 1; n <= kPrinterCount; ++n) {
         if (skip.contains(n))

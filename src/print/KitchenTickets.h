@@ -40,9 +40,11 @@ QStringList KitchenTicketText(const AppContext& app, const std::vector<KitchenLi
 // through the preview, or as report tickets with csiliviliblokk). When a
 // printer fails, the waiter may at once try again on the same or another
 // printer. Returns the printers whose ticket had lines but was not printed
-// (the preview closed, or the printer failed and was given up).
+// (the preview closed, or the printer failed and was given up). tableName:
+// the table's name as the caller read it; read here when empty.
 QList<int> PrintKitchenRun(AppContext& app, int asztal, const std::vector<KitchenLine>& lines,
-                           const QList<int>& skip, const QString& heading = {});
+                           const QList<int>& skip, const QString& heading = {},
+                           const QString& tableName = {});
 
 // After a failed print: the waiter chooses among the defined printers (the
 // failed one first) to try again. The printer number, or -1 to give up.

@@ -13,43 +13,71 @@
 #include <cmath>
 #include <map>
 
+namespace {
+
+// The board's columns and joins; the caller adds the WHERE clause.
+// Soft-deleted tables stay off the board, as in every other list.
+// The ready marks: the tables with a line the kitchen bumped ready that is
+// still open, found once and joined. The few ready kitchen rows lead (by
+// their state's index), each looks up its line by key: led by the open
+// lines instead, every open line of the day would look for a kitchen row.
+const QString kBoardSelect =
+    QStringLiteral("SELECT asztal.asztal, asztal.asztal_nev, pincer.pincer_nev, asztal.foglalt, "
+                   "asztal.mostfizet, asztal.kiszallitas, asztal.szoba, kesz.asztal AS kesz, "
+                   "(SELECT MAX(sorszam) FROM valtozas) AS valtozas_utolso");
+const QString kBoardFrom = QStringLiteral(
+    " FROM asztal "
+    "LEFT OUTER JOIN pincer ON (asztal.pincer = pincer.pincer) "
+    "LEFT OUTER JOIN (SELECT DISTINCT (SELECT r.asztal FROM rendelma r WHERE "
+    "r.rendelesazon = s.rendelesazon AND r.fizetve = 'N' AND r.torolve = 'N') AS asztal "
+    "FROM konyhasor s WHERE s.allapot = 'E') kesz ON (kesz.asztal = asztal.asztal) "
+    "WHERE COALESCE(asztal.torolve, 'N') <> 'I'");
+
+BoardTable ReadBoardTable(const RowReader& field) {
+    const auto yes = [](const QVariant& v) { return v.toString() == QLatin1String("I"); };
+    BoardTable t;
+    t.asztal = field["asztal"].toInt();
+    t.nev = field["asztal_nev"].toString();
+    t.pincerNev = field["pincer_nev"].toString();
+    t.foglalt = yes(field["foglalt"]);
+    t.mostfizet = yes(field["mostfizet"]);
+    t.kiszallitas = yes(field["kiszallitas"]);
+    t.szoba = yes(field["szoba"]);
+    t.keszTetel = !field["kesz"].isNull();
+    return t;
+}
+
+} // namespace
+
 std::vector<BoardTable> LoadBoard(Database& db, qint64* lastChange) {
     std::vector<BoardTable> out;
-    // Soft-deleted tables stay off the board, as in every other list.
-    // The ready marks: the tables with a line the kitchen bumped ready that is
-    // still open, found once and joined. The few ready kitchen rows lead (by
-    // their state's index), each looks up its line by key: led by the open
-    // lines instead, every open line of the day would look for a kitchen row.
-    CachedQuery q = db.execCached(QStringLiteral(
-        "SELECT asztal.asztal, asztal.asztal_nev, pincer.pincer_nev, asztal.foglalt, "
-        "asztal.mostfizet, asztal.kiszallitas, asztal.szoba, kesz.asztal AS kesz, "
-        "(SELECT MAX(sorszam) FROM valtozas) AS valtozas_utolso FROM asztal "
-        "LEFT OUTER JOIN pincer ON (asztal.pincer = pincer.pincer) "
-        "LEFT OUTER JOIN (SELECT DISTINCT (SELECT r.asztal FROM rendelma r WHERE "
-        "r.rendelesazon = s.rendelesazon AND r.fizetve = 'N' AND r.torolve = 'N') AS asztal "
-        "FROM konyhasor s WHERE s.allapot = 'E') kesz ON (kesz.asztal = asztal.asztal) "
-        "WHERE COALESCE(asztal.torolve, 'N') <> 'I' "
-        "ORDER BY asztal.asztal_nev, asztal.asztal;"));
-    const auto yes = [](const QVariant& v) { return v.toString() == QLatin1String("I"); };
+    CachedQuery q = db.execCached(kBoardSelect + kBoardFrom +
+                                  QStringLiteral(" ORDER BY asztal.asztal_nev, asztal.asztal;"));
     const RowReader field(q.query());
     while (q.next()) {
-        BoardTable t;
-        t.asztal = field["asztal"].toInt();
-        t.nev = field["asztal_nev"].toString();
-        t.pincerNev = field["pincer_nev"].toString();
-        t.foglalt = yes(field["foglalt"]);
-        t.mostfizet = yes(field["mostfizet"]);
-        t.kiszallitas = yes(field["kiszallitas"]);
-        t.szoba = yes(field["szoba"]);
-        t.keszTetel = !field["kesz"].isNull();
         if (lastChange && out.empty())
             *lastChange = field["valtozas_utolso"].toLongLong();
-        out.push_back(t);
+        out.push_back(ReadBoardTable(field));
     }
     // Without a table there is no row to carry the mark.
     if (lastChange && out.empty())
         *lastChange = LastChangeSeq(db);
     return out;
+}
+
+std::optional<BoardTable> LoadBoardTable(Database& db, int asztal, qint64 seen,
+                                         BoardChanges& changes) {
+    CachedQuery q = db.execCached(
+        kBoardSelect +
+            QStringLiteral(", (SELECT COUNT(*) FROM valtozas WHERE sorszam > ?) AS valtozas_uj") +
+            kBoardFrom + QStringLiteral(" AND asztal.asztal = ?;"),
+        {seen, asztal});
+    const RowReader field(q.query());
+    if (!q.next())
+        return std::nullopt;
+    changes.last = field["valtozas_utolso"].toLongLong();
+    changes.since = field["valtozas_uj"].toInt();
+    return ReadBoardTable(field);
 }
 
 QString OrderLineText(int db, double ar, const QTime& rogzitve) {

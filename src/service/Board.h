@@ -46,6 +46,16 @@ struct OrderLine {
 // lastChange, the change log's last sequence (LastChangeSeq) read in the same
 // statement.
 std::vector<BoardTable> LoadBoard(Database& db, qint64* lastChange = nullptr);
+// The change log as seen with one board row: its last sequence, and how many
+// entries came after the sequence the caller gave.
+struct BoardChanges {
+    qint64 last = 0;
+    int since = 0;
+};
+// One table's board row, read as LoadBoard reads it, with the change log's
+// state; nothing when the table is gone (or deleted).
+std::optional<BoardTable> LoadBoardTable(Database& db, int asztal, qint64 seen,
+                                         BoardChanges& changes);
 // The table's open lines with their kitchen-ready marks and register groups,
 // in one statement.
 std::vector<OrderLine> LoadOrderLines(Database& db, int asztal);

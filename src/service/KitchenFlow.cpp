@@ -241,20 +241,28 @@ const QString kRunLineColumns = QStringLiteral(
     "c.port2, "
     "c.port3, c.port4 FROM konyhasor s INNER JOIN cikkszam c ON (s.cikkazon = c.cikkazon) ");
 
+// withTextMark: each line's text-ticket mark as it is on its order line comes too.
 std::vector<KitchenRunLine> RunLines(Database& db, qint64 runId, const QString& states,
-                                     int asztal = 0) {
+                                     int asztal = 0, bool withTextMark = false) {
     QVariantList params = {runId};
-    QString sql =
-        kRunLineColumns + QStringLiteral("WHERE s.kor = ? AND s.allapot IN (%1) ").arg(states);
+    QString sql = kRunLineColumns;
+    if (withTextMark)
+        sql.replace(QStringLiteral(" FROM konyhasor s "),
+                    QStringLiteral(", r.knyom FROM konyhasor s LEFT OUTER JOIN rendelma r ON "
+                                   "(r.rendelesazon = s.rendelesazon) "));
+    sql += QStringLiteral("WHERE s.kor = ? AND s.allapot IN (%1) ").arg(states);
     if (asztal > 0) {
         sql += QStringLiteral("AND s.asztal = ? ");
         params << asztal;
     }
-    QSqlQuery q = db.exec(sql + QStringLiteral("ORDER BY s.sor;"), params);
-    const RowReader field(q);
+    CachedQuery q = db.execCached(sql + QStringLiteral("ORDER BY s.sor;"), params);
+    const RowReader field(q.query());
     std::vector<KitchenRunLine> out;
-    while (q.next())
+    while (q.next()) {
         out.push_back(ReadRunLine(field));
+        if (withTextMark)
+            out.back().knyom = VarStr(field["knyom"]) == QLatin1String("I");
+    }
     return out;
 }
 
@@ -439,13 +447,16 @@ qint64 LogChange(Database& db, const QString& kind, int tableId) {
     // sequence numbers become visible in the order they were taken.
     if (db.unitDepth() == 0)
         throw DbError(QStringLiteral("A változásnapló csak egy munkaegységen belül írható."));
-    const qint64 seq = db.value(QStringLiteral("INSERT INTO valtozas (tipus, asztal) VALUES (?, "
-                                               "?) RETURNING sorszam;"),
-                                {kind, tableId})
-                           .toLongLong();
-    const QString notify = db.dialect().notify(QString::fromLatin1(kChangeChannel));
-    if (!notify.isEmpty())
-        db.exec(notify);
+    QString returning = QStringLiteral("sorszam");
+    if (const QString signal = db.dialect().notifyColumn(QString::fromLatin1(kChangeChannel));
+        !signal.isEmpty())
+        returning += QStringLiteral(", ") + signal;
+    const qint64 seq =
+        db.value(QStringLiteral("INSERT INTO valtozas (tipus, asztal) VALUES (?, ?) RETURNING ") +
+                     returning + QLatin1Char(';'),
+                 {kind, tableId})
+            .toLongLong();
+    db.noteOwnChange(seq);
     return seq;
 }
 
@@ -517,13 +528,16 @@ KitchenRun TakeKitchenRun(AppContext& app, int asztal) {
         "r.rendelesazon AND h.allapot = 'F')");
     int waiter = 0;
     {
-        CachedQuery q =
-            app.db.execCached(QStringLiteral("SELECT MIN(r.pincer) AS pincer, COUNT(*) AS n ") +
-                                  due + QLatin1Char(';'),
-                              {asztal});
+        // The table's name for the tickets comes with it.
+        CachedQuery q = app.db.execCached(
+            QStringLiteral("SELECT MIN(r.pincer) AS pincer, COUNT(*) AS n, (SELECT a.asztal_nev "
+                           "FROM asztal a WHERE a.asztal = ?) AS asztal_nev ") +
+                due + QLatin1Char(';'),
+            {asztal, asztal});
         if (!q.next() || q.value(1).toInt() == 0)
             return run;
         waiter = q.value(0).toInt();
+        run.tableName = VarStr(q.value(2));
     }
     run.runId = app.db
                     .value(QStringLiteral("INSERT INTO konyhakor (asztal, pincer, felvett, "
@@ -536,19 +550,7 @@ KitchenRun TakeKitchenRun(AppContext& app, int asztal) {
                        "r.asztal, r.cikkazon, r.db, r.megjegyzes, 'F', 'N' ") +
             due + QStringLiteral(" ORDER BY r.rendelesazon;"),
         {run.runId, asztal});
-    run.lines = RunLines(app.db, run.runId, QStringLiteral("'F'"));
-    // The text-ticket mark of each line as it is on the order line.
-    QSet<int> textPrinted;
-    {
-        CachedQuery q = app.db.execCached(
-            QStringLiteral("SELECT r.rendelesazon FROM rendelma r INNER JOIN konyhasor s ON "
-                           "(s.rendelesazon = r.rendelesazon) WHERE s.kor = ? AND r.knyom = 'I';"),
-            {run.runId});
-        while (q.next())
-            textPrinted.insert(q.value(0).toInt());
-    }
-    for (KitchenRunLine& l : run.lines)
-        l.knyom = textPrinted.contains(l.rendelesazon);
+    run.lines = RunLines(app.db, run.runId, QStringLiteral("'F'"), 0, true);
     uow.commit();
     return run;
 }
@@ -556,12 +558,21 @@ KitchenRun TakeKitchenRun(AppContext& app, int asztal) {
 KitchenResult FinishKitchenRun(AppContext& app, qint64 runId, const QList<int>& delivered) {
     const QString now = Stamp(app.clock.now());
     UnitOfWork uow(app.db);
-    const int table =
-        app.db
-            .value(QStringLiteral("SELECT asztal FROM konyhakor WHERE kor = ? AND allapot = "
-                                  "'F';"),
-                   {runId})
-            .toInt();
+    // The run is marked sent first, which also tells whether another till
+    // ended it meanwhile, and how many of its lines wait.
+    int table = 0;
+    int waiting = 0;
+    {
+        CachedQuery q = app.db.execCached(
+            QStringLiteral("UPDATE konyhakor SET allapot = 'K', kuldve = ? WHERE kor = ? AND "
+                           "allapot = 'F' RETURNING asztal, (SELECT COUNT(*) FROM konyhasor s "
+                           "WHERE s.kor = konyhakor.kor AND s.allapot = 'F') AS varakozo;"),
+            {now, runId});
+        if (q.next()) {
+            table = q.value(0).toInt();
+            waiting = q.value(1).toInt();
+        }
+    }
     if (table == 0)
         return Refused(QStringLiteral("Ezt a konyhai blokkot közben már elküldték."));
     QSet<int> tables = {table};
@@ -585,12 +596,11 @@ KitchenResult FinishKitchenRun(AppContext& app, qint64 runId, const QList<int>& 
                    {orderLine});
     }
     // The lines not delivered leave the run and wait for the next one.
-    app.db.run(QStringLiteral("DELETE FROM konyhasor WHERE kor = ? AND allapot = 'F';"), {runId});
+    if (sent < waiting)
+        app.db.run(QStringLiteral("DELETE FROM konyhasor WHERE kor = ? AND allapot = 'F';"),
+                   {runId});
     if (sent == 0)
         app.db.run(QStringLiteral("DELETE FROM konyhakor WHERE kor = ?;"), {runId});
-    else
-        app.db.run(QStringLiteral("UPDATE konyhakor SET allapot = 'K', kuldve = ? WHERE kor = ?;"),
-                   {now, runId});
     QList<int> sorted(tables.begin(), tables.end());
     std::sort(sorted.begin(), sorted.end());
     qint64 seq = 0;

@@ -156,6 +156,7 @@ struct KitchenRunLine {
 struct KitchenRun {
     qint64 runId = 0; // 0: nothing to send
     int tableId = 0;
+    QString tableName; // as read when the run was taken (empty when not read)
     QDateTime takenAt;
     std::vector<KitchenRunLine> lines;
 };

@@ -40,7 +40,8 @@ bool OnAnyOf(const KitchenLine& l, const QList<int>& printers) {
 
 int SendKitchenRun(AppContext& app, const KitchenRun& run) {
     const std::vector<KitchenLine> lines = TicketLines(run.lines, true);
-    const QList<int> failed = PrintKitchenRun(app, run.tableId, lines, PaperlessPrinters(app.db));
+    const QList<int> failed =
+        PrintKitchenRun(app, run.tableId, lines, PaperlessPrinters(app.db), {}, run.tableName);
     QList<int> delivered;
     QStringList missing;
     for (size_t i = 0; i < lines.size(); ++i) {

@@ -28,10 +28,10 @@ struct TableInfo {
 };
 
 TableInfo ReadTable(Database& db, int asztal) {
-    QSqlQuery q =
-        db.exec(QStringLiteral("SELECT pincer, mostfizet, foglalt FROM asztal WHERE asztal = ?;"),
-                {asztal});
-    const RowReader field(q);
+    CachedQuery q = db.execCached(
+        QStringLiteral("SELECT pincer, mostfizet, foglalt FROM asztal WHERE asztal = ?;"),
+        {asztal});
+    const RowReader field(q.query());
     TableInfo t;
     if (q.next()) {
         t.found = true;

@@ -1,6 +1,7 @@
 #include "service/TableActions.h"
 
 #include "core/AppContext.h"
+#include "core/BoundKeys.h"
 #include "core/CashChange.h"
 #include "core/Database.h"
 #include "core/DbError.h"
@@ -53,18 +54,6 @@ bool TableExists(Database& db, int asztal) {
                                    "(torolve IS NULL OR torolve <> 'I');"),
                     {asztal})
                .toInt() > 0;
-}
-
-// A table that is not deleted, with its occupied flag; nothing when there is
-// no such table.
-std::optional<bool> TableOccupied(Database& db, int asztal) {
-    const QVariant v = db.value(QStringLiteral("SELECT COALESCE(foglalt, 'N') FROM asztal WHERE "
-                                               "asztal = ? AND (torolve IS NULL OR torolve <> "
-                                               "'I');"),
-                                {asztal});
-    if (!v.isValid())
-        return std::nullopt;
-    return v.toString() == QLatin1String("I");
 }
 
 // ---- Operation ids ------------------------------------------------------------
@@ -184,24 +173,42 @@ struct ItemInfo {
     QString name;
 };
 
-QHash<int, ItemInfo> LiveItems(Database& db, const std::vector<DraftLine>& lines) {
-    QHash<int, ItemInfo> out;
-    QStringList marks;
-    QVariantList params;
-    for (const DraftLine& l : lines)
-        if (!params.contains(l.item)) {
-            marks << QStringLiteral("?");
-            params << l.item;
-        }
-    QSqlQuery q = db.exec(QStringLiteral("SELECT cikkazon, cikkszam_nev, ar, kellar FROM cikkszam "
-                                         "WHERE torolve = 'N' AND cikkazon IN (%1);")
-                              .arg(marks.join(QLatin1Char(','))),
-                          params);
-    const RowReader field(q);
-    while (q.next())
-        out.insert(VarInt(field["cikkazon"]),
-                   {VarFloat(field["ar"]), VarStr(field["kellar"]) == QLatin1String("I"),
-                    VarStr(field["cikkszam_nev"]).trimmed()});
+// What a draft is checked against, read in one statement: the table (not
+// deleted) with its occupied flag, whether the business day's shift is closed,
+// and the draft's items that are not deleted.
+struct DraftFacts {
+    std::optional<bool> occupied; // nothing: no such table
+    bool shiftClosed = false;
+    QHash<int, ItemInfo> items;
+};
+
+DraftFacts ReadDraftFacts(AppContext& app, const OrderDraft& draft) {
+    QList<int> keys;
+    for (const DraftLine& l : draft.lines)
+        if (!keys.contains(l.item))
+            keys << l.item;
+    const BoundKeys items(keys);
+    QVariantList params{app.state.BusinessDate, app.state.CurrentShift};
+    params += items.values;
+    params << draft.table;
+    CachedQuery q = app.db.execCached(
+        QStringLiteral("SELECT COALESCE(a.foglalt, 'N') AS foglalt, (SELECT n.lezarva FROM "
+                       "naplezar n WHERE n.nap = ? AND n.muszak = ?) AS lezarva, c.cikkazon, "
+                       "c.cikkszam_nev, c.ar, c.kellar FROM asztal a LEFT OUTER JOIN cikkszam c "
+                       "ON (c.torolve = 'N' AND c.cikkazon IN (%1)) WHERE a.asztal = ? AND "
+                       "(a.torolve IS NULL OR a.torolve <> 'I');")
+            .arg(items.placeholders),
+        params);
+    const RowReader field(q.query());
+    DraftFacts out;
+    while (q.next()) {
+        out.occupied = VarStr(field["foglalt"]) == QLatin1String("I");
+        out.shiftClosed = VarStr(field["lezarva"]) == QLatin1String("I");
+        if (!field["cikkazon"].isNull())
+            out.items.insert(VarInt(field["cikkazon"]),
+                             {VarFloat(field["ar"]), VarStr(field["kellar"]) == QLatin1String("I"),
+                              VarStr(field["cikkszam_nev"]).trimmed()});
+    }
     return out;
 }
 
@@ -221,12 +228,13 @@ TableActionResult WriteDraftLines(AppContext& app, const OrderDraft& draft) {
         return Refused(
             ActionRefusal::BadInput,
             QStringLiteral("Egy küldésben legfeljebb %1 tétel lehet.").arg(kMaxDraftLines));
-    const std::optional<bool> occupied = TableOccupied(app.db, draft.table);
+    const DraftFacts facts = ReadDraftFacts(app, draft);
+    const std::optional<bool> occupied = facts.occupied;
     if (!occupied)
         return Refused(ActionRefusal::NotFound, QStringLiteral("Nincs ilyen asztal."));
-    if (!DayStillOpen(app))
+    if (!app.state.DayActionsEnabled() || facts.shiftClosed)
         return NoOpenDay();
-    const QHash<int, ItemInfo> items = LiveItems(app.db, draft.lines);
+    const QHash<int, ItemInfo>& items = facts.items;
     struct Line {
         int item;
         int qty;

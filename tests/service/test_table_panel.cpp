@@ -1,7 +1,10 @@
 #include "TestDataFolder.h"
+#include "core/DataFolder.h"
 #include "core/SqlHelpers.h"
+#include "core/UnitOfWork.h"
 #include "service/Board.h"
 #include "service/DayCycle.h"
+#include "service/KitchenFlow.h"
 #include "service/ui/TablePanel.h"
 
 #include <QComboBox>
@@ -142,4 +145,57 @@ TEST(TablePanel, RefreshReadsEachPartOnce) {
     const auto found = groups->findItems(QStringLiteral("Össz:"), Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(groups->item(found[0]->row(), 1)->text(), QStringLiteral("12 240"));
+}
+
+// After an order the table's board row is read alone. The change log then
+// holds this till's own entries, which the watch need not read again, unless
+// another workstation wrote in between; a unit that rolled back wrote none.
+TEST(TablePanel, TheTablesRowIsReadAloneAndOnlyOthersChangesAreLeftToTheWatch) {
+    TestDataFolder f;
+    seedRestaurant(f.db);
+    OpenDayShift(f.app, 2, QDate(2011, 1, 5));
+    TablePanel panel(f.app);
+    panel.refresh();
+    ASSERT_TRUE(panel.selectTable(5));
+    ASSERT_FALSE(panel.currentTable()->foglalt);
+    const auto ownOrder = [&f] {
+        UnitOfWork uow(f.db);
+        ExecSql(f.db, QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal = 5;"));
+        LogChange(f.db, QStringLiteral("rendeles"), 5);
+        {
+            UnitOfWork lost(f.db);
+            LogChange(f.db, QStringLiteral("kuldes"), 5);
+        }
+        uow.commit();
+    };
+    const auto watchReads = [&f, &panel] {
+        QStringList sent;
+        f.db.setTrace([&sent](const QString& sql) { sent << sql; });
+        panel.watchKitchen();
+        f.db.setTrace({});
+        return sent.filter(QStringLiteral("FROM valtozas WHERE sorszam >")).size();
+    };
+
+    ownOrder();
+    QStringList sent;
+    f.db.setTrace([&sent](const QString& sql) { sent << sql; });
+    panel.refreshCurrentTable();
+    f.db.setTrace({});
+    EXPECT_EQ(sent.size(), 1) << sent.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(panel.currentTable()->asztal, 5);
+    EXPECT_TRUE(panel.currentTable()->foglalt);
+    EXPECT_EQ(watchReads(), 0);
+
+    // Another till's entry between the board's read and this one's.
+    Database other;
+    OpenDataFolder(other, f.store());
+    {
+        UnitOfWork uow(other);
+        LogChange(other, QStringLiteral("rendeles"), 7);
+        uow.commit();
+    }
+    ownOrder();
+    panel.refreshCurrentTable();
+    EXPECT_GT(watchReads(), 0);
+    EXPECT_EQ(watchReads(), 0);
 }

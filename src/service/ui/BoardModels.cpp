@@ -23,6 +23,14 @@ void BoardModel::setTables(std::vector<BoardTable> tables) {
     endResetModel();
 }
 
+void BoardModel::setTable(int row, BoardTable table) {
+    if (row < 0 || row >= int(tables_.size()))
+        return;
+    tables_[size_t(row)] = std::move(table);
+    stateTexts_[size_t(row)].clear();
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 void BoardModel::setReadyTables(const QList<int>& tables) {
     for (size_t i = 0; i < tables_.size(); ++i) {
         const bool ready = tables.contains(tables_[i].asztal);

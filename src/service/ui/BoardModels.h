@@ -10,6 +10,8 @@ class BoardModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
     void setTables(std::vector<BoardTable> tables);
+    // Replaces one row's table (the same table read again).
+    void setTable(int row, BoardTable table);
     const std::vector<BoardTable>& tables() const { return tables_; }
     const BoardTable* table(int row) const;
     // Marks the tables with lines ready in the kitchen (the others unmarked).

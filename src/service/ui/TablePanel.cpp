@@ -278,6 +278,31 @@ void TablePanel::refresh() {
         reloadFloorPlan();
 }
 
+void TablePanel::refreshCurrentTable() {
+    const BoardTable* cur = currentTable();
+    const int row = board_->currentIndex().row();
+    if (!cur || boardModel_->table(row) != cur) {
+        refresh();
+        return;
+    }
+    try {
+        BoardChanges changes;
+        std::optional<BoardTable> t = LoadBoardTable(app_.db, cur->asztal, seenChange_, changes);
+        // A table renamed or deleted meanwhile moves on the board: all of it is read.
+        if (!t || t->nev != cur->nev) {
+            refresh();
+            return;
+        }
+        boardModel_->setTable(row, std::move(*t));
+        if (seenChange_ >= 0 && changes.since == app_.db.ownChangesAfter(seenChange_))
+            seenChange_ = changes.last;
+    } catch (const DbError& e) {
+        app_.ui.ErrorBox(e.message());
+    }
+    if (floorPlanShown())
+        reloadFloorPlan();
+}
+
 void TablePanel::reloadFloorPlan() {
     try {
         floor_->setTables(LoadFloorPlan(app_.db));

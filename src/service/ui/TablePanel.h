@@ -32,6 +32,12 @@ public:
     void refresh();
     // Reads the current table's lines and its bill total again (the board stays).
     void reloadCurrentOrders();
+    // Reads the current table's board row again, after an action on that
+    // table whose lines the order view already shows. When the change log
+    // holds nothing but this workstation's own entries since the board was
+    // read, the board counts as read now; otherwise the watch shows the
+    // others' changes on its next round.
+    void refreshCurrentTable();
     // The kitchen's changes since the last look (a cheap check of the change
     // log): the ready marks of the board, and the order view when its table
     // changed. Skipped while a dialog is open or the lines are locked.

@@ -110,7 +110,9 @@ void EnterOrderOnCurrentTable(AppContext& app, TablePanel& panel) {
     const int asztal = table->asztal;
     OrderEntrySteps steps;
     SettlementResult settled;
-    steps.settleInCash = [&settled](AppContext& a, int t) {
+    bool settleRan = false;
+    steps.settleInCash = [&settled, &settleRan](AppContext& a, int t) {
+        settleRan = true;
         settled = SettleInCash(a, t, CashSettlement::AtOnce);
     };
     // Each stored line shows in the order view and its total before the next item is asked
@@ -124,8 +126,15 @@ void EnterOrderOnCurrentTable(AppContext& app, TablePanel& panel) {
         panel.selectTable(t);
     };
     EnterOrder(app, asztal, steps);
-    panel.refresh();
-    panel.selectTable(asztal);
+    // The lines are on screen since the last one was taken; the board shows
+    // the table's new state. A settlement rewrote the table: all is read.
+    if (const BoardTable* current = panel.currentTable();
+        !settleRan && current && current->asztal == asztal) {
+        panel.refreshCurrentTable();
+    } else {
+        panel.refresh();
+        panel.selectTable(asztal);
+    }
     if (!settled.groupTotals.empty())
         panel.showSettledGroups(settled.groupTotals);
     if (settled.change)
