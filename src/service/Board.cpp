@@ -21,10 +21,10 @@ namespace {
 // still open, found once and joined. The few ready kitchen rows lead (by
 // their state's index), each looks up its line by key: led by the open
 // lines instead, every open line of the day would look for a kitchen row.
-const QString kBoardSelect =
-    QStringLiteral("SELECT asztal.asztal, asztal.asztal_nev, pincer.pincer_nev, asztal.foglalt, "
-                   "asztal.mostfizet, asztal.kiszallitas, asztal.szoba, kesz.asztal AS kesz, "
-                   "(SELECT MAX(sorszam) FROM valtozas) AS valtozas_utolso");
+const QString kBoardSelect = QStringLiteral(
+    "SELECT asztal.asztal, asztal.asztal_nev, asztal.pincer, pincer.pincer_nev, asztal.foglalt, "
+    "asztal.mostfizet, asztal.kiszallitas, asztal.szoba, kesz.asztal AS kesz, "
+    "(SELECT MAX(sorszam) FROM valtozas) AS valtozas_utolso");
 const QString kBoardFrom = QStringLiteral(
     " FROM asztal "
     "LEFT OUTER JOIN pincer ON (asztal.pincer = pincer.pincer) "
@@ -38,6 +38,7 @@ BoardTable ReadBoardTable(const RowReader& field) {
     BoardTable t;
     t.asztal = field["asztal"].toInt();
     t.nev = field["asztal_nev"].toString();
+    t.pincer = field["pincer"].toInt();
     t.pincerNev = field["pincer_nev"].toString();
     t.foglalt = yes(field["foglalt"]);
     t.mostfizet = yes(field["mostfizet"]);

@@ -14,6 +14,7 @@ struct MainState;
 struct BoardTable {
     int asztal = 0;
     QString nev;
+    int pincer = 0; // the table's waiter (0: none)
     QString pincerNev;
     bool foglalt = false;
     bool mostfizet = false;

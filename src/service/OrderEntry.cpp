@@ -104,7 +104,10 @@ int WholeQuantity(double typed) {
 int EnterOrder(AppContext& app, int asztal, const OrderEntrySteps& steps) {
     if (app.state.LinesLocked || !app.state.DayActionsEnabled())
         return 0;
-    const TableInfo table = ReadTable(app.db, asztal);
+    const TableInfo table =
+        steps.table && steps.table->asztal == asztal
+            ? TableInfo{true, steps.table->pincer, steps.table->mostfizet, steps.table->foglalt}
+            : ReadTable(app.db, asztal);
     if (!table.found)
         return 0;
     const int waiter = ChooseOrderWaiter(app, table.pincer);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "service/Board.h"
+
 #include <QString>
 #include <functional>
+#include <optional>
 
 struct AppContext;
 
@@ -14,6 +17,9 @@ struct OrderEntrySteps {
     // Called after each line of an entry run is stored, so the order view and
     // its total show it before the next item is asked.
     std::function<void(AppContext& app, int asztal)> lineEntered;
+    // The table's board row as the caller has just read it (its waiter and
+    // flags); left empty, the table is read here.
+    std::optional<BoardTable> table;
 };
 
 // The quantity of an order line: the typed number rounded to a whole number,

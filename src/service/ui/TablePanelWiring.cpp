@@ -109,6 +109,7 @@ void EnterOrderOnCurrentTable(AppContext& app, TablePanel& panel) {
         return;
     const int asztal = table->asztal;
     OrderEntrySteps steps;
+    steps.table = *table;
     SettlementResult settled;
     bool settleRan = false;
     steps.settleInCash = [&settled, &settleRan](AppContext& a, int t) {
