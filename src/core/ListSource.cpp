@@ -22,17 +22,33 @@ ListQuery TableListQuery(const QString& table, const QString& keyField, const QS
     return {SetOrderBy(lines, order).replace(QStringLiteral("\n\n"), QStringLiteral("\n")), {}};
 }
 
-ListRows ReadList(Database& db, const ListQuery& query) {
-    ListRows out;
-    QSqlQuery q = db.exec(query.sql, query.params);
+namespace {
+
+void ReadRows(QSqlQuery& q, ListRows& out) {
     const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
+    const int columns = rec.count();
+    for (int i = 0; i < columns; ++i)
         out.fields << rec.fieldName(i).toLower();
     while (q.next()) {
-        QVector<QVariant> row(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
+        QVector<QVariant> row(columns);
+        for (int i = 0; i < columns; ++i)
             row[i] = q.value(i);
         out.rows.push_back(std::move(row));
+    }
+}
+
+} // namespace
+
+ListRows ReadList(Database& db, const ListQuery& query) {
+    ListRows out;
+    if (query.params.isEmpty()) {
+        QSqlQuery q = db.exec(query.sql);
+        ReadRows(q, out);
+    } else {
+        // A list with bound values (a period, a search) is asked for again
+        // with other values: its statement is prepared once per connection.
+        CachedQuery q = db.execCached(query.sql, query.params);
+        ReadRows(q.query(), out);
     }
     return out;
 }

@@ -136,20 +136,18 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
                             "cikkszam.kategoria, cikkszam.cikkszam;"),
                     params},
                    [&](const RowReader& r) {
-                       const QVariant cat = r[QStringLiteral("kategoria")];
+                       const QVariant cat = r["kategoria"];
                        if (first || category != cat)
                            out << QStringLiteral("*** ") + cat.toString();
                        first = false;
                        category = cat;
-                       const QVariant v = r[QStringLiteral("osszar")];
+                       const QVariant v = r["osszar"];
                        sum += v.toDouble();
                        if (w.narrow)
-                           out << PadText(r[QStringLiteral("cikkszam_nev")], 17) + TextAmount(v, 7);
+                           out << PadText(r["cikkszam_nev"], 17) + TextAmount(v, 7);
                        else
-                           out << PadText(r[QStringLiteral("cikkszam")], 5) +
-                                      PadText(r[QStringLiteral("cikkszam_nev")], w.w - 22) +
-                                      TextAmount(r[QStringLiteral("osszdb")], 7) +
-                                      TextAmount(v, 10);
+                           out << PadText(r["cikkszam"], 5) + PadText(r["cikkszam_nev"], w.w - 22) +
+                                      TextAmount(r["osszdb"], 7) + TextAmount(v, 10);
                    });
     } else {
         const QString sums = PeriodTurnoverSums(SummaryAspect::Item, from, to, params, options);
@@ -159,9 +157,9 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
                             "cikkszam.kategoria ORDER BY 1;"),
                     params},
                    [&](const RowReader& r) {
-                       const QVariant v = r[QStringLiteral("osszar")];
+                       const QVariant v = r["osszar"];
                        sum += v.toDouble();
-                       out << PadText(r[QStringLiteral("kategoria")], 5) +
+                       out << PadText(r["kategoria"], 5) +
                                   (w.narrow
                                        ? TextAmount(v, 19)
                                        : QString(w.w - 15, QLatin1Char(' ')) + TextAmount(v, 10));
@@ -262,10 +260,10 @@ void SortByName(std::vector<WaiterBlock>& blocks) {
 
 // The block of the row's waiter: a new one whenever the waiter's key changes.
 WaiterBlock& BlockOf(std::vector<WaiterBlock>& blocks, QVariant& key, const RowReader& r) {
-    const QVariant waiter = r[QStringLiteral("pincer")];
+    const QVariant waiter = r["pincer"];
     if (blocks.empty() || key != waiter) {
         key = waiter;
-        blocks.push_back({WaiterName(waiter, r[QStringLiteral("pincer_nev")]), {}, 0});
+        blocks.push_back({WaiterName(waiter, r["pincer_nev"]), {}, 0});
     }
     return blocks.back();
 }
@@ -305,15 +303,13 @@ QStringList ItemDayListText(AppContext& app, const QDate& day, int shift) {
              "cikkszam.cikkszam;"),
          {day, shift}},
         [&](const RowReader& r) {
-            const QVariant v = r[QStringLiteral("osszar")];
+            const QVariant v = r["osszar"];
             sum += v.toDouble();
             if (w.narrow)
-                body << PadText(r[QStringLiteral("cikkszam")], 5) +
-                            PadText(r[QStringLiteral("cikkszam_nev")], 19)
+                body << PadText(r["cikkszam"], 5) + PadText(r["cikkszam_nev"], 19)
                      << TextAmount(v, 24);
             else
-                body << PadText(r[QStringLiteral("cikkszam")], 5) +
-                            PadText(r[QStringLiteral("cikkszam_nev")], w.w - 15) +
+                body << PadText(r["cikkszam"], 5) + PadText(r["cikkszam_nev"], w.w - 15) +
                             TextAmount(v, 10);
         });
     body << QString() << Total(lit("Össz bevétel"), sum, w.w - 12);
@@ -340,16 +336,14 @@ QStringList WaiterDetailListText(AppContext& app, const QDate& day, int shift) {
             WaiterBlock& b = BlockOf(blocks, key, r);
             if (b.lines.isEmpty())
                 b.lines << QStringLiteral(" *** ") + b.name;
-            const QVariant v = r[QStringLiteral("osszar")];
+            const QVariant v = r["osszar"];
             sum += v.toDouble();
             if (w.narrow)
-                b.lines << PadText(r[QStringLiteral("asztal_nev")], 4) +
-                               PadText(r[QStringLiteral("cikkszam_nev")], 20)
-                        << TextAmount(r[QStringLiteral("db")], 16, whole) + TextAmount(v, 8);
+                b.lines << PadText(r["asztal_nev"], 4) + PadText(r["cikkszam_nev"], 20)
+                        << TextAmount(r["db"], 16, whole) + TextAmount(v, 8);
             else
-                b.lines << PadText(r[QStringLiteral("asztal_nev")], 4) +
-                               PadText(r[QStringLiteral("cikkszam_nev")], w.w - 20) +
-                               TextAmount(r[QStringLiteral("db")], 3, whole) + TextAmount(v, 8);
+                b.lines << PadText(r["asztal_nev"], 4) + PadText(r["cikkszam_nev"], w.w - 20) +
+                               TextAmount(r["db"], 3, whole) + TextAmount(v, 8);
         });
     SortByName(blocks);
     QStringList body;
@@ -382,24 +376,19 @@ QStringList StornoListText(AppContext& app, const QDate& from, const QDate& to) 
              "rendeles.rendelesazon;"),
          {from, to}},
         [&](const RowReader& r) {
-            const QDate date = DateFromStore(r[QStringLiteral("datum")]);
+            const QDate date = DateFromStore(r["datum"]);
             if (date != dayKey.toDate())
                 flush();
             dayKey = date;
-            const QString name =
-                WaiterName(r[QStringLiteral("pincer")], r[QStringLiteral("pincer_nev")]);
+            const QString name = WaiterName(r["pincer"], r["pincer_nev"]);
             const QString head = FormatDate(date, QStringLiteral("mm.dd")) + QLatin1Char(' ') +
-                                 r[QStringLiteral("muszak")].toString() + QLatin1Char(' ') +
-                                 PadText(name, 15);
+                                 r["muszak"].toString() + QLatin1Char(' ') + PadText(name, 15);
             WaiterBlock line{name, {}, 0};
             if (w.narrow)
-                line.lines << head
-                           << PadText(r[QStringLiteral("cikkszam_nev")], 19) +
-                                  RightAlign(r[QStringLiteral("db")], 5);
+                line.lines << head << PadText(r["cikkszam_nev"], 19) + RightAlign(r["db"], 5);
             else
-                line.lines << head + QLatin1Char(' ') +
-                                  PadText(r[QStringLiteral("cikkszam_nev")], w.w - 28) +
-                                  RightAlign(r[QStringLiteral("db")], 4);
+                line.lines << head + QLatin1Char(' ') + PadText(r["cikkszam_nev"], w.w - 28) +
+                                  RightAlign(r["db"], 4);
             day.push_back(std::move(line));
         });
     flush();
@@ -455,12 +444,11 @@ QStringList ServicePeriodText(AppContext& app, const QDate& from, const QDate& t
             WaiterBlock& b = BlockOf(blocks, key, r);
             if (b.lines.isEmpty())
                 b.lines << b.name;
-            const QVariant v = r[QStringLiteral("ar")];
+            const QVariant v = r["ar"];
             b.sum += v.toDouble();
             total += v.toDouble();
-            b.lines << FormatDate(DateFromStore(r[QStringLiteral("datum")]),
-                                  QStringLiteral("yyyy.mm.dd")) +
-                           QLatin1Char(' ') + PadText(r[QStringLiteral("megjegyzes")], w.w - 22) +
+            b.lines << FormatDate(DateFromStore(r["datum"]), QStringLiteral("yyyy.mm.dd")) +
+                           QLatin1Char(' ') + PadText(r["megjegyzes"], w.w - 22) +
                            TextAmount(v, 6, QStringLiteral("########0"));
         });
     SortByName(blocks);
