@@ -245,8 +245,9 @@ const std::vector<Entry>& Entries() {
              // deleted, and the open day's settled ones), then multiplied by
              // the recipes.
              QVariantList params;
-             const QString sums = PeriodTurnoverSums(SummaryAspect::Item, c.p.from, c.p.to, params,
-                                                     {c.openDay().isValid(), true, c.p.source});
+             const QString sums =
+                 PeriodTurnoverSums(SummaryAspect::Item, c.p.from, c.p.to, params,
+                                    {c.openDay().isValid(), true, c.p.source, true});
              return ListQuery{
                  lit("SELECT gyujto.gyujto_kod, gyujto.gyujto_nev, SUM(cikkgyujto.db*s.osszdb) "
                      "AS mennyiseg FROM ") +
