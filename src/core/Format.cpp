@@ -76,9 +76,7 @@ bool isDigitPlaceholder(QChar c) {
 
 } // namespace
 
-QString FormatNumber(double value, const QString& pattern) {
-    if (!std::isfinite(value))
-        return FormatGeneral(value);
+NumberPicture::NumberPicture(const QString& pattern) : pattern_(pattern) {
     // Split the picture: literal prefix, digit body, literal suffix.
     qsizetype first = -1, last = -1;
     for (qsizetype i = 0; i < pattern.size(); ++i) {
@@ -89,30 +87,49 @@ QString FormatNumber(double value, const QString& pattern) {
         }
     }
     if (first < 0)
-        return pattern;
-    // Views, not copies: the lists call this for every amount they print.
-    const QStringView prefix = QStringView(pattern).left(first);
-    const QStringView suffix = QStringView(pattern).mid(last + 1);
+        return;
+    hasDigits_ = true;
+    prefixLen_ = first;
+    suffixFrom_ = last + 1;
     const QStringView body = QStringView(pattern).mid(first, last - first + 1);
     const qsizetype point = body.indexOf(QLatin1Char('.'));
     const QStringView intPic = point < 0 ? body : body.left(point);
     const QStringView fracPic = point < 0 ? QStringView() : body.mid(point + 1);
+    minInt_ = static_cast<int>(intPic.count(QLatin1Char('0')));
+    grouping_ = intPic.contains(QLatin1Char(' ')) || intPic.contains(QLatin1Char(','));
+    fixedDec_ = static_cast<int>(fracPic.count(QLatin1Char('0')));
+    maxDec_ = fixedDec_ + static_cast<int>(fracPic.count(QLatin1Char('#')));
+}
 
-    const int minInt = static_cast<int>(intPic.count(QLatin1Char('0')));
-    const bool grouping = intPic.contains(QLatin1Char(' ')) || intPic.contains(QLatin1Char(','));
-    const int fixedDec = static_cast<int>(fracPic.count(QLatin1Char('0')));
-    const int maxDec = fixedDec + static_cast<int>(fracPic.count(QLatin1Char('#')));
+QString NumberPicture::format(double value) const {
+    if (!std::isfinite(value))
+        return FormatGeneral(value);
+    if (!hasDigits_)
+        return pattern_;
+    const double magnitude = std::fabs(value);
+    if (maxDec_ == 0 && !grouping_ && prefixLen_ == 0 && suffixFrom_ == pattern_.size() &&
+        magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
+        // The amounts of the lists: a whole number in a plain picture such as
+        // "######0" is its digits, with zeros in front up to the "0"s.
+        const qint64 whole = static_cast<qint64>(magnitude);
+        QString out;
+        if (value < 0 && whole != 0)
+            out += QLatin1Char('-');
+        const QString digits = whole == 0 ? QString() : QString::number(whole);
+        if (digits.size() < minInt_)
+            out += QString(minInt_ - digits.size(), QLatin1Char('0'));
+        return out + digits;
+    }
 
     QString intPart, fracPart;
-    const double magnitude = std::fabs(value);
     if (magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
         // A whole number (most amounts) needs no rounding: its digits as they are.
         intPart = QString::number(static_cast<qint64>(magnitude));
-        fracPart = QString(maxDec, QLatin1Char('0'));
+        fracPart = QString(maxDec_, QLatin1Char('0'));
     } else {
-        roundTo(magnitude, maxDec, intPart, fracPart);
+        roundTo(magnitude, maxDec_, intPart, fracPart);
     }
-    while (fracPart.size() > fixedDec && fracPart.endsWith(QLatin1Char('0')))
+    while (fracPart.size() > fixedDec_ && fracPart.endsWith(QLatin1Char('0')))
         fracPart.chop(1);
     bool zero = true;
     for (QChar c : intPart)
@@ -122,9 +139,9 @@ QString FormatNumber(double value, const QString& pattern) {
 
     if (intPart == QLatin1String("0"))
         intPart.clear();
-    if (intPart.size() < minInt)
-        intPart.prepend(QString(minInt - intPart.size(), QLatin1Char('0')));
-    if (grouping) {
+    if (intPart.size() < minInt_)
+        intPart.prepend(QString(minInt_ - intPart.size(), QLatin1Char('0')));
+    if (grouping_) {
         for (qsizetype i = intPart.size() - 3; i > 0; i -= 3)
             intPart.insert(i, QLatin1Char(' '));
     }
@@ -133,11 +150,17 @@ QString FormatNumber(double value, const QString& pattern) {
         out += QLocale().decimalPoint() + fracPart;
     if (value < 0 && !zero)
         out.prepend(QLatin1Char('-'));
+    const QStringView prefix = QStringView(pattern_).left(prefixLen_);
+    const QStringView suffix = QStringView(pattern_).mid(suffixFrom_);
     if (prefix.isEmpty() && suffix.isEmpty())
         return out;
     QString framed;
     framed.reserve(prefix.size() + out.size() + suffix.size());
     return framed.append(prefix).append(out).append(suffix);
+}
+
+QString FormatNumber(double value, const QString& pattern) {
+    return NumberPicture(pattern).format(value);
 }
 
 QString FormatGeneral(double value) {

@@ -9,6 +9,7 @@
 #include "core/ListSource.h"
 #include "core/SqlHelpers.h"
 #include "core/TextUtil.h"
+#include "core/Values.h"
 #include "print/ListFrame.h"
 #include "print/TextOutput.h"
 #include "reports/ReportData.h"
@@ -17,6 +18,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -48,6 +50,12 @@ ListRows ReadByWaiter(Database& db, const ListQuery& q) {
         row[name] = WaiterName(row[key], row[name]);
     SortRowsHungarian(rows, QStringLiteral("pincer_nev"));
     return rows;
+}
+
+// Whether two values of a column fall in one group as GROUP BY puts them:
+// equal values, and null with null only.
+bool SameGroup(const QVariant& a, const QVariant& b) {
+    return a.isNull() == b.isNull() && a.toString() == b.toString();
 }
 
 QStringList Frame(AppContext& app, const QString& title, const QStringList& params,
@@ -124,31 +132,59 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
             << PaymentWayLines(cash, credit, room, sum, width, amountWidth);
         return out;
     } else if (list == PeriodList::ByItem) {
+        // Items that share code, name and category make one line. The server
+        // only sorts them (grouping them again after the join would cost it a
+        // second sort of the whole list): the rows of one line come one after
+        // the other and are added up here.
+        const QString sums = PeriodTurnoverSums(SummaryAspect::Item, from, to, params, options);
+        const NumberPicture whole(QStringLiteral("######0"));
+        struct ItemLine {
+            QVariant code, name, category;
+            double quantity = 0, amount = 0;
+        };
+        std::optional<ItemLine> item;
         QVariant category;
         bool first = true;
-        const QString sums = PeriodTurnoverSums(SummaryAspect::Item, from, to, params, options);
+        const auto flush = [&] {
+            if (!item)
+                return;
+            if (first || category != item->category)
+                out << QStringLiteral("*** ") + item->category.toString();
+            first = false;
+            category = item->category;
+            sum += item->amount;
+            QString line;
+            line.reserve(w.w);
+            if (w.narrow) {
+                AppendPadded(line, VarStr(item->name), 17);
+            } else {
+                AppendPadded(line, VarStr(item->code), 5);
+                AppendPadded(line, VarStr(item->name), w.w - 22);
+                AppendRightAligned(line, whole.format(item->quantity), 7);
+            }
+            AppendRightAligned(line, whole.format(item->amount), w.narrow ? 7 : 10);
+            out << line;
+        };
         ForEachRow(app.db,
                    {lit("SELECT cikkszam.cikkszam, cikkszam.cikkszam_nev, cikkszam.kategoria, "
-                        "SUM(s.osszdb) AS osszdb, SUM(s.osszar) AS osszar FROM ") +
+                        "s.osszdb, s.osszar FROM ") +
                         sums +
-                        lit("INNER JOIN cikkszam ON (s.kulcs = cikkszam.cikkazon) GROUP BY "
-                            "cikkszam.cikkszam, cikkszam.cikkszam_nev, cikkszam.kategoria ORDER BY "
-                            "cikkszam.kategoria, cikkszam.cikkszam;"),
+                        lit("INNER JOIN cikkszam ON (s.kulcs = cikkszam.cikkazon) ORDER BY "
+                            "cikkszam.kategoria, cikkszam.cikkszam, cikkszam.cikkszam_nev;"),
                     params},
                    [&](const RowReader& r) {
+                       const QVariant code = r["cikkszam"];
+                       const QVariant name = r["cikkszam_nev"];
                        const QVariant cat = r["kategoria"];
-                       if (first || category != cat)
-                           out << QStringLiteral("*** ") + cat.toString();
-                       first = false;
-                       category = cat;
-                       const QVariant v = r["osszar"];
-                       sum += v.toDouble();
-                       if (w.narrow)
-                           out << PadText(r["cikkszam_nev"], 17) + TextAmount(v, 7);
-                       else
-                           out << PadText(r["cikkszam"], 5) + PadText(r["cikkszam_nev"], w.w - 22) +
-                                      TextAmount(r["osszdb"], 7) + TextAmount(v, 10);
+                       if (!item || !SameGroup(item->code, code) || !SameGroup(item->name, name) ||
+                           !SameGroup(item->category, cat)) {
+                           flush();
+                           item = ItemLine{code, name, cat};
+                       }
+                       item->quantity += r["osszdb"].toDouble();
+                       item->amount += r["osszar"].toDouble();
                    });
+        flush();
     } else {
         const QString sums = PeriodTurnoverSums(SummaryAspect::Item, from, to, params, options);
         ForEachRow(app.db,
