@@ -99,6 +99,10 @@ NumberPicture::NumberPicture(const QString& pattern) : pattern_(pattern) {
     grouping_ = intPic.contains(QLatin1Char(' ')) || intPic.contains(QLatin1Char(','));
     fixedDec_ = static_cast<int>(fracPic.count(QLatin1Char('0')));
     maxDec_ = fixedDec_ + static_cast<int>(fracPic.count(QLatin1Char('#')));
+    // 15 digits at most come before the fallback to rounding; the zeros in
+    // front and the sign must fit beside them.
+    plain_ = maxDec_ == 0 && !grouping_ && prefixLen_ == 0 && suffixFrom_ == pattern.size() &&
+             minInt_ <= kWholeChars - 1;
 }
 
 QString NumberPicture::format(double value) const {
@@ -106,21 +110,10 @@ QString NumberPicture::format(double value) const {
         return FormatGeneral(value);
     if (!hasDigits_)
         return pattern_;
+    char buf[kWholeChars];
+    if (const qsizetype n = plainWhole(value, buf); n != 0)
+        return n < 0 ? QString() : QString::fromLatin1(buf + kWholeChars - n, n);
     const double magnitude = std::fabs(value);
-    if (maxDec_ == 0 && !grouping_ && prefixLen_ == 0 && suffixFrom_ == pattern_.size() &&
-        magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
-        // The amounts of the lists: a whole number in a plain picture such as
-        // "######0" is its digits, with zeros in front up to the "0"s.
-        const qint64 whole = static_cast<qint64>(magnitude);
-        QString out;
-        if (value < 0 && whole != 0)
-            out += QLatin1Char('-');
-        const QString digits = whole == 0 ? QString() : QString::number(whole);
-        if (digits.size() < minInt_)
-            out += QString(minInt_ - digits.size(), QLatin1Char('0'));
-        return out + digits;
-    }
-
     QString intPart, fracPart;
     if (magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
         // A whole number (most amounts) needs no rounding: its digits as they are.
@@ -157,6 +150,42 @@ QString NumberPicture::format(double value) const {
     QString framed;
     framed.reserve(prefix.size() + out.size() + suffix.size());
     return framed.append(prefix).append(out).append(suffix);
+}
+
+qsizetype NumberPicture::plainWhole(double value, char (&buf)[kWholeChars]) const {
+    const double magnitude = std::fabs(value);
+    if (!plain_ || !(magnitude < 1e15) || magnitude != std::trunc(magnitude))
+        return 0;
+    // The amounts of the lists: a whole number in a plain picture such as
+    // "######0" is its digits, with zeros in front up to the "0"s.
+    char* const end = buf + kWholeChars;
+    char* p = end;
+    for (auto whole = static_cast<qint64>(magnitude); whole > 0; whole /= 10)
+        *--p = static_cast<char>('0' + whole % 10);
+    while (end - p < minInt_)
+        *--p = '0';
+    if (value < 0 && magnitude >= 1)
+        *--p = '-';
+    if (p == end) // "#" alone and a zero: nothing to write
+        return -1;
+    return end - p;
+}
+
+void NumberPicture::appendTo(QString& line, double value, int width) const {
+    char buf[kWholeChars];
+    const qsizetype n = plainWhole(value, buf);
+    if (n == 0) {
+        const QString text = format(value);
+        if (text.size() < width)
+            line.resize(line.size() + width - text.size(), QLatin1Char(' '));
+        line.append(text);
+        return;
+    }
+    const qsizetype size = n < 0 ? 0 : n;
+    if (size < width)
+        line.resize(line.size() + width - size, QLatin1Char(' '));
+    if (size > 0)
+        line.append(QLatin1String(buf + kWholeChars - size, size));
 }
 
 QString FormatNumber(double value, const QString& pattern) {

@@ -27,16 +27,25 @@ class NumberPicture {
 public:
     explicit NumberPicture(const QString& pattern);
     QString format(double value) const;
+    // Appends format(value) to a line with blanks in front up to the width
+    // (RightAlign): a whole number in a plain picture needs no text of its own.
+    void appendTo(QString& line, double value, int width) const;
 
 private:
+    static constexpr int kWholeChars = 24;
+    // The digits of a whole number in a plain picture at the end of buf: their
+    // count, -1 for no digits at all, 0 when the number or picture is not such.
+    qsizetype plainWhole(double value, char (&buf)[kWholeChars]) const;
+
     QString pattern_;
     bool hasDigits_ = false;
     qsizetype prefixLen_ = 0;  // the literal text before the digits
     qsizetype suffixFrom_ = 0; // where the literal text after them starts
     int minInt_ = 0;           // integer digits always written
     bool grouping_ = false;
-    int fixedDec_ = 0; // decimals always written
-    int maxDec_ = 0;   // decimals at most
+    int fixedDec_ = 0;   // decimals always written
+    int maxDec_ = 0;     // decimals at most
+    bool plain_ = false; // digits alone, whole numbers only
 };
 
 // The general number format: the shortest form at 15 significant digits, the

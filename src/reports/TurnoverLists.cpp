@@ -148,10 +148,11 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
         const auto flush = [&] {
             if (!item)
                 return;
-            if (first || category != item->category)
+            if (first || category != item->category) {
                 out << QStringLiteral("*** ") + item->category.toString();
+                category = item->category;
+            }
             first = false;
-            category = item->category;
             sum += item->amount;
             QString line;
             line.reserve(w.w);
@@ -160,9 +161,9 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
             } else {
                 AppendPadded(line, VarStr(item->code), 5);
                 AppendPadded(line, VarStr(item->name), w.w - 22);
-                AppendRightAligned(line, whole.format(item->quantity), 7);
+                whole.appendTo(line, item->quantity, 7);
             }
-            AppendRightAligned(line, whole.format(item->amount), w.narrow ? 7 : 10);
+            whole.appendTo(line, item->amount, w.narrow ? 7 : 10);
             out << line;
         };
         ForEachRow(app.db,
@@ -173,13 +174,13 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
                             "cikkszam.kategoria, cikkszam.cikkszam, cikkszam.cikkszam_nev;"),
                     params},
                    [&](const RowReader& r) {
-                       const QVariant code = r["cikkszam"];
-                       const QVariant name = r["cikkszam_nev"];
-                       const QVariant cat = r["kategoria"];
+                       QVariant code = r["cikkszam"];
+                       QVariant name = r["cikkszam_nev"];
+                       QVariant cat = r["kategoria"];
                        if (!item || !SameGroup(item->code, code) || !SameGroup(item->name, name) ||
                            !SameGroup(item->category, cat)) {
                            flush();
-                           item = ItemLine{code, name, cat};
+                           item = ItemLine{std::move(code), std::move(name), std::move(cat)};
                        }
                        item->quantity += r["osszdb"].toDouble();
                        item->amount += r["osszar"].toDouble();
