@@ -1,6 +1,7 @@
 #include "core/ListSource.h"
 
 #include "core/Database.h"
+#include "core/DbError.h"
 #include "core/SqlHelpers.h"
 
 #include <QCollator>
@@ -38,6 +39,13 @@ void ReadRows(QSqlQuery& q, ListRows& out) {
 }
 
 } // namespace
+
+int ListRows::column(const QString& field) const {
+    const int i = int(fields.indexOf(field.toLower()));
+    if (i < 0)
+        throw DbError(QStringLiteral("A lekérdezés nem ad „%1” oszlopot.").arg(field));
+    return i;
+}
 
 ListRows ReadList(Database& db, const ListQuery& query) {
     ListRows out;
