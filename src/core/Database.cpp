@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QTime>
 #include <algorithm>
+#include <initializer_list>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -100,20 +101,41 @@ QString ServerMessage(const QString& report) {
     return kept.join(QStringLiteral("\r\n"));
 }
 
+// Whether the statement's first word (after any blanks) is one of the words,
+// in any letter case. The gateway asks this of every statement it runs: a
+// look at a few characters, no pattern matching.
+bool FirstWordIs(const QString& sql, std::initializer_list<QLatin1String> words) {
+    const auto blank = [](QChar c) {
+        return c == QLatin1Char(' ') || (c.unicode() >= 9 && c.unicode() <= 13);
+    };
+    const auto wordChar = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') ||
+               u == u'_';
+    };
+    qsizetype i = 0;
+    while (i < sql.size() && blank(sql.at(i)))
+        ++i;
+    const QStringView rest = QStringView(sql).mid(i);
+    for (const QLatin1String word : words)
+        if (rest.startsWith(word, Qt::CaseInsensitive) &&
+            (rest.size() == word.size() || !wordChar(rest.at(word.size()))))
+            return true;
+    return false;
+}
+
 // Statements the cache may keep: plain data statements, which both engines
 // can prepare. Anything else (BEGIN, PRAGMA, SET, DDL ...) runs as it is.
 bool IsCacheable(const QString& sql) {
-    static const QRegularExpression re(QStringLiteral("^\\s*(SELECT|INSERT|UPDATE|DELETE)\\b"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re.match(sql).hasMatch();
+    return FirstWordIs(sql, {QLatin1String("SELECT"), QLatin1String("INSERT"),
+                             QLatin1String("UPDATE"), QLatin1String("DELETE")});
 }
 
 // Statements that change the schema: prepared statements may then describe
 // tables that are no longer there.
 bool ChangesSchema(const QString& sql) {
-    static const QRegularExpression re(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re.match(sql).hasMatch();
+    return FirstWordIs(sql,
+                       {QLatin1String("CREATE"), QLatin1String("ALTER"), QLatin1String("DROP")});
 }
 
 constexpr size_t kCachedStatements = 64;

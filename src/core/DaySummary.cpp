@@ -85,19 +85,28 @@ QString PeriodTurnoverSums(SummaryAspect aspect, const QDate& from, const QDate&
     const AspectDef& d = Def(aspect);
     const QString paid = QStringLiteral("AND fizetve='I' ");
     const QString column = QLatin1String(d.column);
+    // Every column summed costs each of the period's rows: a list of
+    // quantities sums no amounts.
+    const bool amounts = !options.quantitiesOnly;
     // The sums of the order lines of a table (%1 the closed history or the
     // open lines) by the aspect's key.
-    const QString lineSums =
-        QStringLiteral("SELECT %1 AS kulcs, SUM(db) AS osszdb, SUM(db*ar) AS osszar").arg(column) +
-        (d.byPaymentWay ? QStringLiteral(", ") + WaySums(QStringLiteral("db*ar")) : QString()) +
+    QString lineSums = QStringLiteral("SELECT %1 AS kulcs, SUM(db) AS osszdb").arg(column);
+    if (amounts)
+        lineSums +=
+            QStringLiteral(", SUM(db*ar) AS osszar") +
+            (d.byPaymentWay ? QStringLiteral(", ") + WaySums(QStringLiteral("db*ar")) : QString());
+    lineSums +=
         QStringLiteral(" FROM %1 WHERE datum>=? AND datum<=? AND torolve='N' %2GROUP BY ") + column;
     QString closed;
     if (options.source == TurnoverSource::History) {
         closed = lineSums.arg(QStringLiteral("rendeles"), options.unpaidToo ? QString() : paid);
     } else {
-        closed = QStringLiteral("SELECT kulcs, SUM(db) AS osszdb, SUM(osszeg) AS osszar");
-        if (d.byPaymentWay)
-            closed += QStringLiteral(", ") + WaySums(QStringLiteral("osszeg"));
+        closed = QStringLiteral("SELECT kulcs, SUM(db) AS osszdb");
+        if (amounts) {
+            closed += QStringLiteral(", SUM(osszeg) AS osszar");
+            if (d.byPaymentWay)
+                closed += QStringLiteral(", ") + WaySums(QStringLiteral("osszeg"));
+        }
         closed += QStringLiteral(" FROM napforgalom WHERE szempont='%1' AND datum>=? AND "
                                  "datum<=? AND torolve='N' %2GROUP BY kulcs")
                       .arg(QLatin1String(d.code), options.unpaidToo ? QString() : paid);
@@ -107,10 +116,13 @@ QString PeriodTurnoverSums(SummaryAspect aspect, const QDate& from, const QDate&
         return QStringLiteral("(") + closed + QStringLiteral(") s ");
     const QString open = lineSums.arg(QStringLiteral("rendelma"), paid);
     params << from << to;
-    QString outer = QStringLiteral("(SELECT kulcs, SUM(osszdb) AS osszdb, SUM(osszar) AS osszar");
-    if (d.byPaymentWay)
-        outer += QStringLiteral(", SUM(keszpenz) AS keszpenz, SUM(hitel) AS hitel, SUM(szoba) AS "
-                                "szoba");
+    QString outer = QStringLiteral("(SELECT kulcs, SUM(osszdb) AS osszdb");
+    if (amounts) {
+        outer += QStringLiteral(", SUM(osszar) AS osszar");
+        if (d.byPaymentWay)
+            outer += QStringLiteral(", SUM(keszpenz) AS keszpenz, SUM(hitel) AS hitel, "
+                                    "SUM(szoba) AS szoba");
+    }
     return outer + QStringLiteral(" FROM (") + closed + QStringLiteral(" UNION ALL ") + open +
            QStringLiteral(") u GROUP BY kulcs) s ");
 }

@@ -47,11 +47,14 @@ QString DaySummaryRevision();
 // The closed days' turnover is read from the summaries; the history source
 // reads the same sums from every line (the reference the summaries are
 // checked against).
+// With quantitiesOnly "s" has kulcs and osszdb alone: the amounts are not
+// summed at all.
 enum class TurnoverSource { Summaries, History };
 struct TurnoverSumsOptions {
     bool withOpenDay = false;
     bool unpaidToo = false;
     TurnoverSource source = TurnoverSource::Summaries;
+    bool quantitiesOnly = false;
 };
 QString PeriodTurnoverSums(SummaryAspect aspect, const QDate& from, const QDate& to,
                            QVariantList& params, const TurnoverSumsOptions& options = {});

@@ -76,9 +76,7 @@ bool isDigitPlaceholder(QChar c) {
 
 } // namespace
 
-QString FormatNumber(double value, const QString& pattern) {
-    if (!std::isfinite(value))
-        return FormatGeneral(value);
+NumberPicture::NumberPicture(const QString& pattern) : pattern_(pattern) {
     // Split the picture: literal prefix, digit body, literal suffix.
     qsizetype first = -1, last = -1;
     for (qsizetype i = 0; i < pattern.size(); ++i) {
@@ -89,30 +87,42 @@ QString FormatNumber(double value, const QString& pattern) {
         }
     }
     if (first < 0)
-        return pattern;
-    // Views, not copies: the lists call this for every amount they print.
-    const QStringView prefix = QStringView(pattern).left(first);
-    const QStringView suffix = QStringView(pattern).mid(last + 1);
+        return;
+    hasDigits_ = true;
+    prefixLen_ = first;
+    suffixFrom_ = last + 1;
     const QStringView body = QStringView(pattern).mid(first, last - first + 1);
     const qsizetype point = body.indexOf(QLatin1Char('.'));
     const QStringView intPic = point < 0 ? body : body.left(point);
     const QStringView fracPic = point < 0 ? QStringView() : body.mid(point + 1);
+    minInt_ = static_cast<int>(intPic.count(QLatin1Char('0')));
+    grouping_ = intPic.contains(QLatin1Char(' ')) || intPic.contains(QLatin1Char(','));
+    fixedDec_ = static_cast<int>(fracPic.count(QLatin1Char('0')));
+    maxDec_ = fixedDec_ + static_cast<int>(fracPic.count(QLatin1Char('#')));
+    // 15 digits at most come before the fallback to rounding; the zeros in
+    // front and the sign must fit beside them.
+    plain_ = maxDec_ == 0 && !grouping_ && prefixLen_ == 0 && suffixFrom_ == pattern.size() &&
+             minInt_ <= kWholeChars - 1;
+}
 
-    const int minInt = static_cast<int>(intPic.count(QLatin1Char('0')));
-    const bool grouping = intPic.contains(QLatin1Char(' ')) || intPic.contains(QLatin1Char(','));
-    const int fixedDec = static_cast<int>(fracPic.count(QLatin1Char('0')));
-    const int maxDec = fixedDec + static_cast<int>(fracPic.count(QLatin1Char('#')));
-
-    QString intPart, fracPart;
+QString NumberPicture::format(double value) const {
+    if (!std::isfinite(value))
+        return FormatGeneral(value);
+    if (!hasDigits_)
+        return pattern_;
+    char buf[kWholeChars];
+    if (const qsizetype n = plainWhole(value, buf); n != 0)
+        return n < 0 ? QString() : QString::fromLatin1(buf + kWholeChars - n, n);
     const double magnitude = std::fabs(value);
+    QString intPart, fracPart;
     if (magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
         // A whole number (most amounts) needs no rounding: its digits as they are.
         intPart = QString::number(static_cast<qint64>(magnitude));
-        fracPart = QString(maxDec, QLatin1Char('0'));
+        fracPart = QString(maxDec_, QLatin1Char('0'));
     } else {
-        roundTo(magnitude, maxDec, intPart, fracPart);
+        roundTo(magnitude, maxDec_, intPart, fracPart);
     }
-    while (fracPart.size() > fixedDec && fracPart.endsWith(QLatin1Char('0')))
+    while (fracPart.size() > fixedDec_ && fracPart.endsWith(QLatin1Char('0')))
         fracPart.chop(1);
     bool zero = true;
     for (QChar c : intPart)
@@ -122,9 +132,9 @@ QString FormatNumber(double value, const QString& pattern) {
 
     if (intPart == QLatin1String("0"))
         intPart.clear();
-    if (intPart.size() < minInt)
-        intPart.prepend(QString(minInt - intPart.size(), QLatin1Char('0')));
-    if (grouping) {
+    if (intPart.size() < minInt_)
+        intPart.prepend(QString(minInt_ - intPart.size(), QLatin1Char('0')));
+    if (grouping_) {
         for (qsizetype i = intPart.size() - 3; i > 0; i -= 3)
             intPart.insert(i, QLatin1Char(' '));
     }
@@ -133,11 +143,53 @@ QString FormatNumber(double value, const QString& pattern) {
         out += QLocale().decimalPoint() + fracPart;
     if (value < 0 && !zero)
         out.prepend(QLatin1Char('-'));
+    const QStringView prefix = QStringView(pattern_).left(prefixLen_);
+    const QStringView suffix = QStringView(pattern_).mid(suffixFrom_);
     if (prefix.isEmpty() && suffix.isEmpty())
         return out;
     QString framed;
     framed.reserve(prefix.size() + out.size() + suffix.size());
     return framed.append(prefix).append(out).append(suffix);
+}
+
+qsizetype NumberPicture::plainWhole(double value, char (&buf)[kWholeChars]) const {
+    const double magnitude = std::fabs(value);
+    if (!plain_ || !(magnitude < 1e15) || magnitude != std::trunc(magnitude))
+        return 0;
+    // The amounts of the lists: a whole number in a plain picture such as
+    // "######0" is its digits, with zeros in front up to the "0"s.
+    char* const end = buf + kWholeChars;
+    char* p = end;
+    for (auto whole = static_cast<qint64>(magnitude); whole > 0; whole /= 10)
+        *--p = static_cast<char>('0' + whole % 10);
+    while (end - p < minInt_)
+        *--p = '0';
+    if (value < 0 && magnitude >= 1)
+        *--p = '-';
+    if (p == end) // "#" alone and a zero: nothing to write
+        return -1;
+    return end - p;
+}
+
+void NumberPicture::appendTo(QString& line, double value, int width) const {
+    char buf[kWholeChars];
+    const qsizetype n = plainWhole(value, buf);
+    if (n == 0) {
+        const QString text = format(value);
+        if (text.size() < width)
+            line.resize(line.size() + width - text.size(), QLatin1Char(' '));
+        line.append(text);
+        return;
+    }
+    const qsizetype size = n < 0 ? 0 : n;
+    if (size < width)
+        line.resize(line.size() + width - size, QLatin1Char(' '));
+    if (size > 0)
+        line.append(QLatin1String(buf + kWholeChars - size, size));
+}
+
+QString FormatNumber(double value, const QString& pattern) {
+    return NumberPicture(pattern).format(value);
 }
 
 QString FormatGeneral(double value) {

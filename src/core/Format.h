@@ -21,6 +21,33 @@
 // 0.14499999... still gives "0.15". A result that rounds to zero has no minus sign.
 QString FormatNumber(double value, const QString& pattern);
 
+// A number picture read once, for a list that writes many numbers by it:
+// format(v) gives what FormatNumber(v, pattern) gives.
+class NumberPicture {
+public:
+    explicit NumberPicture(const QString& pattern);
+    QString format(double value) const;
+    // Appends format(value) to a line with blanks in front up to the width
+    // (RightAlign): a whole number in a plain picture needs no text of its own.
+    void appendTo(QString& line, double value, int width) const;
+
+private:
+    static constexpr int kWholeChars = 24;
+    // The digits of a whole number in a plain picture at the end of buf: their
+    // count, -1 for no digits at all, 0 when the number or picture is not such.
+    qsizetype plainWhole(double value, char (&buf)[kWholeChars]) const;
+
+    QString pattern_;
+    bool hasDigits_ = false;
+    qsizetype prefixLen_ = 0;  // the literal text before the digits
+    qsizetype suffixFrom_ = 0; // where the literal text after them starts
+    int minInt_ = 0;           // integer digits always written
+    bool grouping_ = false;
+    int fixedDec_ = 0;   // decimals always written
+    int maxDec_ = 0;     // decimals at most
+    bool plain_ = false; // digits alone, whole numbers only
+};
+
 // The general number format: the shortest form at 15 significant digits, the
 // default locale's decimal separator, no grouping: 1234.5 gives "1234,5" on a
 // Hungarian workstation, 0.1 + 0.2 gives "0,3". Very large or small magnitudes

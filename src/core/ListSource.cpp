@@ -1,6 +1,7 @@
 #include "core/ListSource.h"
 
 #include "core/Database.h"
+#include "core/DbError.h"
 #include "core/SqlHelpers.h"
 
 #include <QCollator>
@@ -22,17 +23,40 @@ ListQuery TableListQuery(const QString& table, const QString& keyField, const QS
     return {SetOrderBy(lines, order).replace(QStringLiteral("\n\n"), QStringLiteral("\n")), {}};
 }
 
-ListRows ReadList(Database& db, const ListQuery& query) {
-    ListRows out;
-    QSqlQuery q = db.exec(query.sql, query.params);
+namespace {
+
+void ReadRows(QSqlQuery& q, ListRows& out) {
     const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
+    const int columns = rec.count();
+    for (int i = 0; i < columns; ++i)
         out.fields << rec.fieldName(i).toLower();
     while (q.next()) {
-        QVector<QVariant> row(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
+        QVector<QVariant> row(columns);
+        for (int i = 0; i < columns; ++i)
             row[i] = q.value(i);
         out.rows.push_back(std::move(row));
+    }
+}
+
+} // namespace
+
+int ListRows::column(const QString& field) const {
+    const int i = int(fields.indexOf(field.toLower()));
+    if (i < 0)
+        throw DbError(QStringLiteral("A lekérdezés nem ad „%1” oszlopot.").arg(field));
+    return i;
+}
+
+ListRows ReadList(Database& db, const ListQuery& query) {
+    ListRows out;
+    if (query.params.isEmpty()) {
+        QSqlQuery q = db.exec(query.sql);
+        ReadRows(q, out);
+    } else {
+        // A list with bound values (a period, a search) is asked for again
+        // with other values: its statement is prepared once per connection.
+        CachedQuery q = db.execCached(query.sql, query.params);
+        ReadRows(q.query(), out);
     }
     return out;
 }

@@ -21,6 +21,9 @@ struct ListRows {
     QVector<QVector<QVariant>> rows;
 
     int size() const { return int(rows.size()); }
+    // The index of a field in every row (any letter case). Throws DbError when
+    // the statement gave no such field: a loop over the rows asks once.
+    int column(const QString& field) const;
     // A field of a row by its name (any letter case); null when there is none.
     QVariant value(int row, const QString& field) const {
         const int i = int(fields.indexOf(field.toLower()));

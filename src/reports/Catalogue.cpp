@@ -8,6 +8,7 @@
 #include "core/Format.h"
 #include "core/SqlHelpers.h"
 #include "core/TextUtil.h"
+#include "core/Values.h"
 #include "print/ListFrame.h"
 #include "print/ReportOutput.h"
 #include "reports/ColumnReport.h"
@@ -245,8 +246,9 @@ const std::vector<Entry>& Entries() {
              // deleted, and the open day's settled ones), then multiplied by
              // the recipes.
              QVariantList params;
-             const QString sums = PeriodTurnoverSums(SummaryAspect::Item, c.p.from, c.p.to, params,
-                                                     {c.openDay().isValid(), true, c.p.source});
+             const QString sums =
+                 PeriodTurnoverSums(SummaryAspect::Item, c.p.from, c.p.to, params,
+                                    {c.openDay().isValid(), true, c.p.source, true});
              return ListQuery{
                  lit("SELECT gyujto.gyujto_kod, gyujto.gyujto_nev, SUM(cikkgyujto.db*s.osszdb) "
                      "AS mennyiseg FROM ") +
@@ -269,10 +271,20 @@ const std::vector<Entry>& Entries() {
          },
          [](const Ctx&, const ListRows& rows, QStringList& out) {
              out << lit("Kód        Gyűjtő            Mennyiség");
-             for (int i = 0; i < rows.size(); ++i)
-                 out << PadText(rows.value(i, "gyujto_kod"), 10) + QLatin1Char(' ') +
-                            PadText(rows.value(i, "gyujto_nev"), 20) + QLatin1Char(' ') +
-                            TextAmount(rows.value(i, "mennyiseg"), 6, kQuantity);
+             static const NumberPicture quantity(kQuantity);
+             const int code = rows.column(QStringLiteral("gyujto_kod"));
+             const int name = rows.column(QStringLiteral("gyujto_nev"));
+             const int amount = rows.column(QStringLiteral("mennyiseg"));
+             for (const auto& row : rows.rows) {
+                 QString line;
+                 line.reserve(40);
+                 AppendPadded(line, VarStr(row[code]), 10);
+                 line += QLatin1Char(' ');
+                 AppendPadded(line, VarStr(row[name]), 20);
+                 line += QLatin1Char(' ');
+                 quantity.appendTo(line, row[amount].toDouble(), 6);
+                 out << line;
+             }
          }},
 
         {"qrBekerules",

@@ -35,8 +35,10 @@ bool AskReportParams(AppContext& app, ReportParams& params) {
 
 void ForEachRow(Database& db, const ListQuery& query,
                 const std::function<void(const RowReader&)>& f) {
-    QSqlQuery q = db.exec(query.sql, query.params);
-    const RowReader row(q);
+    // The lists run the same statements again and again with other periods:
+    // prepared once per connection, on the server that saves two round trips.
+    CachedQuery q = db.execCached(query.sql, query.params);
+    const RowReader row(q.query());
     while (q.next())
         f(row);
 }

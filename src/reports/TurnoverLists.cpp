@@ -9,6 +9,7 @@
 #include "core/ListSource.h"
 #include "core/SqlHelpers.h"
 #include "core/TextUtil.h"
+#include "core/Values.h"
 #include "print/ListFrame.h"
 #include "print/TextOutput.h"
 #include "reports/ReportData.h"
@@ -17,6 +18,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -48,6 +50,12 @@ ListRows ReadByWaiter(Database& db, const ListQuery& q) {
         row[name] = WaiterName(row[key], row[name]);
     SortRowsHungarian(rows, QStringLiteral("pincer_nev"));
     return rows;
+}
+
+// Whether two values of a column fall in one group as GROUP BY puts them:
+// equal values, and null with null only.
+bool SameGroup(const QVariant& a, const QVariant& b) {
+    return a.isNull() == b.isNull() && a.toString() == b.toString();
 }
 
 QStringList Frame(AppContext& app, const QString& title, const QStringList& params,
@@ -124,33 +132,60 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
             << PaymentWayLines(cash, credit, room, sum, width, amountWidth);
         return out;
     } else if (list == PeriodList::ByItem) {
+        // Items that share code, name and category make one line. The server
+        // only sorts them (grouping them again after the join would cost it a
+        // second sort of the whole list): the rows of one line come one after
+        // the other and are added up here.
+        const QString sums = PeriodTurnoverSums(SummaryAspect::Item, from, to, params, options);
+        const NumberPicture whole(QStringLiteral("######0"));
+        struct ItemLine {
+            QVariant code, name, category;
+            double quantity = 0, amount = 0;
+        };
+        std::optional<ItemLine> item;
         QVariant category;
         bool first = true;
-        const QString sums = PeriodTurnoverSums(SummaryAspect::Item, from, to, params, options);
+        const auto flush = [&] {
+            if (!item)
+                return;
+            if (first || category != item->category) {
+                out << QStringLiteral("*** ") + item->category.toString();
+                category = item->category;
+            }
+            first = false;
+            sum += item->amount;
+            QString line;
+            line.reserve(w.w);
+            if (w.narrow) {
+                AppendPadded(line, VarStr(item->name), 17);
+            } else {
+                AppendPadded(line, VarStr(item->code), 5);
+                AppendPadded(line, VarStr(item->name), w.w - 22);
+                whole.appendTo(line, item->quantity, 7);
+            }
+            whole.appendTo(line, item->amount, w.narrow ? 7 : 10);
+            out << line;
+        };
         ForEachRow(app.db,
                    {lit("SELECT cikkszam.cikkszam, cikkszam.cikkszam_nev, cikkszam.kategoria, "
-                        "SUM(s.osszdb) AS osszdb, SUM(s.osszar) AS osszar FROM ") +
+                        "s.osszdb, s.osszar FROM ") +
                         sums +
-                        lit("INNER JOIN cikkszam ON (s.kulcs = cikkszam.cikkazon) GROUP BY "
-                            "cikkszam.cikkszam, cikkszam.cikkszam_nev, cikkszam.kategoria ORDER BY "
-                            "cikkszam.kategoria, cikkszam.cikkszam;"),
+                        lit("INNER JOIN cikkszam ON (s.kulcs = cikkszam.cikkazon) ORDER BY "
+                            "cikkszam.kategoria, cikkszam.cikkszam, cikkszam.cikkszam_nev;"),
                     params},
                    [&](const RowReader& r) {
-                       const QVariant cat = r[QStringLiteral("kategoria")];
-                       if (first || category != cat)
-                           out << QStringLiteral("*** ") + cat.toString();
-                       first = false;
-                       category = cat;
-                       const QVariant v = r[QStringLiteral("osszar")];
-                       sum += v.toDouble();
-                       if (w.narrow)
-                           out << PadText(r[QStringLiteral("cikkszam_nev")], 17) + TextAmount(v, 7);
-                       else
-                           out << PadText(r[QStringLiteral("cikkszam")], 5) +
-                                      PadText(r[QStringLiteral("cikkszam_nev")], w.w - 22) +
-                                      TextAmount(r[QStringLiteral("osszdb")], 7) +
-                                      TextAmount(v, 10);
+                       QVariant code = r["cikkszam"];
+                       QVariant name = r["cikkszam_nev"];
+                       QVariant cat = r["kategoria"];
+                       if (!item || !SameGroup(item->code, code) || !SameGroup(item->name, name) ||
+                           !SameGroup(item->category, cat)) {
+                           flush();
+                           item = ItemLine{std::move(code), std::move(name), std::move(cat)};
+                       }
+                       item->quantity += r["osszdb"].toDouble();
+                       item->amount += r["osszar"].toDouble();
                    });
+        flush();
     } else {
         const QString sums = PeriodTurnoverSums(SummaryAspect::Item, from, to, params, options);
         ForEachRow(app.db,
@@ -159,9 +194,9 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
                             "cikkszam.kategoria ORDER BY 1;"),
                     params},
                    [&](const RowReader& r) {
-                       const QVariant v = r[QStringLiteral("osszar")];
+                       const QVariant v = r["osszar"];
                        sum += v.toDouble();
-                       out << PadText(r[QStringLiteral("kategoria")], 5) +
+                       out << PadText(r["kategoria"], 5) +
                                   (w.narrow
                                        ? TextAmount(v, 19)
                                        : QString(w.w - 15, QLatin1Char(' ')) + TextAmount(v, 10));
@@ -262,10 +297,10 @@ void SortByName(std::vector<WaiterBlock>& blocks) {
 
 // The block of the row's waiter: a new one whenever the waiter's key changes.
 WaiterBlock& BlockOf(std::vector<WaiterBlock>& blocks, QVariant& key, const RowReader& r) {
-    const QVariant waiter = r[QStringLiteral("pincer")];
+    const QVariant waiter = r["pincer"];
     if (blocks.empty() || key != waiter) {
         key = waiter;
-        blocks.push_back({WaiterName(waiter, r[QStringLiteral("pincer_nev")]), {}, 0});
+        blocks.push_back({WaiterName(waiter, r["pincer_nev"]), {}, 0});
     }
     return blocks.back();
 }
@@ -305,15 +340,13 @@ QStringList ItemDayListText(AppContext& app, const QDate& day, int shift) {
              "cikkszam.cikkszam;"),
          {day, shift}},
         [&](const RowReader& r) {
-            const QVariant v = r[QStringLiteral("osszar")];
+            const QVariant v = r["osszar"];
             sum += v.toDouble();
             if (w.narrow)
-                body << PadText(r[QStringLiteral("cikkszam")], 5) +
-                            PadText(r[QStringLiteral("cikkszam_nev")], 19)
+                body << PadText(r["cikkszam"], 5) + PadText(r["cikkszam_nev"], 19)
                      << TextAmount(v, 24);
             else
-                body << PadText(r[QStringLiteral("cikkszam")], 5) +
-                            PadText(r[QStringLiteral("cikkszam_nev")], w.w - 15) +
+                body << PadText(r["cikkszam"], 5) + PadText(r["cikkszam_nev"], w.w - 15) +
                             TextAmount(v, 10);
         });
     body << QString() << Total(lit("Össz bevétel"), sum, w.w - 12);
@@ -340,16 +373,14 @@ QStringList WaiterDetailListText(AppContext& app, const QDate& day, int shift) {
             WaiterBlock& b = BlockOf(blocks, key, r);
             if (b.lines.isEmpty())
                 b.lines << QStringLiteral(" *** ") + b.name;
-            const QVariant v = r[QStringLiteral("osszar")];
+            const QVariant v = r["osszar"];
             sum += v.toDouble();
             if (w.narrow)
-                b.lines << PadText(r[QStringLiteral("asztal_nev")], 4) +
-                               PadText(r[QStringLiteral("cikkszam_nev")], 20)
-                        << TextAmount(r[QStringLiteral("db")], 16, whole) + TextAmount(v, 8);
+                b.lines << PadText(r["asztal_nev"], 4) + PadText(r["cikkszam_nev"], 20)
+                        << TextAmount(r["db"], 16, whole) + TextAmount(v, 8);
             else
-                b.lines << PadText(r[QStringLiteral("asztal_nev")], 4) +
-                               PadText(r[QStringLiteral("cikkszam_nev")], w.w - 20) +
-                               TextAmount(r[QStringLiteral("db")], 3, whole) + TextAmount(v, 8);
+                b.lines << PadText(r["asztal_nev"], 4) + PadText(r["cikkszam_nev"], w.w - 20) +
+                               TextAmount(r["db"], 3, whole) + TextAmount(v, 8);
         });
     SortByName(blocks);
     QStringList body;
@@ -382,24 +413,19 @@ QStringList StornoListText(AppContext& app, const QDate& from, const QDate& to) 
              "rendeles.rendelesazon;"),
          {from, to}},
         [&](const RowReader& r) {
-            const QDate date = DateFromStore(r[QStringLiteral("datum")]);
+            const QDate date = DateFromStore(r["datum"]);
             if (date != dayKey.toDate())
                 flush();
             dayKey = date;
-            const QString name =
-                WaiterName(r[QStringLiteral("pincer")], r[QStringLiteral("pincer_nev")]);
+            const QString name = WaiterName(r["pincer"], r["pincer_nev"]);
             const QString head = FormatDate(date, QStringLiteral("mm.dd")) + QLatin1Char(' ') +
-                                 r[QStringLiteral("muszak")].toString() + QLatin1Char(' ') +
-                                 PadText(name, 15);
+                                 r["muszak"].toString() + QLatin1Char(' ') + PadText(name, 15);
             WaiterBlock line{name, {}, 0};
             if (w.narrow)
-                line.lines << head
-                           << PadText(r[QStringLiteral("cikkszam_nev")], 19) +
-                                  RightAlign(r[QStringLiteral("db")], 5);
+                line.lines << head << PadText(r["cikkszam_nev"], 19) + RightAlign(r["db"], 5);
             else
-                line.lines << head + QLatin1Char(' ') +
-                                  PadText(r[QStringLiteral("cikkszam_nev")], w.w - 28) +
-                                  RightAlign(r[QStringLiteral("db")], 4);
+                line.lines << head + QLatin1Char(' ') + PadText(r["cikkszam_nev"], w.w - 28) +
+                                  RightAlign(r["db"], 4);
             day.push_back(std::move(line));
         });
     flush();
@@ -455,12 +481,11 @@ QStringList ServicePeriodText(AppContext& app, const QDate& from, const QDate& t
             WaiterBlock& b = BlockOf(blocks, key, r);
             if (b.lines.isEmpty())
                 b.lines << b.name;
-            const QVariant v = r[QStringLiteral("ar")];
+            const QVariant v = r["ar"];
             b.sum += v.toDouble();
             total += v.toDouble();
-            b.lines << FormatDate(DateFromStore(r[QStringLiteral("datum")]),
-                                  QStringLiteral("yyyy.mm.dd")) +
-                           QLatin1Char(' ') + PadText(r[QStringLiteral("megjegyzes")], w.w - 22) +
+            b.lines << FormatDate(DateFromStore(r["datum"]), QStringLiteral("yyyy.mm.dd")) +
+                           QLatin1Char(' ') + PadText(r["megjegyzes"], w.w - 22) +
                            TextAmount(v, 6, QStringLiteral("########0"));
         });
     SortByName(blocks);

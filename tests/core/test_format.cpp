@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 // The test program runs with a Hungarian default locale: decimal comma.
@@ -19,6 +20,11 @@ TEST(Format, NumberPatterns) {
         {12, "### ### ##0", "12"},
         {0, "### ### ##0", "0"},
         {1234567890, "### ### ##0", "1 234 567 890"},
+        {0, "######0", "0"},
+        {-7, "######0", "-7"},
+        {-0.0, "######0", "0"},
+        {-42, "0000", "-0042"},
+        {0, "###", ""},
         {0.4, "######0", "0"},
         {-0.4, "######0", "0"}, // no "-0"
         {2.5, "######0", "3"},  // half away from zero
@@ -46,6 +52,25 @@ TEST(Format, NumberPatterns) {
     for (const Row& r : rows)
         EXPECT_EQ(FormatNumber(r.value, QString::fromUtf8(r.pattern)), QString::fromUtf8(r.want))
             << r.value << " " << r.pattern;
+}
+
+// A picture read once appends to a line what FormatNumber writes, with blanks
+// in front up to the width and never cut.
+TEST(Format, NumberPictureReadOnce) {
+    const char* const pictures[] = {"######0", "###", "0000", "### ### ##0", "######0.00", "#0%"};
+    const double values[] = {0, -0.0, 7, -7, 123456789, 0.4, -2.5, 1e16, NAN, -INFINITY};
+    for (const char* pattern : pictures) {
+        const NumberPicture picture(QString::fromLatin1(pattern));
+        for (double v : values) {
+            const QString want = FormatNumber(v, QString::fromLatin1(pattern));
+            for (int width : {0, 4, 12}) {
+                QString line = QStringLiteral("x|");
+                picture.appendTo(line, v, width);
+                const QString pad(std::max<qsizetype>(0, width - want.size()), QLatin1Char(' '));
+                EXPECT_EQ(line, QStringLiteral("x|") + pad + want) << v << " " << pattern;
+            }
+        }
+    }
 }
 
 TEST(Format, GeneralNumber) {

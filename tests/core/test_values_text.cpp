@@ -65,6 +65,21 @@ TEST(TextUtil, FixedWidth) {
         EXPECT_EQ(r.got, r.want);
 }
 
+// The appending forms write onto a line what PadText and RightAlign give.
+TEST(TextUtil, AppendedColumnsMatchTheFixedWidthTexts) {
+    const QString texts[] = {QString(), QStringLiteral("ab"), QStringLiteral("abcde"),
+                             QStringLiteral("árvíztűrő")};
+    for (const QString& text : texts)
+        for (int width : {-3, 0, 2, 5, 7}) {
+            QString padded = QStringLiteral("x|");
+            AppendPadded(padded, text, width);
+            EXPECT_EQ(padded, QStringLiteral("x|") + PadText(text, width)) << text.toStdString();
+            QString right = QStringLiteral("x|");
+            AppendRightAligned(right, text, width);
+            EXPECT_EQ(right, QStringLiteral("x|") + RightAlign(text, width)) << text.toStdString();
+        }
+}
+
 // The test program runs with a Hungarian default locale: decimal comma.
 TEST(TextUtil, ParseNumberOnACommaWorkstation) {
     struct Row {

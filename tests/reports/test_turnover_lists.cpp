@@ -95,6 +95,33 @@ TEST_F(TurnoverLists, ItemAndCategoryPeriodsGroupByCategory) {
                            U("ITAL                                1500")}));
 }
 
+TEST_F(TurnoverLists, ItemsThatShareCodeNameAndCategoryMakeOneLine) {
+    ExecSql(t.db,
+            "INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, ar, kategoria, torolve) "
+            "VALUES (4, '301', ?, 100, 'ETEL', 'N'), (5, '301', ?, 50, 'ITAL', 'N');",
+            {U("Kenyér"), U("Kenyér")});
+    AddLine(t, "rendeles", {kDay, 1, 1, 1, 11, 4, 2, 100});
+    AddLine(t, "rendeles", {kDay, 1, 1, 1, 11, 5, 1, 50});
+    const auto row = [](const char* code, const char* name, const char* db, const char* amount) {
+        return PadText(U(code), 5) + PadText(U(name), 18) + RightAlign(U(db), 7) +
+               RightAlign(U(amount), 10);
+    };
+    const QString title = U("Forgalom cikkenként időszakra");
+    EXPECT_EQ(ListBody(PeriodListText(t.app, PeriodList::ByItem, kDay, kDay), title).mid(2),
+              QStringList({"*** ETEL", row("201", "Gulyás", "2", "2400"),
+                           row("301", "Kenyér", "3", "300"), "*** ITAL",
+                           row("101", "Sör", "3", "1500"), row("301", "Kenyér", "1", "50"), "",
+                           U("Össz bevétel                        4250")}));
+    narrow();
+    const auto line = [](const char* name, const char* amount) {
+        return PadText(U(name), 17) + RightAlign(U(amount), 7);
+    };
+    EXPECT_EQ(ListBody(PeriodListText(t.app, PeriodList::ByItem, kDay, kDay), title).mid(2),
+              QStringList({"*** ETEL", line("Gulyás", "2400"), line("Kenyér", "300"), "*** ITAL",
+                           line("Sör", "1500"), line("Kenyér", "50"), "",
+                           U("Össz bevétel        4250")}));
+}
+
 TEST_F(TurnoverLists, OnlyTheStornoListShowsDeletedLines) {
     const QString gulyas = U("Gulyás");
     for (PeriodList l : {PeriodList::ByWaiter, PeriodList::ByItem})
