@@ -236,20 +236,20 @@ KitchenRunLine ReadRunLine(const RowReader& field) {
     return l;
 }
 
-const QString kRunLineColumns = QStringLiteral(
-    "SELECT s.sor, s.rendelesazon, s.cikkazon, c.cikkszam_nev, s.db, s.megjegyzes, c.port1, "
-    "c.port2, "
-    "c.port3, c.port4 FROM konyhasor s INNER JOIN cikkszam c ON (s.cikkazon = c.cikkazon) ");
+const QString kRunLineColumns =
+    QStringLiteral("SELECT s.sor, s.rendelesazon, s.cikkazon, c.cikkszam_nev, s.db, s.megjegyzes, "
+                   "c.port1, c.port2, c.port3, c.port4");
+const QString kRunLineTables =
+    QStringLiteral(" FROM konyhasor s INNER JOIN cikkszam c ON (s.cikkazon = c.cikkazon) ");
 
 // withTextMark: each line's text-ticket mark as it is on its order line comes too.
 std::vector<KitchenRunLine> RunLines(Database& db, qint64 runId, const QString& states,
                                      int asztal = 0, bool withTextMark = false) {
     QVariantList params = {runId};
-    QString sql = kRunLineColumns;
-    if (withTextMark)
-        sql.replace(QStringLiteral(" FROM konyhasor s "),
-                    QStringLiteral(", r.knyom FROM konyhasor s LEFT OUTER JOIN rendelma r ON "
-                                   "(r.rendelesazon = s.rendelesazon) "));
+    QString sql = withTextMark ? kRunLineColumns + QStringLiteral(", r.knyom") + kRunLineTables +
+                                     QStringLiteral("LEFT OUTER JOIN rendelma r ON "
+                                                    "(r.rendelesazon = s.rendelesazon) ")
+                               : kRunLineColumns + kRunLineTables;
     sql += QStringLiteral("WHERE s.kor = ? AND s.allapot IN (%1) ").arg(states);
     if (asztal > 0) {
         sql += QStringLiteral("AND s.asztal = ? ");

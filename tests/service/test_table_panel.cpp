@@ -44,6 +44,15 @@ void seedRestaurant(Database& db) {
                 "('2011-01-05', 1, 3, 1, 0, 3, 4, 890, 'N', 'N', 'N', '18:21:00');"));
 }
 
+// The statements an action sends to the store, in order.
+template <typename Action> QStringList StatementsOf(Database& db, Action&& action) {
+    QStringList sent;
+    db.setTrace([&sent](const QString& sql) { sent << sql; });
+    action();
+    db.setTrace({});
+    return sent;
+}
+
 } // namespace
 
 TEST(TablePanel, BoardOrderViewAndNavigation) {
@@ -115,10 +124,7 @@ TEST(TablePanel, RefreshReadsEachPartOnce) {
     TablePanel panel(f.app);
     panel.refresh();
     ASSERT_TRUE(panel.selectTable(3));
-    QStringList sent;
-    f.db.setTrace([&sent](const QString& sql) { sent << sql; });
-    panel.refresh();
-    f.db.setTrace({});
+    QStringList sent = StatementsOf(f.db, [&panel] { panel.refresh(); });
     const auto count = [&sent](const char* part) {
         return sent.filter(QString::fromLatin1(part)).size();
     };
@@ -133,12 +139,11 @@ TEST(TablePanel, RefreshReadsEachPartOnce) {
 
     // The actions hide the groups, refresh, then show them: the groups too
     // come from the lines just read.
-    sent.clear();
-    f.db.setTrace([&sent](const QString& sql) { sent << sql; });
-    panel.showRegisterGroups(false);
-    panel.refresh();
-    panel.showRegisterGroups(true);
-    f.db.setTrace({});
+    sent = StatementsOf(f.db, [&panel] {
+        panel.showRegisterGroups(false);
+        panel.refresh();
+        panel.showRegisterGroups(true);
+    });
     EXPECT_EQ(sent.size(), 2) << sent.join(QLatin1Char('\n')).toStdString();
     auto* groups = panel.findChild<QTableWidget*>(QStringLiteral("registerGroups"));
     ASSERT_TRUE(groups);
@@ -169,18 +174,13 @@ TEST(TablePanel, TheTablesRowIsReadAloneAndOnlyOthersChangesAreLeftToTheWatch) {
         uow.commit();
     };
     const auto watchReads = [&f, &panel] {
-        QStringList sent;
-        f.db.setTrace([&sent](const QString& sql) { sent << sql; });
-        panel.watchKitchen();
-        f.db.setTrace({});
-        return sent.filter(QStringLiteral("FROM valtozas WHERE sorszam >")).size();
+        return StatementsOf(f.db, [&panel] { panel.watchKitchen(); })
+            .filter(QStringLiteral("FROM valtozas WHERE sorszam >"))
+            .size();
     };
 
     ownOrder();
-    QStringList sent;
-    f.db.setTrace([&sent](const QString& sql) { sent << sql; });
-    panel.refreshCurrentTable();
-    f.db.setTrace({});
+    const QStringList sent = StatementsOf(f.db, [&panel] { panel.refreshCurrentTable(); });
     EXPECT_EQ(sent.size(), 1) << sent.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(panel.currentTable()->asztal, 5);
     EXPECT_TRUE(panel.currentTable()->foglalt);
