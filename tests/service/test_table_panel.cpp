@@ -199,3 +199,42 @@ TEST(TablePanel, TheTablesRowIsReadAloneAndOnlyOthersChangesAreLeftToTheWatch) {
     EXPECT_GT(watchReads(), 0);
     EXPECT_EQ(watchReads(), 0);
 }
+
+// Before an action the screen is brought up to date: with nothing logged since
+// the panel's last read only the table's row is read; any entry in the log,
+// another workstation's or this one's from elsewhere, has all of it read.
+TEST(TablePanel, BeforeAnActionOnlyALoggedChangeHasThePanelReadAgain) {
+    TestDataFolder f;
+    seedRestaurant(f.db);
+    OpenDayShift(f.app, 2, QDate(2011, 1, 5));
+    TablePanel panel(f.app);
+    panel.refresh();
+    ASSERT_TRUE(panel.selectTable(3));
+    const auto readBeforeAction = [&f, &panel] {
+        return StatementsOf(f.db, [&panel] { panel.refreshBeforeAction(); });
+    };
+
+    QStringList sent = readBeforeAction();
+    EXPECT_EQ(sent.size(), 1) << sent.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(panel.orderView()->model()->rowCount(), 3);
+    EXPECT_EQ(panel.totalBox()->text(), QStringLiteral("12 240"));
+
+    Database other;
+    OpenDataFolder(other, f.store());
+    const auto addLine = [](Database& db) {
+        UnitOfWork uow(db);
+        ExecSql(db, QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, pincer, "
+                                   "rendeles, cikkazon, db, ar, fizetve, torolve) VALUES "
+                                   "('2011-01-05', 2, 3, 1, 0, 1, 1, 1450, 'N', 'N');"));
+        LogChange(db, QStringLiteral("rendeles"), 3);
+        uow.commit();
+    };
+    for (Database* writer : {&other, &f.db}) {
+        const int before = panel.orderView()->model()->rowCount();
+        addLine(*writer);
+        sent = readBeforeAction();
+        EXPECT_EQ(sent.size(), 3) << sent.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(panel.orderView()->model()->rowCount(), before + 1);
+        EXPECT_EQ(readBeforeAction().size(), 1);
+    }
+}

@@ -303,6 +303,32 @@ void TablePanel::refreshCurrentTable() {
         reloadFloorPlan();
 }
 
+void TablePanel::refreshBeforeAction() {
+    const BoardTable* cur = currentTable();
+    const int row = board_->currentIndex().row();
+    if (!cur || seenChange_ < 0 || boardModel_->table(row) != cur) {
+        refresh();
+        return;
+    }
+    try {
+        BoardChanges changes;
+        std::optional<BoardTable> t = LoadBoardTable(app_.db, cur->asztal, seenChange_, changes);
+        // Any entry in the log, even this workstation's own, may have changed
+        // what is on screen; so may a rename or a deletion of the table.
+        if (!t || t->nev != cur->nev || changes.since != 0) {
+            refresh();
+            return;
+        }
+        boardModel_->setTable(row, std::move(*t));
+        seenChange_ = changes.last;
+    } catch (const DbError& e) {
+        app_.ui.ErrorBox(e.message());
+    }
+    updateTotal();
+    if (floorPlanShown())
+        reloadFloorPlan();
+}
+
 void TablePanel::reloadFloorPlan() {
     try {
         floor_->setTables(LoadFloorPlan(app_.db));

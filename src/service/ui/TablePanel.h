@@ -38,6 +38,11 @@ public:
     // read, the board counts as read now; otherwise the watch shows the
     // others' changes on its next round.
     void refreshCurrentTable();
+    // Brings the screen up to date before an action on the current table.
+    // When nothing at all was logged since the panel's last read, the board
+    // and the lines on screen are current, and only the table's own row is
+    // read again; otherwise the whole panel is read (refresh()).
+    void refreshBeforeAction();
     // The kitchen's changes since the last look (a cheap check of the change
     // log): the ready marks of the board, and the order view when its table
     // changed. Skipped while a dialog is open or the lines are locked.

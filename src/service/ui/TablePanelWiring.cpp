@@ -103,7 +103,7 @@ void WireSettlementActions(Tfrm_Main& w, TablePanel& panel, QAction* seated, QAc
 
 void EnterOrderOnCurrentTable(AppContext& app, TablePanel& panel) {
     panel.showRegisterGroups(false);
-    panel.refresh();
+    panel.refreshBeforeAction();
     const BoardTable* table = panel.currentTable();
     if (!table)
         return;
