@@ -526,24 +526,22 @@ KitchenRun TakeKitchenRun(AppContext& app, int asztal) {
         "FROM rendelma r WHERE r.nyomtatva = 'N' AND r.torolve = 'N' AND r.fizetve = 'N' AND "
         "r.asztal = ? AND NOT EXISTS (SELECT 1 FROM konyhasor h WHERE h.rendelesazon = "
         "r.rendelesazon AND h.allapot = 'F')");
-    int waiter = 0;
     {
-        // The table's name for the tickets comes with it.
+        // The run is made only when a line waits; the table's name for the
+        // tickets comes back with its key.
         CachedQuery q = app.db.execCached(
-            QStringLiteral("SELECT MIN(r.pincer) AS pincer, COUNT(*) AS n, (SELECT a.asztal_nev "
-                           "FROM asztal a WHERE a.asztal = ?) AS asztal_nev ") +
-                due + QLatin1Char(';'),
-            {asztal, asztal});
-        if (!q.next() || q.value(1).toInt() == 0)
+            QStringLiteral("INSERT INTO konyhakor (asztal, pincer, felvett, allapot) SELECT "
+                           "CAST(? AS INTEGER), w.pincer, ?, 'F' FROM (SELECT MIN(r.pincer) AS "
+                           "pincer, COUNT(*) AS n ") +
+                due +
+                QStringLiteral(") w WHERE w.n > 0 RETURNING kor, (SELECT a.asztal_nev FROM "
+                               "asztal a WHERE a.asztal = konyhakor.asztal) AS asztal_nev;"),
+            {asztal, Stamp(run.takenAt), asztal});
+        if (!q.next())
             return run;
-        waiter = q.value(0).toInt();
-        run.tableName = VarStr(q.value(2));
+        run.runId = q.value(0).toLongLong();
+        run.tableName = VarStr(q.value(1));
     }
-    run.runId = app.db
-                    .value(QStringLiteral("INSERT INTO konyhakor (asztal, pincer, felvett, "
-                                          "allapot) VALUES (?, ?, ?, 'F') RETURNING kor;"),
-                           {asztal, waiter, Stamp(run.takenAt)})
-                    .toLongLong();
     app.db.run(
         QStringLiteral("INSERT INTO konyhasor (kor, rendelesazon, asztal, cikkazon, db, "
                        "megjegyzes, allapot, nyugtazva) SELECT CAST(? AS INTEGER), r.rendelesazon, "

@@ -361,9 +361,17 @@ TEST_F(Kitchen, ARunThatNeverPrintedIsOfferedAtTheNextStartAndReprintsSurviveIt)
     const int soup = order(10, 2);
     const int other = order(10, 1, 4);
     // The till stops between taking the lines and printing them.
-    ASSERT_NE(TakeKitchenRun(t.app, 3).runId, 0);
+    const KitchenRun first = TakeKitchenRun(t.app, 3);
+    ASSERT_NE(first.runId, 0);
+    EXPECT_EQ(first.tableName, QStringLiteral("Terasz 2"));
+    EXPECT_EQ(first.lines.size(), 1u);
+    EXPECT_EQ(SqlInt(t.db, QStringLiteral("SELECT pincer FROM konyhakor WHERE kor = ?;"), 0,
+                     {first.runId}),
+              1);
     ASSERT_NE(TakeKitchenRun(t.app, 4).runId, 0);
-    EXPECT_EQ(TakeKitchenRun(t.app, 3).runId, 0); // its lines are held by the run
+    const KitchenRun none = TakeKitchenRun(t.app, 3); // its lines are held by the run
+    EXPECT_EQ(none.runId, 0);
+    EXPECT_EQ(SqlInt(t.db, QStringLiteral("SELECT COUNT(*) FROM konyhakor;"), 0), 2);
 
     // The next start, on a connection of its own.
     Database db2;
