@@ -82,10 +82,25 @@ std::optional<BoardTable> LoadBoardTable(Database& db, int asztal, qint64 seen,
 }
 
 QString OrderLineText(int db, double ar, const QTime& rogzitve) {
-    return FormatNumber(db, QStringLiteral("### ### ##0.00")) + QStringLiteral(" x ") +
-           FormatNumber(ar, QStringLiteral("### ### ##0")) + QStringLiteral(".-  (") +
-           (rogzitve.isValid() ? FormatDate(rogzitve, QStringLiteral("hh:nn")) : QString()) +
-           QStringLiteral(")");
+    // Written for every line each time a table's lines are read: the pictures
+    // are read once.
+    static const NumberPicture quantity(QStringLiteral("### ### ##0.00"));
+    static const NumberPicture price(QStringLiteral("### ### ##0"));
+    QString text = quantity.format(db);
+    text += QLatin1String(" x ");
+    text += price.format(ar);
+    text += QLatin1String(".-  (");
+    if (rogzitve.isValid()) {
+        const auto twoDigits = [&text](int n) {
+            text += QLatin1Char(char('0' + n / 10));
+            text += QLatin1Char(char('0' + n % 10));
+        };
+        twoDigits(rogzitve.hour());
+        text += QLatin1Char(':');
+        twoDigits(rogzitve.minute());
+    }
+    text += QLatin1Char(')');
+    return text;
 }
 
 std::vector<OrderLine> LoadOrderLines(Database& db, int asztal) {

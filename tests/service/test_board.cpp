@@ -70,6 +70,7 @@ TEST(Board, OrderViewShowsTheTablesOpenLinesAndTotals) {
     EXPECT_EQ(lines[0].sor2, QStringLiteral("2,00 x 450.-  (18:05)"));
     EXPECT_EQ(lines[1].osszar, 1800.0);
     EXPECT_EQ(OrderLineText(1, 12500, QTime(9, 3)), QStringLiteral("1,00 x 12 500.-  (09:03)"));
+    EXPECT_EQ(OrderLineText(-2, 0, QTime()), QStringLiteral("-2,00 x 0.-  ()"));
 
     // A settled line carries its bill number; open lines are bill 0.
     ExecSql(f.db, QStringLiteral("UPDATE rendelma SET rendeles = 3 WHERE fizetve = 'I';"));
