@@ -423,6 +423,16 @@ void DayClose(benchmark::State& state, const BenchSetup& s) {
                                    "rendelma WHERE datum IS NOT NULL GROUP BY %2, datum, "
                                    "muszak, fizetve, torolve;")
                         .arg(QLatin1String(a.select), QLatin1String(a.group))));
+        // The closing day's month summed again from its day rows.
+        const QDate month(BenchOpenDay().year(), BenchOpenDay().month(), 1);
+        const QVariantList monthParams = {month.toString(Qt::ISODate),
+                                          month.addMonths(1).addDays(-1).toString(Qt::ISODate)};
+        Bare dropMonth(db, QStringLiteral("DELETE FROM haviforgalom WHERE datum = ?;"));
+        Bare sumMonth(db, QStringLiteral("INSERT INTO haviforgalom (datum, szempont, kulcs, "
+                                         "fizmod, fizetve, torolve, db, osszeg) SELECT ?, "
+                                         "szempont, kulcs, fizmod, fizetve, torolve, SUM(db), "
+                                         "SUM(osszeg) FROM napforgalom WHERE datum BETWEEN ? AND "
+                                         "? GROUP BY szempont, kulcs, fizmod, fizetve, torolve;"));
         return timed([&] {
             {
                 UnitOfWork uow(db);
@@ -431,6 +441,8 @@ void DayClose(benchmark::State& state, const BenchSetup& s) {
                 move.run();
                 for (const auto& sum : sums)
                     sum->run();
+                dropMonth.run({monthParams[0]});
+                sumMonth.run({monthParams[0], monthParams[0], monthParams[1]});
                 forget.run();
                 empty.run();
                 closed.run();

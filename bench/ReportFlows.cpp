@@ -4,9 +4,9 @@
 // The program side runs the list as the action builds it (the day summaries
 // of the closed days, the check for the open day, the text); the bare side
 // is the least SQL a skilled engineer would write for the same rows, written
-// here on its own: the period's rows of the summary summed per key, the few
-// sums then joined to the names. Lists that need every line (the archive,
-// the detailed day list) read the history on both sides.
+// here on its own: the period's rows of the summaries (the whole months' rows,
+// the other days' rows) summed per key, the few sums then joined to the names. Lists that need
+// every line (the archive, the detailed day list) read the history on both sides.
 #include "BenchStore.h"
 #include "SideBySide.h"
 #include "reports/Catalogue.h"
@@ -61,24 +61,49 @@ QDate yearStart() {
     return BenchOpenDay().addYears(-1);
 }
 
+// The parameters of a period read from the summaries: the first days of its
+// whole months (month rows), then the days before them and the days after
+// them (day rows). An unused range runs backwards and finds nothing.
+QVariantList summaryRanges(const QDate& from, const QDate& to) {
+    QDate firstMonth(from.year(), from.month(), 1);
+    if (firstMonth < from)
+        firstMonth = firstMonth.addMonths(1);
+    QDate afterMonths(to.year(), to.month(), 1); // the day after the last whole month
+    if (to.addDays(1).month() != to.month())
+        afterMonths = to.addDays(1);
+    if (afterMonths <= firstMonth) // no whole month: every day from the day rows
+        return {iso(firstMonth), iso(firstMonth.addDays(-1)), iso(from), iso(to),
+                iso(from),       iso(from.addDays(-1))};
+    return {iso(firstMonth),  iso(afterMonths.addMonths(-1)),
+            iso(from),        iso(firstMonth.addDays(-1)),
+            iso(afterMonths), iso(to)};
+}
+
+// The paid, not deleted turnover of a period per item from the summaries,
+// for summaryRanges' parameters.
+const char* const kItemSums =
+    "SELECT kulcs, SUM(db) AS osszdb, SUM(osszeg) AS osszar FROM (SELECT kulcs, db, osszeg "
+    "FROM haviforgalom WHERE szempont = 'C' AND datum BETWEEN ? AND ? AND fizetve = 'I' AND "
+    "torolve = 'N' UNION ALL SELECT kulcs, db, osszeg FROM napforgalom WHERE szempont = 'C' AND "
+    "(datum BETWEEN ? AND ? OR datum BETWEEN ? AND ?) AND fizetve = 'I' AND torolve = 'N') u "
+    "GROUP BY kulcs";
+
 // ---- period turnover list by item ------------------------------------------
 
 void ItemList(benchmark::State& state, const BenchSetup& s, QDate from, QDate to) {
     ReportStores& stores = storesFor(s);
     Bare rows(stores.bare.db,
               QStringLiteral("SELECT c.kategoria, c.cikkszam, c.cikkszam_nev, s.osszdb, s.osszar "
-                             "FROM (SELECT kulcs, SUM(db) AS osszdb, SUM(osszeg) AS osszar "
-                             "FROM napforgalom WHERE szempont = 'C' AND datum BETWEEN ? AND ? "
-                             "AND fizetve = 'I' AND torolve = 'N' GROUP BY kulcs) s "
-                             "JOIN cikkszam c ON (c.cikkazon = s.kulcs) "
-                             "ORDER BY c.kategoria, c.cikkszam;"));
+                             "FROM (%1) s JOIN cikkszam c ON (c.cikkazon = s.kulcs) "
+                             "ORDER BY c.kategoria, c.cikkszam;")
+                  .arg(QLatin1String(kItemSums)));
     const Side program = [&] {
         QStringList text;
         const double ms =
             timed([&] { text = PeriodListText(stores.program.app, PeriodList::ByItem, from, to); });
         return stores.program.ui.errors() == 0 && !text.isEmpty() ? ms : -1;
     };
-    const Side bare = [&] { return timed([&] { rows.run({iso(from), iso(to)}); }); };
+    const Side bare = [&] { return timed([&] { rows.run(summaryRanges(from, to)); }); };
     sideBySide(state, program, bare);
 }
 
@@ -92,7 +117,7 @@ void WaiterListMonth(benchmark::State& state, const BenchSetup& s) {
                              "(SELECT kulcs, SUM(osszeg) AS osszar, SUM(CASE fizmod WHEN 'K' THEN "
                              "osszeg ELSE 0 END) AS kp, SUM(CASE fizmod WHEN 'H' THEN osszeg ELSE "
                              "0 END) AS hitel, SUM(CASE fizmod WHEN 'S' THEN osszeg ELSE 0 END) AS "
-                             "szoba FROM napforgalom WHERE szempont = 'P' AND datum BETWEEN ? AND "
+                             "szoba FROM haviforgalom WHERE szempont = 'P' AND datum BETWEEN ? AND "
                              "? AND fizetve = 'I' AND torolve = 'N' GROUP BY kulcs) s LEFT JOIN "
                              "pincer p ON (p.pincer = s.kulcs);"));
     const Side program = [&] {
@@ -103,8 +128,9 @@ void WaiterListMonth(benchmark::State& state, const BenchSetup& s) {
         });
         return stores.program.ui.errors() == 0 && !text.isEmpty() ? ms : -1;
     };
+    // A whole month: its month rows alone.
     const Side bare = [&] {
-        return timed([&] { rows.run({iso(monthStart()), iso(monthEnd())}); });
+        return timed([&] { rows.run({iso(monthStart()), iso(monthStart())}); });
     };
     sideBySide(state, program, bare);
 }
@@ -134,7 +160,7 @@ void RevenueChartMonth(benchmark::State& state, const BenchSetup& s) {
     ReportStores& stores = storesFor(s);
     Bare rows(stores.bare.db,
               QStringLiteral("SELECT c.kategoria, SUM(s.osszar) FROM (SELECT kulcs, SUM(osszeg) "
-                             "AS osszar FROM napforgalom WHERE szempont = 'C' AND datum BETWEEN ? "
+                             "AS osszar FROM haviforgalom WHERE szempont = 'C' AND datum BETWEEN ? "
                              "AND ? AND fizetve = 'I' AND torolve = 'N' GROUP BY kulcs) s "
                              "JOIN cikkszam c ON (c.cikkazon = s.kulcs) "
                              "GROUP BY c.kategoria ORDER BY 1;"));
@@ -145,7 +171,7 @@ void RevenueChartMonth(benchmark::State& state, const BenchSetup& s) {
         return slices.empty() ? -1 : ms;
     };
     const Side bare = [&] {
-        return timed([&] { rows.run({iso(monthStart()), iso(monthEnd())}); });
+        return timed([&] { rows.run({iso(monthStart()), iso(monthStart())}); });
     };
     sideBySide(state, program, bare);
 }
@@ -199,7 +225,7 @@ void ConsumptionMonth(benchmark::State& state, const BenchSetup& s) {
     ReportStores& stores = storesFor(s);
     Bare rows(stores.bare.db,
               QStringLiteral("SELECT g.gyujto_kod, g.gyujto_nev, SUM(cg.db * s.db) AS mennyiseg "
-                             "FROM (SELECT kulcs, SUM(db) AS db FROM napforgalom WHERE szempont "
+                             "FROM (SELECT kulcs, SUM(db) AS db FROM haviforgalom WHERE szempont "
                              "= 'C' AND datum BETWEEN ? AND ? AND torolve = 'N' GROUP BY kulcs) s "
                              "JOIN cikkgyujto cg ON (cg.cikkazon = s.kulcs) "
                              "JOIN gyujto g ON (g.gyujto = cg.gyujto) "
@@ -214,7 +240,7 @@ void ConsumptionMonth(benchmark::State& state, const BenchSetup& s) {
         return stores.program.ui.errors() == 0 && !text.isEmpty() ? ms : -1;
     };
     const Side bare = [&] {
-        return timed([&] { rows.run({iso(monthStart()), iso(monthEnd())}); });
+        return timed([&] { rows.run({iso(monthStart()), iso(monthStart())}); });
     };
     sideBySide(state, program, bare);
 }

@@ -3,6 +3,9 @@
 #include "core/Database.h"
 #include "core/SqlHelpers.h"
 
+#include <tuple>
+#include <utility>
+
 namespace {
 
 struct AspectDef {
@@ -52,6 +55,40 @@ void Summarize(Database& db, const QString& lines, Grouping grouping) {
     }
 }
 
+QDate MonthOf(const QDate& day) {
+    return QDate(day.year(), day.month(), 1);
+}
+
+// Sums the day rows of the months from first to last (each given by its first
+// day) into their month rows, one aspect at a time (each reads the day rows'
+// index). With replace the months' rows made before go first.
+void SumMonths(Database& db, const QDate& first, const QDate& last, bool replace) {
+    for (QDate month = first; month <= last; month = month.addMonths(1)) {
+        const QDate end = month.addMonths(1).addDays(-1);
+        if (replace)
+            db.run(QStringLiteral("DELETE FROM haviforgalom WHERE datum = ?;"), {month});
+        for (const AspectDef& d : kAspects)
+            db.run(QStringLiteral("INSERT INTO haviforgalom (datum, szempont, kulcs, fizmod, "
+                                  "fizetve, torolve, db, osszeg) SELECT ?, szempont, kulcs, "
+                                  "fizmod, fizetve, torolve, SUM(db), SUM(osszeg) FROM "
+                                  "napforgalom WHERE szempont = ? AND datum >= ? AND datum <= ? "
+                                  "GROUP BY szempont, kulcs, fizmod, fizetve, torolve ORDER BY "
+                                  "kulcs;"),
+                   {month, QLatin1String(d.code), month, end});
+    }
+}
+
+// The first and the last date of a table's dated rows; invalid when none.
+std::pair<QDate, QDate> DatesOf(Database& db, const QString& table) {
+    CachedQuery q = db.execCached(
+        QStringLiteral("SELECT MIN(datum) AS elso, MAX(datum) AS utolso FROM %1 WHERE datum IS "
+                       "NOT NULL;")
+            .arg(table));
+    if (!q.next() || q.value(0).isNull())
+        return {};
+    return {DateFromStore(q.value(0)), DateFromStore(q.value(1))};
+}
+
 // The turnover of the rows by the way of paying, as keszpenz, hitel, szoba.
 QString WaySums(const QString& amount) {
     const QString sum = QStringLiteral("SUM(CASE WHEN fizmod = '%1' THEN %2 ELSE 0 END) AS %3");
@@ -67,17 +104,33 @@ QString SummaryAspectCode(SummaryAspect aspect) {
 }
 
 void SummarizeClosingLines(Database& db) {
+    const auto [first, last] = DatesOf(db, QStringLiteral("rendelma"));
+    if (!first.isValid())
+        return;
     Summarize(db, QStringLiteral("rendelma"), Grouping::KeyFirst);
+    RefreshMonthSummaries(db, first, last);
 }
 
 void RebuildDaySummaries(Database& db) {
     db.exec(QStringLiteral("DELETE FROM napforgalom;"));
     Summarize(db, QStringLiteral("rendeles"), Grouping::DateFirst);
+    // A repair of a store from before the month rows: its version change
+    // makes them.
+    if (!db.hasTable(QString::fromLatin1(kMonthSummaryTable)))
+        return;
+    db.exec(QStringLiteral("DELETE FROM haviforgalom;"));
+    const auto [first, last] = DatesOf(db, QStringLiteral("napforgalom"));
+    if (first.isValid())
+        SumMonths(db, MonthOf(first), MonthOf(last), false);
+}
+
+void RefreshMonthSummaries(Database& db, const QDate& from, const QDate& to) {
+    SumMonths(db, MonthOf(from), MonthOf(to), true);
 }
 
 QString DaySummaryRevision() {
-    // 2: the rows in date order.
-    return QStringLiteral("2");
+    // 2: the rows in date order; 3: the month rows.
+    return QStringLiteral("3");
 }
 
 QString PeriodTurnoverSums(SummaryAspect aspect, const QDate& from, const QDate& to,
@@ -100,18 +153,28 @@ QString PeriodTurnoverSums(SummaryAspect aspect, const QDate& from, const QDate&
     QString closed;
     if (options.source == TurnoverSource::History) {
         closed = lineSums.arg(QStringLiteral("rendeles"), options.unpaidToo ? QString() : paid);
+        params << from << to;
     } else {
+        // The whole months of the period from their month rows, the days
+        // before the first and after the last whole month from their day rows.
+        const SummaryRanges r = PeriodSummaryRanges(from, to);
         closed = QStringLiteral("SELECT kulcs, SUM(db) AS osszdb");
         if (amounts) {
             closed += QStringLiteral(", SUM(osszeg) AS osszar");
             if (d.byPaymentWay)
                 closed += QStringLiteral(", ") + WaySums(QStringLiteral("osszeg"));
         }
-        closed += QStringLiteral(" FROM napforgalom WHERE szempont='%1' AND datum>=? AND "
-                                 "datum<=? AND torolve='N' %2GROUP BY kulcs")
-                      .arg(QLatin1String(d.code), options.unpaidToo ? QString() : paid);
+        const QString rows =
+            QStringLiteral("SELECT kulcs, fizmod, db, osszeg FROM %1 WHERE szempont='%2' AND "
+                           "datum>=? AND datum<=? AND torolve='N' %3")
+                .arg(QStringLiteral("%1"), QLatin1String(d.code),
+                     options.unpaidToo ? QString() : paid);
+        closed += QStringLiteral(" FROM (") + rows.arg(QStringLiteral("haviforgalom")) +
+                  QStringLiteral("UNION ALL ") + rows.arg(QStringLiteral("napforgalom")) +
+                  QStringLiteral("UNION ALL ") + rows.arg(QStringLiteral("napforgalom")) +
+                  QStringLiteral(") h GROUP BY kulcs");
+        params << r.monthsFrom << r.monthsTo << r.headFrom << r.headTo << r.tailFrom << r.tailTo;
     }
-    params << from << to;
     if (!options.withOpenDay)
         return QStringLiteral("(") + closed + QStringLiteral(") s ");
     const QString open = lineSums.arg(QStringLiteral("rendelma"), paid);
@@ -125,6 +188,28 @@ QString PeriodTurnoverSums(SummaryAspect aspect, const QDate& from, const QDate&
     }
     return outer + QStringLiteral(" FROM (") + closed + QStringLiteral(" UNION ALL ") + open +
            QStringLiteral(") u GROUP BY kulcs) s ");
+}
+
+SummaryRanges PeriodSummaryRanges(const QDate& from, const QDate& to) {
+    SummaryRanges r;
+    // An empty range: a first day after the last.
+    const auto none = [](const QDate& d) { return std::pair{d, d.addDays(-1)}; };
+    const QDate firstWhole = from.day() == 1 ? from : MonthOf(from).addMonths(1);
+    const QDate lastWholeEnd = to.addDays(1).day() == 1 ? to : MonthOf(to).addDays(-1);
+    if (from.isValid() && to.isValid() && firstWhole <= lastWholeEnd) {
+        r.monthsFrom = firstWhole;
+        r.monthsTo = MonthOf(lastWholeEnd);
+        std::tie(r.headFrom, r.headTo) =
+            firstWhole == from ? none(from) : std::pair{from, firstWhole.addDays(-1)};
+        std::tie(r.tailFrom, r.tailTo) =
+            lastWholeEnd == to ? none(to) : std::pair{lastWholeEnd.addDays(1), to};
+    } else {
+        std::tie(r.monthsFrom, r.monthsTo) = none(from);
+        r.headFrom = from;
+        r.headTo = to;
+        std::tie(r.tailFrom, r.tailTo) = none(from);
+    }
+    return r;
 }
 
 QDate OpenDayInPeriod(Database& db, const QDate& from, const QDate& to) {

@@ -18,7 +18,11 @@ class Database;
 // year's list by item would read as many rows as from the history.
 // A key may have several rows for one day and shift (a day closed in
 // parts); readers always sum.
+// The month summaries (table haviforgalom) hold the same sums per calendar
+// month (datum the month's first day, no shift), made from the day rows
+// whenever a month's day rows change.
 inline constexpr const char* kDaySummaryTable = "napforgalom";
+inline constexpr const char* kMonthSummaryTable = "haviforgalom";
 enum class SummaryAspect { Item, Waiter, Table };
 QString SummaryAspectCode(SummaryAspect aspect);
 
@@ -31,6 +35,22 @@ void SummarizeClosingLines(Database& db);
 // version change of an older store, an import, a repair). Run it inside the
 // caller's unit of work.
 void RebuildDaySummaries(Database& db);
+
+// Makes the month rows of every month from the one of `from` to the one of
+// `to` again from their day rows: after day rows of those months came or
+// went. Run it inside the caller's unit of work.
+void RefreshMonthSummaries(Database& db, const QDate& from, const QDate& to);
+
+// How a period is read from the summaries: its whole months from the month
+// rows (monthsFrom..monthsTo, the months' first days), the days before the
+// first whole month (head) and after the last (tail) from the day rows. A
+// range that is not needed is empty (its first day after its last).
+struct SummaryRanges {
+    QDate monthsFrom, monthsTo;
+    QDate headFrom, headTo;
+    QDate tailFrom, tailTo;
+};
+SummaryRanges PeriodSummaryRanges(const QDate& from, const QDate& to);
 
 // The store value that says which definition of the summaries the store's
 // rows were made by; the version change rebuilds them when it differs.

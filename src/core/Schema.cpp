@@ -169,6 +169,15 @@ std::vector<TableDef> buildSchema() {
           chr("fizmod", 1), chr("fizetve", 1), chr("torolve", 1), integer("db"), flt("osszeg")},
          L({"sor"}),
          L({"szempont,datum"})});
+    // The day summaries summed again per calendar month (datum the month's
+    // first day): a year's list reads the whole months here and only the
+    // days at its two ends from napforgalom.
+    s.push_back(
+        {"haviforgalom",
+         {autoinc("sor"), date("datum"), chr("szempont", 1), integer("kulcs"), chr("fizmod", 1),
+          chr("fizetve", 1), chr("torolve", 1), integer("db"), flt("osszeg")},
+         L({"sor"}),
+         L({"szempont,datum"})});
     s.push_back(
         {"storno", {integer("storno"), chr("storno_nev", 20)}, L({"storno"}), L({"storno_nev"})});
     s.push_back({"szoba",

@@ -306,6 +306,10 @@ bool DeleteOldData(AppContext& app) {
         // The sums of the deleted days go with their lines.
         {"napi összesítő sor", "SELECT COUNT(*) FROM napforgalom WHERE datum<=?;",
          "DELETE FROM napforgalom WHERE datum<=?;", false},
+        // The month of the limit keeps its later days: its sums are made
+        // again from them below.
+        {"havi összesítő sor", "SELECT COUNT(*) FROM haviforgalom WHERE datum<=?;",
+         "DELETE FROM haviforgalom WHERE datum<=?;", false},
         {"raktármozgás", "SELECT COUNT(*) FROM mozgas WHERE mozgas<=?;",
          "DELETE FROM mozgas WHERE mozgas<=?;", true},
         {"raktármozgás sor", "SELECT COUNT(*) FROM mozgas_sorok WHERE mozgas<=?;",
@@ -339,6 +343,7 @@ bool DeleteOldData(AppContext& app) {
             ExecSql(app.db, QString::fromUtf8(st.remove), params);
             done << QStringLiteral("%1: %2").arg(QString::fromUtf8(st.label)).arg(count);
         }
+        RefreshMonthSummaries(app.db, limit, limit);
         uow.commit();
     } catch (const DbError& e) {
         app.ui.ErrorBox(e.message());

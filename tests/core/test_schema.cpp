@@ -39,6 +39,8 @@ const char* const kExpected[] = {
     "afakulcs FLOAT, itj CHAR(20), db FLOAT, kelldb CHAR(1), torolve CHAR(1), ar FLOAT, ujdb "
     "FLOAT, "
     "minkeszlet FLOAT | gyujto | gyujto_kod gyujto_nev kategoria minkeszlet mert db ujdb ar",
+    "haviforgalom: sor AUTOINC, datum DATE, szempont CHAR(1), kulcs INT, fizmod CHAR(1), "
+    "fizetve CHAR(1), torolve CHAR(1), db INT, osszeg FLOAT | sor | szempont_datum",
     "kategoria: kategoria INT, kategoria_nev CHAR(20) | kategoria | kategoria_nev",
     "konyhaallomas: allomas AUTOINC, allomas_nev CHAR(30), nyomtatok CHAR(8), papir CHAR(1), "
     "keses INT, nagykeses INT | allomas | allomas_nev",
@@ -202,7 +204,7 @@ TEST(Schema, NewDatabaseMatchesTheLayoutTableByTable) {
             EXPECT_EQ(describe(f.db, table).toStdString(), exp.toStdString());
     }
     EXPECT_EQ(f.db.tables(), expectedTables);
-    EXPECT_EQ(expectedTables.size(), 34);
+    EXPECT_EQ(expectedTables.size(), 35);
 }
 
 TEST(Schema, CatalogueLookupsIgnoreCase) {

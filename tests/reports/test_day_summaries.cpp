@@ -16,13 +16,17 @@ QString U(const char* s) {
     return QString::fromUtf8(s);
 }
 
+const QDate kEarliest(2010, 11, 20);
 const QDate kFirst(2011, 1, 1);
 const QDate kOpen(2011, 1, 5); // the open day of the fixture
+constexpr int kLines = 1200;
+constexpr int kOpenLines = 60;
 
-// Four closed days of two shifts and an open day, drawn from a fixed seed:
-// paid, unpaid and deleted lines, every way of paying and none, waiters 0
-// and 7 (deleted), an item without a master row, discounts below zero and
-// half forints.
+// Closed days of two shifts from 2010.11.20 to 2011.01.04 (the end of one
+// month, a whole month and the start of the next) and an open day, drawn
+// from a fixed seed: paid, unpaid and deleted lines, every way of paying and
+// none, waiters 0 and 7 (deleted), an item without a master row, discounts
+// below zero and half forints.
 class DaySummaries : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -36,9 +40,9 @@ protected:
         const int items[] = {1, 2, 3, 55, 90, 91};
         const int waiters[] = {0, 1, 2, 7};
         const QVariant ways[] = {U("K"), U("H"), U("S"), U(""), QVariant()};
-        for (int i = 0; i < 400; ++i) {
-            const bool open = i >= 340;
-            const QDate day = open ? kOpen : kFirst.addDays(pick(4));
+        for (int i = 0; i < kLines; ++i) {
+            const bool open = i >= kLines - kOpenLines;
+            const QDate day = open ? kOpen : kEarliest.addDays(pick(kEarliest.daysTo(kOpen)));
             const int item = items[pick(6)];
             const double price = item == 90 ? -150 : item == 55 ? 99.5 : 100 * (1 + pick(12));
             const bool deleted = pick(20) == 0;
@@ -66,9 +70,16 @@ TEST_F(DaySummaries, TheListsReadTheSameFromTheSummariesAsFromEveryLine) {
     struct Period {
         QDate from, to;
     };
+    // Single days, days of one month, whole months alone and with days before
+    // and after them.
     const Period periods[] = {{kFirst, kOpen},
                               {kFirst.addDays(1), kFirst.addDays(1)},
-                              {kFirst.addDays(2), kFirst.addDays(3)}};
+                              {kFirst.addDays(2), kFirst.addDays(3)},
+                              {kEarliest, kOpen},
+                              {QDate(2010, 12, 1), QDate(2010, 12, 31)},
+                              {QDate(2010, 11, 25), QDate(2010, 12, 31)},
+                              {QDate(2010, 12, 1), QDate(2011, 1, 3)},
+                              {QDate(2010, 11, 1), QDate(2011, 1, 31)}};
     for (bool narrow : {false, true}) {
         t.app.beall.NarrowReceipt = narrow;
         for (const Period& p : periods) {
@@ -127,6 +138,56 @@ TEST_F(DaySummaries, TheOpenDaysSettledLinesCountAndTheHeaderSaysSo) {
     const QStringList closed = total(kOpen, kOpen);
     EXPECT_EQ(closed[1], QString());
     EXPECT_EQ(closed.mid(2), today.mid(4));
+    // The closed day went into its month's sums too.
+    const QDate january(2011, 1, 1);
+    EXPECT_EQ(PeriodListText(t.app, PeriodList::ByItem, january, january.addMonths(1).addDays(-1)),
+              PeriodListText(t.app, PeriodList::ByItem, january, january.addMonths(1).addDays(-1),
+                             TurnoverSource::History));
+}
+
+// Deleting the old data up to a day inside a month leaves that month's later
+// days in its sums.
+TEST_F(DaySummaries, OldDataDeletedInsideAMonthLeavesItsLaterDaysSummed) {
+    t.app.jog.rendszergazda = true;
+    t.ui.date(QDate(2010, 12, 15));
+    t.ui.confirm(true);
+    ASSERT_TRUE(DeleteOldData(t.app));
+    const QDate from(2010, 11, 1);
+    const QDate to(2010, 12, 31);
+    const QStringList summed = PeriodListText(t.app, PeriodList::ByItem, from, to);
+    EXPECT_EQ(summed, PeriodListText(t.app, PeriodList::ByItem, from, to, TurnoverSource::History));
+    EXPECT_GT(summed.size(), 12);
+    EXPECT_EQ(SqlInt(t.db, "SELECT COUNT(*) FROM haviforgalom WHERE datum < '2010-12-01';", -1), 0);
+}
+
+TEST(SummaryRanges, APeriodIsSplitIntoWholeMonthsAndTheDaysAroundThem) {
+    const auto text = [](const QDate& from, const QDate& to) {
+        const SummaryRanges r = PeriodSummaryRanges(from, to);
+        const auto range = [](const QDate& a, const QDate& b) {
+            return a > b ? QStringLiteral("-")
+                         : a.toString(Qt::ISODate) + QLatin1Char('/') + b.toString(Qt::ISODate);
+        };
+        return (range(r.headFrom, r.headTo) + QLatin1Char(' ') + range(r.monthsFrom, r.monthsTo) +
+                QLatin1Char(' ') + range(r.tailFrom, r.tailTo))
+            .toStdString();
+    };
+    struct Case {
+        QDate from, to;
+        const char* expected; // head, months (first days), tail
+    };
+    const Case cases[] = {
+        {QDate(2011, 1, 5), QDate(2011, 1, 5), "2011-01-05/2011-01-05 - -"},
+        {QDate(2011, 1, 1), QDate(2011, 1, 31), "- 2011-01-01/2011-01-01 -"},
+        {QDate(2011, 1, 1), QDate(2011, 1, 30), "2011-01-01/2011-01-30 - -"},
+        {QDate(2011, 1, 2), QDate(2011, 2, 27), "2011-01-02/2011-02-27 - -"},
+        {QDate(2010, 11, 20), QDate(2011, 1, 5),
+         "2010-11-20/2010-11-30 2010-12-01/2010-12-01 2011-01-01/2011-01-05"},
+        {QDate(2011, 2, 1), QDate(2012, 2, 29), "- 2011-02-01/2012-02-01 -"},
+        {QDate(2010, 12, 31), QDate(2012, 1, 1),
+         "2010-12-31/2010-12-31 2011-01-01/2011-12-01 2012-01-01/2012-01-01"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text(c.from, c.to), c.expected) << c.from.toString().toStdString();
 }
 
 } // namespace
