@@ -156,24 +156,57 @@ QString PeriodTurnoverSums(SummaryAspect aspect, const QDate& from, const QDate&
         params << from << to;
     } else {
         // The whole months of the period from their month rows, the days
-        // before the first and after the last whole month from their day rows.
+        // before the first and after the last whole month from their day
+        // rows; a range the period does not need is left out.
         const SummaryRanges r = PeriodSummaryRanges(from, to);
-        closed = QStringLiteral("SELECT kulcs, SUM(db) AS osszdb");
+        const auto used = [](const QDate& a, const QDate& b) { return a.isValid() && a <= b; };
+        QString columns = QStringLiteral("kulcs, db");
+        QString sums = QStringLiteral("SELECT kulcs, SUM(db) AS osszdb");
         if (amounts) {
-            closed += QStringLiteral(", SUM(osszeg) AS osszar");
-            if (d.byPaymentWay)
-                closed += QStringLiteral(", ") + WaySums(QStringLiteral("osszeg"));
+            columns += QStringLiteral(", osszeg");
+            sums += QStringLiteral(", SUM(osszeg) AS osszar");
+            if (d.byPaymentWay) {
+                columns += QStringLiteral(", fizmod");
+                sums += QStringLiteral(", ") + WaySums(QStringLiteral("osszeg"));
+            }
         }
-        const QString rows =
-            QStringLiteral("SELECT kulcs, fizmod, db, osszeg FROM %1 WHERE szempont='%2' AND "
-                           "datum>=? AND datum<=? AND torolve='N' %3")
-                .arg(QStringLiteral("%1"), QLatin1String(d.code),
+        const QString rowsOf =
+            QStringLiteral("FROM %1 WHERE szempont='%2' AND %3 AND torolve='N' %4")
+                .arg(QStringLiteral("%1"), QLatin1String(d.code), QStringLiteral("%2"),
                      options.unpaidToo ? QString() : paid);
-        closed += QStringLiteral(" FROM (") + rows.arg(QStringLiteral("haviforgalom")) +
-                  QStringLiteral("UNION ALL ") + rows.arg(QStringLiteral("napforgalom")) +
-                  QStringLiteral("UNION ALL ") + rows.arg(QStringLiteral("napforgalom")) +
-                  QStringLiteral(") h GROUP BY kulcs");
-        params << r.monthsFrom << r.monthsTo << r.headFrom << r.headTo << r.tailFrom << r.tailTo;
+        const QString range = QStringLiteral("datum>=? AND datum<=?");
+        QStringList branches;
+        if (used(r.monthsFrom, r.monthsTo)) {
+            branches << rowsOf.arg(QStringLiteral("haviforgalom"), range);
+            params << r.monthsFrom << r.monthsTo;
+        }
+        QStringList days;
+        for (const auto& [a, b] :
+             {std::pair{r.headFrom, r.headTo}, std::pair{r.tailFrom, r.tailTo}})
+            if (used(a, b)) {
+                days << range;
+                params << a << b;
+            }
+        if (!days.isEmpty() || branches.isEmpty()) {
+            if (days.isEmpty()) { // nothing to read: the period as it was given
+                days << range;
+                params << from << to;
+            }
+            const QString condition =
+                days.size() == 1
+                    ? days[0]
+                    : QStringLiteral("(") + days.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+            branches << rowsOf.arg(QStringLiteral("napforgalom"), condition);
+        }
+        if (branches.size() == 1) {
+            closed = sums + QLatin1Char(' ') + branches[0] + QStringLiteral("GROUP BY kulcs");
+        } else {
+            QStringList selects;
+            for (const QString& b : branches)
+                selects << QStringLiteral("SELECT ") + columns + QLatin1Char(' ') + b;
+            closed = sums + QStringLiteral(" FROM (") + selects.join(QStringLiteral("UNION ALL ")) +
+                     QStringLiteral(") h GROUP BY kulcs");
+        }
     }
     if (!options.withOpenDay)
         return QStringLiteral("(") + closed + QStringLiteral(") s ");
