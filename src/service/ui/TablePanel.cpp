@@ -279,17 +279,27 @@ void TablePanel::refresh() {
 }
 
 void TablePanel::refreshCurrentTable() {
+    readCurrentRow(false);
+}
+
+void TablePanel::refreshBeforeAction() {
+    readCurrentRow(true);
+}
+
+void TablePanel::readCurrentRow(bool beforeAction) {
     const BoardTable* cur = currentTable();
     const int row = board_->currentIndex().row();
-    if (!cur || boardModel_->table(row) != cur) {
+    if (!cur || boardModel_->table(row) != cur || (beforeAction && seenChange_ < 0)) {
         refresh();
         return;
     }
     try {
         BoardChanges changes;
         std::optional<BoardTable> t = LoadBoardTable(app_.db, cur->asztal, seenChange_, changes);
-        // A table renamed or deleted meanwhile moves on the board: all of it is read.
-        if (!t || t->nev != cur->nev) {
+        // A table renamed or deleted meanwhile moves on the board: all of it
+        // is read. Before an action any entry in the log, even this
+        // workstation's own, may have changed what is on screen.
+        if (!t || t->nev != cur->nev || (beforeAction && changes.since != 0)) {
             refresh();
             return;
         }
@@ -299,32 +309,8 @@ void TablePanel::refreshCurrentTable() {
     } catch (const DbError& e) {
         app_.ui.ErrorBox(e.message());
     }
-    if (floorPlanShown())
-        reloadFloorPlan();
-}
-
-void TablePanel::refreshBeforeAction() {
-    const BoardTable* cur = currentTable();
-    const int row = board_->currentIndex().row();
-    if (!cur || seenChange_ < 0 || boardModel_->table(row) != cur) {
-        refresh();
-        return;
-    }
-    try {
-        BoardChanges changes;
-        std::optional<BoardTable> t = LoadBoardTable(app_.db, cur->asztal, seenChange_, changes);
-        // Any entry in the log, even this workstation's own, may have changed
-        // what is on screen; so may a rename or a deletion of the table.
-        if (!t || t->nev != cur->nev || changes.since != 0) {
-            refresh();
-            return;
-        }
-        boardModel_->setTable(row, std::move(*t));
-        seenChange_ = changes.last;
-    } catch (const DbError& e) {
-        app_.ui.ErrorBox(e.message());
-    }
-    updateTotal();
+    if (beforeAction)
+        updateTotal();
     if (floorPlanShown())
         reloadFloorPlan();
 }

@@ -89,6 +89,9 @@ protected:
 
 private:
     void applyFontScale();
+    // The current table's board row read alone (refreshCurrentTable,
+    // refreshBeforeAction), or the whole panel when that is not enough.
+    void readCurrentRow(bool beforeAction);
     void onBoardRowChanged();
     void reloadOrders();
     void updateTotal();
