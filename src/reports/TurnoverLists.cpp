@@ -55,7 +55,13 @@ ListRows ReadByWaiter(Database& db, const ListQuery& q) {
 // Whether two values of a column fall in one group as GROUP BY puts them:
 // equal values, and null with null only.
 bool SameGroup(const QVariant& a, const QVariant& b) {
-    return a.isNull() == b.isNull() && a.toString() == b.toString();
+    if (a.isNull() != b.isNull())
+        return false;
+    // Values of one type compare as they are (no text is made of a number
+    // for every row); mixed ones by their text.
+    if (a.metaType() == b.metaType())
+        return a == b;
+    return a.toString() == b.toString();
 }
 
 QStringList Frame(AppContext& app, const QString& title, const QStringList& params,
