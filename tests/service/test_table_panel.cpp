@@ -44,6 +44,12 @@ void seedRestaurant(Database& db) {
                 "('2011-01-05', 1, 3, 1, 0, 3, 4, 890, 'N', 'N', 'N', '18:21:00');"));
 }
 
+// The restaurant with shift 2 of 2011.01.05 open, as every panel test starts.
+void openRestaurant(TestDataFolder& f) {
+    seedRestaurant(f.db);
+    OpenDayShift(f.app, 2, QDate(2011, 1, 5));
+}
+
 // The statements an action sends to the store, in order.
 template <typename Action> QStringList StatementsOf(Database& db, Action&& action) {
     QStringList sent;
@@ -57,8 +63,7 @@ template <typename Action> QStringList StatementsOf(Database& db, Action&& actio
 
 TEST(TablePanel, BoardOrderViewAndNavigation) {
     TestDataFolder f;
-    seedRestaurant(f.db);
-    OpenDayShift(f.app, 2, QDate(2011, 1, 5));
+    openRestaurant(f);
     TablePanel panel(f.app);
     panel.resize(1024, 640);
     panel.show();
@@ -119,8 +124,7 @@ TEST(TablePanel, BoardOrderViewAndNavigation) {
 // once each, however many row changes the reload causes on the way.
 TEST(TablePanel, RefreshReadsEachPartOnce) {
     TestDataFolder f;
-    seedRestaurant(f.db);
-    OpenDayShift(f.app, 2, QDate(2011, 1, 5));
+    openRestaurant(f);
     TablePanel panel(f.app);
     panel.refresh();
     ASSERT_TRUE(panel.selectTable(3));
@@ -157,8 +161,7 @@ TEST(TablePanel, RefreshReadsEachPartOnce) {
 // another workstation wrote in between; a unit that rolled back wrote none.
 TEST(TablePanel, TheTablesRowIsReadAloneAndOnlyOthersChangesAreLeftToTheWatch) {
     TestDataFolder f;
-    seedRestaurant(f.db);
-    OpenDayShift(f.app, 2, QDate(2011, 1, 5));
+    openRestaurant(f);
     TablePanel panel(f.app);
     panel.refresh();
     ASSERT_TRUE(panel.selectTable(5));
@@ -205,8 +208,7 @@ TEST(TablePanel, TheTablesRowIsReadAloneAndOnlyOthersChangesAreLeftToTheWatch) {
 // another workstation's or this one's from elsewhere, has all of it read.
 TEST(TablePanel, BeforeAnActionOnlyALoggedChangeHasThePanelReadAgain) {
     TestDataFolder f;
-    seedRestaurant(f.db);
-    OpenDayShift(f.app, 2, QDate(2011, 1, 5));
+    openRestaurant(f);
     TablePanel panel(f.app);
     panel.refresh();
     ASSERT_TRUE(panel.selectTable(3));
