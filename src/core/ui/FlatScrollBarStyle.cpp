@@ -3,6 +3,8 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
@@ -42,6 +44,43 @@ void FlatScrollBarStyle::drawComplexControl(ComplexControl control,
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
+    // A bar looks the same until its size, its slider, its state or its
+    // colours change: it is drawn once into a picture, and every paint after
+    // that copies the picture (a refreshed grid repaints its bar each time).
+    // The groove covers the whole bar, so the picture is opaque and copied
+    // without blending; a see-through palette is drawn in place.
+    const QRect r = bar->rect;
+    if (bar->palette.window().color().alpha() != 255 || r.isEmpty()) {
+        drawFlatBar(bar, painter, widget);
+        return;
+    }
+    const QRect slider = baseStyle()->subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget);
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QString key = QStringLiteral("zo-flat-scrollbar %1 %2 %3 %4 %5 %6 %7 %8 %9")
+                            .arg(r.width())
+                            .arg(r.height())
+                            .arg(slider.top() - r.top())
+                            .arg(slider.height())
+                            .arg(uint(bar->state))
+                            .arg(uint(bar->activeSubControls))
+                            .arg(uint(bar->subControls))
+                            .arg(bar->palette.cacheKey())
+                            .arg(ratio);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap((QSizeF(r.size()) * ratio).toSize());
+        picture.setDevicePixelRatio(ratio);
+        QPainter p(&picture);
+        p.translate(-r.topLeft());
+        drawFlatBar(bar, &p, widget);
+        p.end();
+        QPixmapCache::insert(key, picture);
+    }
+    painter->drawPixmap(r.topLeft(), picture);
+}
+
+void FlatScrollBarStyle::drawFlatBar(const QStyleOptionSlider* bar, QPainter* painter,
+                                     const QWidget* widget) const {
     const QStyle* base = baseStyle();
     const QRect r = bar->rect;
     const QColor window = bar->palette.window().color();

@@ -3,6 +3,7 @@
 #include <QProxyStyle>
 
 class QAbstractScrollArea;
+class QStyleOptionSlider;
 
 // The vertical scroll bar of a grid drawn as the Fusion style lays it out
 // (the same buttons, arrows, slider and groove in the same places and
@@ -10,7 +11,8 @@ class QAbstractScrollArea;
 // slider with gradients, and the raster engine hands a gradient taller than a
 // few dozen pixels to its thread pool: on a till's two cores every paint of a
 // tall scroll bar then waits on thread hand-overs that cost more than the
-// grid's rows. Under any other style the base style draws unchanged.
+// grid's rows. A bar drawn once is kept as a picture until it changes. Under
+// any other style the base style draws unchanged.
 class FlatScrollBarStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -18,6 +20,10 @@ public:
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                             QPainter* painter, const QWidget* widget = nullptr) const override;
+
+private:
+    // The bar drawn with solid fills (drawComplexControl keeps the result).
+    void drawFlatBar(const QStyleOptionSlider* bar, QPainter* painter, const QWidget* widget) const;
 };
 
 // Gives the view's vertical scroll bar the flat drawing (one style shared by
