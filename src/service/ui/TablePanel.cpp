@@ -1,6 +1,7 @@
 #include "service/ui/TablePanel.h"
 #include "core/ui/FlatScrollBarStyle.h"
 #include "core/ui/LiveText.h"
+#include "core/ui/OpaqueGridView.h"
 
 #include "core/AppContext.h"
 #include "core/Database.h"
@@ -33,7 +34,7 @@ namespace {
 constexpr int kKitchenWatchMs = 2000;
 
 QTableView* makeGrid(QWidget* parent) {
-    auto* v = new QTableView(parent);
+    auto* v = new OpaqueGridView(parent);
     v->setSelectionBehavior(QAbstractItemView::SelectRows);
     v->setSelectionMode(QAbstractItemView::SingleSelection);
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
