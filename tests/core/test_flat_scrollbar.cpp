@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
 #include <gtest/gtest.h>
@@ -58,11 +57,10 @@ const BarCase kCases[] = {
 // comes out as it does drawn afresh, covers exactly its own rectangle, and a
 // bar that looks different is not given another's picture.
 TEST(FlatScrollBar, AKeptPictureIsTheBarAsDrawnAfresh) {
-    FlatScrollBarStyle style(QStyleFactory::create(QStringLiteral("fusion")));
     std::vector<QImage> fresh;
     for (const BarCase& c : kCases) {
-        QPixmapCache::clear();
-        fresh.push_back(drawBar(style, c));
+        const FlatScrollBarStyle firstTime(QStyleFactory::create(QStringLiteral("fusion")));
+        fresh.push_back(drawBar(firstTime, c));
         const QImage& img = fresh.back();
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x)
@@ -73,7 +71,7 @@ TEST(FlatScrollBar, AKeptPictureIsTheBarAsDrawnAfresh) {
         for (size_t j = i + 1; j < fresh.size(); ++j)
             EXPECT_NE(fresh[i], fresh[j]) << kCases[i].name << " / " << kCases[j].name;
 
-    QPixmapCache::clear();
+    const FlatScrollBarStyle style(QStyleFactory::create(QStringLiteral("fusion")));
     for (int round = 0; round < 2; ++round)
         for (size_t i = 0; i < fresh.size(); ++i)
             EXPECT_EQ(drawBar(style, kCases[i]), fresh[i]) << kCases[i].name << ", round " << round;

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
@@ -56,27 +55,40 @@ void FlatScrollBarStyle::drawComplexControl(ComplexControl control,
     }
     const QRect slider = baseStyle()->subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget);
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const QString key = QStringLiteral("zo-flat-scrollbar %1 %2 %3 %4 %5 %6 %7 %8 %9")
-                            .arg(r.width())
-                            .arg(r.height())
-                            .arg(slider.top() - r.top())
-                            .arg(slider.height())
-                            .arg(uint(bar->state))
-                            .arg(uint(bar->activeSubControls))
-                            .arg(uint(bar->subControls))
-                            .arg(bar->palette.cacheKey())
-                            .arg(ratio);
-    QPixmap picture;
-    if (!QPixmapCache::find(key, &picture)) {
-        picture = QPixmap((QSizeF(r.size()) * ratio).toSize());
+    const BarLook look{r.size(),
+                       slider.top() - r.top(),
+                       slider.height(),
+                       uint(bar->state),
+                       uint(bar->activeSubControls),
+                       uint(bar->subControls),
+                       bar->palette.cacheKey(),
+                       ratio};
+    auto found = pictures_.constFind(look);
+    if (found == pictures_.constEnd()) {
+        // A till shows a few grids of a few sizes; a long day's other looks
+        // (a slider dragged along) are dropped now and then.
+        if (pictures_.size() >= 64)
+            pictures_.clear();
+        QPixmap picture((QSizeF(r.size()) * ratio).toSize());
         picture.setDevicePixelRatio(ratio);
         QPainter p(&picture);
         p.translate(-r.topLeft());
         drawFlatBar(bar, &p, widget);
         p.end();
-        QPixmapCache::insert(key, picture);
+        found = pictures_.insert(look, picture);
     }
-    painter->drawPixmap(r.topLeft(), picture);
+    painter->drawPixmap(r.topLeft(), *found);
+}
+
+bool FlatScrollBarStyle::BarLook::operator==(const BarLook& o) const {
+    return size == o.size && sliderTop == o.sliderTop && sliderHeight == o.sliderHeight &&
+           state == o.state && active == o.active && parts == o.parts && palette == o.palette &&
+           ratio == o.ratio;
+}
+
+size_t qHash(const FlatScrollBarStyle::BarLook& k, size_t seed) {
+    return qHashMulti(seed, k.size.width(), k.size.height(), k.sliderTop, k.sliderHeight, k.state,
+                      k.active, k.parts, k.palette);
 }
 
 void FlatScrollBarStyle::drawFlatBar(const QStyleOptionSlider* bar, QPainter* painter,

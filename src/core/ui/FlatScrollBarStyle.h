@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QPixmap>
 #include <QProxyStyle>
 
 class QAbstractScrollArea;
@@ -21,10 +23,27 @@ public:
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                             QPainter* painter, const QWidget* widget = nullptr) const override;
 
+    // What a bar's picture depends on.
+    struct BarLook {
+        QSize size;
+        int sliderTop; // from the bar's top
+        int sliderHeight;
+        uint state;
+        uint active; // the pressed part
+        uint parts;
+        qint64 palette;
+        qreal ratio;
+        bool operator==(const BarLook& o) const;
+    };
+
 private:
     // The bar drawn with solid fills (drawComplexControl keeps the result).
     void drawFlatBar(const QStyleOptionSlider* bar, QPainter* painter, const QWidget* widget) const;
+
+    mutable QHash<BarLook, QPixmap> pictures_;
 };
+
+size_t qHash(const FlatScrollBarStyle::BarLook& k, size_t seed = 0);
 
 // Gives the view's vertical scroll bar the flat drawing (one style shared by
 // every view, owned by the application).
