@@ -210,8 +210,18 @@ QString PeriodTurnoverSums(SummaryAspect aspect, const QDate& from, const QDate&
     }
     if (!options.withOpenDay)
         return QStringLiteral("(") + closed + QStringLiteral(") s ");
-    const QString open = lineSums.arg(QStringLiteral("rendelma"), paid);
-    params << from << to;
+    // The open lines are read only when an open day lies in the period: the
+    // order lines are read for each open day found, and there is at most one.
+    // (rendelma has no index by date: a period without the open day would
+    // otherwise read all of the day's lines to find none.)
+    const QString open = lineSums.arg(
+        QStringLiteral("(SELECT nap FROM naplezar WHERE lezarva='N' AND nap>=? AND nap<=? "
+                       "LIMIT 1) nyitott CROSS JOIN rendelma"),
+        paid);
+    params << from << to << from << to;
+    if (options.keysMayRepeat)
+        return QStringLiteral("(") + closed + QStringLiteral(" UNION ALL ") + open +
+               QStringLiteral(") s ");
     QString outer = QStringLiteral("(SELECT kulcs, SUM(osszdb) AS osszdb");
     if (amounts) {
         outer += QStringLiteral(", SUM(osszar) AS osszar");
@@ -243,6 +253,18 @@ SummaryRanges PeriodSummaryRanges(const QDate& from, const QDate& to) {
         std::tie(r.tailFrom, r.tailTo) = none(from);
     }
     return r;
+}
+
+QString OpenDayColumn() {
+    return QStringLiteral("(SELECT MIN(nap) FROM naplezar WHERE lezarva='N' AND nap>=? AND "
+                          "nap<=?) AS nyitott_nap");
+}
+
+QDate OpenDayOfList(Database& db, const std::optional<QVariant>& column, const QDate& from,
+                    const QDate& to) {
+    if (!column)
+        return OpenDayInPeriod(db, from, to);
+    return column->isNull() ? QDate() : DateFromStore(*column);
 }
 
 QDate OpenDayInPeriod(Database& db, const QDate& from, const QDate& to) {

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariantList>
+#include <optional>
 
 class Database;
 
@@ -61,7 +62,8 @@ QString DaySummaryRevision();
 // the aspect, with the columns kulcs, osszdb, osszar (and keszpenz, hitel,
 // szoba for the waiter and table aspects): the closed days from the
 // summaries and, when withOpenDay, the settled lines of the open day (still
-// in rendelma) of the period. The parameters are appended to params.
+// in rendelma) when one lies in the period (the statement finds that out
+// itself). The parameters are appended to params.
 // With unpaidToo the closed days' lines not deleted count whether paid or
 // not (the consumption of stock); the open day's count only once settled.
 // The closed days' turnover is read from the summaries; the history source
@@ -69,12 +71,16 @@ QString DaySummaryRevision();
 // checked against).
 // With quantitiesOnly "s" has kulcs and osszdb alone: the amounts are not
 // summed at all.
+// With keysMayRepeat a key may have two rows in "s", the closed days' and the
+// open day's, for a caller that adds its rows up anyway (a GROUP BY over "s",
+// or rows of one key read one after the other): they are not summed twice.
 enum class TurnoverSource { Summaries, History };
 struct TurnoverSumsOptions {
     bool withOpenDay = false;
     bool unpaidToo = false;
     TurnoverSource source = TurnoverSource::Summaries;
     bool quantitiesOnly = false;
+    bool keysMayRepeat = false;
 };
 QString PeriodTurnoverSums(SummaryAspect aspect, const QDate& from, const QDate& to,
                            QVariantList& params, const TurnoverSumsOptions& options = {});
@@ -82,3 +88,12 @@ QString PeriodTurnoverSums(SummaryAspect aspect, const QDate& from, const QDate&
 // The open day when one lies in the period (from <= day <= to): its settled
 // lines are still in rendelma, and the lists add them. Invalid otherwise.
 QDate OpenDayInPeriod(Database& db, const QDate& from, const QDate& to);
+
+// A column "nyitott_nap" for a list's select list: the open day of the period
+// as OpenDayInPeriod finds it (null when none), read with the list's rows
+// instead of by a statement of its own. It takes the parameters from and to,
+// ahead of the rest of the statement's. OpenDayOfList gives the day from the
+// first row's value (column), or asks the store when the list had no rows.
+QString OpenDayColumn();
+QDate OpenDayOfList(Database& db, const std::optional<QVariant>& column, const QDate& from,
+                    const QDate& to);

@@ -35,7 +35,8 @@ struct Ctx {
     ReportParams p;
     WaiterSums sums;
     bool narrow() const { return app.beall.NarrowReceipt; }
-    // The open day inside the period, read once for the query and the header.
+    // The open day inside the period, read once for the header (a list that
+    // reads it with its rows sets it from them).
     QDate openDay() const {
         if (!openDay_)
             openDay_ = OpenDayInPeriod(app.db, p.from, p.to);
@@ -245,17 +246,17 @@ const std::vector<Entry>& Entries() {
              // The quantities per item from the day summaries (lines not
              // deleted, and the open day's settled ones), then multiplied by
              // the recipes.
-             QVariantList params;
-             const QString sums =
-                 PeriodTurnoverSums(SummaryAspect::Item, c.p.from, c.p.to, params,
-                                    {c.openDay().isValid(), true, c.p.source, true});
+             QVariantList params{c.p.from, c.p.to};
+             const QString sums = PeriodTurnoverSums(SummaryAspect::Item, c.p.from, c.p.to, params,
+                                                     {true, true, c.p.source, true, true});
              return ListQuery{
-                 lit("SELECT gyujto.gyujto_kod, gyujto.gyujto_nev, SUM(cikkgyujto.db*s.osszdb) "
-                     "AS mennyiseg FROM ") +
+                 lit("SELECT ") + OpenDayColumn() +
+                     lit(", gyujto.gyujto_kod, gyujto.gyujto_nev, SUM(cikkgyujto.db*s.osszdb) "
+                         "AS mennyiseg FROM ") +
                      sums +
                      lit("INNER JOIN cikkgyujto ON (s.kulcs=cikkgyujto.cikkazon) INNER JOIN "
                          "gyujto ON (cikkgyujto.gyujto=gyujto.gyujto) GROUP BY gyujto.gyujto_kod, "
-                         "gyujto.gyujto_nev ORDER BY 1,2;"),
+                         "gyujto.gyujto_nev ORDER BY 2,3;"),
                  params};
          },
          {},
@@ -608,6 +609,12 @@ ListRows Read(const Ctx& c, const Entry& e, bool report60) {
     ListRows rows = e.compute
                         ? e.compute(c)
                         : ReadList(c.app.db, report60 && e.query60 ? e.query60(c) : e.query(c));
+    // A list that reads the open day with its rows (OpenDayColumn).
+    if (!c.openDay_ && rows.fields.contains(QStringLiteral("nyitott_nap")))
+        c.openDay_ = OpenDayOfList(
+            c.app.db,
+            rows.size() > 0 ? std::optional<QVariant>(rows.value(0, "nyitott_nap")) : std::nullopt,
+            c.p.from, c.p.to);
     if (e.byWaiter) {
         const int name = int(rows.fields.indexOf(QStringLiteral("pincer_nev")));
         const int key = int(rows.fields.indexOf(QStringLiteral("pincer")));

@@ -9,22 +9,28 @@
 #include <cmath>
 
 std::vector<RevenueSlice> RevenueByCategory(Database& db, const QDate& from, const QDate& to,
-                                            TurnoverSource source) {
+                                            TurnoverSource source, QDate* openDay) {
     // The day summaries per item (and the open day's settled lines); only
-    // the sums meet the items.
-    QVariantList params;
-    const QString sums =
-        PeriodTurnoverSums(SummaryAspect::Item, from, to, params,
-                           {OpenDayInPeriod(db, from, to).isValid(), false, source});
+    // the sums meet the items. The open day comes with the rows.
+    QVariantList params{from, to};
+    const QString sums = PeriodTurnoverSums(SummaryAspect::Item, from, to, params,
+                                            {true, false, source, false, true});
     QSqlQuery q =
-        db.exec(QStringLiteral("SELECT cikkszam.kategoria, SUM(s.osszar) AS osszar FROM ") + sums +
+        db.exec(QStringLiteral("SELECT ") + OpenDayColumn() +
+                    QStringLiteral(", cikkszam.kategoria, SUM(s.osszar) AS osszar FROM ") + sums +
                     QStringLiteral("INNER JOIN cikkszam ON (s.kulcs = cikkszam.cikkazon) "
-                                   "GROUP BY cikkszam.kategoria ORDER BY 1;"),
+                                   "GROUP BY cikkszam.kategoria ORDER BY 2;"),
                 params);
     const RowReader field(q);
     std::vector<RevenueSlice> out;
-    while (q.next())
+    std::optional<QVariant> open;
+    while (q.next()) {
+        if (!open)
+            open = field["nyitott_nap"];
         out.push_back({field["kategoria"].toString(), field["osszar"].toDouble()});
+    }
+    if (openDay)
+        *openDay = OpenDayOfList(db, open, from, to);
     return out;
 }
 

@@ -15,9 +15,11 @@ struct RevenueSlice {
     double amount = 0;
 };
 // The closed days from the day summaries (or the history), the open day's
-// settled lines when it lies in the period.
+// settled lines when it lies in the period; openDay, when given, gets that
+// day (invalid when none).
 std::vector<RevenueSlice> RevenueByCategory(Database& db, const QDate& from, const QDate& to,
-                                            TurnoverSource source = TurnoverSource::Summaries);
+                                            TurnoverSource source = TurnoverSource::Summaries,
+                                            QDate* openDay = nullptr);
 
 // The line above the chart: the period "yyyy.mm.dd - yyyy.mm.dd" and, when
 // the open day (valid) lies in it, that its settled lines are included.

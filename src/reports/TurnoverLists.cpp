@@ -100,22 +100,29 @@ QString PeriodTitle(PeriodList list) {
 
 // The period's paid turnover is read from the day summaries (a few rows per
 // day and item or waiter), and from the open day's settled lines when the
-// open day lies in the period; only the sums meet the items and waiters.
+// open day lies in the period; only the sums meet the items and waiters. The
+// same statement tells the open day (openDay) for the list's header.
 QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, const QDate& to,
-                       bool withOpenDay, TurnoverSource source) {
+                       TurnoverSource source, QDate& openDay) {
     const Width w = ListWidth(app);
     QStringList out;
     double sum = 0;
-    QVariantList params;
-    const TurnoverSumsOptions options{withOpenDay, false, source};
+    QVariantList params{from, to};
+    std::optional<QVariant> open; // the first row's nyitott_nap
+    TurnoverSumsOptions options{true, false, source};
+    const QString select = QStringLiteral("SELECT ") + OpenDayColumn() + QStringLiteral(", ");
     if (list == PeriodList::ByWaiter) {
         // One row per waiter: read at once to be put in the order of the names.
         const QString sums = PeriodTurnoverSums(SummaryAspect::Waiter, from, to, params, options);
         const ListRows rows = ReadByWaiter(
-            app.db, {lit("SELECT s.kulcs AS pincer, pincer.pincer_nev, s.osszar, s.keszpenz, "
-                         "s.hitel, s.szoba FROM ") +
+            app.db, {select +
+                         lit("s.kulcs AS pincer, pincer.pincer_nev, s.osszar, s.keszpenz, "
+                             "s.hitel, s.szoba FROM ") +
                          sums + lit("LEFT OUTER JOIN pincer ON (s.kulcs = pincer.pincer);"),
                      params});
+        if (rows.size() > 0)
+            open = rows.value(0, "nyitott_nap");
+        openDay = OpenDayOfList(app.db, open, from, to);
         // Under each waiter the ways the money came in, so the drawer can be
         // counted against the cash.
         double cash = 0, credit = 0, room = 0;
@@ -142,6 +149,7 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
         // only sorts them (grouping them again after the join would cost it a
         // second sort of the whole list): the rows of one line come one after
         // the other and are added up here.
+        options.keysMayRepeat = true;
         const QString sums = PeriodTurnoverSums(SummaryAspect::Item, from, to, params, options);
         const NumberPicture whole(QStringLiteral("######0"));
         struct ItemLine {
@@ -173,13 +181,16 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
             out << line;
         };
         ForEachRow(app.db,
-                   {lit("SELECT cikkszam.cikkszam, cikkszam.cikkszam_nev, cikkszam.kategoria, "
-                        "s.osszdb, s.osszar FROM ") +
+                   {select +
+                        lit("cikkszam.cikkszam, cikkszam.cikkszam_nev, cikkszam.kategoria, "
+                            "s.osszdb, s.osszar FROM ") +
                         sums +
                         lit("INNER JOIN cikkszam ON (s.kulcs = cikkszam.cikkazon) ORDER BY "
                             "cikkszam.kategoria, cikkszam.cikkszam, cikkszam.cikkszam_nev;"),
                     params},
                    [&](const RowReader& r) {
+                       if (!open)
+                           open = r["nyitott_nap"];
                        QVariant code = r["cikkszam"];
                        QVariant name = r["cikkszam_nev"];
                        QVariant cat = r["kategoria"];
@@ -193,13 +204,16 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
                    });
         flush();
     } else {
+        options.keysMayRepeat = true;
         const QString sums = PeriodTurnoverSums(SummaryAspect::Item, from, to, params, options);
         ForEachRow(app.db,
-                   {lit("SELECT cikkszam.kategoria, SUM(s.osszar) AS osszar FROM ") + sums +
+                   {select + lit("cikkszam.kategoria, SUM(s.osszar) AS osszar FROM ") + sums +
                         lit("INNER JOIN cikkszam ON (s.kulcs = cikkszam.cikkazon) GROUP BY "
-                            "cikkszam.kategoria ORDER BY 1;"),
+                            "cikkszam.kategoria ORDER BY 2;"),
                     params},
                    [&](const RowReader& r) {
+                       if (!open)
+                           open = r["nyitott_nap"];
                        const QVariant v = r["osszar"];
                        sum += v.toDouble();
                        out << PadText(r["kategoria"], 5) +
@@ -208,6 +222,7 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
                                        : QString(w.w - 15, QLatin1Char(' ')) + TextAmount(v, 10));
                    });
     }
+    openDay = OpenDayOfList(app.db, open, from, to);
     out << QString() << Total(lit("Össz bevétel"), sum, w.w - 12);
     return out;
 }
@@ -327,9 +342,9 @@ void PrintBuilt(AppContext& app, const std::function<QStringList()>& build) {
 QStringList PeriodListText(AppContext& app, PeriodList list, const QDate& from, const QDate& to,
                            TurnoverSource source) {
     // The open day's settled lines count too, and the header says so.
-    const QDate open = OpenDayInPeriod(app.db, from, to);
-    return Frame(app, PeriodTitle(list), PeriodParams(from, to) + OpenDayLines(open),
-                 PeriodBody(app, list, from, to, open.isValid(), source));
+    QDate open;
+    const QStringList body = PeriodBody(app, list, from, to, source, open);
+    return Frame(app, PeriodTitle(list), PeriodParams(from, to) + OpenDayLines(open), body);
 }
 
 QStringList ItemDayListText(AppContext& app, const QDate& day, int shift) {

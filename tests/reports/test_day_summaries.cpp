@@ -130,7 +130,11 @@ TEST_F(DaySummaries, TheOpenDaysSettledLinesCountAndTheHeaderSaysSo) {
                            CenterText(U("nap (2011.01.05)"), 40), QString()}));
 
     // Once the day is closed its lines are summed and nothing changes in the
-    // list but the header.
+    // list but the header: an item sold on closed days and on the open day
+    // makes one line before the close as after it.
+    const QString itemTitle = U("Forgalom cikkenként időszakra");
+    const QStringList items =
+        ListBody(PeriodListText(t.app, PeriodList::ByItem, kFirst, kOpen), itemTitle);
     ExecSql(t.db, "DELETE FROM rendelma WHERE fizetve = 'N' AND torolve = 'N';");
     t.app.jog.napzar = true;
     t.ui.confirm(true);
@@ -138,11 +142,40 @@ TEST_F(DaySummaries, TheOpenDaysSettledLinesCountAndTheHeaderSaysSo) {
     const QStringList closed = total(kOpen, kOpen);
     EXPECT_EQ(closed[1], QString());
     EXPECT_EQ(closed.mid(2), today.mid(4));
+    EXPECT_EQ(ListBody(PeriodListText(t.app, PeriodList::ByItem, kFirst, kOpen), itemTitle).mid(2),
+              items.mid(4));
     // The closed day went into its month's sums too.
     const QDate january(2011, 1, 1);
     EXPECT_EQ(PeriodListText(t.app, PeriodList::ByItem, january, january.addMonths(1).addDays(-1)),
               PeriodListText(t.app, PeriodList::ByItem, january, january.addMonths(1).addDays(-1),
                              TurnoverSource::History));
+}
+
+// The lists read the open day with their rows; one without rows asks for it,
+// so an open day with nothing settled yet is still named in the header.
+TEST_F(DaySummaries, TheOpenDayIsNamedWithRowsAndWithout) {
+    const QString openLine = CenterText("+ nyitott nap 2011.01.05", 40);
+    const auto header = [&](const QStringList& list) { return list.mid(0, 12).join('|'); };
+    for (bool settled : {true, false}) {
+        if (!settled)
+            ExecSql(t.db, "UPDATE rendelma SET fizetve = 'N';");
+        for (PeriodList list : {PeriodList::ByWaiter, PeriodList::ByItem, PeriodList::ByCategory})
+            EXPECT_TRUE(header(PeriodListText(t.app, list, kOpen, kOpen)).contains(openLine))
+                << int(list) << " " << settled;
+        EXPECT_TRUE(header(CatalogueReportText(t.app, "qrAlapanyagFogy",
+                                               ReportParams::period(kOpen, kOpen)))
+                        .contains(openLine))
+            << settled;
+        QDate open;
+        EXPECT_EQ(RevenueByCategory(t.db, kOpen, kOpen, TurnoverSource::Summaries, &open).empty(),
+                  !settled);
+        EXPECT_EQ(open, kOpen);
+        RevenueByCategory(t.db, kFirst, kFirst, TurnoverSource::Summaries, &open);
+        EXPECT_FALSE(open.isValid());
+        EXPECT_FALSE(header(CatalogueReportText(t.app, "qrAlapanyagFogy",
+                                                ReportParams::period(kFirst, kFirst)))
+                         .contains(openLine));
+    }
 }
 
 // Deleting the old data up to a day inside a month leaves that month's later

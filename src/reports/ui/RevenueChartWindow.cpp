@@ -172,8 +172,7 @@ void ShowRevenueChart(AppContext& app, const QDate& from, const QDate& to, QWidg
     std::vector<RevenueSlice> slices;
     QDate open;
     try {
-        slices = RevenueByCategory(app.db, from, to);
-        open = OpenDayInPeriod(app.db, from, to);
+        slices = RevenueByCategory(app.db, from, to, TurnoverSource::Summaries, &open);
     } catch (const DbError& e) {
         app.ui.ErrorBox(e.message());
         return;
