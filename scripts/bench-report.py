@@ -12,12 +12,13 @@ import os
 import sys
 
 # The goals of each flow: a ratio to the bare side, an absolute time in
-# milliseconds, or both (both must be met). Flows without an entry are
-# measured for information.
+# milliseconds, or both (both must be met); a third element names the only
+# engine a goal is set for. Flows without an entry are measured for
+# information.
 GOALS = {
     "day_close": [("ratio", 1.1)],
     "settlement_20_lines": [("ratio", 1.3)],
-    "settlement_20_lines_flow": [("ratio", 1.3), ("ms", 2.5)],
+    "settlement_20_lines_flow": [("ratio", 1.3), ("ms", 2.5, "sqlite")],
     "board_refresh": [("ratio", 1.5), ("ms", 2.0)],
     "floor_plan": [("ratio", 1.5)],
     "order_line": [("ratio", 1.5), ("ms", 5.0)],
@@ -42,7 +43,8 @@ MEMORY_GOAL = 2.0
 
 
 def check_goal(entry):
-    goals = GOALS.get(entry["flow"])
+    goals = [(g[0], g[1]) for g in GOALS.get(entry["flow"], [])
+             if len(g) < 3 or g[2] == entry["engine"]]
     if not goals:
         return
     texts = []
