@@ -465,7 +465,12 @@ void Database::beginOnce(int waitMs) {
     bool begun = false;
     try {
         for (const QString& sql : dialect_->beginUnit(waitMs)) {
-            exec(sql).finish();
+            // The lock's selects are the same few texts at every unit:
+            // prepared once per connection.
+            if (IsCacheable(sql))
+                execCached(sql, {}).release();
+            else
+                exec(sql).finish();
             begun = begun || sql.startsWith(QLatin1String("BEGIN"));
         }
     } catch (...) {
