@@ -210,10 +210,10 @@ QString PeriodTurnoverSums(SummaryAspect aspect, const QDate& from, const QDate&
     }
     if (!options.withOpenDay)
         return QStringLiteral("(") + closed + QStringLiteral(") s ");
-    // The open lines are read only when an open day lies in the period: the
-    // order lines are read for each open day found, and there is at most one.
-    // (rendelma has no index by date: a period without the open day would
-    // otherwise read all of the day's lines to find none.)
+    // The open day's row (one at most) leads the join: a period without an
+    // open day reads no order line at all. (rendelma has no index by date, so
+    // a filter on its dates alone would read every line of the day to find
+    // none.)
     const QString open = lineSums.arg(
         QStringLiteral("(SELECT nap FROM naplezar WHERE lezarva='N' AND nap>=? AND nap<=? "
                        "LIMIT 1) nyitott CROSS JOIN rendelma"),
