@@ -5,6 +5,7 @@
 
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -174,24 +175,33 @@ QString PeriodTurnoverSums(SummaryAspect aspect, const QDate& from, const QDate&
             QStringLiteral("FROM %1 WHERE szempont='%2' AND %3 AND torolve='N' %4")
                 .arg(QStringLiteral("%1"), QLatin1String(d.code), QStringLiteral("%2"),
                      options.unpaidToo ? QString() : paid);
-        const QString range = QStringLiteral("datum>=? AND datum<=?");
+        // A single month or day is asked for as itself: the server plans a
+        // prepared statement once for all the periods it will be run for, and
+        // it knows how many rows one date has, where for a range it guesses.
+        // Days in two ranges stay two ranges: SQLite reads an OR of ranges
+        // through the index, not an OR of a range and a date.
+        const auto dates = [&params](const QDate& a, const QDate& b, bool single) {
+            params << a;
+            if (single && a == b)
+                return QStringLiteral("datum=?");
+            params << b;
+            return QStringLiteral("datum>=? AND datum<=?");
+        };
         QStringList branches;
-        if (used(r.monthsFrom, r.monthsTo)) {
-            branches << rowsOf.arg(QStringLiteral("haviforgalom"), range);
-            params << r.monthsFrom << r.monthsTo;
-        }
-        QStringList days;
+        if (used(r.monthsFrom, r.monthsTo))
+            branches << rowsOf.arg(QStringLiteral("haviforgalom"),
+                                   dates(r.monthsFrom, r.monthsTo, true));
+        std::vector<std::pair<QDate, QDate>> dayRanges;
         for (const auto& [a, b] :
              {std::pair{r.headFrom, r.headTo}, std::pair{r.tailFrom, r.tailTo}})
-            if (used(a, b)) {
-                days << range;
-                params << a << b;
-            }
-        if (!days.isEmpty() || branches.isEmpty()) {
-            if (days.isEmpty()) { // nothing to read: the period as it was given
-                days << range;
-                params << from << to;
-            }
+            if (used(a, b))
+                dayRanges.emplace_back(a, b);
+        if (!dayRanges.empty() || branches.isEmpty()) {
+            if (dayRanges.empty()) // nothing to read: the period as it was given
+                dayRanges.emplace_back(from, to);
+            QStringList days;
+            for (const auto& [a, b] : dayRanges)
+                days << dates(a, b, dayRanges.size() == 1);
             const QString condition =
                 days.size() == 1
                     ? days[0]
