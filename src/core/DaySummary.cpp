@@ -56,6 +56,11 @@ void Summarize(Database& db, const QString& lines, Grouping grouping) {
     }
 }
 
+// The open days of a period (nap from and to bound): the lists' open day,
+// the guard of its lines and the lookup of a list without rows all read it.
+const QString kOpenDaysOfPeriod =
+    QStringLiteral("FROM naplezar WHERE lezarva='N' AND nap>=? AND nap<=?");
+
 QDate MonthOf(const QDate& day) {
     return QDate(day.year(), day.month(), 1);
 }
@@ -224,10 +229,9 @@ QString PeriodTurnoverSums(SummaryAspect aspect, const QDate& from, const QDate&
     // open day reads no order line at all. (rendelma has no index by date, so
     // a filter on its dates alone would read every line of the day to find
     // none.)
-    const QString open = lineSums.arg(
-        QStringLiteral("(SELECT nap FROM naplezar WHERE lezarva='N' AND nap>=? AND nap<=? "
-                       "LIMIT 1) nyitott CROSS JOIN rendelma"),
-        paid);
+    const QString open = lineSums.arg(QStringLiteral("(SELECT nap ") + kOpenDaysOfPeriod +
+                                          QStringLiteral(" LIMIT 1) nyitott CROSS JOIN rendelma"),
+                                      paid);
     params << from << to << from << to;
     if (options.keysMayRepeat)
         return QStringLiteral("(") + closed + QStringLiteral(" UNION ALL ") + open +
@@ -266,8 +270,8 @@ SummaryRanges PeriodSummaryRanges(const QDate& from, const QDate& to) {
 }
 
 QString OpenDayColumn() {
-    return QStringLiteral("(SELECT MIN(nap) FROM naplezar WHERE lezarva='N' AND nap>=? AND "
-                          "nap<=?) AS nyitott_nap");
+    return QStringLiteral("(SELECT MIN(nap) ") + kOpenDaysOfPeriod +
+           QStringLiteral(") AS nyitott_nap");
 }
 
 QDate OpenDayOfList(Database& db, const std::optional<QVariant>& column, const QDate& from,
@@ -278,8 +282,7 @@ QDate OpenDayOfList(Database& db, const std::optional<QVariant>& column, const Q
 }
 
 QDate OpenDayInPeriod(Database& db, const QDate& from, const QDate& to) {
-    const QVariant v = db.value(QStringLiteral("SELECT MIN(nap) FROM naplezar WHERE lezarva='N' "
-                                               "AND nap>=? AND nap<=?;"),
-                                {from, to});
+    const QVariant v = db.value(
+        QStringLiteral("SELECT MIN(nap) ") + kOpenDaysOfPeriod + QLatin1Char(';'), {from, to});
     return v.isValid() && !v.isNull() ? DateFromStore(v) : QDate();
 }
