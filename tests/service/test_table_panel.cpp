@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -58,6 +59,20 @@ template <typename Action> QStringList StatementsOf(Database& db, Action&& actio
     db.setTrace({});
     return sent;
 }
+
+// The restaurant's open day with the panel read once and standing on a table.
+class PanelOnTable : public ::testing::Test {
+protected:
+    void open(int table) {
+        openRestaurant(f);
+        panel.emplace(f.app);
+        panel->refresh();
+        ASSERT_TRUE(panel->selectTable(table));
+    }
+
+    TestDataFolder f;
+    std::optional<TablePanel> panel;
+};
 
 } // namespace
 
@@ -122,13 +137,9 @@ TEST(TablePanel, BoardOrderViewAndNavigation) {
 
 // A refresh reads the board, the current table's lines and its bill total
 // once each, however many row changes the reload causes on the way.
-TEST(TablePanel, RefreshReadsEachPartOnce) {
-    TestDataFolder f;
-    openRestaurant(f);
-    TablePanel panel(f.app);
-    panel.refresh();
-    ASSERT_TRUE(panel.selectTable(3));
-    QStringList sent = StatementsOf(f.db, [&panel] { panel.refresh(); });
+TEST_F(PanelOnTable, RefreshReadsEachPartOnce) {
+    ASSERT_NO_FATAL_FAILURE(open(3));
+    QStringList sent = StatementsOf(f.db, [this] { panel->refresh(); });
     const auto count = [&sent](const char* part) {
         return sent.filter(QString::fromLatin1(part)).size();
     };
@@ -137,19 +148,19 @@ TEST(TablePanel, RefreshReadsEachPartOnce) {
     EXPECT_EQ(sent.size(), 2) << sent.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(count("FROM asztal LEFT OUTER JOIN pincer"), 1);
     EXPECT_EQ(count("ORDER BY rendelma.rendelesazon"), 1);
-    EXPECT_EQ(panel.currentTable()->asztal, 3);
-    EXPECT_EQ(panel.orderView()->model()->rowCount(), 3);
-    EXPECT_EQ(panel.totalBox()->text(), QStringLiteral("12 240"));
+    EXPECT_EQ(panel->currentTable()->asztal, 3);
+    EXPECT_EQ(panel->orderView()->model()->rowCount(), 3);
+    EXPECT_EQ(panel->totalBox()->text(), QStringLiteral("12 240"));
 
     // The actions hide the groups, refresh, then show them: the groups too
     // come from the lines just read.
-    sent = StatementsOf(f.db, [&panel] {
-        panel.showRegisterGroups(false);
-        panel.refresh();
-        panel.showRegisterGroups(true);
+    sent = StatementsOf(f.db, [this] {
+        panel->showRegisterGroups(false);
+        panel->refresh();
+        panel->showRegisterGroups(true);
     });
     EXPECT_EQ(sent.size(), 2) << sent.join(QLatin1Char('\n')).toStdString();
-    auto* groups = panel.findChild<QTableWidget*>(QStringLiteral("registerGroups"));
+    auto* groups = panel->findChild<QTableWidget*>(QStringLiteral("registerGroups"));
     ASSERT_TRUE(groups);
     const auto found = groups->findItems(QStringLiteral("Össz:"), Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
@@ -159,14 +170,10 @@ TEST(TablePanel, RefreshReadsEachPartOnce) {
 // After an order the table's board row is read alone. The change log then
 // holds this till's own entries, which the watch need not read again, unless
 // another workstation wrote in between; a unit that rolled back wrote none.
-TEST(TablePanel, TheTablesRowIsReadAloneAndOnlyOthersChangesAreLeftToTheWatch) {
-    TestDataFolder f;
-    openRestaurant(f);
-    TablePanel panel(f.app);
-    panel.refresh();
-    ASSERT_TRUE(panel.selectTable(5));
-    ASSERT_FALSE(panel.currentTable()->foglalt);
-    const auto ownOrder = [&f] {
+TEST_F(PanelOnTable, TheTablesRowIsReadAloneAndOnlyOthersChangesAreLeftToTheWatch) {
+    ASSERT_NO_FATAL_FAILURE(open(5));
+    ASSERT_FALSE(panel->currentTable()->foglalt);
+    const auto ownOrder = [this] {
         UnitOfWork uow(f.db);
         ExecSql(f.db, QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal = 5;"));
         LogChange(f.db, QStringLiteral("rendeles"), 5);
@@ -176,17 +183,17 @@ TEST(TablePanel, TheTablesRowIsReadAloneAndOnlyOthersChangesAreLeftToTheWatch) {
         }
         uow.commit();
     };
-    const auto watchReads = [&f, &panel] {
-        return StatementsOf(f.db, [&panel] { panel.watchKitchen(); })
+    const auto watchReads = [this] {
+        return StatementsOf(f.db, [this] { panel->watchKitchen(); })
             .filter(QStringLiteral("FROM valtozas WHERE sorszam >"))
             .size();
     };
 
     ownOrder();
-    const QStringList sent = StatementsOf(f.db, [&panel] { panel.refreshCurrentTable(); });
+    const QStringList sent = StatementsOf(f.db, [this] { panel->refreshCurrentTable(); });
     EXPECT_EQ(sent.size(), 1) << sent.join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(panel.currentTable()->asztal, 5);
-    EXPECT_TRUE(panel.currentTable()->foglalt);
+    ASSERT_EQ(panel->currentTable()->asztal, 5);
+    EXPECT_TRUE(panel->currentTable()->foglalt);
     EXPECT_EQ(watchReads(), 0);
 
     // Another till's entry between the board's read and this one's.
@@ -198,7 +205,7 @@ TEST(TablePanel, TheTablesRowIsReadAloneAndOnlyOthersChangesAreLeftToTheWatch) {
         uow.commit();
     }
     ownOrder();
-    panel.refreshCurrentTable();
+    panel->refreshCurrentTable();
     EXPECT_GT(watchReads(), 0);
     EXPECT_EQ(watchReads(), 0);
 }
@@ -206,20 +213,16 @@ TEST(TablePanel, TheTablesRowIsReadAloneAndOnlyOthersChangesAreLeftToTheWatch) {
 // Before an action the screen is brought up to date: with nothing logged since
 // the panel's last read only the table's row is read; any entry in the log,
 // another workstation's or this one's from elsewhere, has all of it read.
-TEST(TablePanel, BeforeAnActionOnlyALoggedChangeHasThePanelReadAgain) {
-    TestDataFolder f;
-    openRestaurant(f);
-    TablePanel panel(f.app);
-    panel.refresh();
-    ASSERT_TRUE(panel.selectTable(3));
-    const auto readBeforeAction = [&f, &panel] {
-        return StatementsOf(f.db, [&panel] { panel.refreshBeforeAction(); });
+TEST_F(PanelOnTable, BeforeAnActionOnlyALoggedChangeHasThePanelReadAgain) {
+    ASSERT_NO_FATAL_FAILURE(open(3));
+    const auto readBeforeAction = [this] {
+        return StatementsOf(f.db, [this] { panel->refreshBeforeAction(); });
     };
 
     QStringList sent = readBeforeAction();
     EXPECT_EQ(sent.size(), 1) << sent.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(panel.orderView()->model()->rowCount(), 3);
-    EXPECT_EQ(panel.totalBox()->text(), QStringLiteral("12 240"));
+    EXPECT_EQ(panel->orderView()->model()->rowCount(), 3);
+    EXPECT_EQ(panel->totalBox()->text(), QStringLiteral("12 240"));
 
     Database other;
     OpenDataFolder(other, f.store());
@@ -232,11 +235,11 @@ TEST(TablePanel, BeforeAnActionOnlyALoggedChangeHasThePanelReadAgain) {
         uow.commit();
     };
     for (Database* writer : {&other, &f.db}) {
-        const int before = panel.orderView()->model()->rowCount();
+        const int before = panel->orderView()->model()->rowCount();
         addLine(*writer);
         sent = readBeforeAction();
         EXPECT_EQ(sent.size(), 3) << sent.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(panel.orderView()->model()->rowCount(), before + 1);
+        EXPECT_EQ(panel->orderView()->model()->rowCount(), before + 1);
         EXPECT_EQ(readBeforeAction().size(), 1);
     }
 }
