@@ -2,6 +2,7 @@
 #include "core/SqlDialect.h"
 
 #include "core/Database.h"
+#include "core/SqliteJournalFiles.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -236,6 +237,8 @@ public:
 } // namespace
 
 std::unique_ptr<SqlDialect> MakeSqliteDialect() {
+    // Before the connection opens: the store's journal goes through it.
+    InstallSqliteJournalFiles();
     return std::make_unique<SqliteDialect>();
 }
 
