@@ -25,6 +25,22 @@ namespace {
 
 QAtomicInt g_connectionCounter;
 
+// Whether the driver's handle is a server connection. Its type is named as
+// the driver declared it or, where a program's own copy of the type's
+// description stands in, by the structure's name.
+bool IsServerHandle(const QVariant& handle) {
+    return handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 ||
+                                qstrcmp(handle.typeName(), "pg_conn*") == 0);
+}
+
+// The server connection under the driver, or null.
+PGconn* ServerHandle(const QSqlDatabase& db) {
+    const QVariant handle = db.driver()->handle();
+    if (!IsServerHandle(handle))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.data());
+}
+
 bool isLockedError(const QSqlError& err) {
     const QString code = err.nativeErrorCode();
     // SQLite: SQLITE_BUSY, SQLITE_LOCKED; PostgreSQL: lock_not_available.
@@ -249,10 +265,9 @@ bool Database::connectionLost() const {
         return false;
     if (!isOpen())
         return true;
-    const QVariant handle = connection().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+    if (!IsServerHandle(connection().driver()->handle()))
         return false;
-    PGconn* conn = *static_cast<PGconn* const*>(handle.data());
+    PGconn* conn = ServerHandle(connection());
     if (!conn)
         return true;
     // Reads what the server sent meanwhile without waiting: a connection it
@@ -279,6 +294,31 @@ void Database::reconnectIfLost() {
         uri_ = uri;
         throw DbError(kConnectionLost + QStringLiteral("\r\n") + e.message());
     }
+}
+
+// The driver reads the first result of a text and drops the rest unread, the
+// errors of its later statements with them; the server's client library runs
+// every statement of the text in one round trip and answers with the first
+// that failed.
+void Database::execStatements(const QString& sql) {
+    reconnectIfLost();
+    if (trace_)
+        trace_(sql);
+    PGconn* conn = ServerHandle(connection());
+    if (!conn)
+        throw DbError(kConnectionLost, sql);
+    PGresult* r = PQexec(conn, sql.toUtf8().constData());
+    const ExecStatusType status = PQresultStatus(r);
+    if (r && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)) {
+        PQclear(r);
+        return;
+    }
+    const QString text =
+        QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
+    const char* code = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const QString nativeCode = code ? QString::fromLatin1(code) : QString();
+    PQclear(r);
+    fail(QSqlError(QString(), text, QSqlError::StatementError, nativeCode), sql);
 }
 
 void Database::fail(const QSqlError& err, const QString& sql) {
@@ -465,13 +505,17 @@ void Database::beginOnce(int waitMs) {
     bool begun = false;
     try {
         for (const QString& sql : dialect_->beginUnit(waitMs)) {
+            // A text that opens the block may fail after opening it (the
+            // server's block with its lock): it is rolled back all the same.
+            begun = begun || sql.startsWith(QLatin1String("BEGIN"));
             // The lock's selects are the same few texts at every unit:
             // prepared once per connection.
             if (IsCacheable(sql))
                 execCached(sql, {}).release();
+            else if (dialect_->isServer())
+                execStatements(sql);
             else
                 exec(sql).finish();
-            begun = begun || sql.startsWith(QLatin1String("BEGIN"));
         }
     } catch (...) {
         if (begun) {

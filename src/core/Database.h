@@ -145,6 +145,8 @@ private:
     [[noreturn]] void failLocked(const DbError& e, qint64 waitedMs);
     void reconnectIfLost();
     [[noreturn]] void fail(const QSqlError& err, const QString& sql);
+    // Runs a text of several statements on the server (no results kept).
+    void execStatements(const QString& sql);
     void forgetCachedStatements();
 
     struct QStringHash {

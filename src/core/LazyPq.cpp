@@ -36,5 +36,23 @@ int PQconsumeInput(PGconn* conn) {
 void PQfreemem(void* ptr) {
     ZO_LAZY_FN(pq, PQfreemem)(ptr);
 }
+PGresult* PQexec(PGconn* conn, const char* query) {
+    return ZO_LAZY_FN(pq, PQexec)(conn, query);
+}
+ExecStatusType PQresultStatus(const PGresult* res) {
+    return ZO_LAZY_FN(pq, PQresultStatus)(res);
+}
+char* PQresultErrorMessage(const PGresult* res) {
+    return ZO_LAZY_FN(pq, PQresultErrorMessage)(res);
+}
+char* PQresultErrorField(const PGresult* res, int fieldcode) {
+    return ZO_LAZY_FN(pq, PQresultErrorField)(res, fieldcode);
+}
+char* PQerrorMessage(const PGconn* conn) {
+    return ZO_LAZY_FN(pq, PQerrorMessage)(conn);
+}
+void PQclear(PGresult* res) {
+    ZO_LAZY_FN(pq, PQclear)(res);
+}
 
 } // extern "C"

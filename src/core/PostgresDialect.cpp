@@ -126,9 +126,10 @@ public:
     // The lock is waited for up to waitMs, then the unit's statements wait as
     // long as any other; the three steps are one round trip (a select list is
     // evaluated in its order, and a lock wait reads the setting when it starts).
+    // The block and its lock in one round trip: the server runs both
+    // statements of the text in turn and stops at the first that fails.
     QStringList beginUnit(int waitMs) const override {
-        return {QStringLiteral("BEGIN;"),
-                QStringLiteral("SELECT set_config('lock_timeout', '%1', true), "
+        return {QStringLiteral("BEGIN; SELECT set_config('lock_timeout', '%1', true), "
                                "pg_advisory_xact_lock(%2), set_config('lock_timeout', '%3', true);")
                     .arg(waitMs)
                     .arg(kUnitLockKey)
