@@ -265,9 +265,10 @@ bool Database::connectionLost() const {
         return false;
     if (!isOpen())
         return true;
-    if (!IsServerHandle(connection().driver()->handle()))
+    const QVariant handle = connection().driver()->handle();
+    if (!IsServerHandle(handle))
         return false;
-    PGconn* conn = ServerHandle(connection());
+    PGconn* conn = *static_cast<PGconn* const*>(handle.data());
     if (!conn)
         return true;
     // Reads what the server sent meanwhile without waiting: a connection it
