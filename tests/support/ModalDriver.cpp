@@ -1,8 +1,10 @@
 #include "ModalDriver.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -34,7 +36,21 @@ void OnNextModal(std::function<void(QWidget*)> act, QWidget* other) {
         timer->deleteLater();
         // Keyboard shortcuts reach only the active window.
         QApplication::setActiveWindow(w);
+        const QPointer<QWidget> shown(w);
         act(w);
+        // A window its action left open (a refused OK, say) would hold the test
+        // for good: it fails and is closed after the deadline instead.
+        if (shown && shown->isVisible())
+            QTimer::singleShot(kModalDeadlineMs, [shown] {
+                if (!shown || !shown->isVisible() || QApplication::activeModalWidget() != shown)
+                    return;
+                ADD_FAILURE() << "the modal window was still open " << kModalDeadlineMs
+                              << " ms after the test's action";
+                if (auto* dialog = qobject_cast<QDialog*>(shown.data()))
+                    dialog->reject();
+                else
+                    shown->close();
+            });
     });
     timer->start();
 }
