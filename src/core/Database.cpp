@@ -33,12 +33,9 @@ bool IsServerHandle(const QVariant& handle) {
                                 qstrcmp(handle.typeName(), "pg_conn*") == 0);
 }
 
-// The server connection under the driver, or null.
-PGconn* ServerHandle(const QSqlDatabase& db) {
-    const QVariant handle = db.driver()->handle();
-    if (!IsServerHandle(handle))
-        return nullptr;
-    return *static_cast<PGconn* const*>(handle.data());
+// The server connection a driver's handle holds, or null.
+PGconn* ServerHandle(const QVariant& handle) {
+    return IsServerHandle(handle) ? *static_cast<PGconn* const*>(handle.data()) : nullptr;
 }
 
 bool isLockedError(const QSqlError& err) {
@@ -268,7 +265,7 @@ bool Database::connectionLost() const {
     const QVariant handle = connection().driver()->handle();
     if (!IsServerHandle(handle))
         return false;
-    PGconn* conn = *static_cast<PGconn* const*>(handle.data());
+    PGconn* conn = ServerHandle(handle);
     if (!conn)
         return true;
     // Reads what the server sent meanwhile without waiting: a connection it
@@ -305,7 +302,7 @@ void Database::execStatements(const QString& sql) {
     reconnectIfLost();
     if (trace_)
         trace_(sql);
-    PGconn* conn = ServerHandle(connection());
+    PGconn* conn = ServerHandle(connection().driver()->handle());
     if (!conn)
         throw DbError(kConnectionLost, sql);
     PGresult* r = PQexec(conn, sql.toUtf8().constData());

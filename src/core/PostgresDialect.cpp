@@ -124,10 +124,10 @@ public:
     // the same promise as the file store's write lock, so a read-then-write
     // step (next number, running balance) never interleaves with another's.
     // The lock is waited for up to waitMs, then the unit's statements wait as
-    // long as any other; the three steps are one round trip (a select list is
-    // evaluated in its order, and a lock wait reads the setting when it starts).
-    // The block and its lock in one round trip: the server runs both
-    // statements of the text in turn and stops at the first that fails.
+    // long as any other. The block and its lock are one text, one round trip:
+    // the server runs its statements in turn and stops at the first that fails
+    // (a select list is evaluated in its order, and a lock wait reads the
+    // setting when it starts).
     QStringList beginUnit(int waitMs) const override {
         return {QStringLiteral("BEGIN; SELECT set_config('lock_timeout', '%1', true), "
                                "pg_advisory_xact_lock(%2), set_config('lock_timeout', '%3', true);")

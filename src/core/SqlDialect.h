@@ -74,7 +74,8 @@ public:
     // store's write lock until it ends, so a read-then-write step inside a
     // unit (next number, running balance) never races another till. Taking
     // the lock waits at most waitMs; once it is held, statements wait as long
-    // as the connection's default (lockWait(Database::kBusyTimeoutMs)).
+    // as the connection's default (lockWait(Database::kBusyTimeoutMs)). On a
+    // server one text may hold several statements (sent in one round trip).
     virtual QStringList beginUnit(int waitMs) const = 0;
     // The statement that sets how long a statement of this connection waits
     // for another connection's lock before it fails as locked.
