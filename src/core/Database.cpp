@@ -2,6 +2,7 @@
 
 #include "core/DataFolder.h"
 #include "core/Presence.h"
+#include "core/SqlHelpers.h"
 
 #include <QAtomicInt>
 #include <QDate>
@@ -244,7 +245,7 @@ QVariant Database::toEngine(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::QDate:
         return v.isNull() ? QVariant(QMetaType(QMetaType::QString))
-                          : QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+                          : QVariant(DateToStore(v.toDate()));
     case QMetaType::QTime:
         return v.isNull() ? QVariant(QMetaType(QMetaType::QString))
                           : QVariant(v.toTime().toString(QStringLiteral("HH:mm:ss")));

@@ -35,6 +35,10 @@ QString SetOrderBy(QStringList& lines, const QString& column);
 QString SetWhere(QStringList& lines, const QString& condition);
 QString AppendWhere(QStringList& lines, const QString& text);
 
-// Reading stored values back: dates and times are ISO text in the store.
+// Dates and times are ISO text in the store. A valid date as the store
+// keeps it, "yyyy-MM-dd" (written by hand: the statements bind several dates
+// each, and the locale's date formatting cost more than some of them).
+QString DateToStore(const QDate& d);
+// Reading stored values back.
 QDate DateFromStore(const QVariant& v);
 QTime TimeFromStore(const QVariant& v);

@@ -332,6 +332,10 @@ TEST(Database, AWriterGetsInBetweenANeighboursBackToBackUnits) {
 TEST(SqlText, HelpersBuildTheExpectedText) {
     EXPECT_EQ(SqlDateLit(QDate(2011, 1, 5)), QStringLiteral("'2011-01-05'"));
     EXPECT_EQ(SqlDateLit(QDate(2010, 12, 31)), QStringLiteral("'2010-12-31'"));
+    // The store's date text is Qt's "yyyy-MM-dd", outside the usual years too.
+    for (const QDate& d : {QDate(1, 1, 1), QDate(999, 9, 9), QDate(2024, 2, 29),
+                           QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-5, 3, 4), QDate()})
+        EXPECT_EQ(DateToStore(d), d.toString(QStringLiteral("yyyy-MM-dd"))) << d.year();
     EXPECT_EQ(SqlFloatLit(2.5), QStringLiteral("2.5"));
     EXPECT_EQ(SqlFloatLit(-1234.125), QStringLiteral("-1234.125"));
     EXPECT_EQ(RecPosText(12, 3), QStringLiteral("12: 3"));
