@@ -111,7 +111,7 @@ QString NumberPicture::format(double value) const {
     if (!hasDigits_)
         return pattern_;
     char buf[kWholeChars];
-    if (const qsizetype n = plainWhole(value, buf); n != 0)
+    if (const qsizetype n = wholeDigits(value, buf); n != 0)
         return n < 0 ? QString() : QString::fromLatin1(buf + kWholeChars - n, n);
     const double magnitude = std::fabs(value);
     QString intPart, fracPart;
@@ -152,7 +152,7 @@ QString NumberPicture::format(double value) const {
     return framed.append(prefix).append(out).append(suffix);
 }
 
-qsizetype NumberPicture::plainWhole(double value, char (&buf)[kWholeChars]) const {
+qsizetype NumberPicture::wholeDigits(double value, char (&buf)[kWholeChars]) const {
     const double magnitude = std::fabs(value);
     if (!plain_ || !(magnitude < 1e15) || magnitude != std::trunc(magnitude))
         return 0;
@@ -169,23 +169,6 @@ qsizetype NumberPicture::plainWhole(double value, char (&buf)[kWholeChars]) cons
     if (p == end) // "#" alone and a zero: nothing to write
         return -1;
     return end - p;
-}
-
-void NumberPicture::appendTo(QString& line, double value, int width) const {
-    char buf[kWholeChars];
-    const qsizetype n = plainWhole(value, buf);
-    if (n == 0) {
-        const QString text = format(value);
-        if (text.size() < width)
-            line.resize(line.size() + width - text.size(), QLatin1Char(' '));
-        line.append(text);
-        return;
-    }
-    const qsizetype size = n < 0 ? 0 : n;
-    if (size < width)
-        line.resize(line.size() + width - size, QLatin1Char(' '));
-    if (size > 0)
-        line.append(QLatin1String(buf + kWholeChars - size, size));
 }
 
 QString FormatNumber(double value, const QString& pattern) {

@@ -27,16 +27,15 @@ class NumberPicture {
 public:
     explicit NumberPicture(const QString& pattern);
     QString format(double value) const;
-    // Appends format(value) to a line with blanks in front up to the width
-    // (RightAlign): a whole number in a plain picture needs no text of its own.
-    void appendTo(QString& line, double value, int width) const;
+
+    static constexpr int kWholeChars = 24;
+    // format(value) of a whole number in a plain picture such as "######0",
+    // without a text of its own: its characters at the end of buf and their
+    // count, -1 when it writes nothing, 0 when the number or the picture is
+    // not such (format gives it then).
+    qsizetype wholeDigits(double value, char (&buf)[kWholeChars]) const;
 
 private:
-    static constexpr int kWholeChars = 24;
-    // The digits of a whole number in a plain picture at the end of buf: their
-    // count, -1 for no digits at all, 0 when the number or picture is not such.
-    qsizetype plainWhole(double value, char (&buf)[kWholeChars]) const;
-
     QString pattern_;
     bool hasDigits_ = false;
     qsizetype prefixLen_ = 0;  // the literal text before the digits

@@ -24,23 +24,6 @@ QString RightAlign(const QVariant& v, int width) {
     return QString(width - s.size(), QLatin1Char(' ')) + s;
 }
 
-void AppendPadded(QString& line, QStringView text, int width) {
-    if (width <= 0)
-        return;
-    if (text.size() >= width) {
-        line.append(text.left(width));
-        return;
-    }
-    line.append(text);
-    line.resize(line.size() + width - text.size(), QLatin1Char(' '));
-}
-
-void AppendRightAligned(QString& line, QStringView text, int width) {
-    if (text.size() < width)
-        line.resize(line.size() + width - text.size(), QLatin1Char(' '));
-    line.append(text);
-}
-
 QString CenterText(const QString& text, int width) {
     if (width <= 0)
         return {};

@@ -12,10 +12,6 @@
 QString PadText(const QVariant& v, int width);
 // Blanks in front until the text is at least the width long; never cut. Null is empty.
 QString RightAlign(const QVariant& v, int width);
-// The same two written onto the end of a line, for lists that build many lines
-// of several columns: no text of its own for each column.
-void AppendPadded(QString& line, QStringView text, int width);
-void AppendRightAligned(QString& line, QStringView text, int width);
 // A longer text is cut to the width; otherwise (width / 2 - length / 2) blanks in
 // front and nothing behind.
 QString CenterText(const QString& text, int width);

@@ -36,6 +36,18 @@ int VarInt(const QVariant& v, int def) {
 double VarFloat(const QVariant& v, double def) {
     if (IsNullValue(v))
         return def;
+    // The numbers the engines give are read as they are; a conversion goes
+    // through the type system for every row of a list.
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+        return *static_cast<const double*>(v.constData());
+    case QMetaType::LongLong:
+        return double(*static_cast<const qlonglong*>(v.constData()));
+    case QMetaType::Int:
+        return *static_cast<const int*>(v.constData());
+    default:
+        break;
+    }
     bool ok = false;
     const double d = v.toDouble(&ok);
     return ok ? d : def;

@@ -1,6 +1,7 @@
 #include "reports/Catalogue.h"
 
 #include "core/AppContext.h"
+#include "core/ColumnLine.h"
 #include "core/Database.h"
 #include "core/DaySummary.h"
 #include "core/DbError.h"
@@ -276,16 +277,14 @@ const std::vector<Entry>& Entries() {
              const int code = rows.column(QStringLiteral("gyujto_kod"));
              const int name = rows.column(QStringLiteral("gyujto_nev"));
              const int amount = rows.column(QStringLiteral("mennyiseg"));
-             for (const auto& row : rows.rows) {
-                 QString line;
-                 line.reserve(40);
-                 AppendPadded(line, VarStr(row[code]), 10);
-                 line += QLatin1Char(' ');
-                 AppendPadded(line, VarStr(row[name]), 20);
-                 line += QLatin1Char(' ');
-                 quantity.appendTo(line, row[amount].toDouble(), 6);
-                 out << line;
-             }
+             for (const auto& row : rows.rows)
+                 out << ColumnLine()
+                            .text(row[code], 10)
+                            .put(u" ")
+                            .text(row[name], 20)
+                            .put(u" ")
+                            .number(quantity, row[amount].toDouble(), 6)
+                            .take();
          }},
 
         {"qrBekerules",

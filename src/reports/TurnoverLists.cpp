@@ -1,6 +1,7 @@
 #include "reports/TurnoverLists.h"
 
 #include "core/AppContext.h"
+#include "core/ColumnLine.h"
 #include "core/Database.h"
 #include "core/DaySummary.h"
 #include "core/DbError.h"
@@ -57,22 +58,27 @@ ListRows ReadByWaiter(Database& db, const ListQuery& q) {
 bool SameGroup(const QVariant& a, const QVariant& b) {
     if (a.isNull() != b.isNull())
         return false;
+    const int type = a.typeId();
     // Values of one type compare as they are (no text is made of a number
-    // for every row); mixed ones by their text.
-    if (a.metaType() == b.metaType())
-        return a == b;
-    return a.toString() == b.toString();
+    // for every row), texts, the usual case, without the type system; mixed
+    // ones by their text.
+    if (type != b.typeId())
+        return a.toString() == b.toString();
+    if (type == QMetaType::QString)
+        return *static_cast<const QString*>(a.constData()) ==
+               *static_cast<const QString*>(b.constData());
+    return a == b;
 }
 
 QStringList Frame(AppContext& app, const QString& title, const QStringList& params,
-                  const QStringList& body) {
+                  QStringList body) {
     const Width w = ListWidth(app);
     QStringList out;
     AddListHeader(app, out, title);
     for (const QString& p : params)
         out << CenterText(p, w.w);
     out << QString();
-    out += body;
+    out.append(std::move(body)); // the lines move, none is copied
     AddListFooter(app, out);
     return out;
 }
@@ -148,40 +154,26 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
         // Items that share code, name and category make one line. The server
         // only sorts them (grouping them again after the join would cost it a
         // second sort of the whole list): the rows of one line come one after
-        // the other and are added up here.
+        // the other and are added up here. The lines are written once every
+        // row is read: writing each between two rows cost more than all the
+        // writing in one go.
+        //
+        // The open day comes with the rows on the server (no round trip of its
+        // own); the embedded store's driver would read that column in each of
+        // the hundreds of rows, which costs more than a statement of its own.
+        const bool openWithRows = app.db.isServer();
+        if (!openWithRows)
+            params.clear();
         options.keysMayRepeat = true;
         const QString sums = PeriodTurnoverSums(SummaryAspect::Item, from, to, params, options);
-        const NumberPicture whole(QStringLiteral("######0"));
         struct ItemLine {
             QVariant code, name, category;
             double quantity = 0, amount = 0;
         };
-        std::optional<ItemLine> item;
-        QVariant category;
-        bool first = true;
-        const auto flush = [&] {
-            if (!item)
-                return;
-            if (first || category != item->category) {
-                out << QStringLiteral("*** ") + item->category.toString();
-                category = item->category;
-            }
-            first = false;
-            sum += item->amount;
-            QString line;
-            line.reserve(w.w);
-            if (w.narrow) {
-                AppendPadded(line, VarStr(item->name), 17);
-            } else {
-                AppendPadded(line, VarStr(item->code), 5);
-                AppendPadded(line, VarStr(item->name), w.w - 22);
-                whole.appendTo(line, item->quantity, 7);
-            }
-            whole.appendTo(line, item->amount, w.narrow ? 7 : 10);
-            out << line;
-        };
+        std::vector<ItemLine> items;
+        items.reserve(512);
         ForEachRow(app.db,
-                   {select +
+                   {(openWithRows ? select : QStringLiteral("SELECT ")) +
                         lit("cikkszam.cikkszam, cikkszam.cikkszam_nev, cikkszam.kategoria, "
                             "s.osszdb, s.osszar FROM ") +
                         sums +
@@ -189,20 +181,33 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
                             "cikkszam.kategoria, cikkszam.cikkszam, cikkszam.cikkszam_nev;"),
                     params},
                    [&](const RowReader& r) {
-                       if (!open)
+                       if (openWithRows && !open)
                            open = r["nyitott_nap"];
                        QVariant code = r["cikkszam"];
                        QVariant name = r["cikkszam_nev"];
                        QVariant cat = r["kategoria"];
-                       if (!item || !SameGroup(item->code, code) || !SameGroup(item->name, name) ||
-                           !SameGroup(item->category, cat)) {
-                           flush();
-                           item = ItemLine{std::move(code), std::move(name), std::move(cat)};
-                       }
-                       item->quantity += r["osszdb"].toDouble();
-                       item->amount += r["osszar"].toDouble();
+                       if (items.empty() || !SameGroup(items.back().code, code) ||
+                           !SameGroup(items.back().name, name) ||
+                           !SameGroup(items.back().category, cat))
+                           items.push_back({std::move(code), std::move(name), std::move(cat)});
+                       items.back().quantity += VarFloat(r["osszdb"]);
+                       items.back().amount += VarFloat(r["osszar"]);
                    });
-        flush();
+        const NumberPicture whole(QStringLiteral("######0"));
+        out.reserve(qsizetype(items.size()) + 16);
+        const QVariant* category = nullptr;
+        for (const ItemLine& item : items) {
+            if (!category || *category != item.category)
+                out << QStringLiteral("*** ") + item.category.toString();
+            category = &item.category;
+            sum += item.amount;
+            ColumnLine line(w.w);
+            if (w.narrow)
+                line.text(item.name, 17);
+            else
+                line.text(item.code, 5).text(item.name, w.w - 22).number(whole, item.quantity, 7);
+            out << line.number(whole, item.amount, w.narrow ? 7 : 10).take();
+        }
     } else {
         options.keysMayRepeat = true;
         const QString sums = PeriodTurnoverSums(SummaryAspect::Item, from, to, params, options);
@@ -343,8 +348,9 @@ QStringList PeriodListText(AppContext& app, PeriodList list, const QDate& from, 
                            TurnoverSource source) {
     // The open day's settled lines count too, and the header says so.
     QDate open;
-    const QStringList body = PeriodBody(app, list, from, to, source, open);
-    return Frame(app, PeriodTitle(list), PeriodParams(from, to) + OpenDayLines(open), body);
+    QStringList body = PeriodBody(app, list, from, to, source, open);
+    return Frame(app, PeriodTitle(list), PeriodParams(from, to) + OpenDayLines(open),
+                 std::move(body));
 }
 
 QStringList ItemDayListText(AppContext& app, const QDate& day, int shift) {
@@ -371,7 +377,7 @@ QStringList ItemDayListText(AppContext& app, const QDate& day, int shift) {
                             TextAmount(v, 10);
         });
     body << QString() << Total(lit("Össz bevétel"), sum, w.w - 12);
-    return Frame(app, lit("Forgalom cikkenként"), DayParams(day, shift), body);
+    return Frame(app, lit("Forgalom cikkenként"), DayParams(day, shift), std::move(body));
 }
 
 QStringList WaiterDetailListText(AppContext& app, const QDate& day, int shift) {
@@ -408,7 +414,8 @@ QStringList WaiterDetailListText(AppContext& app, const QDate& day, int shift) {
     for (const WaiterBlock& b : blocks)
         body += b.lines;
     body << QString() << Total(lit("Össz bevétel"), sum, w.w - 14);
-    return Frame(app, lit("Forgalom pincérek szerint, részletes"), DayParams(day, shift), body);
+    return Frame(app, lit("Forgalom pincérek szerint, részletes"), DayParams(day, shift),
+                 std::move(body));
 }
 
 QStringList StornoListText(AppContext& app, const QDate& from, const QDate& to) {
@@ -453,7 +460,7 @@ QStringList StornoListText(AppContext& app, const QDate& from, const QDate& to) 
     // The open day's deleted lines join the history at the day close.
     return Frame(app, lit("Stornózott sorok"),
                  PeriodParams(from, to) + OpenDayLeftOutLines(OpenDayInPeriod(app.db, from, to)),
-                 body);
+                 std::move(body));
 }
 
 QStringList ChargesNowText(AppContext& app, ChargeKind kind) {
@@ -524,7 +531,7 @@ QStringList ServicePeriodText(AppContext& app, const QDate& from, const QDate& t
     return Frame(app, lit("Szervízdíjak összesítése időszakra"),
                  PeriodParams(from, to, QStringLiteral("yyyy.mmmm.dd")) +
                      OpenDayLeftOutLines(OpenDayInPeriod(app.db, from, to)),
-                 body);
+                 std::move(body));
 }
 
 bool RunTurnoverList(AppContext& app, const QString& action) {

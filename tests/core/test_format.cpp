@@ -1,3 +1,4 @@
+#include "core/ColumnLine.h"
 #include "core/Format.h"
 #include "core/Win1250.h"
 
@@ -54,8 +55,8 @@ TEST(Format, NumberPatterns) {
             << r.value << " " << r.pattern;
 }
 
-// A picture read once appends to a line what FormatNumber writes, with blanks
-// in front up to the width and never cut.
+// A picture read once writes into a line of columns what FormatNumber writes,
+// with blanks in front up to the width and never cut.
 TEST(Format, NumberPictureReadOnce) {
     const char* const pictures[] = {"######0", "###", "0000", "### ### ##0", "######0.00", "#0%"};
     const double values[] = {0, -0.0, 7, -7, 123456789, 0.4, -2.5, 1e16, NAN, -INFINITY};
@@ -64,8 +65,7 @@ TEST(Format, NumberPictureReadOnce) {
         for (double v : values) {
             const QString want = FormatNumber(v, QString::fromLatin1(pattern));
             for (int width : {0, 4, 12}) {
-                QString line = QStringLiteral("x|");
-                picture.appendTo(line, v, width);
+                const QString line = ColumnLine().put(u"x|").number(picture, v, width).take();
                 const QString pad(std::max<qsizetype>(0, width - want.size()), QLatin1Char(' '));
                 EXPECT_EQ(line, QStringLiteral("x|") + pad + want) << v << " " << pattern;
             }

@@ -1,3 +1,4 @@
+#include "core/ColumnLine.h"
 #include "core/TextUtil.h"
 #include "core/Values.h"
 
@@ -10,10 +11,12 @@ namespace {
 const QVariant kNull;
 const QVariant kSqlNullText{QMetaType(QMetaType::QString)};
 const QVariant kSqlNullInt{QMetaType(QMetaType::Int)};
+const QVariant kSqlNullSum{QMetaType(QMetaType::LongLong)};
+const QVariant kSqlNullAmount{QMetaType(QMetaType::Double)};
 } // namespace
 
 TEST(Values, NullGivesDefaultOtherwiseTheValue) {
-    for (const QVariant& null : {kNull, kSqlNullText, kSqlNullInt}) {
+    for (const QVariant& null : {kNull, kSqlNullText, kSqlNullInt, kSqlNullSum, kSqlNullAmount}) {
         EXPECT_EQ(VarStr(null, QStringLiteral("x")), QStringLiteral("x"));
         EXPECT_EQ(VarInt(null, 7), 7);
         EXPECT_EQ(VarFloat(null, 2.5), 2.5);
@@ -29,6 +32,10 @@ TEST(Values, NullGivesDefaultOtherwiseTheValue) {
     EXPECT_EQ(VarInt(QVariant(QStringLiteral("abc")), 9), 9);
     EXPECT_EQ(VarInt(QVariant(1e12), 9), 9); // does not fit
     EXPECT_DOUBLE_EQ(VarFloat(QVariant(QStringLiteral("12.25")), 0), 12.25);
+    for (const auto& [v, want] :
+         {std::pair{QVariant(qlonglong(-7)), -7.0}, std::pair{QVariant(2.5), 2.5},
+          std::pair{QVariant(3), 3.0}, std::pair{QVariant(uint(4)), 4.0}})
+        EXPECT_EQ(VarFloat(v, 9), want) << v.typeName();
     EXPECT_EQ(VarIntText(QVariant(-15)), QStringLiteral("-15"));
     EXPECT_EQ(VarQuoted(QVariant(QStringLiteral("Kati's bar"))), QStringLiteral("'Kati''s bar'"));
     EXPECT_EQ(IfThenVar(true, 1, QStringLiteral("b")), QVariant(1));
@@ -65,18 +72,21 @@ TEST(TextUtil, FixedWidth) {
         EXPECT_EQ(r.got, r.want);
 }
 
-// The appending forms write onto a line what PadText and RightAlign give.
-TEST(TextUtil, AppendedColumnsMatchTheFixedWidthTexts) {
-    const QString texts[] = {QString(), QStringLiteral("ab"), QStringLiteral("abcde"),
-                             QStringLiteral("árvíztűrő")};
-    for (const QString& text : texts)
+// A line of columns writes what PadText gives for each column, whether the
+// text comes as text, as a null or as another value.
+TEST(TextUtil, ColumnLineMatchesTheFixedWidthTexts) {
+    const QVariant values[] = {QVariant(),
+                               QVariant(QMetaType::fromType<QString>()),
+                               QVariant(QMetaType::fromType<int>()),
+                               QStringLiteral("ab"),
+                               QStringLiteral("abcde"),
+                               QStringLiteral("árvíztűrő"),
+                               42};
+    for (const QVariant& v : values)
         for (int width : {-3, 0, 2, 5, 7}) {
-            QString padded = QStringLiteral("x|");
-            AppendPadded(padded, text, width);
-            EXPECT_EQ(padded, QStringLiteral("x|") + PadText(text, width)) << text.toStdString();
-            QString right = QStringLiteral("x|");
-            AppendRightAligned(right, text, width);
-            EXPECT_EQ(right, QStringLiteral("x|") + RightAlign(text, width)) << text.toStdString();
+            const QString line = ColumnLine().put(u"x|").text(v, width).put(u"|").take();
+            EXPECT_EQ(line, QStringLiteral("x|") + PadText(v, width) + QStringLiteral("|"))
+                << v.toString().toStdString() << " " << width;
         }
 }
 
