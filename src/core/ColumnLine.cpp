@@ -2,37 +2,14 @@
 
 #include "core/Values.h"
 
-#include <algorithm>
-
 ColumnLine::ColumnLine(qsizetype expected)
     : line_(std::max<qsizetype>(expected, 1), Qt::Uninitialized),
-      data_(reinterpret_cast<char16_t*>(line_.data())) {}
+      data_(reinterpret_cast<char16_t*>(line_.data())), capacity_(line_.size()) {}
 
-char16_t* ColumnLine::room(qsizetype n) {
-    if (size_ + n > line_.size()) {
-        line_.resize(std::max(size_ + n, 2 * line_.size()));
-        data_ = reinterpret_cast<char16_t*>(line_.data());
-    }
-    char16_t* const at = data_ + size_;
-    size_ += n;
-    return at;
-}
-
-char16_t* ColumnLine::blanks(char16_t* at, qsizetype n) {
-    return std::fill_n(at, n, u' ');
-}
-
-ColumnLine& ColumnLine::put(QStringView s) {
-    std::copy_n(s.utf16(), s.size(), room(s.size()));
-    return *this;
-}
-
-ColumnLine& ColumnLine::text(QStringView s, int width) {
-    if (width <= 0)
-        return *this;
-    const qsizetype n = std::min<qsizetype>(s.size(), width);
-    blanks(std::copy_n(s.utf16(), n, room(width)), width - n);
-    return *this;
+void ColumnLine::grow(qsizetype size) {
+    line_.resize(std::max(size, 2 * capacity_));
+    data_ = reinterpret_cast<char16_t*>(line_.data());
+    capacity_ = line_.size();
 }
 
 ColumnLine& ColumnLine::text(const QVariant& v, int width) {
@@ -48,12 +25,13 @@ ColumnLine& ColumnLine::number(const NumberPicture& picture, double value, int w
     if (n == 0) {
         const QString s = picture.format(value);
         const qsizetype pad = std::max<qsizetype>(width - s.size(), 0);
-        std::copy_n(s.utf16(), s.size(), blanks(room(pad + s.size()), pad));
+        std::copy_n(s.utf16(), s.size(), std::fill_n(room(pad + s.size()), pad, u' '));
         return *this;
     }
     const qsizetype size = std::max<qsizetype>(n, 0);
     const qsizetype pad = std::max<qsizetype>(width - size, 0);
-    std::copy_n(digits + NumberPicture::kWholeChars - size, size, blanks(room(pad + size), pad));
+    std::copy_n(digits + NumberPicture::kWholeChars - size, size,
+                std::fill_n(room(pad + size), pad, u' '));
     return *this;
 }
 
@@ -63,5 +41,6 @@ QString ColumnLine::take() {
     line_ = QString();
     data_ = nullptr;
     size_ = 0;
+    capacity_ = 0;
     return out;
 }

@@ -6,6 +6,8 @@
 #include <QStringView>
 #include <QVariant>
 
+#include <algorithm>
+
 // One line of fixed-width columns for the plain-text lists, written straight
 // into its text: one allocation for the line, none for its columns. The
 // period lists write hundreds of such lines; growing a QString column by
@@ -16,9 +18,18 @@ public:
     explicit ColumnLine(qsizetype expected = 64);
 
     // The text as it is (a separator between columns).
-    ColumnLine& put(QStringView s);
+    ColumnLine& put(QStringView s) {
+        std::copy_n(s.utf16(), s.size(), room(s.size()));
+        return *this;
+    }
     // Left aligned, cut to the width, blanks behind; null gives blanks.
-    ColumnLine& text(QStringView s, int width);
+    ColumnLine& text(QStringView s, int width) {
+        if (width <= 0)
+            return *this;
+        const qsizetype n = std::min<qsizetype>(s.size(), width);
+        std::fill_n(std::copy_n(s.utf16(), n, room(width)), width - n, u' ');
+        return *this;
+    }
     ColumnLine& text(const QVariant& v, int width);
     // Right aligned: blanks in front up to the width, never cut.
     ColumnLine& number(const NumberPicture& picture, double value, int width);
@@ -28,10 +39,17 @@ public:
 
 private:
     // Where the next n characters go.
-    char16_t* room(qsizetype n);
-    char16_t* blanks(char16_t* at, qsizetype n);
+    char16_t* room(qsizetype n) {
+        if (size_ + n > capacity_)
+            grow(size_ + n);
+        char16_t* const at = data_ + size_;
+        size_ += n;
+        return at;
+    }
+    void grow(qsizetype size);
 
     QString line_;
     char16_t* data_ = nullptr;
     qsizetype size_ = 0;
+    qsizetype capacity_ = 0;
 };

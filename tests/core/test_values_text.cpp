@@ -73,7 +73,8 @@ TEST(TextUtil, FixedWidth) {
 }
 
 // A line of columns writes what PadText gives for each column, whether the
-// text comes as text, as a null or as another value.
+// text comes as text, as a null or as another value, and grows past the room
+// it was given; taken, it starts again empty.
 TEST(TextUtil, ColumnLineMatchesTheFixedWidthTexts) {
     const QVariant values[] = {QVariant(),
                                QVariant(QMetaType::fromType<QString>()),
@@ -82,10 +83,11 @@ TEST(TextUtil, ColumnLineMatchesTheFixedWidthTexts) {
                                QStringLiteral("abcde"),
                                QStringLiteral("árvíztűrő"),
                                42};
+    ColumnLine line(3);
     for (const QVariant& v : values)
         for (int width : {-3, 0, 2, 5, 7}) {
-            const QString line = ColumnLine().put(u"x|").text(v, width).put(u"|").take();
-            EXPECT_EQ(line, QStringLiteral("x|") + PadText(v, width) + QStringLiteral("|"))
+            EXPECT_EQ(line.put(u"x|").text(v, width).put(u"|").take(),
+                      QStringLiteral("x|") + PadText(v, width) + QStringLiteral("|"))
                 << v.toString().toStdString() << " " << width;
         }
 }
