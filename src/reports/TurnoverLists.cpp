@@ -171,7 +171,6 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
             double quantity = 0, amount = 0;
         };
         std::vector<ItemLine> items;
-        items.reserve(512);
         ForEachRow(app.db,
                    {(openWithRows ? select : QStringLiteral("SELECT ")) +
                         lit("cikkszam.cikkszam, cikkszam.cikkszam_nev, cikkszam.kategoria, "
