@@ -170,7 +170,10 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
             QVariant code, name, category;
             double quantity = 0, amount = 0;
         };
+        // Room for a usual catalogue at once: each growth moves every line
+        // read so far, which the month list felt.
         std::vector<ItemLine> items;
+        items.reserve(512);
         ForEachRow(app.db,
                    {(openWithRows ? select : QStringLiteral("SELECT ")) +
                         lit("cikkszam.cikkszam, cikkszam.cikkszam_nev, cikkszam.kategoria, "
