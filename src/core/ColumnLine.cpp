@@ -4,12 +4,11 @@
 
 ColumnLine::ColumnLine(qsizetype expected)
     : line_(std::max<qsizetype>(expected, 1), Qt::Uninitialized),
-      data_(reinterpret_cast<char16_t*>(line_.data())), capacity_(line_.size()) {}
+      data_(reinterpret_cast<char16_t*>(line_.data())) {}
 
 void ColumnLine::grow(qsizetype size) {
-    line_.resize(std::max(size, 2 * capacity_));
+    line_.resize(std::max(size, 2 * line_.size()));
     data_ = reinterpret_cast<char16_t*>(line_.data());
-    capacity_ = line_.size();
 }
 
 ColumnLine& ColumnLine::text(const QVariant& v, int width) {
@@ -41,6 +40,5 @@ QString ColumnLine::take() {
     line_ = QString();
     data_ = nullptr;
     size_ = 0;
-    capacity_ = 0;
     return out;
 }

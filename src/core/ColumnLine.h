@@ -40,7 +40,7 @@ public:
 private:
     // Where the next n characters go.
     char16_t* room(qsizetype n) {
-        if (size_ + n > capacity_)
+        if (size_ + n > line_.size())
             grow(size_ + n);
         char16_t* const at = data_ + size_;
         size_ += n;
@@ -49,7 +49,6 @@ private:
     void grow(qsizetype size);
 
     QString line_;
-    char16_t* data_ = nullptr;
-    qsizetype size_ = 0;
-    qsizetype capacity_ = 0;
+    char16_t* data_ = nullptr; // line_'s characters
+    qsizetype size_ = 0;       // written so far; line_ is the room
 };
