@@ -247,27 +247,31 @@ void ConsumptionMonth(benchmark::State& state, const BenchSetup& s) {
 
 } // namespace
 
+// Each repetition reports the mean of its iterations. A list of under a
+// millisecond is called a hundred times per repetition: the mean of ten calls
+// (about 16 ms of both sides) moved by a tenth with a single pause of a busy
+// host; the year list, near 8 ms, twenty times.
 void RegisterReportFlows(const BenchSetup& s) {
     AddFlow(
         s, "item_list_month",
         [](benchmark::State& st, const BenchSetup& b) {
             ItemList(st, b, monthStart(), monthEnd());
         },
-        10);
+        100);
     AddFlow(
         s, "item_list_year",
         [](benchmark::State& st, const BenchSetup& b) { ItemList(st, b, yearStart(), lastDay()); },
-        3);
+        20);
     AddFlow(
         s, "archive_day",
         [](benchmark::State& st, const BenchSetup& b) { ArchiveDay(st, b, false); }, 100);
     AddFlow(
         s, "archive_day_list",
         [](benchmark::State& st, const BenchSetup& b) { ArchiveDay(st, b, true); }, 100);
-    AddFlow(s, "consumption_month", ConsumptionMonth, 10);
-    AddFlow(s, "waiter_list_month", WaiterListMonth, 10);
+    AddFlow(s, "consumption_month", ConsumptionMonth, 100);
+    AddFlow(s, "waiter_list_month", WaiterListMonth, 100);
     AddFlow(s, "waiter_detail_day", WaiterDetailDay, 20);
-    AddFlow(s, "revenue_chart_month", RevenueChartMonth, 10);
+    AddFlow(s, "revenue_chart_month", RevenueChartMonth, 100);
 }
 
 void ReleaseReportStores() {

@@ -53,21 +53,24 @@ ListRows ReadByWaiter(Database& db, const ListQuery& q) {
     return rows;
 }
 
-// Whether two values of a column fall in one group as GROUP BY puts them:
-// equal values, and null with null only.
-bool SameGroup(const QVariant& a, const QVariant& b) {
-    if (a.isNull() != b.isNull())
-        return false;
-    const int type = a.typeId();
-    // Values of one type compare as they are (no text is made of a number
-    // for every row), texts, the usual case, without the type system; mixed
-    // ones by their text.
-    if (type != b.typeId())
-        return a.toString() == b.toString();
-    if (type == QMetaType::QString)
+// Whether two values read the same: texts, the usual case, compared as they
+// lie, without the type system.
+bool SameText(const QVariant& a, const QVariant& b) {
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
         return *static_cast<const QString*>(a.constData()) ==
                *static_cast<const QString*>(b.constData());
     return a == b;
+}
+
+// Whether two values of a column fall in one group as GROUP BY puts them:
+// equal values, and null with null only. Values of one type compare as they
+// are (no text is made of a number for every row); mixed ones by their text.
+bool SameGroup(const QVariant& a, const QVariant& b) {
+    if (a.isNull() != b.isNull())
+        return false;
+    if (a.typeId() != b.typeId())
+        return a.toString() == b.toString();
+    return SameText(a, b);
 }
 
 QStringList Frame(AppContext& app, const QString& title, const QStringList& params,
@@ -154,9 +157,8 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
         // Items that share code, name and category make one line. The server
         // only sorts them (grouping them again after the join would cost it a
         // second sort of the whole list): the rows of one line come one after
-        // the other and are added up here. The lines are written once every
-        // row is read: writing each between two rows cost more than all the
-        // writing in one go.
+        // the other and are added up here; a line is written when the next
+        // row starts another.
         //
         // The open day comes with the rows on the server (no round trip of its
         // own); the embedded store's driver would read that column in each of
@@ -170,10 +172,28 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
             QVariant code, name, category;
             double quantity = 0, amount = 0;
         };
-        // Room for a usual catalogue at once: each growth moves every line
-        // read so far, which the month list felt.
-        std::vector<ItemLine> items;
-        items.reserve(512);
+        // Only the line being added up is held: the texts of the rows read
+        // before it are gone by then, and their room serves the next rows.
+        ItemLine item;
+        bool started = false;
+        QVariant category; // of the last line written
+        bool anyLine = false;
+        const NumberPicture whole(QStringLiteral("######0"));
+        const auto write = [&] {
+            if (!anyLine || !SameText(category, item.category)) {
+                out << QStringLiteral("*** ") + item.category.toString();
+                category = item.category;
+            }
+            anyLine = true;
+            sum += item.amount;
+            ColumnLine line(w.w);
+            if (w.narrow)
+                line.text(item.name, 17);
+            else
+                line.text(item.code, 5).text(item.name, w.w - 22).number(whole, item.quantity, 7);
+            out << line.number(whole, item.amount, w.narrow ? 7 : 10).take();
+        };
+        out.reserve(512);
         ForEachRow(app.db,
                    {(openWithRows ? select : QStringLiteral("SELECT ")) +
                         lit("cikkszam.cikkszam, cikkszam.cikkszam_nev, cikkszam.kategoria, "
@@ -188,28 +208,18 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
                        QVariant code = r["cikkszam"];
                        QVariant name = r["cikkszam_nev"];
                        QVariant cat = r["kategoria"];
-                       if (items.empty() || !SameGroup(items.back().code, code) ||
-                           !SameGroup(items.back().name, name) ||
-                           !SameGroup(items.back().category, cat))
-                           items.push_back({std::move(code), std::move(name), std::move(cat)});
-                       items.back().quantity += VarFloat(r["osszdb"]);
-                       items.back().amount += VarFloat(r["osszar"]);
+                       if (!started || !SameGroup(item.code, code) || !SameGroup(item.name, name) ||
+                           !SameGroup(item.category, cat)) {
+                           if (started)
+                               write();
+                           item = {std::move(code), std::move(name), std::move(cat)};
+                           started = true;
+                       }
+                       item.quantity += VarFloat(r["osszdb"]);
+                       item.amount += VarFloat(r["osszar"]);
                    });
-        const NumberPicture whole(QStringLiteral("######0"));
-        out.reserve(qsizetype(items.size()) + 16);
-        const QVariant* category = nullptr;
-        for (const ItemLine& item : items) {
-            if (!category || *category != item.category)
-                out << QStringLiteral("*** ") + item.category.toString();
-            category = &item.category;
-            sum += item.amount;
-            ColumnLine line(w.w);
-            if (w.narrow)
-                line.text(item.name, 17);
-            else
-                line.text(item.code, 5).text(item.name, w.w - 22).number(whole, item.quantity, 7);
-            out << line.number(whole, item.amount, w.narrow ? 7 : 10).take();
-        }
+        if (started)
+            write();
     } else {
         options.keysMayRepeat = true;
         const QString sums = PeriodTurnoverSums(SummaryAspect::Item, from, to, params, options);
