@@ -271,8 +271,10 @@ std::vector<KitchenRunLine> RunLines(Database& db, qint64 runId, const QString& 
 // ---- Stations ---------------------------------------------------------------
 
 std::vector<KitchenStation> LoadStations(Database& db) {
-    QSqlQuery q = db.exec(kStationColumns + QStringLiteral("ORDER BY allomas_nev, allomas;"));
-    const RowReader field(q);
+    // Read at every kitchen send: prepared once per connection.
+    CachedQuery q =
+        db.execCached(kStationColumns + QStringLiteral("ORDER BY allomas_nev, allomas;"));
+    const RowReader field(q.query());
     std::vector<KitchenStation> out;
     while (q.next())
         out.push_back(ReadStation(field));
