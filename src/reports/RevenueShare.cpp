@@ -11,17 +11,18 @@
 std::vector<RevenueSlice> RevenueByCategory(Database& db, const QDate& from, const QDate& to,
                                             TurnoverSource source, QDate* openDay) {
     // The day summaries per item (and the open day's settled lines); only
-    // the sums meet the items. The open day comes with the rows.
+    // the sums meet the items. The open day comes with the rows. The chart is
+    // asked for again with other periods: prepared once per connection.
     QVariantList params{from, to};
     const QString sums = PeriodTurnoverSums(SummaryAspect::Item, from, to, params,
                                             {true, false, source, false, true});
-    QSqlQuery q =
-        db.exec(QStringLiteral("SELECT ") + OpenDayColumn() +
-                    QStringLiteral(", cikkszam.kategoria, SUM(s.osszar) AS osszar FROM ") + sums +
-                    QStringLiteral("INNER JOIN cikkszam ON (s.kulcs = cikkszam.cikkazon) "
-                                   "GROUP BY cikkszam.kategoria ORDER BY 2;"),
-                params);
-    const RowReader field(q);
+    CachedQuery q = db.execCached(
+        QStringLiteral("SELECT ") + OpenDayColumn() +
+            QStringLiteral(", cikkszam.kategoria, SUM(s.osszar) AS osszar FROM ") + sums +
+            QStringLiteral("INNER JOIN cikkszam ON (s.kulcs = cikkszam.cikkazon) "
+                           "GROUP BY cikkszam.kategoria ORDER BY 2;"),
+        params);
+    const RowReader field(q.query());
     std::vector<RevenueSlice> out;
     std::optional<QVariant> open;
     while (q.next()) {
