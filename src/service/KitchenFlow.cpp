@@ -29,6 +29,10 @@ QDateTime FromStamp(const QVariant& v) {
     return s.isEmpty() ? QDateTime() : QDateTime::fromString(s, Qt::ISODate);
 }
 
+// The most lines one statement names: well within every engine's limit of
+// bound values.
+constexpr qsizetype kLinesPerStatement = 500;
+
 QString Marks(qsizetype n) {
     QStringList m;
     for (qsizetype i = 0; i < n; ++i)
@@ -577,23 +581,33 @@ KitchenResult FinishKitchenRun(AppContext& app, qint64 runId, const QList<int>& 
         return Refused(QStringLiteral("Ezt a konyhai blokkot közben már elküldték."));
     QSet<int> tables = {table};
     int sent = 0;
-    for (int line : delivered) {
-        int orderLine = 0;
+    // The delivered lines are marked together, two statements for an order of
+    // any size (each a round trip on the server); every line changed comes
+    // back with its order line and table.
+    for (qsizetype from = 0; from < delivered.size(); from += kLinesPerStatement) {
+        const QList<int> part = delivered.mid(from, kLinesPerStatement);
+        QVariantList params{now, runId};
+        for (int line : part)
+            params << line;
+        QVariantList orderLines;
         {
-            // The line's order line and table come back with the change.
             CachedQuery q = app.db.execCached(
                 QStringLiteral("UPDATE konyhasor SET allapot = 'K', kuldve = ? WHERE kor = ? AND "
-                               "sor = ? AND allapot = 'F' RETURNING rendelesazon, asztal;"),
-                {now, runId, line});
-            if (!q.next())
-                continue;
-            orderLine = q.value(0).toInt();
-            tables.insert(q.value(1).toInt());
+                               "allapot = 'F' AND sor IN (%1) RETURNING rendelesazon, asztal;")
+                    .arg(Marks(part.size())),
+                params);
+            while (q.next()) {
+                orderLines << q.value(0);
+                tables.insert(q.value(1).toInt());
+            }
         }
-        ++sent;
+        if (orderLines.isEmpty())
+            continue;
+        sent += int(orderLines.size());
         app.db.run(QStringLiteral("UPDATE rendelma SET nyomtatva = 'I', knyom = 'I' WHERE "
-                                  "rendelesazon = ?;"),
-                   {orderLine});
+                                  "rendelesazon IN (%1);")
+                       .arg(Marks(orderLines.size())),
+                   orderLines);
     }
     // The lines not delivered leave the run and wait for the next one.
     if (sent < waiting)

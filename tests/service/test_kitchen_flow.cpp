@@ -442,6 +442,30 @@ TEST_F(Kitchen, TwoTillsSendingAtOnceSendEveryLineOnce) {
         EXPECT_GT(log[i].seq, log[i - 1].seq);
 }
 
+// Marking a run's delivered lines sent costs the same statements for a large
+// order as for a small one; a line whose ticket did not print waits.
+TEST_F(Kitchen, FinishingARunOfEightLinesTakesNoMoreStatementsThanOfTwo) {
+    const auto statementsToFinish = [this](int table, int lines) {
+        for (int i = 0; i < lines; ++i)
+            order(10 + i % 2, 1, table);
+        const KitchenRun run = TakeKitchenRun(t.app, table);
+        EXPECT_EQ(int(run.lines.size()), lines);
+        QList<int> delivered;
+        for (const KitchenRunLine& l : run.lines)
+            delivered << l.lineId;
+        delivered.removeLast(); // its ticket did not print
+        int statements = 0;
+        t.db.setTrace([&statements](const QString&) { ++statements; });
+        const KitchenResult r = FinishKitchenRun(t.app, run.runId, delivered);
+        t.db.setTrace({});
+        EXPECT_TRUE(r.ok) << r.message.toStdString();
+        for (const KitchenRunLine& l : run.lines)
+            EXPECT_EQ(printed(l.rendelesazon), l.lineId == run.lines.back().lineId ? "NN" : "II");
+        return statements;
+    };
+    EXPECT_EQ(statementsToFinish(3, 2), statementsToFinish(4, 8));
+}
+
 TEST_F(Kitchen, StationsAreCheckedBeforeTheyAreStored) {
     struct Case {
         const char* name;
