@@ -2,72 +2,69 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace {
 
-// A non-negative number as decimal digits: value = 0.digits * 10^intLen.
-struct DecimalDigits {
-    QString digits;
-    int intLen = 0;
-};
-
-DecimalDigits toDigits(double magnitude) {
-    DecimalDigits d;
-    if (magnitude == 0.0 || !std::isfinite(magnitude)) {
-        d.digits = QStringLiteral("0");
-        d.intLen = 1;
-        return d;
-    }
+// The digits of a non-negative magnitude rounded half away from zero to
+// `decimals` places on its decimal form to 15 significant digits, into out: the
+// integer digits (at least one, no zeros in front) and then exactly `decimals`
+// fraction digits. Returns the count of integer digits.
+std::size_t roundedDigits(double magnitude, int decimals, std::string& out) {
     // to_chars, unlike printf, does not follow the C library's locale.
-    char buf[64];
+    char buf[40];
     const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific,
-                                   14); // d.ddd...de+XX
-    const QString s = QString::fromLatin1(buf, res.ptr - buf);
-    const qsizetype e = s.indexOf(QLatin1Char('e'));
-    d.digits = s.left(e).remove(QLatin1Char('.'));
-    d.intLen = s.mid(e + 1).toInt() + 1;
-    while (d.digits.size() > 1 && d.digits.endsWith(QLatin1Char('0')))
-        d.digits.chop(1);
-    return d;
-}
-
-// The magnitude rounded half away from zero to `decimals` places, as integer and
-// fraction digit strings (fraction exactly `decimals` long).
-void roundTo(double magnitude, int decimals, QString& intPart, QString& fracPart) {
-    const DecimalDigits d = toDigits(magnitude);
-    const int keep = d.intLen + decimals; // digits left of the rounding point
-    QString kept;
+                                   14); // d.ddddddddddddddde+XX
+    const char* const e = std::find(buf, res.ptr, 'e');
+    char digits[16];
+    int count = 0;
+    for (const char* p = buf; p < e && count < 16; ++p)
+        if (*p != '.')
+            digits[count++] = *p;
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    int exponent = 0;
+    const char* expFrom = e + 1;
+    if (expFrom < res.ptr && *expFrom == '+')
+        ++expFrom;
+    std::from_chars(expFrom, res.ptr, exponent);
+    if (magnitude == 0.0)
+        exponent = 0;
+    const int keep = exponent + 1 + decimals; // digits left of the rounding point
+    out.clear();
     bool up = false;
     if (keep > 0) {
-        kept = d.digits.left(keep);
-        if (kept.size() < keep)
-            kept += QString(keep - kept.size(), QLatin1Char('0'));
-        up = keep < d.digits.size() && d.digits.at(keep) >= QLatin1Char('5');
+        out.append(digits, static_cast<std::size_t>(std::min(keep, count)));
+        if (count < keep)
+            out.append(static_cast<std::size_t>(keep - count), '0');
+        up = keep < count && digits[keep] >= '5';
     } else if (keep == 0) {
-        up = d.digits.at(0) >= QLatin1Char('5');
+        up = digits[0] >= '5';
     }
-    if (kept.isEmpty())
-        kept = QStringLiteral("0");
+    if (out.empty())
+        out = "0";
     if (up) {
-        qsizetype i = kept.size() - 1;
-        while (i >= 0 && kept.at(i) == QLatin1Char('9')) {
-            kept[i] = QLatin1Char('0');
-            --i;
-        }
-        if (i < 0)
-            kept.prepend(QLatin1Char('1'));
+        std::size_t i = out.size();
+        while (i > 0 && out[i - 1] == '9')
+            out[--i] = '0';
+        if (i == 0)
+            out.insert(out.begin(), '1');
         else
-            kept[i] = QChar(kept.at(i).unicode() + 1);
+            ++out[i - 1];
     }
-    if (kept.size() < decimals + 1)
-        kept.prepend(QString(decimals + 1 - kept.size(), QLatin1Char('0')));
-    intPart = kept.left(kept.size() - decimals);
-    fracPart = kept.right(decimals);
-    while (intPart.size() > 1 && intPart.startsWith(QLatin1Char('0')))
-        intPart.remove(0, 1);
+    const auto wanted = static_cast<std::size_t>(decimals) + 1;
+    if (out.size() < wanted)
+        out.insert(0, wanted - out.size(), '0');
+    std::size_t lead = 0;
+    while (lead + 1 < out.size() - decimals && out[lead] == '0')
+        ++lead;
+    out.erase(0, lead);
+    return out.size() - decimals;
 }
 
 bool isDigitPlaceholder(QChar c) {
@@ -114,42 +111,55 @@ QString NumberPicture::format(double value) const {
     if (const qsizetype n = wholeDigits(value, buf); n != 0)
         return n < 0 ? QString() : QString::fromLatin1(buf + kWholeChars - n, n);
     const double magnitude = std::fabs(value);
-    QString intPart, fracPart;
+    // The digits are made as bytes and become text once, at the end.
+    std::string digits;
+    digits.reserve(32);
+    std::size_t intLen = 0;
     if (magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
         // A whole number (most amounts) needs no rounding: its digits as they are.
-        intPart = QString::number(static_cast<qint64>(magnitude));
-        fracPart = QString(maxDec_, QLatin1Char('0'));
+        const auto res = std::to_chars(buf, buf + kWholeChars, static_cast<qint64>(magnitude));
+        digits.assign(buf, res.ptr);
+        intLen = digits.size();
+        digits.append(static_cast<std::size_t>(maxDec_), '0');
     } else {
-        roundTo(magnitude, maxDec_, intPart, fracPart);
+        intLen = roundedDigits(magnitude, maxDec_, digits);
     }
-    while (fracPart.size() > fixedDec_ && fracPart.endsWith(QLatin1Char('0')))
-        fracPart.chop(1);
-    bool zero = true;
-    for (QChar c : intPart)
-        zero = zero && c == QLatin1Char('0');
-    for (QChar c : fracPart)
-        zero = zero && c == QLatin1Char('0');
+    // The decimals after the fixed ones are written only when not zero.
+    std::size_t end = digits.size();
+    while (end > intLen + static_cast<std::size_t>(fixedDec_) && digits[end - 1] == '0')
+        --end;
+    digits.resize(end);
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
 
-    if (intPart == QLatin1String("0"))
-        intPart.clear();
-    if (intPart.size() < minInt_)
-        intPart.prepend(QString(minInt_ - intPart.size(), QLatin1Char('0')));
-    if (grouping_) {
-        for (qsizetype i = intPart.size() - 3; i > 0; i -= 3)
-            intPart.insert(i, QLatin1Char(' '));
+    std::string_view intPart(digits.data(), intLen);
+    const std::string_view fracPart(digits.data() + intLen, end - intLen);
+    if (intPart == "0")
+        intPart = {};
+    const std::size_t padding =
+        intPart.size() < static_cast<std::size_t>(minInt_) ? minInt_ - intPart.size() : 0;
+    const std::size_t intDigits = padding + intPart.size();
+    std::string whole;
+    whole.reserve(intDigits + intDigits / 3);
+    for (std::size_t i = 0; i < intDigits; ++i) {
+        if (grouping_ && i > 0 && (intDigits - i) % 3 == 0)
+            whole += ' ';
+        whole += i < padding ? '0' : intPart[i - padding];
     }
-    QString out = intPart;
-    if (!fracPart.isEmpty())
-        out += QLocale().decimalPoint() + fracPart;
-    if (value < 0 && !zero)
-        out.prepend(QLatin1Char('-'));
+
     const QStringView prefix = QStringView(pattern_).left(prefixLen_);
     const QStringView suffix = QStringView(pattern_).mid(suffixFrom_);
-    if (prefix.isEmpty() && suffix.isEmpty())
-        return out;
-    QString framed;
-    framed.reserve(prefix.size() + out.size() + suffix.size());
-    return framed.append(prefix).append(out).append(suffix);
+    const QString point = fracPart.empty() ? QString() : QLocale().decimalPoint();
+    QString out;
+    out.reserve(prefix.size() + 1 + qsizetype(whole.size()) + point.size() +
+                qsizetype(fracPart.size()) + suffix.size());
+    out.append(prefix);
+    if (value < 0 && !zero)
+        out.append(QLatin1Char('-'));
+    out.append(QLatin1String(whole.data(), qsizetype(whole.size())));
+    if (!fracPart.empty())
+        out.append(point).append(QLatin1String(fracPart.data(), qsizetype(fracPart.size())));
+    out.append(suffix);
+    return out;
 }
 
 qsizetype NumberPicture::wholeDigits(double value, char (&buf)[kWholeChars]) const {

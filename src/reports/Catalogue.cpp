@@ -245,19 +245,22 @@ const std::vector<Entry>& Entries() {
          lit("Számított alapanyag fogyás"),
          [](const Ctx& c) {
              // The quantities per item from the day summaries (lines not
-             // deleted, and the open day's settled ones), then multiplied by
-             // the recipes.
+             // deleted, and the open day's settled ones), multiplied by the
+             // recipes and summed per collector before its name is joined: the
+             // server's plan for any period then joins sixty sums, not every
+             // recipe line with its collector's name.
              QVariantList params{c.p.from, c.p.to};
              const QString sums = PeriodTurnoverSums(SummaryAspect::Item, c.p.from, c.p.to, params,
                                                      {true, true, c.p.source, true, true});
              return ListQuery{
                  lit("SELECT ") + OpenDayColumn() +
-                     lit(", gyujto.gyujto_kod, gyujto.gyujto_nev, SUM(cikkgyujto.db*s.osszdb) "
-                         "AS mennyiseg FROM ") +
+                     lit(", gyujto.gyujto_kod, gyujto.gyujto_nev, SUM(t.mennyiseg) AS mennyiseg "
+                         "FROM (SELECT cikkgyujto.gyujto, SUM(cikkgyujto.db*s.osszdb) AS "
+                         "mennyiseg FROM ") +
                      sums +
-                     lit("INNER JOIN cikkgyujto ON (s.kulcs=cikkgyujto.cikkazon) INNER JOIN "
-                         "gyujto ON (cikkgyujto.gyujto=gyujto.gyujto) GROUP BY gyujto.gyujto_kod, "
-                         "gyujto.gyujto_nev ORDER BY 2,3;"),
+                     lit("INNER JOIN cikkgyujto ON (s.kulcs=cikkgyujto.cikkazon) GROUP BY "
+                         "cikkgyujto.gyujto) t INNER JOIN gyujto ON (t.gyujto=gyujto.gyujto) "
+                         "GROUP BY gyujto.gyujto_kod, gyujto.gyujto_nev ORDER BY 2,3;"),
                  params};
          },
          {},

@@ -49,6 +49,15 @@ TEST(Format, NumberPatterns) {
         {1, "0.##", "1"},
         {1e16, "######0", "10000000000000000"},
         {12, "Ft #0", "Ft 12"},
+        // the carry of a rounding through the groups and the decimals
+        {999999.995, "### ### ##0.00", "1 000 000,00"},
+        {-999.9951, "### ### ##0.00", "-1 000,00"},
+        {9.995, "0.##", "10"},
+        {0.005, "######0.00", "0,01"},               // the first kept digit is the rounded one
+        {0.0049, "######0.00", "0,00"},              // nothing kept, nothing to round up
+        {0.00004, "######0.00", "0,00"},             // smaller than the last place
+        {1e15 + 0.5, "######0", "1000000000000000"}, // 15 significant digits
+        {1234.5678, "# ##0.0# kg", "1 234,57 kg"},
     };
     for (const Row& r : rows)
         EXPECT_EQ(FormatNumber(r.value, QString::fromUtf8(r.pattern)), QString::fromUtf8(r.want))
