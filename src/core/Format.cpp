@@ -19,7 +19,7 @@ std::size_t roundedDigits(double magnitude, int decimals, std::string& out) {
     // to_chars, unlike printf, does not follow the C library's locale.
     char buf[40];
     const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific,
-                                   14); // d.ddddddddddddddde+XX
+                                   14); // d, the point, 14 digits, e+XX
     const char* const e = std::find(buf, res.ptr, 'e');
     char digits[16];
     int count = 0;
@@ -33,8 +33,6 @@ std::size_t roundedDigits(double magnitude, int decimals, std::string& out) {
     if (expFrom < res.ptr && *expFrom == '+')
         ++expFrom;
     std::from_chars(expFrom, res.ptr, exponent);
-    if (magnitude == 0.0)
-        exponent = 0;
     const int keep = exponent + 1 + decimals; // digits left of the rounding point
     out.clear();
     bool up = false;
