@@ -609,6 +609,16 @@ int Database::ownChangesAfter(qint64 seq) const {
                              [seq](qint64 own) { return own > seq; }));
 }
 
+std::optional<qint64> Database::ownChangesRightAfter(qint64 seq) const {
+    auto own = std::upper_bound(ownChanges_.begin(), ownChanges_.end(), seq);
+    if (own == ownChanges_.end())
+        return std::nullopt;
+    for (qint64 next = seq + 1; own != ownChanges_.end(); ++own, ++next)
+        if (*own != next)
+            return std::nullopt;
+    return ownChanges_.back();
+}
+
 void Database::rollbackUnit() {
     if (depth_ <= 0)
         return;

@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 // One prepared statement kept by the gateway for reuse.
@@ -133,6 +134,12 @@ public:
     void noteOwnChange(qint64 seq);
     // How many of this connection's committed entries come after seq.
     int ownChangesAfter(qint64 seq) const;
+    // The last of this connection's committed entries when they follow seq
+    // without a gap (seq + 1, seq + 2, ...): units of work take sequence
+    // numbers one at a time, so no other workstation's entry lies between
+    // seq and it. Empty when there is no such entry after seq or a number is
+    // missing (another writer, or a unit that rolled back).
+    std::optional<qint64> ownChangesRightAfter(qint64 seq) const;
 
     // Values handed to the engine: dates and times become ISO text.
     static QVariant toEngine(const QVariant& v);

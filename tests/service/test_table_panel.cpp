@@ -243,3 +243,68 @@ TEST_F(PanelOnTable, BeforeAnActionOnlyALoggedChangeHasThePanelReadAgain) {
         EXPECT_EQ(readBeforeAction().size(), 1);
     }
 }
+
+// After this till's order the table's row is shown occupied without a read
+// when the log since the board's read holds only this till's entries in an
+// unbroken run; another workstation's entry in between has the row read, and
+// the watch then shows the rest.
+TEST_F(PanelOnTable, AfterOwnOrderTheRowIsReadOnlyWhenAnotherWroteBetween) {
+    ASSERT_NO_FATAL_FAILURE(open(5));
+    ASSERT_FALSE(panel->currentTable()->foglalt);
+    const auto ownOrder = [this](bool withLostUnit) {
+        UnitOfWork uow(f.db);
+        ExecSql(f.db, QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal = 5;"));
+        LogChange(f.db, QStringLiteral("rendeles"), 5);
+        if (withLostUnit) {
+            UnitOfWork lost(f.db);
+            LogChange(f.db, QStringLiteral("kuldes"), 5);
+        }
+        LogChange(f.db, QStringLiteral("kuldes"), 5);
+        uow.commit();
+    };
+    const auto watchReads = [this] {
+        return StatementsOf(f.db, [this] { panel->watchKitchen(); })
+            .filter(QStringLiteral("FROM valtozas WHERE sorszam >"))
+            .size();
+    };
+    const auto setFree = [this] {
+        ExecSql(f.db, QStringLiteral("UPDATE asztal SET foglalt = 'N' WHERE asztal = 5;"));
+        panel->refresh();
+        ASSERT_FALSE(panel->currentTable()->foglalt);
+    };
+
+    ownOrder(false);
+    QStringList sent = StatementsOf(f.db, [this] { panel->showCurrentTableOrdered(); });
+    EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(panel->currentTable()->asztal, 5);
+    EXPECT_TRUE(panel->currentTable()->foglalt);
+    EXPECT_EQ(watchReads(), 0);
+
+    // A unit rolled back inside the order may leave a number unused: the
+    // row is then read, which shows the same.
+    ASSERT_NO_FATAL_FAILURE(setFree());
+    ownOrder(true);
+    panel->showCurrentTableOrdered();
+    EXPECT_TRUE(panel->currentTable()->foglalt);
+    EXPECT_EQ(watchReads(), 0);
+
+    // Another till seats guests at table 6 and logs it between the board's
+    // read and this till's order.
+    ASSERT_NO_FATAL_FAILURE(setFree());
+    Database other;
+    OpenDataFolder(other, f.store());
+    {
+        UnitOfWork uow(other);
+        ExecSql(other, QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal = 6;"));
+        LogChange(other, QStringLiteral("rendeles"), 6);
+        uow.commit();
+    }
+    ownOrder(false);
+    sent = StatementsOf(f.db, [this] { panel->showCurrentTableOrdered(); });
+    EXPECT_EQ(sent.filter(QStringLiteral("AND asztal.asztal = ?")).size(), 1)
+        << sent.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(panel->currentTable()->foglalt);
+    EXPECT_GT(watchReads(), 0);
+    ASSERT_TRUE(panel->selectTable(6));
+    EXPECT_TRUE(panel->currentTable()->foglalt);
+}

@@ -283,6 +283,21 @@ void TablePanel::refreshCurrentTable() {
     readCurrentRow(false);
 }
 
+void TablePanel::showCurrentTableOrdered() {
+    const BoardTable* cur = currentTable();
+    const int row = board_->currentIndex().row();
+    const std::optional<qint64> last =
+        seenChange_ >= 0 ? app_.db.ownChangesRightAfter(seenChange_) : std::nullopt;
+    if (!cur || boardModel_->table(row) != cur || !last || floorPlanShown()) {
+        readCurrentRow(false);
+        return;
+    }
+    BoardTable t = *cur;
+    t.foglalt = true;
+    boardModel_->setTable(row, std::move(t));
+    seenChange_ = *last;
+}
+
 void TablePanel::refreshBeforeAction() {
     readCurrentRow(true);
 }

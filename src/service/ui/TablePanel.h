@@ -38,6 +38,12 @@ public:
     // read, the board counts as read now; otherwise the watch shows the
     // others' changes on its next round.
     void refreshCurrentTable();
+    // After this workstation took an order on the current table, which is
+    // occupied now: when the change log since the board was read holds only
+    // this workstation's entries, numbered on from the board's mark, no one
+    // else changed the table and its row is shown occupied without a read;
+    // otherwise as refreshCurrentTable().
+    void showCurrentTableOrdered();
     // Brings the screen up to date before an action on the current table.
     // When nothing at all was logged since the panel's last read, the board
     // and the lines on screen are current, and only the table's own row is

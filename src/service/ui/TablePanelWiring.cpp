@@ -126,12 +126,15 @@ void EnterOrderOnCurrentTable(AppContext& app, TablePanel& panel) {
         panel.refresh();
         panel.selectTable(t);
     };
-    EnterOrder(app, asztal, steps);
+    const int entered = EnterOrder(app, asztal, steps);
     // The lines are on screen since the last one was taken; the board shows
     // the table's new state. A settlement rewrote the table: all is read.
     if (const BoardTable* current = panel.currentTable();
         !settleRan && current && current->asztal == asztal) {
-        panel.refreshCurrentTable();
+        if (entered > 0)
+            panel.showCurrentTableOrdered();
+        else
+            panel.refreshCurrentTable();
     } else {
         panel.refresh();
         panel.selectTable(asztal);
