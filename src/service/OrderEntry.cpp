@@ -71,8 +71,12 @@ bool AskOrderPrice(AppContext& app, double& price) {
 
 } // namespace
 
+QString OrderLineRemark(const QString& remark) {
+    return remark.left(kRemarkWidth);
+}
+
 int WriteOrderLine(AppContext& app, int asztal, int pincer, int cikkazon, int db, double ar,
-                   const QString& remark) {
+                   const QString& remark, const QTime& recorded) {
     return app.db
         .value(QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, pincer, rendeles, "
                               "cikkazon, db, ar, fizetve, nyomtatva, torolve, storno, megjegyzes, "
@@ -80,14 +84,14 @@ int WriteOrderLine(AppContext& app, int asztal, int pincer, int cikkazon, int db
                               "VALUES (?, ?, ?, ?, 0, ?, ?, ?, 'N', 'N', 'N', -1, ?, 'N', ?) "
                               "RETURNING rendelesazon;"),
                {app.state.BusinessDate, app.state.CurrentShift, asztal, pincer, cikkazon, db, ar,
-                remark.left(kRemarkWidth), app.clock.time()})
+                OrderLineRemark(remark), recorded})
         .toInt();
 }
 
 void InsertOrderLine(AppContext& app, int asztal, int pincer, int cikkazon, int db, double ar,
                      const QString& remark) {
     UnitOfWork uow(app.db);
-    WriteOrderLine(app, asztal, pincer, cikkazon, db, ar, remark);
+    WriteOrderLine(app, asztal, pincer, cikkazon, db, ar, remark, app.clock.time());
     LogChange(app.db, QStringLiteral("rendeles"), asztal);
     uow.commit();
 }
@@ -150,7 +154,7 @@ int EnterOrder(AppContext& app, int asztal, const OrderEntrySteps& steps) {
         }
         ++entered;
         if (steps.lineEntered)
-            steps.lineEntered(app, asztal);
+            steps.lineEntered(app, asztal, recorded.written);
     }
 
     PrintKitchenTickets(app, asztal);

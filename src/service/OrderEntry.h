@@ -3,6 +3,7 @@
 #include "service/Board.h"
 
 #include <QString>
+#include <QTime>
 #include <functional>
 #include <optional>
 
@@ -14,9 +15,11 @@ struct OrderEntrySteps {
     // its PIN step (no confirmation, no cash-register groups). Left empty, a
     // pay-at-once table is settled by hand.
     std::function<void(AppContext& app, int asztal)> settleInCash;
-    // Called after each line of an entry run is stored, so the order view and
-    // its total show it before the next item is asked.
-    std::function<void(AppContext& app, int asztal)> lineEntered;
+    // Called after each line of an entry run is stored, with the line as the
+    // order view reads it, so the order view and its total show it before
+    // the next item is asked.
+    std::function<void(AppContext& app, int asztal, const std::vector<OrderLine>& lines)>
+        lineEntered;
     // The table's board row as the caller has just read it (its waiter and
     // flags); left empty, the table is read here.
     std::optional<BoardTable> table;
@@ -30,12 +33,14 @@ int WholeQuantity(double typed);
 // own above "Add meg a mennyiséget", so the waiter sees what the number is for.
 QString QuantityPrompt(const QString& itemName);
 
+// The remark as an order line keeps it: cut to its column width.
+QString OrderLineRemark(const QString& remark);
 // Appends one open order line of the business day and shift (bill 0, not
-// printed, not deleted, recorded now) inside the caller's unit of work and
-// returns its key; the remark is cut to its column width. The caller logs
-// the change.
+// printed, not deleted, recorded at the given time) inside the caller's unit
+// of work and returns its key; the remark is cut to its column width. The
+// caller logs the change.
 int WriteOrderLine(AppContext& app, int asztal, int pincer, int cikkazon, int db, double ar,
-                   const QString& remark);
+                   const QString& remark, const QTime& recorded);
 // WriteOrderLine in a unit of its own, with the change logged.
 void InsertOrderLine(AppContext& app, int asztal, int pincer, int cikkazon, int db, double ar,
                      const QString& remark);

@@ -170,7 +170,10 @@ TableActionResult Once(AppContext& app, const QString& opId, const QString& kind
 struct ItemInfo {
     double price = 0;
     bool askPrice = false;
-    QString name;
+    QString name;       // trimmed, for the messages
+    QString storedName; // as stored, with the code and the cash-register group
+    QString code;
+    QString registerGroup;
 };
 
 // What a draft is checked against, read in one statement: the table (not
@@ -179,6 +182,7 @@ struct ItemInfo {
 struct DraftFacts {
     std::optional<bool> occupied; // nothing: no such table
     bool shiftClosed = false;
+    QString waiterName;
     QHash<int, ItemInfo> items;
 };
 
@@ -188,15 +192,17 @@ DraftFacts ReadDraftFacts(AppContext& app, const OrderDraft& draft) {
         if (!keys.contains(l.item))
             keys << l.item;
     const BoundKeys items(keys);
-    QVariantList params{app.state.BusinessDate, app.state.CurrentShift};
+    QVariantList params{app.state.BusinessDate, app.state.CurrentShift, draft.waiter};
     params += items.values;
     params << draft.table;
     CachedQuery q = app.db.execCached(
         QStringLiteral("SELECT COALESCE(a.foglalt, 'N') AS foglalt, (SELECT n.lezarva FROM "
-                       "naplezar n WHERE n.nap = ? AND n.muszak = ?) AS lezarva, c.cikkazon, "
-                       "c.cikkszam_nev, c.ar, c.kellar FROM asztal a LEFT OUTER JOIN cikkszam c "
-                       "ON (c.torolve = 'N' AND c.cikkazon IN (%1)) WHERE a.asztal = ? AND "
-                       "(a.torolve IS NULL OR a.torolve <> 'I');")
+                       "naplezar n WHERE n.nap = ? AND n.muszak = ?) AS lezarva, (SELECT "
+                       "p.pincer_nev FROM pincer p WHERE p.pincer = ?) AS pincer_nev, "
+                       "c.cikkazon, c.cikkszam, c.cikkszam_nev, c.ar, c.kellar, c.pgepgyujto "
+                       "FROM asztal a LEFT OUTER JOIN cikkszam c ON (c.torolve = 'N' AND "
+                       "c.cikkazon IN (%1)) WHERE a.asztal = ? AND (a.torolve IS NULL OR "
+                       "a.torolve <> 'I');")
             .arg(items.placeholders),
         params);
     const RowReader field(q.query());
@@ -204,10 +210,14 @@ DraftFacts ReadDraftFacts(AppContext& app, const OrderDraft& draft) {
     while (q.next()) {
         out.occupied = VarStr(field["foglalt"]) == QLatin1String("I");
         out.shiftClosed = VarStr(field["lezarva"]) == QLatin1String("I");
-        if (!field["cikkazon"].isNull())
+        out.waiterName = field["pincer_nev"].toString();
+        if (!field["cikkazon"].isNull()) {
+            const QString stored = field["cikkszam_nev"].toString();
             out.items.insert(VarInt(field["cikkazon"]),
                              {VarFloat(field["ar"]), VarStr(field["kellar"]) == QLatin1String("I"),
-                              VarStr(field["cikkszam_nev"]).trimmed()});
+                              stored.trimmed(), stored, field["cikkszam"].toString(),
+                              field["pgepgyujto"].toString()});
+        }
     }
     return out;
 }
@@ -240,6 +250,7 @@ TableActionResult WriteDraftLines(AppContext& app, const OrderDraft& draft) {
         int qty;
         double price;
         QString remark;
+        const ItemInfo* info;
     };
     std::vector<Line> lines;
     for (size_t i = 0; i < draft.lines.size(); ++i) {
@@ -263,7 +274,7 @@ TableActionResult WriteDraftLines(AppContext& app, const OrderDraft& draft) {
                 return Refused(ActionRefusal::BadInput, where + bad);
             price = *d.price;
         }
-        lines.push_back({d.item, qty, price, d.remark});
+        lines.push_back({d.item, qty, price, d.remark, &*item});
     }
 
     TableActionResult r;
@@ -271,8 +282,31 @@ TableActionResult WriteDraftLines(AppContext& app, const OrderDraft& draft) {
     if (!*occupied)
         app.db.run(QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal = ?;"),
                    {draft.table});
-    for (const Line& l : lines)
-        r.lines << WriteOrderLine(app, draft.table, draft.waiter, l.item, l.qty, l.price, l.remark);
+    // Every line of the draft is recorded at the same second.
+    const QTime now = app.clock.time();
+    const QTime recorded(now.hour(), now.minute(), now.second());
+    for (const Line& l : lines) {
+        const QString remark = OrderLineRemark(l.remark);
+        const int id = WriteOrderLine(app, draft.table, draft.waiter, l.item, l.qty, l.price,
+                                      remark, recorded);
+        r.lines << id;
+        OrderLine shown;
+        shown.rendelesazon = id;
+        shown.cikkazon = l.item;
+        shown.cikkszam = l.info->code;
+        shown.cikkNev = l.info->storedName;
+        shown.pincer = draft.waiter;
+        shown.pincerNev = facts.waiterName;
+        shown.db = l.qty;
+        shown.ar = l.price;
+        shown.osszar = l.price * l.qty;
+        shown.rogzitve = recorded;
+        shown.megjegyzes = remark;
+        shown.sor2 = OrderLineText(l.qty, l.price, recorded);
+        shown.hasItem = true;
+        shown.registerGroup = l.info->registerGroup;
+        r.written.push_back(std::move(shown));
+    }
     r.seq = LogChange(app.db, QStringLiteral("rendeles"), draft.table);
     return r;
 }

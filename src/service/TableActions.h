@@ -12,6 +12,7 @@
 // nothing and is not remembered, so the device may correct it and send it
 // again under the same id.
 
+#include "service/Board.h"
 #include "service/Settlement.h"
 
 #include <QList>
@@ -46,9 +47,12 @@ struct TableActionResult {
     bool repeated = false; // the id was applied before: its first result, nothing booked now
     qint64 seq = 0;        // the change-log sequence after the operation
     QList<int> lines;      // a send: the new order lines (rendelesazon)
-    qint64 run = 0;        // a send: the kitchen run taken (0: nothing for the kitchen)
-    int target = 0;        // a move: the table the guests moved to
-    int billNo = -1;       // a settlement: the bill number (-1: nothing billed), total, change
+    // A send: the new lines as the order view reads them back (not kept for
+    // a repeated id).
+    std::vector<OrderLine> written;
+    qint64 run = 0;  // a send: the kitchen run taken (0: nothing for the kitchen)
+    int target = 0;  // a move: the table the guests moved to
+    int billNo = -1; // a settlement: the bill number (-1: nothing billed), total, change
     double total = 0;
     std::optional<double> change;
     PrintReport print;

@@ -3,6 +3,7 @@
 #include "core/SqlHelpers.h"
 #include "core/StoreValues.h"
 #include "print/PrinterCsv.h"
+#include "service/Board.h"
 #include "service/OrderEntry.h"
 #include "service/WaiterPin.h"
 
@@ -26,10 +27,12 @@ protected:
         table(4, "Pult", 2, "I");
         ExecSql(t.db,
                 QStringLiteral("INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, ar, "
-                               "torolve, port1, port2, port3, port4, kellar) VALUES "
-                               "(10, 'GUL', 'Gulyásleves', 1200, 'N', '1', '0', '0', '0', 'N'), "
-                               "(11, 'SOR', 'Sör', 650, 'N', '1', '0', '0', '0', 'N'), "
-                               "(12, 'NAP', 'Napi ajánlat', 0, 'N', '1', '0', '0', '0', 'I');"));
+                               "torolve, port1, port2, port3, port4, kellar, pgepgyujto) VALUES "
+                               "(10, 'GUL', 'Gulyásleves ', 1200, 'N', '1', '0', '0', '0', 'N', "
+                               "'KONY'), "
+                               "(11, 'SOR', 'Sör', 650, 'N', '1', '0', '0', '0', 'N', 'PULT'), "
+                               "(12, 'NAP', 'Napi ajánlat', 0, 'N', '1', '0', '0', '0', 'I', "
+                               "NULL);"));
         WritePrinterFile(PrinterListFile(t.app), {kitchenPrinter()});
     }
     static TNyomtato kitchenPrinter() {
@@ -65,6 +68,17 @@ protected:
         }
         return out;
     }
+    // Every field of an order-view line.
+    static QString Described(const OrderLine& l) {
+        return QStringList({QString::number(l.rendelesazon), QString::number(l.rendeles),
+                            QString::number(l.cikkazon), l.cikkszam, l.cikkNev,
+                            QString::number(l.pincer), l.pincerNev, QString::number(l.db),
+                            QString::number(l.ar), QString::number(l.osszar),
+                            l.rogzitve.toString(QStringLiteral("HH:mm:ss.zzz")), l.megjegyzes,
+                            l.sor2, QString::number(l.kesz), QString::number(l.hasItem),
+                            l.registerGroup})
+            .join(QLatin1Char('|'));
+    }
     QString occupied(int asztal) {
         return SqlStr(t.db, QStringLiteral("SELECT foglalt FROM asztal WHERE asztal = ?;"), {},
                       {asztal});
@@ -91,14 +105,19 @@ TEST_F(OrderEntry, ThreeItemsInOneRunPrintOneTicketAfterTheLast) {
     t.ui.number(990);
     t.ui.pick(-1);
     t.ui.preview(true);
-    // The order view is told after each stored line, before the next picker.
+    // The order view is told after each stored line, before the next picker,
+    // with the line exactly as the order view would read it back.
     QStringList seen;
     OrderEntrySteps steps;
-    steps.lineEntered = [&](AppContext&, int asztal) {
+    steps.lineEntered = [&](AppContext&, int asztal, const std::vector<OrderLine>& entered) {
         seen << QStringLiteral("%1:%2:%3")
                     .arg(asztal)
                     .arg(lines().size())
                     .arg(t.ui.asked().back().caption);
+        const std::vector<OrderLine> read = LoadOrderLines(t.db, asztal);
+        ASSERT_EQ(entered.size(), 1u);
+        ASSERT_FALSE(read.empty());
+        EXPECT_EQ(Described(entered[0]), Described(read.back()));
     };
     EXPECT_EQ(EnterOrder(t.app, 3, steps), 3);
     EXPECT_EQ(seen,

@@ -5,6 +5,7 @@
 #include "service/Board.h"
 #include "service/DayCycle.h"
 #include "service/KitchenFlow.h"
+#include "service/TableActions.h"
 #include "service/ui/TablePanel.h"
 
 #include <QComboBox>
@@ -307,4 +308,43 @@ TEST_F(PanelOnTable, AfterOwnOrderTheRowIsReadOnlyWhenAnotherWroteBetween) {
     EXPECT_GT(watchReads(), 0);
     ASSERT_TRUE(panel->selectTable(6));
     EXPECT_TRUE(panel->currentTable()->foglalt);
+}
+
+// A line this till entered is added to the order view as written when no one
+// else logged a change since the panel's read; another till's line in between
+// has the lines read again, and both show.
+TEST_F(PanelOnTable, AnEnteredLineIsAddedUnreadUnlessAnotherWroteBetween) {
+    ASSERT_NO_FATAL_FAILURE(open(3));
+    ExecSql(f.db,
+            QStringLiteral("UPDATE cikkszam SET ar = 1450, torolve = 'N' WHERE cikkazon = 1;"));
+    const auto enter = [this] {
+        OrderDraft draft;
+        draft.table = 3;
+        draft.waiter = 1;
+        draft.lines.push_back(DraftLine{1, 1, {}, {}});
+        const TableActionResult r = RecordOrderLines(f.app, draft);
+        EXPECT_TRUE(r.ok) << r.message.toStdString();
+        return StatementsOf(f.db, [&] { panel->showEnteredLines(r.written); });
+    };
+
+    QStringList sent = enter();
+    EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(panel->orderView()->model()->rowCount(), 4);
+    EXPECT_EQ(panel->totalBox()->text(), QStringLiteral("13 690"));
+
+    Database other;
+    OpenDataFolder(other, f.store());
+    {
+        UnitOfWork uow(other);
+        ExecSql(other, QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, pincer, "
+                                      "rendeles, cikkazon, db, ar, fizetve, torolve) VALUES "
+                                      "('2011-01-05', 2, 3, 2, 0, 3, 2, 890, 'N', 'N');"));
+        LogChange(other, QStringLiteral("rendeles"), 3);
+        uow.commit();
+    }
+    sent = enter();
+    EXPECT_EQ(sent.filter(QStringLiteral("ORDER BY rendelma.rendelesazon")).size(), 1)
+        << sent.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(panel->orderView()->model()->rowCount(), 6);
+    EXPECT_EQ(panel->totalBox()->text(), QStringLiteral("16 920"));
 }

@@ -77,6 +77,16 @@ void OrderModel::setLines(std::vector<OrderLine> lines) {
     endResetModel();
 }
 
+void OrderModel::appendLines(const std::vector<OrderLine>& lines) {
+    if (lines.empty())
+        return;
+    const int first = int(lines_.size());
+    beginInsertRows({}, first, first + int(lines.size()) - 1);
+    lines_.insert(lines_.end(), lines.begin(), lines.end());
+    amountTexts_.resize(lines_.size());
+    endInsertRows();
+}
+
 const OrderLine* OrderModel::line(int row) const {
     return row >= 0 && row < int(lines_.size()) ? &lines_[size_t(row)] : nullptr;
 }

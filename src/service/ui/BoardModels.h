@@ -34,6 +34,8 @@ class OrderModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
     void setLines(std::vector<OrderLine> lines);
+    // Adds lines after the last row (the newest lines of the table).
+    void appendLines(const std::vector<OrderLine>& lines);
     const std::vector<OrderLine>& lines() const { return lines_; }
     const OrderLine* line(int row) const;
     // The amount column's text of a row, made on its first paint and kept.

@@ -388,8 +388,20 @@ void TablePanel::onBoardRowChanged() {
     emit currentTableChanged();
 }
 
-void TablePanel::reloadCurrentOrders() {
-    reloadOrders();
+void TablePanel::showEnteredLines(const std::vector<OrderLine>& lines) {
+    const BoardTable* t = currentTable();
+    if (!t || t->asztal == 0 || lines.empty() || seenChange_ < 0 ||
+        !app_.db.ownChangesRightAfter(seenChange_)) {
+        reloadOrders();
+        return;
+    }
+    {
+        const QScopedValueRollback<bool> quiet(reloading_, true);
+        orderModel_->appendLines(lines);
+        orders_->setCurrentIndex(orderModel_->index(0, 0));
+    }
+    applyColumnWidths();
+    updateTotal();
 }
 
 void TablePanel::reloadOrders() {

@@ -30,8 +30,12 @@ public:
     // Re-reads the board and the order view (other workstations' changes
     // appear), keeping the current table.
     void refresh();
-    // Reads the current table's lines and its bill total again (the board stays).
-    void reloadCurrentOrders();
+    // Shows the lines this workstation just wrote on the current table (as
+    // the order view reads them, newest last). When the change log since the
+    // board was read holds only this workstation's entries, numbered on from
+    // the board's mark, the lines on screen are still current and these are
+    // added to them; otherwise the lines are read again.
+    void showEnteredLines(const std::vector<OrderLine>& lines);
     // Reads the current table's board row again, after an action on that
     // table whose lines the order view already shows. When the change log
     // holds nothing but this workstation's own entries since the board was

@@ -118,9 +118,9 @@ void EnterOrderOnCurrentTable(AppContext& app, TablePanel& panel) {
     };
     // Each stored line shows in the order view and its total before the next item is asked
     // (the board is read again after the kitchen tickets).
-    steps.lineEntered = [&panel](AppContext&, int t) {
+    steps.lineEntered = [&panel](AppContext&, int t, const std::vector<OrderLine>& lines) {
         if (const BoardTable* current = panel.currentTable(); current && current->asztal == t) {
-            panel.reloadCurrentOrders();
+            panel.showEnteredLines(lines);
             return;
         }
         panel.refresh();
