@@ -170,10 +170,10 @@ TableActionResult Once(AppContext& app, const QString& opId, const QString& kind
 struct ItemInfo {
     double price = 0;
     bool askPrice = false;
-    QString name;       // trimmed, for the messages
-    QString storedName; // as stored, with the code and the cash-register group
-    QString code;
-    QString registerGroup;
+    QString name;          // trimmed, for the messages
+    QString storedName;    // as stored, as the order view shows it
+    QString code;          // cikkszam
+    QString registerGroup; // pgepgyujto
 };
 
 // What a draft is checked against, read in one statement: the table (not

@@ -71,6 +71,13 @@ protected:
         ASSERT_TRUE(panel->selectTable(table));
     }
 
+    // How many times the kitchen watch read the change log's new entries.
+    qsizetype watchReads() {
+        return StatementsOf(f.db, [this] { panel->watchKitchen(); })
+            .filter(QStringLiteral("FROM valtozas WHERE sorszam >"))
+            .size();
+    }
+
     TestDataFolder f;
     std::optional<TablePanel> panel;
 };
@@ -184,11 +191,6 @@ TEST_F(PanelOnTable, TheTablesRowIsReadAloneAndOnlyOthersChangesAreLeftToTheWatc
         }
         uow.commit();
     };
-    const auto watchReads = [this] {
-        return StatementsOf(f.db, [this] { panel->watchKitchen(); })
-            .filter(QStringLiteral("FROM valtozas WHERE sorszam >"))
-            .size();
-    };
 
     ownOrder();
     const QStringList sent = StatementsOf(f.db, [this] { panel->refreshCurrentTable(); });
@@ -262,11 +264,6 @@ TEST_F(PanelOnTable, AfterOwnOrderTheRowIsReadOnlyWhenAnotherWroteBetween) {
         }
         LogChange(f.db, QStringLiteral("kuldes"), 5);
         uow.commit();
-    };
-    const auto watchReads = [this] {
-        return StatementsOf(f.db, [this] { panel->watchKitchen(); })
-            .filter(QStringLiteral("FROM valtozas WHERE sorszam >"))
-            .size();
     };
     const auto setFree = [this] {
         ExecSql(f.db, QStringLiteral("UPDATE asztal SET foglalt = 'N' WHERE asztal = 5;"));

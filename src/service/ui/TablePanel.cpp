@@ -286,8 +286,7 @@ void TablePanel::refreshCurrentTable() {
 void TablePanel::showCurrentTableOrdered() {
     const BoardTable* cur = currentTable();
     const int row = board_->currentIndex().row();
-    const std::optional<qint64> last =
-        seenChange_ >= 0 ? app_.db.ownChangesRightAfter(seenChange_) : std::nullopt;
+    const std::optional<qint64> last = onlyOwnChangesSinceRead();
     if (!cur || boardModel_->table(row) != cur || !last || floorPlanShown()) {
         readCurrentRow(false);
         return;
@@ -296,6 +295,12 @@ void TablePanel::showCurrentTableOrdered() {
     t.foglalt = true;
     boardModel_->setTable(row, std::move(t));
     seenChange_ = *last;
+}
+
+std::optional<qint64> TablePanel::onlyOwnChangesSinceRead() const {
+    if (seenChange_ < 0)
+        return std::nullopt;
+    return app_.db.ownChangesRightAfter(seenChange_);
 }
 
 void TablePanel::refreshBeforeAction() {
@@ -390,8 +395,7 @@ void TablePanel::onBoardRowChanged() {
 
 void TablePanel::showEnteredLines(const std::vector<OrderLine>& lines) {
     const BoardTable* t = currentTable();
-    if (!t || t->asztal == 0 || lines.empty() || seenChange_ < 0 ||
-        !app_.db.ownChangesRightAfter(seenChange_)) {
+    if (!t || t->asztal == 0 || lines.empty() || !onlyOwnChangesSinceRead()) {
         reloadOrders();
         return;
     }

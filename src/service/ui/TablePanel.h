@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -102,6 +103,10 @@ private:
     // The current table's board row read alone (refreshCurrentTable,
     // refreshBeforeAction), or the whole panel when that is not enough.
     void readCurrentRow(bool beforeAction);
+    // The last of this workstation's own change-log entries when they are
+    // all the log holds since the board was read (see
+    // Database::ownChangesRightAfter); empty otherwise.
+    std::optional<qint64> onlyOwnChangesSinceRead() const;
     void onBoardRowChanged();
     void reloadOrders();
     void updateTotal();
