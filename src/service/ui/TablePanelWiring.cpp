@@ -117,7 +117,7 @@ void EnterOrderOnCurrentTable(AppContext& app, TablePanel& panel) {
         settled = SettleInCash(a, t, CashSettlement::AtOnce);
     };
     // Each stored line shows in the order view and its total before the next item is asked
-    // (the board is read again after the kitchen tickets).
+    // (the table's board row follows after the kitchen tickets).
     steps.lineEntered = [&panel](AppContext&, int t, const std::vector<OrderLine>& lines) {
         if (const BoardTable* current = panel.currentTable(); current && current->asztal == t) {
             panel.showEnteredLines(lines);
