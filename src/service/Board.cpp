@@ -81,6 +81,11 @@ std::optional<BoardTable> LoadBoardTable(Database& db, int asztal, qint64 seen,
     return ReadBoardTable(field);
 }
 
+void DeriveOrderLineFields(OrderLine& l) {
+    l.osszar = l.ar * l.db;
+    l.sor2 = OrderLineText(l.db, l.ar, l.rogzitve);
+}
+
 QString OrderLineText(int db, double ar, const QTime& rogzitve) {
     // Written for every line each time a table's lines are read: the pictures
     // are read once.
@@ -129,10 +134,9 @@ std::vector<OrderLine> LoadOrderLines(Database& db, int asztal) {
         l.pincerNev = field["pincer_nev"].toString();
         l.db = field["db"].toInt();
         l.ar = field["ar"].toDouble();
-        l.osszar = l.ar * l.db;
         l.rogzitve = TimeFromStore(field["rogzitve"]);
         l.megjegyzes = field["megjegyzes"].toString();
-        l.sor2 = OrderLineText(l.db, l.ar, l.rogzitve);
+        DeriveOrderLineFields(l);
         l.hasItem = !field["vancikk"].isNull();
         l.registerGroup = field["pgepgyujto"].toString();
         l.kesz = field["kesz"].toInt() != 0;

@@ -62,6 +62,9 @@ std::optional<BoardTable> LoadBoardTable(Database& db, int asztal, qint64 seen,
 std::vector<OrderLine> LoadOrderLines(Database& db, int asztal);
 // The second line of an order line in the view.
 QString OrderLineText(int db, double ar, const QTime& rogzitve);
+// Fills what an order line derives from its quantity, price and time: the
+// amount (osszar) and the view's second line (sor2).
+void DeriveOrderLineFields(OrderLine& l);
 // Sum of the table's lines of that bill; empty when there is none.
 std::optional<double> BillTotal(Database& db, int rendeles, int asztal);
 // Per cash-register group of the table's open lines, then "Össz:".

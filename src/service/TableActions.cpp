@@ -299,12 +299,11 @@ TableActionResult WriteDraftLines(AppContext& app, const OrderDraft& draft) {
         shown.pincerNev = facts.waiterName;
         shown.db = l.qty;
         shown.ar = l.price;
-        shown.osszar = l.price * l.qty;
         shown.rogzitve = recorded;
         shown.megjegyzes = remark;
-        shown.sor2 = OrderLineText(l.qty, l.price, recorded);
         shown.hasItem = true;
         shown.registerGroup = l.info->registerGroup;
+        DeriveOrderLineFields(shown);
         r.written.push_back(std::move(shown));
     }
     r.seq = LogChange(app.db, QStringLiteral("rendeles"), draft.table);
