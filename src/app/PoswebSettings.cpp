@@ -60,6 +60,15 @@ PoswebSettings ReadPoswebSettings(const IniFile& ini) {
     s.certificate = ini.readString(kSection, QStringLiteral("Tanusitvany"), {}).trimmed();
     s.key = ini.readString(kSection, QStringLiteral("Kulcs"), {}).trimmed();
     s.publicHost = ini.readString(kSection, QStringLiteral("KulsoCim"), {}).trimmed();
+    // A limit set to nothing sensible keeps its default.
+    auto limit = [&](const char* key, int& value, int most) {
+        const int read = ini.readInt(kSection, QString::fromLatin1(key), value);
+        if (read >= 1 && read <= most)
+            value = read;
+    };
+    limit("KeresIdo", s.requestSeconds, 600);
+    limit("TetlenIdo", s.idleSeconds, 3600);
+    limit("CimKapcsolat", s.unpairedConnections, 10000);
     return s;
 }
 

@@ -13,6 +13,9 @@ struct PoswebSettings {
     QString certificate;                           // "Tanusitvany": PEM file
     QString key;                                   // "Kulcs": PEM file
     QString publicHost;                            // "KulsoCim": host shown to devices
+    int requestSeconds = 10;      // "KeresIdo": a request arrives whole within this
+    int idleSeconds = 15;         // "TetlenIdo": a connection with nothing to do closes after this
+    int unpairedConnections = 32; // "CimKapcsolat": per address, before a paired device shows
 
     bool https() const { return !certificate.isEmpty() && !key.isEmpty(); }
 };

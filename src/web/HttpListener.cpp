@@ -1,70 +1,55 @@
 #include "web/HttpListener.h"
 
+#include "web/ConnectionGuard.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSslSocket>
+#include <QTimer>
+#include <algorithm>
+#include <sys/resource.h>
 
 namespace {
 
-// Watches the bytes waiting on the socket at each arrival, before the HTTP
-// server drains them. Only the start of a request is judged: a head either
-// arrives whole in its first bytes or is refused for its size.
-void Guard(QTcpSocket* socket) {
-    if (socket->property("zoRefused").toBool()) {
-        socket->readAll();
-        return;
+// What one arrival may bring into memory before the guard has seen it.
+constexpr qint64 kReadChunk = 64 * 1024;
+
+// Raises the process's limit of open files to its ceiling and returns how
+// many connections fit under it with the reserve kept.
+int ConnectionCap() {
+    constexpr rlim_t kMost = 65536;
+    rlimit lim{};
+    if (getrlimit(RLIMIT_NOFILE, &lim) != 0)
+        return 1024 - HttpListener::kReservedFiles;
+    if (lim.rlim_cur != RLIM_INFINITY && lim.rlim_cur < lim.rlim_max) {
+        rlimit raised = lim;
+        raised.rlim_cur = std::min(lim.rlim_max, std::max(kMost, lim.rlim_cur));
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            lim = raised;
     }
-    const QByteArray waiting = socket->peek(HttpListener::kMaxHead + 4);
-    // The middle of a body, or a WebSocket frame after the upgrade.
-    static const QByteArray methods[] = {"GET ",  "POST ",    "PUT ",  "DELETE ",
-                                         "HEAD ", "OPTIONS ", "PATCH "};
-    bool requestStart = false;
-    for (const QByteArray& m : methods)
-        requestStart = requestStart || waiting.startsWith(m);
-    if (!requestStart)
-        return;
-    const qsizetype headEnd = waiting.indexOf("\r\n\r\n");
-    QByteArray refusal;
-    if (headEnd < 0) {
-        if (waiting.size() > HttpListener::kMaxHead)
-            refusal = HttpErrorResponse(431, "Request Header Fields Too Large",
-                                        QStringLiteral("A kérés fejléce túl nagy."));
-    } else {
-        const QByteArray head = waiting.left(headEnd).toLower();
-        for (const QByteArray& line : head.split('\n')) {
-            const QByteArray l = line.trimmed();
-            if (l.startsWith("content-length:")) {
-                bool ok = false;
-                const qint64 n = l.mid(15).trimmed().toLongLong(&ok);
-                if (!ok || n > HttpListener::kMaxBody)
-                    refusal =
-                        HttpErrorResponse(413, "Payload Too Large",
-                                          QStringLiteral("A kérés túl nagy (legfeljebb %1 KiB).")
-                                              .arg(HttpListener::kMaxBody / 1024));
-            } else if (l.startsWith("transfer-encoding:") && l.contains("chunked")) {
-                refusal = HttpErrorResponse(411, "Length Required",
-                                            QStringLiteral("A kérés hosszát meg kell adni."));
-            }
-        }
-    }
-    if (refusal.isEmpty())
-        return;
-    // Nothing more of this connection reaches the server: the answer goes out
-    // and the connection closes.
-    socket->setProperty("zoRefused", true);
-    socket->readAll();
-    socket->write(refusal);
-    socket->disconnectFromHost();
+    const rlim_t files = lim.rlim_cur == RLIM_INFINITY ? kMost : std::min(lim.rlim_cur, kMost);
+    return int(std::max<rlim_t>(files, 2 * HttpListener::kReservedFiles) -
+               HttpListener::kReservedFiles);
 }
 
 } // namespace
 
-QByteArray HttpErrorResponse(int status, const QByteArray& reason, const QString& message) {
+QByteArray HttpErrorResponse(int status, const QByteArray& reason, const QString& message,
+                             const QByteArray& extraHeaders) {
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("hiba"), message}})
                                 .toJson(QJsonDocument::Compact);
     return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
            "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
-           QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+           QByteArray::number(body.size()) + "\r\n" + extraHeaders +
+           "Cache-Control: no-store\r\nConnection: close\r\n\r\n" + body;
+}
+
+HttpListener::HttpListener(ConnectionLimits limits, QObject* parent)
+    : QTcpServer(parent), limits_(limits), cap_(ConnectionCap()) {
+    // Out of file handles for a moment, the server stops accepting; it
+    // tries again instead of staying deaf.
+    connect(this, &QTcpServer::acceptError, this,
+            [this] { QTimer::singleShot(1000, this, [this] { resumeAccepting(); }); });
 }
 
 void HttpListener::incomingConnection(qintptr descriptor) {
@@ -84,8 +69,39 @@ void HttpListener::incomingConnection(qintptr descriptor) {
             delete socket;
             return;
         }
+        socket->setReadBufferSize(kReadChunk);
     }
-    // Connected before the server's own reader, so it sees the bytes first.
-    connect(socket, &QTcpSocket::readyRead, socket, [socket] { Guard(socket); });
+    // Made before the server's own reader, so it sees the bytes first.
+    auto* guard = new ConnectionGuard(socket, this, limits_.requestSeconds * 1000,
+                                      limits_.idleSeconds * 1000);
+    ++open_;
+    const int unpaired = ++unpaired_[guard->address()];
+    if (open_ > cap_)
+        guard->refuseNow(503, "Service Unavailable",
+                         QStringLiteral("A kiszolgáló most túl sok kapcsolatot kezel. Próbálja "
+                                        "újra később."));
+    else if (unpaired > limits_.unpairedPerAddress)
+        guard->refuseNow(429, "Too Many Requests",
+                         QStringLiteral("Túl sok kapcsolat erről a címről."));
     addPendingConnection(socket);
+}
+
+void HttpListener::markPaired(QTcpSocket* socket) {
+    auto* guard = socket->findChild<ConnectionGuard*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!guard || guard->paired())
+        return;
+    guard->setPaired();
+    release(guard->address());
+}
+
+void HttpListener::closed(const ConnectionGuard& guard) {
+    --open_;
+    if (!guard.paired())
+        release(guard.address());
+}
+
+void HttpListener::release(const QString& address) {
+    const auto it = unpaired_.find(address);
+    if (it != unpaired_.end() && --it.value() <= 0)
+        unpaired_.erase(it);
 }

@@ -79,6 +79,15 @@ QByteArray MimeType(const QString& file) {
     return "application/octet-stream";
 }
 
+bool IsWebSocketUpgrade(const QHttpServerRequest& request) {
+    if (RequestHeader(request, "Upgrade").compare("websocket", Qt::CaseInsensitive) != 0)
+        return false;
+    for (const QByteArray& option : RequestHeader(request, "Connection").split(','))
+        if (option.trimmed().compare("upgrade", Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 QJsonObject DeviceJson(const PairedDevice& d) {
     return {{QStringLiteral("id"), d.id},
             {QStringLiteral("name"), d.name},
@@ -108,7 +117,9 @@ QString PoswebServer::baseUrl() const {
 }
 
 bool PoswebServer::start(QString& error) {
-    listener_ = new HttpListener(this);
+    listener_ = new HttpListener(ConnectionLimits{settings_.requestSeconds, settings_.idleSeconds,
+                                                  settings_.unpairedConnections},
+                                 this);
     if (settings_.https()) {
         QFile certFile(settings_.certificate);
         QFile keyFile(settings_.key);
@@ -259,6 +270,7 @@ std::optional<PoswebServer::Reply> PoswebServer::route(const QHttpServerRequest&
                    ? Redirect("/parositas")
                    : ErrorReply(401, QStringLiteral("Az eszköz nincs párosítva, vagy a párosítását "
                                                     "visszavonták."));
+    listener_->markPaired(socket);
     if (WaiterApi::handles(path))
         return waiters_->handle(request, *dev, socket);
     if (!get)
@@ -285,9 +297,17 @@ std::optional<PoswebServer::Reply> PoswebServer::route(const QHttpServerRequest&
 bool PoswebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
     // A WebSocket handshake is taken as handled without a word: the server
     // then makes it a socket for the feed, which checks the path, the origin
-    // and the device itself.
-    if (RequestHeader(request, "Upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+    // and the device itself. Only a request that asks for the switch in its
+    // "Connection" header is one; any other is answered as a plain request.
+    if (IsWebSocketUpgrade(request)) {
+        try {
+            if (device(request))
+                listener_->markPaired(socket);
+        } catch (const DbError&) {
+            // the feed asks again at the screen's hello
+        }
         return true;
+    }
     std::optional<Reply> reply;
     try {
         reply = route(request, socket);

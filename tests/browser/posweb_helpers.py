@@ -58,13 +58,17 @@ class Posweb:
     """posweb on a free port (the same port again after a restart), with a
     settings file of its own pointing at the store, run in its own folder."""
 
-    def __init__(self, path, store):
+    def __init__(self, path, store, posweb_ini=b""):
+        """posweb_ini: lines of the [Posweb] section, e.g. b"CimKapcsolat=2000\\r\\n" for
+        many screens from this one address."""
         self.path = os.path.abspath(path)
         self.common = tempfile.TemporaryDirectory()
         self.folder = self.common.name
         os.makedirs(os.path.join(self.common.name, "ZelmoOne"))
         with open(os.path.join(self.common.name, "ZelmoOne", "ZelmoOne.ini"), "wb") as f:
             f.write(b"[Alapertek]\r\nUtvonal=" + store.encode() + b"\r\n")
+            if posweb_ini:
+                f.write(b"[Posweb]\r\n" + posweb_ini)
         self.port = 0
         self.proc = None
 

@@ -84,14 +84,19 @@ PoswebProcess::Response PoswebProcess::Exchange(quint16 port, const QByteArray& 
     }
     socket.write(request);
     socket.waitForBytesWritten(5000);
+    return ReadResponse(socket, 10000);
+}
+
+PoswebProcess::Response PoswebProcess::ReadResponse(QTcpSocket& socket, int ms) {
+    Response r;
     QByteArray in;
     qsizetype bodyStart = -1;
     qint64 length = -1;
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired()) {
         if (bodyStart >= 0 && length >= 0 && in.size() - bodyStart >= length)
             break;
-        if (!socket.waitForReadyRead(int(deadline.remainingTime()))) {
+        if (!socket.bytesAvailable() && !socket.waitForReadyRead(int(deadline.remainingTime()))) {
             in += socket.readAll();
             break;
         }
@@ -112,6 +117,16 @@ PoswebProcess::Response PoswebProcess::Exchange(quint16 port, const QByteArray& 
     if (bodyStart >= 0)
         r.body = in.mid(bodyStart, length >= 0 ? length : -1);
     return r;
+}
+
+qint64 PoswebProcess::peakMemoryKiB() const {
+    QFile status(QStringLiteral("/proc/%1/status").arg(process_.processId()));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
 }
 
 PoswebProcess::Response PoswebProcess::get(const QByteArray& path,

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+class QTcpSocket;
+
 // A posweb started for a test on a free port, with a settings folder of its
 // own whose settings file names the store.
 class PoswebProcess {
@@ -18,6 +20,8 @@ public:
     // Starts it and waits for its address; false when it did not come up.
     bool start();
     void kill();
+    // The most memory the server has held resident so far (KiB; -1 unknown).
+    qint64 peakMemoryKiB() const;
     quint16 port() const { return port_; }
     // The settings folder of the server (its Nyomtato.csv goes here) and its
     // working folder (where a port printer "FILE" writes).
@@ -34,6 +38,8 @@ public:
     Response raw(const QByteArray& request) const;
     // The same with a server on that port (one in the test's own process).
     static Response Exchange(quint16 port, const QByteArray& request, bool tls = false);
+    // Reads one answer from the socket (status 0: none within ms).
+    static Response ReadResponse(QTcpSocket& socket, int ms);
     Response get(const QByteArray& path, const QByteArray& extraHeaders = {}) const;
     Response postJson(const QByteArray& path, const QByteArray& body,
                       const QByteArray& extraHeaders = {}) const;

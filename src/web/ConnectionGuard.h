@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDeadlineTimer>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class HttpListener;
+class QTcpSocket;
+namespace RequestHead {
+struct Refusal;
+}
+
+// Watches one connection of the web server from before the HTTP server reads
+// it. Its slot on readyRead runs first: it counts every byte that arrives
+// until the request it belongs to is complete, whatever the packets, and
+// refuses a request (answers, discards what follows and closes) as soon as
+// its method, its head or its size rules it out, before the server has read
+// the body. The server drains the socket at every arrival, so what waits on
+// the socket when the slot runs is exactly what has just come.
+//
+// Time limits: a request must be complete within the request time of its
+// first byte ("408"); a connection that has no request on the way and owes
+// no answer is closed after the idle time (also a new one that says
+// nothing). A connection the server hands to the WebSocket side is no
+// longer watched; the kitchen feed has its own limits.
+class ConnectionGuard : public QObject {
+    Q_OBJECT
+public:
+    ConnectionGuard(QTcpSocket* socket, HttpListener* listener, int requestMs, int idleMs);
+    ~ConnectionGuard() override;
+
+    // Refuses the connection before anything is read (too many connections).
+    void refuseNow(int status, const QByteArray& reason, const QString& message);
+
+    const QString& address() const { return address_; }
+    bool paired() const { return paired_; }
+    void setPaired() { paired_ = true; }
+
+private:
+    enum class Phase { Idle, Head, Body, Refused, Handed };
+
+    void arrived();
+    // Takes bytes of a request head; returns how many belong to it.
+    qsizetype headBytes(QByteArrayView bytes);
+    void completed();
+    void afterServer();
+    void answered();
+    void expired();
+    void refuse(const RequestHead::Refusal& r);
+    void armIdle();
+
+    QTcpSocket* socket_;
+    QPointer<HttpListener> listener_;
+    QString address_;
+    int requestMs_;
+    int idleMs_;
+    Phase phase_ = Phase::Idle;
+    QByteArray head_;
+    qint64 bodyLeft_ = 0;
+    bool upgrade_ = false;
+    bool owesAnswer_ = false;
+    bool checkQueued_ = false;
+    bool paired_ = false;
+    QTimer deadline_;
+    QDeadlineTimer lingerEnd_;
+    QMetaObject::Connection reading_;
+};
