@@ -1,4 +1,4 @@
-// The live connection of a screen: says hello with its token and the last
+// The live connection of a screen: says hello (the device cookie names it) with the last
 // sequence it has seen, reconnects after any drop (asking only for what it
 // missed), and keeps every operation it sends in the browser's storage until
 // the server has acknowledged it after the commit, sending it again after a
@@ -47,8 +47,8 @@ export class Live {
     this.ws = ws;
     ws.onopen = () => {
       this.lastHeard = Date.now();
-      ws.send(JSON.stringify({ t: "hello", token: localStorage.getItem("zo_token") || undefined,
-                               since: this.seq }));
+      // The device cookie of the handshake names the screen.
+      ws.send(JSON.stringify({ t: "hello", since: this.seq }));
     };
     ws.onmessage = (ev) => this.receive(ev.data);
     ws.onclose = () => {

@@ -48,7 +48,6 @@ const live = new Live({
   },
   fatal(msg) {
     if (msg.unpaired) {
-      localStorage.removeItem("zo_token");
       location.replace("/parositas");
       return;
     }

@@ -30,7 +30,8 @@ form.addEventListener("submit", async (ev) => {
     error.textContent = body.hiba || `Sikertelen párosítás (${res.status}).`;
     return;
   }
-  localStorage.setItem("zo_token", body.token);
+  // The token lives in the HttpOnly cookie the answer set; scripts never hold it.
+  localStorage.removeItem("zo_token");
   localStorage.removeItem("zo_muveletek");
   location.replace(body.oldal || "/");
 });

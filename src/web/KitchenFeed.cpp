@@ -185,7 +185,8 @@ void KitchenFeed::onHello(Screen* s, const QJsonObject& msg) {
             sendState(device->stationId, {s});
     } catch (const DbError& e) {
         s->device.reset();
-        refuse(s, QStringLiteral("Az adatbázis nem érhető el: %1").arg(e.message()));
+        qWarning().noquote() << "A kijelző bejelentkezése nem sikerült:" << e.message();
+        refuse(s, QStringLiteral("Az adatbázis most nem érhető el. Próbálja újra később."));
     }
 }
 
@@ -213,10 +214,10 @@ void KitchenFeed::onOperation(Screen* s, const QString& type, const QJsonObject&
             r = AckVoids(app_, station, lines, op);
     } catch (const DbError& e) {
         // Not committed: no "done", so the screen sends it again.
+        qWarning().noquote() << "A kijelző művelete nem sikerült:" << e.message();
         send(s, {{QStringLiteral("t"), QStringLiteral("error")},
                  {QStringLiteral("message"),
-                  QStringLiteral("A művelet most nem sikerült, a kijelző újra próbálja. %1")
-                      .arg(e.message())}});
+                  QStringLiteral("A művelet most nem sikerült, a kijelző újra próbálja.")}});
         return;
     }
     send(s, {{QStringLiteral("t"), QStringLiteral("done")},

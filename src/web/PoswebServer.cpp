@@ -12,11 +12,14 @@
 #include "web/WaiterApi.h"
 #include "web/WebReply.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QHttpServerRequest>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSslCertificate>
+#include <QSslCipher>
+#include <QSslConfiguration>
 #include <QSslKey>
 #include <QTcpSocket>
 #include <QTimer>
@@ -77,6 +80,28 @@ QByteArray MimeType(const QString& file) {
     if (file.endsWith(QLatin1String(".svg")))
         return "image/svg+xml";
     return "application/octet-stream";
+}
+
+// TLS 1.3, and TLS 1.2 only with suites that keep past sessions secret
+// (ephemeral key exchange) and authenticate what they encrypt (AEAD).
+void RestrictToModernTls(QSslConfiguration& tls) {
+    tls.setProtocol(QSsl::TlsV1_2OrLater);
+    QList<QSslCipher> kept;
+    for (const QSslCipher& c : QSslConfiguration::supportedCiphers()) {
+        if (c.protocol() == QSsl::TlsV1_3) {
+            kept << c;
+            continue;
+        }
+        const QString kx = c.keyExchangeMethod();
+        const bool forwardSecret =
+            (kx.startsWith(QLatin1String("ECDH")) || kx.startsWith(QLatin1String("DH"))) &&
+            !kx.contains(QLatin1String("PSK"));
+        const bool aead = c.encryptionMethod().contains(QLatin1String("GCM")) ||
+                          c.encryptionMethod().contains(QLatin1String("CHACHA20"));
+        if (c.protocol() == QSsl::TlsV1_2 && forwardSecret && aead)
+            kept << c;
+    }
+    tls.setCiphers(kept);
 }
 
 bool IsWebSocketUpgrade(const QHttpServerRequest& request) {
@@ -144,6 +169,7 @@ bool PoswebServer::start(QString& error) {
         tls.setLocalCertificateChain(chain);
         tls.setPrivateKey(usable);
         tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        RestrictToModernTls(tls);
         listener_->setTls(tls);
     }
     const QHostAddress address(settings_.address);
@@ -312,7 +338,10 @@ bool PoswebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
     try {
         reply = route(request, socket);
     } catch (const DbError& e) {
-        reply = ErrorReply(503, QStringLiteral("Az adatbázis nem érhető el: %1").arg(e.message()));
+        // What the store said (its address, the statement) is for the log only.
+        qWarning().noquote() << "Adatbázis-hiba:" << request.url().path() << e.message();
+        reply = ErrorReply(503, QStringLiteral("Az adatbázis most nem érhető el. Próbálja újra "
+                                               "később."));
     }
     if (reply)
         respond(request, socket, *reply);
@@ -346,6 +375,8 @@ void PoswebServer::respond(bool get, bool head, QTcpSocket* socket, const Reply&
     }
     if (!cacheSet)
         out += "Cache-Control: no-store\r\n";
+    if (settings_.https())
+        out += "Strict-Transport-Security: max-age=31536000\r\n";
     if (reply.status >= 400 && !get)
         out += "Connection: close\r\n";
     out += "\r\n";

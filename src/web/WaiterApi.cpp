@@ -170,7 +170,8 @@ std::optional<WebReply> WaiterApi::handle(const QHttpServerRequest& request,
     if (call == QLatin1String("asztal") && (parts.size() == 2 || parts.size() == 3)) {
         bool ok = false;
         const int asztal = parts[1].toInt(&ok);
-        if (!ok || asztal <= 0)
+        // Only the number as the floor writes it: no sign, blank or leading zero.
+        if (!ok || asztal <= 0 || QString::number(asztal) != parts[1])
             return ErrorReply(404, QStringLiteral("Nincs ilyen asztal."));
         if (parts.size() == 2)
             return get ? table(asztal) : NotAllowed();
@@ -300,6 +301,10 @@ WebReply WaiterApi::items(const QHttpServerRequest& request) {
         query.queryItemValue(QStringLiteral("csoport"), QUrl::FullyDecoded).trimmed();
     if (search.size() > 40 || category.size() > 5)
         return ErrorReply(400, QStringLiteral("A keresett szöveg túl hosszú."));
+    for (const QChar c : search + category)
+        if (c.category() == QChar::Other_Control)
+            return ErrorReply(400,
+                              QStringLiteral("A keresett szöveg érvénytelen karaktert tartalmaz."));
     const std::vector<ItemChoice> found =
         category.isEmpty() ? FindItems(app_.db, search) : ItemsOfCategory(app_.db, category);
     return JsonReply({{QStringLiteral("cikkek"), ItemsJson(found)}});
@@ -507,10 +512,28 @@ void WaiterApi::changed() {
     if (log.empty())
         return;
     const qint64 seq = log.back().seq;
+    // A revoked device's poll is ended, not told of the changes.
+    QSet<int> revoked;
+    if (std::any_of(log.begin(), log.end(),
+                    [](const ChangeEntry& c) { return c.kind == QLatin1String("eszkoz"); })) {
+        try {
+            for (const PairedDevice& d : ListDevices(app_.db))
+                if (d.revoked)
+                    revoked.insert(d.id);
+        } catch (const DbError&) {
+            return;
+        }
+    }
     std::vector<Poll> waiting;
     for (Poll& p : polls_) {
         if (!p.socket)
             continue;
+        if (revoked.contains(p.deviceId)) {
+            sessions_.close(p.deviceId);
+            respond_(p.socket, ErrorReply(401, QStringLiteral("Az eszköz párosítását "
+                                                              "visszavonták.")));
+            continue;
+        }
         if (p.since >= seq)
             waiting.push_back(p);
         else

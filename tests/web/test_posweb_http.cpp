@@ -11,6 +11,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSslCipher>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -327,6 +330,26 @@ TEST(PoswebHttp, ServesHttpsWithTheCertificateOfTheSettings) {
     const auto page = web.get("/parositas");
     EXPECT_EQ(page.status, 200);
     EXPECT_TRUE(page.body.contains("Eszköz párosítása"));
+    EXPECT_TRUE(page.header("Strict-Transport-Security").startsWith("max-age="));
+    // TLS 1.3, or TLS 1.2 with a forward-secret AEAD suite; nothing weaker.
+    auto handshake = [&](QSsl::SslProtocol protocol, const char* cipher) {
+        QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+        c.setProtocol(protocol);
+        if (cipher) {
+            const QSslCipher only(QString::fromLatin1(cipher));
+            EXPECT_FALSE(only.isNull()) << cipher;
+            c.setCiphers({only});
+        }
+        c.setPeerVerifyMode(QSslSocket::VerifyNone);
+        QSslSocket s;
+        s.setSslConfiguration(c);
+        s.connectToHostEncrypted(QStringLiteral("127.0.0.1"), web.port());
+        return s.waitForEncrypted(5000);
+    };
+    EXPECT_TRUE(handshake(QSsl::TlsV1_3, nullptr));
+    EXPECT_TRUE(handshake(QSsl::TlsV1_2, "ECDHE-RSA-AES128-GCM-SHA256"));
+    EXPECT_FALSE(handshake(QSsl::TlsV1_2, "AES256-GCM-SHA384")) << "no forward secrecy";
+    EXPECT_FALSE(handshake(QSsl::TlsV1_2, "ECDHE-RSA-AES256-SHA384")) << "not AEAD";
     // The device cookie is only sent back over TLS.
     const PairingCode code =
         NewPairingCode(k.f.app, kDeviceKitchen, k.station, QStringLiteral("https://x"));
