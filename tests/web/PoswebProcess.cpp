@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSslSocket>
+#include <sys/resource.h>
 
 PoswebProcess::PoswebProcess(const QString& store, const QByteArray& extraIni)
     : tls_(extraIni.contains("Tanusitvany=")) {
@@ -29,6 +30,11 @@ bool PoswebProcess::start() {
     process_.setWorkingDirectory(common_.path());
     QStringList args = {QStringLiteral("--port"),
                         port_ ? QString::number(port_) : QStringLiteral("0")};
+    if (const int files = openFiles_; files > 0)
+        process_.setChildProcessModifier([files] {
+            const rlimit limit{rlim_t(files), rlim_t(files)};
+            setrlimit(RLIMIT_NOFILE, &limit);
+        });
     process_.start(QStringLiteral(ZO_POSWEB_PATH), args);
     if (!process_.waitForStarted(10000))
         return false;

@@ -19,6 +19,8 @@ public:
 
     // Starts it and waits for its address; false when it did not come up.
     bool start();
+    // Starts it with this limit of open files (soft and hard) instead.
+    void limitOpenFiles(int files) { openFiles_ = files; }
     void kill();
     // The most memory the server has held resident so far (KiB; -1 unknown).
     qint64 peakMemoryKiB() const;
@@ -49,4 +51,5 @@ private:
     QProcess process_;
     quint16 port_ = 0;
     bool tls_ = false;
+    int openFiles_ = 0;
 };

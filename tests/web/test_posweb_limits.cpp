@@ -195,3 +195,27 @@ TEST(PoswebLimits, OneAddressHoldsOnlySoManyUnpairedConnections) {
     device.send({"GET /api/eszkoz HTTP/1.1\r\nHost: x\r\n" + fl.cookies() + "\r\n"});
     EXPECT_EQ(device.answer().status, 200);
 }
+
+TEST(PoswebLimits, ConnectionsLeaveFileHandlesForTheStore) {
+    WebFloor fl("[Posweb]\r\nCimKapcsolat=1000\r\n");
+    fl.web.limitOpenFiles(200);
+    ASSERT_TRUE(fl.start());
+    // A phone on a connection of its own, then more connections than the
+    // limit of open files allows.
+    Client phone(fl.web.port());
+    phone.send({"GET /api/eszkoz HTTP/1.1\r\nHost: x\r\n" + fl.cookies() + "\r\n"});
+    ASSERT_EQ(phone.answer().status, 200);
+    std::vector<std::unique_ptr<Client>> flood;
+    for (int i = 0; i < 200; ++i)
+        flood.push_back(std::make_unique<Client>(fl.web.port()));
+    EXPECT_EQ(flood.back()->answer().status, 503);
+    // The store still opens what it needs: the send is booked and printed.
+    const QByteArray body = SendBody("fajlok");
+    phone.send({"POST /api/pincer/asztal/1/kuldes HTTP/1.1\r\nHost: x\r\nContent-Type: "
+                "application/json\r\n" +
+                fl.cookies() + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
+                body});
+    const auto sent = phone.answer();
+    EXPECT_EQ(sent.status, 200) << sent.body.toStdString();
+    EXPECT_EQ(fl.booked(), 1);
+}
