@@ -8,11 +8,13 @@
 
 namespace {
 
-// How long a refused connection still has what it sends discarded, so that
-// a client busy sending reads the refusal before the connection goes: until
-// the client has been quiet for a moment, at most the linger time.
+// How long a refused connection stays open, so that a client busy sending
+// reads the refusal before the connection goes: until the client has been
+// quiet for a moment, at most the linger time.
 constexpr int kLingerMs = 2000;
 constexpr int kQuietMs = 200;
+// What a refused connection may still hold unread.
+constexpr qint64 kRefusedBuffer = 16 * 1024;
 
 } // namespace
 
@@ -37,7 +39,8 @@ void ConnectionGuard::arrived() {
     if (phase_ == Phase::Handed)
         return;
     if (phase_ == Phase::Refused) {
-        socket_->readAll();
+        // Left unread: the socket's small buffer fills and the client is
+        // held back by its own network stack, at no cost here.
         if (!lingerEnd_.hasExpired())
             deadline_.start(int(std::min<qint64>(kQuietMs, lingerEnd_.remainingTime())));
         return;
@@ -163,12 +166,13 @@ void ConnectionGuard::refuse(const RequestHead::Refusal& r) {
     phase_ = Phase::Refused;
     head_.clear();
     head_.squeeze();
-    // Nothing more of this connection reaches the server: what comes is
-    // discarded until the client has read the answer and gone, or the
-    // linger time is up.
-    if (!reading_)
-        reading_ = connect(socket_, &QTcpSocket::readyRead, this, &ConnectionGuard::arrived);
+    // Nothing more of this connection is read, by the server or anyone:
+    // the connection stays until the client has been quiet for a moment
+    // (it read the answer) or the linger time is up, then closes.
+    QObject::disconnect(socket_, &QTcpSocket::readyRead, nullptr, nullptr);
+    reading_ = connect(socket_, &QTcpSocket::readyRead, this, &ConnectionGuard::arrived);
     socket_->readAll();
+    socket_->setReadBufferSize(kRefusedBuffer);
     socket_->write(HttpErrorResponse(r.status, r.reason, r.message,
                                      r.methodNotAllowed ? QByteArray("Allow: GET, HEAD, POST\r\n")
                                                         : QByteArray()));

@@ -17,7 +17,7 @@ struct Refusal;
 // Watches one connection of the web server from before the HTTP server reads
 // it. Its slot on readyRead runs first: it counts every byte that arrives
 // until the request it belongs to is complete, whatever the packets, and
-// refuses a request (answers, discards what follows and closes) as soon as
+// refuses a request (answers, reads nothing more and closes) as soon as
 // its method, its head or its size rules it out, before the server has read
 // the body. The server drains the socket at every arrival, so what waits on
 // the socket when the slot runs is exactly what has just come.
