@@ -19,6 +19,8 @@
 #                   20 devices sending 50 orders each through posweb, then every table
 #                   settled and the store checked; p50/p95 send latency, written to
 #                   $BUILD_DIR/bench-waiter.jsonl)
+#   ZO_BENCH_NO_FLOOD set: skip posweb under a flood of half-open connections and
+#                   huge uploads (bench/posweb_flood.py: phones' p95 and memory)
 #   ZO_BENCH_NO_MEMORY  set: skip the memory checks (the peak memory of printing a
 #                   year's turnover list and of exporting a year's lines against the idle
 #                   figure, build/bench/zo_bench_memory)
@@ -63,6 +65,14 @@ if [ -z "${ZO_BENCH_NO_KITCHEN:-}" ]; then
   for engine in sqlite ${ZO_TEST_PG_URI:+pg}; do
     ZO_TEST_ENGINE="$engine" /usr/bin/python3 bench/kitchen_latency.py "$BUILD_DIR" \
       | tee -a "$KITCHEN" || echo "warning: the kitchen latency on $engine failed"
+  done
+fi
+if [ -z "${ZO_BENCH_NO_FLOOD:-}" ]; then
+  FLOOD="$BUILD_DIR/bench-flood.jsonl"
+  : > "$FLOOD"
+  for engine in sqlite ${ZO_TEST_PG_URI:+pg}; do
+    ZO_TEST_ENGINE="$engine" /usr/bin/python3 bench/posweb_flood.py "$BUILD_DIR" \
+      | tee -a "$FLOOD" || echo "warning: posweb under a flood on $engine missed a goal"
   done
 fi
 if [ -z "${ZO_BENCH_NO_WAITER:-}" ]; then
