@@ -19,7 +19,7 @@ QPoint LoadWindowPos(const QString& settingsFile, const QString& section) {
 
 bool HasWindowPlace(const QString& settingsFile, const QString& section) {
     const IniFile ini(settingsFile);
-    return ini.readInt(section, kLeft, INT_MIN) != INT_MIN &&
+    return ini.readInt(section, kLeft, INT_MIN) != INT_MIN ||
            ini.readInt(section, kTop, INT_MIN) != INT_MIN;
 }
 

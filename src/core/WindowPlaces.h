@@ -11,7 +11,8 @@ struct AppContext;
 // resizable windows, "Width" and "Height". A missing place reads as 10, 10.
 
 QPoint LoadWindowPos(const QString& settingsFile, const QString& section);
-// True when the section holds a stored place ("Left" and "Top").
+// True when the section holds a stored place: "Left", "Top" or both (the
+// missing one of the two reads as 10).
 bool HasWindowPlace(const QString& settingsFile, const QString& section);
 // The stored rectangle (width and height default to the design size), clamped
 // to the work area.

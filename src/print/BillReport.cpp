@@ -169,6 +169,14 @@ BandReport Layout(const AppContext& app, const BillLines& bill, int billNo,
         AddBarcodes(app, summary, BillVatRows(bill), w, y + 1);
     r.bands = {header, detail, summary};
     AddReportFooter(r, app);
+    if (narrow) {
+        // The 60 mm bill ends in a lone "." so that the footer clears the
+        // tear-off edge.
+        ReportBand* end = r.band(ReportBand::Summary);
+        end->elements.push_back(
+            MakeElement(ReportElement::Label, lit("."), QRectF(0, end->height, w, 3), small));
+        end->height += 3.2;
+    }
     return r;
 }
 

@@ -1,6 +1,7 @@
 #include "print/KitchenReport.h"
 
 #include "core/AppContext.h"
+#include "core/Version.h"
 #include "print/ReportOutput.h"
 
 #include <algorithm>
@@ -41,11 +42,12 @@ BandReport KitchenReportLayout(const AppContext& app, int printerNo, int asztal)
                                   QRectF(0, 0.5, w, 5.5),
                                   {QStringLiteral("Arial"), narrow ? 9.0 : 11.0, true, false})};
 
-    // The detail follows the ticket font size; a larger size makes the rows taller.
-    const double size =
-        std::max(narrow ? app.beall.KonyhaBlokk60FontSize : app.beall.KonyhaBlokkFontSize, 5);
+    // The 80 mm detail is 9 point Tahoma whatever the ticket font size (the
+    // report's base size, which none of its fields inherits); the 60 mm detail
+    // follows its ticket font size, a larger size making the rows taller.
+    const double size = narrow ? std::max(app.beall.KonyhaBlokk60FontSize, 5) : 9.0;
     const ReportFont detailFont{QStringLiteral("Tahoma"), size, false, false};
-    const double rowHeight = std::max(4.6, size * kPointToMm * 1.45);
+    const double rowHeight = narrow ? std::max(4.6, size * kPointToMm * 1.45) : 4.6;
     ReportBand detail;
     detail.kind = ReportBand::Detail;
     detail.height = std::max(5.3, rowHeight + 0.7);
@@ -70,7 +72,7 @@ BandReport KitchenReportLayout(const AppContext& app, int printerNo, int asztal)
     summary.kind = ReportBand::Summary;
     summary.height = 5.7;
     r.bands = {header, group, detail, summary};
-    AddReportFooter(r, app);
+    AddReportFooter(r, app, QStringLiteral("Zelmo V") + ProgramVersion());
     return r;
 }
 

@@ -7,8 +7,9 @@ struct AppContext;
 
 // The kitchen ticket as a report: the owner's box, the table's name, one
 // detail per line (item name, quantity at the right edge, the note below),
-// and the common footer. 80 mm, or 60 mm with keskenyblokk; the detail font
-// size is KonyhaBlokkFontSize (80 mm) or KonyhaBlokk60FontSize (60 mm).
+// and the common footer with the label "Zelmo V" and the version. 80 mm with
+// a 9 point detail, or 60 mm with keskenyblokk, its detail in
+// KonyhaBlokk60FontSize.
 BandReport KitchenReportLayout(const AppContext& app, int printerNo, int asztal);
 
 // The rows of the report for printer n: the lines whose item names it.

@@ -49,7 +49,7 @@ QString ReportVersionText() {
     return QStringLiteral("Zelmo.One V") + ProgramVersion();
 }
 
-void AddReportFooter(BandReport& report, const AppContext& app) {
+void AddReportFooter(BandReport& report, const AppContext& app, const QString& versionText) {
     ReportBand* summary = report.band(ReportBand::Summary);
     if (!summary) {
         report.bands.push_back({});
@@ -73,7 +73,7 @@ void AddReportFooter(BandReport& report, const AppContext& app) {
     add(ReportElement::PrintTime, {}, QRectF(0, top, width * 0.6, 3), small, Qt::AlignLeft);
     add(ReportElement::Label, report.name, QRectF(width * 0.6, top, width * 0.4, 3), tiny,
         Qt::AlignRight);
-    add(ReportElement::Label, ReportVersionText(), QRectF(0, top + 3, width * 0.55, 3), small,
+    add(ReportElement::Label, versionText, QRectF(0, top + 3, width * 0.55, 3), small,
         Qt::AlignLeft);
     add(ReportElement::Label, app.beall.MakerHostName,
         QRectF(width * 0.45, top + 3, width * 0.55, 3), small, Qt::AlignRight);

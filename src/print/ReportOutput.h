@@ -35,8 +35,10 @@ QString ReportVersionText();
 // The common report footer at the bottom of the summary band (which is added
 // when the report has none): the print date and time and the report's name
 // on one line, the version label on the left and the maker's web host name
-// on the right of the next, in 6 point Courier New.
-void AddReportFooter(BandReport& report, const AppContext& app);
+// on the right of the next, in 6 point Courier New. The kitchen tickets give
+// their own version label.
+void AddReportFooter(BandReport& report, const AppContext& app,
+                     const QString& versionText = ReportVersionText());
 
 // The page setups of the receipt reports: 80 mm paper (75 mm printable) and
 // 60 mm paper, both continuous with 2 mm margins (the 60 mm one without top

@@ -74,6 +74,13 @@ QString TotalLine(const Ctx& c, const QString& label, double sum, int width) {
     return label + TextAmount(sum, width);
 }
 
+// A day or shift line of a text list, centred in 40 characters; on a
+// receipt so narrow that the line would run past its edge, in its width.
+QString DayLine(const QString& text, int width) {
+    const QString line = CenterText(text, 40);
+    return line.size() <= width ? line : CenterText(text, width);
+}
+
 double Sum(const ListRows& rows, const QString& field) {
     double s = 0;
     for (int i = 0; i < rows.size(); ++i)
@@ -671,12 +678,12 @@ QStringList CatalogueReportText(AppContext& app, const QString& name, const Repo
                 out << CenterText(line, width);
         out << QString();
     } else if (p.kind == ReportParams::DayShift)
-        out << CenterText(DayText(p.day), width) << CenterText(ShiftText(p.shift), width);
+        out << DayLine(DayText(p.day), width) << DayLine(ShiftText(p.shift), width);
     else if (QLatin1String(e.name) == QLatin1String("qrForgKatMost"))
-        out << CenterText(FormatDate(OpenDay(app), QStringLiteral("yyyy.mm.dd")), width);
+        out << DayLine(FormatDate(OpenDay(app), QStringLiteral("yyyy.mm.dd")), width);
     else if (QLatin1String(e.name) == QLatin1String("qrForgKatMost2"))
-        out << CenterText(DayText(OpenDay(app)), width)
-            << CenterText(ShiftText(app.state.CurrentShift), width);
+        out << DayLine(DayText(OpenDay(app)), width)
+            << DayLine(ShiftText(app.state.CurrentShift), width);
     e.text(c, rows, out);
     AddListFooter(app, out);
     return out;

@@ -45,9 +45,15 @@ QUrl HelpTargetUrl(HelpTarget target, const AppPaths& paths) {
     switch (target) {
     case HelpTarget::Index:
         return QUrl::fromLocalFile(Beside(paths.programFolder, QStringLiteral("Help/index.htm")));
-    case HelpTarget::ItemImport:
-        return QUrl::fromLocalFile(
-            Beside(paths.programFolder, QStringLiteral("Help/cikktorzsfrissit.htm")));
+    case HelpTarget::ItemImport: {
+        // The import's page is looked for in the settings folder first (an
+        // owner's own page there wins), then where the other pages are.
+        const QString page = QStringLiteral("Help/cikktorzsfrissit.htm");
+        const QString own = QDir(paths.settingsFolder).filePath(page);
+        return QUrl::fromLocalFile(!paths.settingsFolder.isEmpty() && QFileInfo::exists(own)
+                                       ? own
+                                       : Beside(paths.programFolder, page));
+    }
     case HelpTarget::Documentation:
         return QUrl::fromLocalFile(Beside(paths.programFolder, QStringLiteral("Docs/Tobrin.pdf")));
     case HelpTarget::Mail: {

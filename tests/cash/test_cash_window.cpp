@@ -30,6 +30,14 @@ TEST(CashWindow, ShowsThePeriodAndPostsADepositOnCtrlB) {
                   "Időszak szűrés: 2011.január.05 - 2011.január.05");
         auto* grid = child<QTableView>(w, "grid");
         EXPECT_EQ(grid->model()->rowCount(), 2);
+        // The movement type stands in the middle of its column, title too.
+        EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "F");
+        EXPECT_EQ(grid->model()->index(0, 1).data(Qt::TextAlignmentRole).toInt() &
+                      Qt::AlignHorizontal_Mask,
+                  Qt::AlignHCenter);
+        EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).toInt() &
+                      Qt::AlignHorizontal_Mask,
+                  Qt::AlignHCenter);
         QTest::keyClick(w, Qt::Key_B, Qt::ControlModifier);
         EXPECT_EQ(grid->model()->rowCount(), 3);
         EXPECT_EQ(grid->currentIndex().row(), 2);

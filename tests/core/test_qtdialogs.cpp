@@ -320,6 +320,40 @@ TEST_F(DialogTest, DialogWithoutAPlaceIsCentredAndItsPlaceStaysOverTenOpenings) 
         EXPECT_EQ(p, stored.first());
 }
 
+// A place stored in part (a hand-edited settings file) reads the missing key
+// as 10 and is kept inside the work area like a whole one.
+TEST_F(DialogTest, APlaceStoredInPartReadsTheMissingKeyAsTen) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* key;
+        int value;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"Left", 300, {300, 10}},
+        {"Top", 200, {10, 200}},
+        // Below the work area's bottom: back to its top.
+        {"Top", area.y() + area.height() + 1, {10, 0}},
+    };
+    const QByteArray before = IniFile(f.app.paths.settingsFile).content();
+    for (const Case& c : cases) {
+        {
+            QFile ini(f.app.paths.settingsFile);
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ini.write(before + QByteArray("\r\n[frm_Datumbe]\r\n") + c.key + '=' +
+                      QByteArray::number(c.value) + "\r\n");
+        }
+        QPoint placed;
+        OnNextModal([&](QWidget* w) {
+            placed = w->frameGeometry().topLeft();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        QDate d(2011, 1, 5);
+        EXPECT_FALSE(ui.AskDate(d));
+        EXPECT_EQ(placed, c.expected) << c.key << " " << c.value;
+    }
+}
+
 TEST_F(DialogTest, ReceivedAmountShowsTheChangeAsTypedAndRefusesTooLittle) {
     double received = 3050;
     OnNextModal([&](QWidget* w) {

@@ -1,6 +1,7 @@
 #include "TestDataFolder.h"
 #include "core/BandReport.h"
 #include "core/SqlHelpers.h"
+#include "core/Version.h"
 #include "print/KitchenReport.h"
 #include "print/KitchenTickets.h"
 #include "print/PrinterCsv.h"
@@ -200,6 +201,8 @@ protected:
 } // namespace
 
 TEST_F(KitchenReport, Ticket80mmIsAsWideAsThePaperAndAsLongAsItsLines) {
+    // The 80 mm detail keeps its 9 points whatever the ticket font size.
+    t.app.beall.KonyhaBlokkFontSize = 20;
     const RenderedReport r = render(1);
     EXPECT_EQ(r.name, "KonyhaPld01-07");
     // Header 18.3, group 6.4, a line with a note 9.5, one without 5.3, summary 13.2.
@@ -207,9 +210,8 @@ TEST_F(KitchenReport, Ticket80mmIsAsWideAsThePaperAndAsLongAsItsLines) {
     const PdfText p = pdf(r);
     EXPECT_NEAR(p.width, 75 * kPt, 0.5);
     EXPECT_NEAR(p.height, r.pageSize.height() * kPt, 0.5);
-    for (const char* w :
-         {"Kék", "Kakas", "Budapest,", "Terasz", "Gulyásleves", "csípős", "Túrós", "2011.01.05",
-          "18:05:00", "KonyhaPld01-07", "Zelmo.One", "www.example.hu"})
+    for (const char* w : {"Kék", "Kakas", "Budapest,", "Terasz", "Gulyásleves", "csípős", "Túrós",
+                          "2011.01.05", "18:05:00", "KonyhaPld01-07", "Zelmo", "www.example.hu"})
         EXPECT_NE(p.find(QString::fromUtf8(w)), nullptr) << w;
     EXPECT_EQ(p.find("Sör"), nullptr); // printer 2's line
     // The owner's name is centred, the quantity ends at the right margin, the
@@ -227,7 +229,11 @@ TEST_F(KitchenReport, Ticket80mmIsAsWideAsThePaperAndAsLongAsItsLines) {
     EXPECT_NEAR(two->xMax, 73 * kPt, 1.5);
     EXPECT_GT(p.find("csípős")->yMin, soup->yMax - 0.5);
     EXPECT_NEAR(p.find("www.example.hu")->xMax, 73 * kPt, 1.5);
-    EXPECT_GT(p.find("Zelmo.One")->yMin, p.find("Túrós")->yMax);
+    EXPECT_GT(p.find("Zelmo")->yMin, p.find("Túrós")->yMax);
+    // The ticket's version label is "Zelmo V" and the version.
+    EXPECT_EQ(p.find("Zelmo.One"), nullptr);
+    EXPECT_TRUE(r.texts().contains("Zelmo V" + ProgramVersion()));
+    EXPECT_NEAR(soup->yMax - soup->yMin, 9 * 1.2, 3);
 }
 
 TEST_F(KitchenReport, Ticket60mmAndTheTicketFontSize) {

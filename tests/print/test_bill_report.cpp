@@ -8,8 +8,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -105,6 +107,26 @@ TEST_F(BillReport, TheBarcodesDrawnOnThe80mmBillAreReadByAScanner) {
     EXPECT_EQ(codes, QStringList({"2000010012701", "2000020006509"}));
 }
 
+// Every cash-register group and rate gets its VAT line and its barcode, a
+// fourth one too: a group left off would never be rung up.
+TEST_F(BillReport, The80mmBillShowsEveryGroupsVatLineAndBarcode) {
+    ExecSql(t.db, "INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, ar, torolve, "
+                  "pgepgyujto, afakulcs, kellar) VALUES "
+                  "(13, 'KAV', 'Kávé', 400, 'N', '3', 18, 'N'), "
+                  "(14, 'JEGY', 'Belépő', 1000, 'N', '4', 0, 'N');");
+    line(13, 1, 400);
+    line(14, 1, 1000);
+    t.app.beall.BarcodeEnabled = true;
+    t.app.beall.BarcodePrefix = "20";
+    const RenderedReport r = RenderBillReport(t.app, LoadOpenBillLines(t.db, 3), 1, "Terasz");
+    const QStringList texts = r.texts();
+    for (const char* rate : {"27%", "5%", "18%", "0%"})
+        EXPECT_TRUE(texts.contains(rate)) << rate;
+    EXPECT_EQ(BillVatRows(LoadOpenBillLines(t.db, 3)).size(), 4u);
+    EXPECT_EQ(texts.filter(QRegularExpression("^20000[1-4]0")).size(), 4)
+        << texts.join('|').toStdString();
+}
+
 TEST_F(BillReport, The60mmBillShowsNetAndVatSummedFromRoundedRows) {
     t.app.beall.keskenyblokk = true;
     t.app.beall.MutatAfa = true;
@@ -118,6 +140,18 @@ TEST_F(BillReport, The60mmBillShowsNetAndVatSummedFromRoundedRows) {
     EXPECT_TRUE(texts.contains("1 920"));
     for (const ReportPage& p : r.pages)
         EXPECT_TRUE(p.bars.empty());
+    // A lone "." below everything else ends the 60 mm bill.
+    ASSERT_EQ(r.pages.size(), 1u);
+    const std::vector<PlacedText>& placed = r.pages[0].texts;
+    const auto lowest = std::max_element(
+        placed.begin(), placed.end(),
+        [](const PlacedText& a, const PlacedText& b) { return a.rect.top() < b.rect.top(); });
+    EXPECT_EQ(lowest->text, ".");
+    EXPECT_EQ(texts.count("."), 1);
+    // The 80 mm bill has none.
+    t.app.beall.keskenyblokk = false;
+    EXPECT_FALSE(
+        RenderBillReport(t.app, LoadOpenBillLines(t.db, 3), 1, "Terasz").texts().contains("."));
     EXPECT_EQ(NetOfGross(105, 5), 100);
     EXPECT_EQ(NetOfGross(2.5, 0), 2); // halves to even
 }

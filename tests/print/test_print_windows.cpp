@@ -1,5 +1,7 @@
 #include "ModalDriver.h"
 #include "TestDataFolder.h"
+#include "core/ui/FocusColour.h"
+#include "core/ui/GridLook.h"
 #include "print/PrinterCsv.h"
 #include "print/ui/PreviewTextView.h"
 #include "print/ui/PrintDialogs.h"
@@ -11,11 +13,13 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -138,6 +142,38 @@ TEST(PreviewWindow, OffersPrinters1To4AndPrintsOnTheChosenOne) {
     printer = 1;
     EXPECT_FALSE(ShowTextPreviewWindow(nullptr, nullptr, lines, printer, 42, false));
     EXPECT_EQ(printer, 1);
+}
+
+// The text shows as text under the program's focus colours: nothing selected,
+// and no sky-blue field (which would look all selected) while it has the focus.
+TEST(PreviewWindow, TheTextOpensUnselectedInItsOwnColour) {
+    const QString sheet = qApp->styleSheet();
+    qApp->setStyleSheet(FocusStyleSheet());
+    {
+        Tfrm_NyomtatKep w(nullptr, {"Első sor", "második"}, 1, 40, true);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        auto* text = w.findChild<PreviewTextView*>("memo");
+        text->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(text->hasFocus());
+        EXPECT_FALSE(text->textCursor().hasSelection());
+        const QImage shot = text->viewport()->grab().toImage();
+        const QColor blank = shot.pixelColor(shot.width() - 5, shot.height() - 5);
+        EXPECT_NE(blank, FocusColour()) << blank.name().toStdString();
+        EXPECT_EQ(text->palette().color(QPalette::Highlight), QColor(192, 192, 192));
+        // An edit field still turns sky blue.
+        QLineEdit field;
+        field.show();
+        field.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&field));
+        field.setFocus();
+        QApplication::processEvents();
+        const QImage edit = field.grab().toImage();
+        EXPECT_EQ(edit.pixelColor(edit.width() / 2, edit.height() / 2), FocusColour());
+    }
+    qApp->setStyleSheet(sheet);
 }
 
 TEST(PreviewWindow, WithoutAPrinterStillOpensAndSavesAPdf) {

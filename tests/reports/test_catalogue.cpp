@@ -103,16 +103,18 @@ TEST_F(Catalogue, DayAndShiftListByWaiterKeepsLinesWithoutAKnownWaiter) {
         bool narrow;
         QStringList expected;
     };
+    const QStringList wide = {QString::fromUtf8("             2011.január.04"),
+                              QString::fromUtf8("                1. műszak"),
+                              QString::fromUtf8("7. pincér (törölt)              100"),
+                              "Anna                           1000",
+                              QString::fromUtf8("Béla                           1200"),
+                              QString::fromUtf8("Nincs pincér                    500"),
+                              "",
+                              QString::fromUtf8("Össz bevétel") + RightAlign("2800", 23)};
+    // The day and shift stand centred in 40 characters on every paper wide
+    // enough for that (40, 42 and 48 here), in 24 on a narrow one.
     for (const Case& c :
-         {Case{-2,
-               false,
-               {CenterText(QString::fromUtf8("2011.január.04"), 40),
-                CenterText(QString::fromUtf8("1. műszak"), 40),
-                QString::fromUtf8("7. pincér (törölt)              100"),
-                "Anna                           1000",
-                QString::fromUtf8("Béla                           1200"),
-                QString::fromUtf8("Nincs pincér                    500"), "",
-                QString::fromUtf8("Össz bevétel") + RightAlign("2800", 23)}},
+         {Case{-2, false, wide}, Case{0, false, wide}, Case{6, false, wide},
           Case{-18,
                true,
                {CenterText(QString::fromUtf8("2011.január.04"), 24),
@@ -124,7 +126,7 @@ TEST_F(Catalogue, DayAndShiftListByWaiterKeepsLinesWithoutAKnownWaiter) {
         t.app.beall.ReceiptWidthOffset = c.offset;
         t.app.beall.NarrowReceipt = c.narrow;
         EXPECT_EQ(ListBody(CatalogueReportText(t.app, "qrForgPincer", p), title), c.expected)
-            << c.narrow;
+            << c.offset;
     }
 }
 

@@ -136,6 +136,34 @@ TEST_F(SettleWindow, WithoutQuestionsThePanelIsReadOnceAfterTheSettlement) {
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
+// A pay-at-once table ("BÁRPULT") is settled right after its order, at the
+// PIN step: no question even with the confirmation on, and no cash-register
+// group grid afterwards.
+TEST_F(SettleWindow, APayAtOnceTableIsSettledAfterItsOrderWithoutQuestionOrGroupGrid) {
+    ExecSql(f.db, "UPDATE asztal SET asztal_nev = 'BÁRPULT', mostfizet = 'I' WHERE asztal = 4;");
+    app.beall.vankerdes = true;
+    panel->refresh();
+    ASSERT_TRUE(panel->selectTable(4));
+    int questions = 0;
+    dialogs.atQuestion = [&questions] { ++questions; };
+    dialogs.pick(11, 650);
+    dialogs.quantityAndRemark(2, {});
+    dialogs.pick(-1);
+    EnterOrderOnCurrentTable(app, *panel);
+
+    EXPECT_EQ(questions, 0);
+    EXPECT_TRUE(dialogs.allAnswered());
+    EXPECT_EQ(rows("SELECT asztal, db, fizetve, rendeles FROM rendelma WHERE asztal = 4;"),
+              QStringList({"42I1"}));
+    EXPECT_EQ(rows("SELECT foglalt FROM asztal WHERE asztal = 4;"), QStringList({"N"}));
+    EXPECT_EQ(f.printer.jobs().size(), 1u);
+    auto* grid = panel->findChild<QTableWidget*>(QStringLiteral("registerGroups"));
+    ASSERT_TRUE(grid);
+    EXPECT_FALSE(grid->isVisible());
+    ASSERT_NE(panel->currentTable(), nullptr);
+    EXPECT_EQ(panel->currentTable()->asztal, 4);
+}
+
 // With the confirmation on, the waiter is asked over the table read again
 // (here with a line another till added meanwhile) and its register groups.
 TEST_F(SettleWindow, AQuestionIsAskedOverTheTableReadAgain) {

@@ -259,6 +259,25 @@ TEST(Help, InstalledProgramFindsItsSharedFiles) {
               QDir(f.folder()).filePath("usr/bin/Docs/Tobrin.pdf"));
 }
 
+// The import window's help page is the settings folder's when it has one,
+// else the one beside the program (or the package's).
+TEST(Help, TheImportPageComesFromTheSettingsFolderFirst) {
+    TestDataFolder f;
+    f.app.paths.programFolder = QDir(f.folder()).filePath("usr/bin");
+    f.app.paths.settingsFolder = QDir(f.folder()).filePath("beall");
+    const QString shared = QDir(f.folder()).filePath("usr/share/zelmoone/");
+    const QString own = QDir(f.folder()).filePath("beall/Help/cikktorzsfrissit.htm");
+    WriteFile(shared + "Help/cikktorzsfrissit.htm", "<html></html>");
+    EXPECT_EQ(HelpTargetUrl(HelpTarget::ItemImport, f.app.paths).toLocalFile(),
+              shared + "Help/cikktorzsfrissit.htm");
+    WriteFile(own, "<html></html>");
+    EXPECT_EQ(HelpTargetUrl(HelpTarget::ItemImport, f.app.paths).toLocalFile(), own);
+    // The other pages stay beside the program.
+    WriteFile(QDir(f.folder()).filePath("beall/Help/index.htm"), "<html></html>");
+    EXPECT_EQ(HelpTargetUrl(HelpTarget::Index, f.app.paths).toLocalFile(),
+              QDir(f.folder()).filePath("usr/bin/Help/index.htm"));
+}
+
 // The program documentation is printed from the help pages at build time.
 TEST(Help, DocumentationIsBuiltFromTheHelpPages) {
     const QString pdf = QStringLiteral(ZO_BINARY_DIR "/Docs/Tobrin.pdf");

@@ -69,7 +69,7 @@ private:
                 .table = "cassa",
                 .keyField = "cassa",
                 .columns = {{"cassa", "sorszám", ListColumn::Whole, 0.06},
-                            {"cassatip", "kasszatip", ListColumn::Text, 0.06},
+                            {"cassatip", "kasszatip", ListColumn::Text, 0.06, Qt::AlignHCenter},
                             {"cassatip_nev", "pénzmozgás", ListColumn::Text, 0.20},
                             {"datum", "dátum", ListColumn::Date, 0.09},
                             {"ido", "idő", ListColumn::Text, 0.09},

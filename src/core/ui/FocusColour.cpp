@@ -35,7 +35,10 @@ void InstallFocusColour(QWidget* field) {
 }
 
 QString FocusStyleSheet() {
+    // A read-only text (a preview, a log) is no edit field: with the colour
+    // it would look all selected.
     return QStringLiteral("QLineEdit:focus, QAbstractSpinBox:focus, QComboBox:focus, "
-                          "QPlainTextEdit:focus, QTextEdit:focus { background-color: %1; }")
+                          "QPlainTextEdit:focus:!read-only, QTextEdit:focus:!read-only "
+                          "{ background-color: %1; }")
         .arg(FocusColour().name());
 }

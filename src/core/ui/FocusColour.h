@@ -9,5 +9,5 @@ class QWidget;
 void InstallFocusColour(QWidget* field);
 
 // Style sheet rule that paints the focused edit fields of a window (or of the
-// whole program) sky blue.
+// whole program) sky blue; read-only texts keep their colour.
 QString FocusStyleSheet();

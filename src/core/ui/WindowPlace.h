@@ -8,7 +8,9 @@ class QWidget;
 // Puts a window at its stored place and stores it again; the section is the
 // window's name ("frm_Beallit" ...). Both restore forms keep the window, frame
 // included, inside the screen's work area and centre a window that has no
-// stored place; resizable windows use the Rect forms. Left and Top are the
+// stored place at all (neither "Left" nor "Top": a first start); of a place
+// stored in part the missing key reads as 10. Resizable windows use the Rect
+// forms. Left and Top are the
 // frame's corner, Width and Height the inside.
 void RestoreWindowPos(QWidget* w, const QString& settingsFile, const QString& section);
 void RestoreWindowRect(QWidget* w, const QString& settingsFile, const QString& section);

@@ -139,8 +139,8 @@ void EnterOrderOnCurrentTable(AppContext& app, TablePanel& panel) {
         panel.refresh();
         panel.selectTable(asztal);
     }
-    if (!settled.groupTotals.empty())
-        panel.showSettledGroups(settled.groupTotals);
+    // A pay-at-once table is settled at its PIN step: no cash-register group
+    // grid follows (it stays hidden from the start of the entry).
     if (settled.change)
         panel.showChange(*settled.change);
     panel.focusTableNameBox();
