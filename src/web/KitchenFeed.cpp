@@ -219,11 +219,15 @@ void KitchenFeed::onOperation(Screen* s, const QString& type, const QJsonObject&
                       .arg(e.message())}});
         return;
     }
-    send(s, {{QStringLiteral("t"), QStringLiteral("done")},
-             {QStringLiteral("op"), op},
-             {QStringLiteral("ok"), r.ok},
-             {QStringLiteral("message"), r.message},
-             {QStringLiteral("seq"), r.seq}});
+    QJsonObject done{{QStringLiteral("t"), QStringLiteral("done")},
+                     {QStringLiteral("op"), op},
+                     {QStringLiteral("ok"), r.ok},
+                     {QStringLiteral("message"), r.message},
+                     {QStringLiteral("seq"), r.seq}};
+    // The id of another request: refused as HTTP refuses it, nothing changed.
+    if (r.conflict)
+        done.insert(QStringLiteral("status"), 409);
+    send(s, done);
     refresh();
 }
 

@@ -8,11 +8,13 @@
 #include "service/DeviceAction.h"
 #include "service/Devices.h"
 #include "service/KitchenFlow.h"
+#include "service/KitchenRuns.h"
 #include "service/TableActions.h"
 #include "service/WaiterPin.h"
 #include "service/WaiterViews.h"
 #include "web/JsonInput.h"
 
+#include <QDebug>
 #include <QHttpServerRequest>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -25,6 +27,8 @@
 namespace {
 
 const QString kPrefix = QStringLiteral("/api/pincer/");
+// How often the server looks for kitchen runs a stopped program left.
+constexpr int kRunCheckSeconds = 15;
 
 WebReply NotAllowed() {
     return ErrorReply(405, QStringLiteral("Nem támogatott kérés."));
@@ -124,6 +128,20 @@ WaiterApi::WaiterApi(AppContext& app, bool https, Responder respond, QObject* pa
     : QObject(parent), app_(app), https_(https), respond_(std::move(respond)) {
     connect(&pollTimer_, &QTimer::timeout, this, &WaiterApi::expirePolls);
     pollTimer_.start(1000);
+    connect(&runTimer_, &QTimer::timeout, this, &WaiterApi::handOnUnfinishedRuns);
+    runTimer_.start(kRunCheckSeconds * 1000);
+    handOnUnfinishedRuns();
+}
+
+void WaiterApi::handOnUnfinishedRuns() {
+    try {
+        DeviceAction act(app_);
+        if (HandOnAbandonedKitchenRuns(act.app()) > 0)
+            for (const QString& m : act.ui().messages())
+                qWarning().noquote() << "Konyhai blokk:" << m;
+    } catch (const DbError& e) {
+        qWarning().noquote() << "A félbemaradt konyhai blokkok nem nyomtathatók:" << e.message();
+    }
 }
 
 bool WaiterApi::handles(const QString& path) {
@@ -265,8 +283,10 @@ WebReply WaiterApi::table(int asztal) {
     const QList<int> readyLines = ReadyOrderLines(app_.db, asztal);
     QJsonArray lines;
     double total = 0;
+    int unsent = 0; // lines the kitchen has not had: "nem nyomtatott blokk"
     for (const OrderLine& l : LoadOrderLines(app_.db, asztal)) {
         total += l.osszar;
+        unsent += sent.contains(l.rendelesazon) ? 0 : 1;
         lines.append(
             QJsonObject{{QStringLiteral("id"), l.rendelesazon},
                         {QStringLiteral("cikk"), l.cikkazon},
@@ -283,7 +303,8 @@ WebReply WaiterApi::table(int asztal) {
     return JsonReply({{QStringLiteral("seq"), seq},
                       {QStringLiteral("asztal"), TableJson(t, ready, app_.clock.time())},
                       {QStringLiteral("sorok"), lines},
-                      {QStringLiteral("osszeg"), total}});
+                      {QStringLiteral("osszeg"), total},
+                      {QStringLiteral("nemnyomtatott"), unsent}});
 }
 
 WebReply WaiterApi::categories() {
@@ -337,9 +358,12 @@ WebReply WaiterApi::send(const QHttpServerRequest& request, const WaiterSessions
     if (!in.ok())
         return ErrorReply(400, in.error());
     DeviceAction act(app_);
-    const TableActionResult r = SendOrderDraft(act.app(), draft);
+    TableActionResult r = SendOrderDraft(act.app(), draft);
     if (!r.ok)
         return ErrorReply(StatusOf(r.refusal), r.message);
+    // A repeat that finds its ticket unprinted: a stopped server left it.
+    if (r.repeated && !r.print.ok)
+        handOnUnfinishedRuns();
     QJsonArray ids;
     for (int id : r.lines)
         ids.append(id);

@@ -44,6 +44,10 @@ public:
     // The store changed: answers the polls that wait for it.
     void changed();
 
+    // Prints the kitchen runs a stopped program left unfinished (at start-up,
+    // now and then, and when a repeated send finds its run unprinted).
+    void handOnUnfinishedRuns();
+
     int waitingPolls() const { return int(polls_.size()); }
     WaiterSessions& sessions() { return sessions_; }
 
@@ -81,4 +85,5 @@ private:
     PinThrottle throttle_;
     std::vector<Poll> polls_;
     QTimer pollTimer_;
+    QTimer runTimer_;
 };

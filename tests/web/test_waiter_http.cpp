@@ -21,6 +21,7 @@
 #include <QJsonObject>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -228,6 +229,84 @@ TEST(WaiterHttp, ASendIsBookedPrintedAndAppliedOnceUnderItsId) {
     const auto moved = phone.post("/api/pincer/asztal/2/atul", {{"op", "m1"}, {"cel", 4}});
     ASSERT_EQ(moved.status, 200) << moved.body.toStdString();
     EXPECT_EQ(fl.count(QStringLiteral("SELECT COUNT(*) FROM rendelma WHERE asztal = 4;")), 2);
+}
+
+TEST(WaiterHttp, AUsedIdWithAnotherRequestIsRefusedWithAConflict) {
+    Floor fl;
+    ASSERT_TRUE(fl.web.start());
+    Phone phone = fl.phone();
+    ASSERT_EQ(phone.login("1234").status, 200);
+    ASSERT_EQ(phone.post("/api/pincer/asztal/2/kuldes", Send("d1", {{1, 2}})).status, 200);
+    const struct {
+        const char* what;
+        QByteArray path;
+        QJsonObject body;
+    } cases[] = {
+        {"other lines", "/api/pincer/asztal/2/kuldes", Send("d1", {{3, 1}})},
+        {"another quantity", "/api/pincer/asztal/2/kuldes", Send("d1", {{1, 3}})},
+        {"another table", "/api/pincer/asztal/3/kuldes", Send("d1", {{1, 2}})},
+        {"a move", "/api/pincer/asztal/2/atul", {{"op", "d1"}, {"cel", 4}}},
+    };
+    for (const auto& c : cases) {
+        const auto r = phone.post(c.path, c.body);
+        EXPECT_EQ(r.status, 409) << c.what << ": " << r.body.toStdString();
+        EXPECT_TRUE(Body(r).value("hiba").toString().contains(QStringLiteral("másik kérés")))
+            << c.what;
+    }
+    EXPECT_EQ(fl.count(QStringLiteral("SELECT COUNT(*) FROM rendelma;")), 1);
+    EXPECT_EQ(
+        fl.count(QStringLiteral("SELECT COUNT(*) FROM rendelma WHERE asztal = 2 AND db = 2;")), 1);
+    EXPECT_EQ(phone.post("/api/pincer/asztal/2/kuldes", Send("d1", {{1, 2}})).status, 200)
+        << "the same request is still a repeat";
+}
+
+TEST(WaiterHttp, AServerKilledBeforeTheTicketPrintedSaysSoAndPrintsItAfterARestart) {
+    Floor fl;
+    // A printer that takes no data: the server hangs in the print and is killed.
+    const QString port = QDir(fl.web.workFolder()).filePath(QStringLiteral("FILE"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(port).constData(), 0600), 0);
+    ASSERT_TRUE(fl.web.start());
+    Phone phone = fl.phone();
+    ASSERT_EQ(phone.login("1234").status, 200);
+    const QJsonObject order = Send("crash-1", {{1, 2}, {3, 1}});
+    std::thread sending([&] { phone.post("/api/pincer/asztal/2/kuldes", order); });
+    const QString unfinished =
+        QStringLiteral("SELECT COUNT(*) FROM konyhakor WHERE allapot = 'F';");
+    for (int i = 0; i < 200 && fl.count(unfinished) < 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(fl.count(unfinished), 1) << "booked, the ticket not printed";
+    fl.web.kill();
+    sending.join();
+    ASSERT_TRUE(QFile::remove(port));
+
+    // Restarted, the page repeats the send: nothing booked again, and the
+    // answer says the ticket did not print.
+    ASSERT_TRUE(fl.web.start());
+    ASSERT_EQ(phone.login("1234").status, 200);
+    const auto repeat = phone.post("/api/pincer/asztal/2/kuldes", order);
+    ASSERT_EQ(repeat.status, 200) << repeat.body.toStdString();
+    EXPECT_TRUE(Body(repeat).value("ismetles").toBool());
+    const QJsonObject paper = Body(repeat).value("nyomtatas").toObject();
+    EXPECT_FALSE(paper.value("ok").toBool());
+    EXPECT_TRUE(paper.value("uzenet").toString().contains(QStringLiteral("Nem nyomtatott blokk")))
+        << repeat.body.toStdString();
+    EXPECT_EQ(fl.count(QStringLiteral("SELECT COUNT(*) FROM rendelma;")), 2);
+    EXPECT_EQ(Body(phone.get("/api/pincer/asztal/2")).value("nemnyomtatott").toInt(), 2);
+
+    // Once the run is older than any print takes, the server prints it: at a
+    // start, as here, or on its next look.
+    fl.web.kill();
+    ExecSql(fl.f.db, QStringLiteral("UPDATE konyhakor SET felvett = '2000-01-01T00:00:00';"));
+    ASSERT_TRUE(fl.web.start());
+    for (int i = 0; i < 200 && fl.count(unfinished) > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(fl.count(unfinished), 0);
+    EXPECT_TRUE(fl.printed().contains("Palacsinta")) << fl.printed().toStdString();
+    ASSERT_EQ(phone.login("1234").status, 200);
+    const auto printed = phone.post("/api/pincer/asztal/2/kuldes", order);
+    EXPECT_TRUE(Body(printed).value("nyomtatas").toObject().value("ok").toBool())
+        << printed.body.toStdString();
+    EXPECT_EQ(Body(phone.get("/api/pincer/asztal/2")).value("nemnyomtatott").toInt(), 0);
 }
 
 TEST(WaiterHttp, PayingOnThePhoneNeedsTheSettingAndBooksThePurseOfTheWaiter) {
