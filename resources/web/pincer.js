@@ -40,7 +40,9 @@ const sender = new Sender({
   sent(t, answer) {
     connected(true);
     waitingNote.delete(t);
-    if (answer.nyomtatas && answer.nyomtatas.ok === false)
+    if (answer.nyomtatas && answer.nyomtatas.folyamatban)
+      toast("Elküldve, a konyhai blokk nyomtatása folyamatban.");
+    else if (answer.nyomtatas && answer.nyomtatas.ok === false)
       showMessage(`A rendelés rögzítve, de a konyhai blokk nem nyomtatódott ki: ${
         answer.nyomtatas.uzenet || "ismeretlen hiba"}. A tételek a következő küldéssel mennek.`);
     else toast("Elküldve.");

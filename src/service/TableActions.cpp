@@ -460,10 +460,13 @@ TableActionResult BookOrderDraft(AppContext& app, const OrderDraft& draft, Kitch
     return r;
 }
 
-TableActionResult SendOrderDraft(AppContext& app, const OrderDraft& draft) {
+TableActionResult SendOrderDraft(AppContext& app, const OrderDraft& draft,
+                                 const std::function<void(const TableActionResult&)>& booked) {
     KitchenRun run;
     TableActionResult r = Once(app, draft.opId, QStringLiteral("kuldes"), SendDigest(draft),
                                [&] { return BookOrderDraft(app, draft, run); });
+    if (r.ok && booked)
+        booked(r);
     if (!r.ok || r.repeated || run.runId == 0)
         return r;
     try {

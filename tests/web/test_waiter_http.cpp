@@ -8,6 +8,8 @@
 #include "core/Database.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
+#include "print/Printer.h"
+#include "print/PrinterCsv.h"
 #include "service/Devices.h"
 #include "service/KitchenFlow.h"
 #include "web/PoswebServer.h"
@@ -78,6 +80,16 @@ struct Floor {
     QByteArray printed() const {
         QFile file(QDir(web.workFolder()).filePath(QStringLiteral("FILE")));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The printer's file once it holds text (the server prints on threads of
+    // its own, the answer may leave before the paper).
+    bool waitPrinted(const QByteArray& text) const {
+        for (int i = 0; i < 200; ++i) {
+            if (printed().contains(text))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
     }
 
     TestDataFolder f;
@@ -185,10 +197,13 @@ TEST(WaiterHttp, ASendIsBookedPrintedAndAppliedOnceUnderItsId) {
     ASSERT_EQ(first.status, 200) << first.body.toStdString();
     const QJsonArray lines = Body(first).value("sorok").toArray();
     EXPECT_EQ(lines.size(), 2);
-    EXPECT_TRUE(Body(first).value("nyomtatas").toObject().value("ok").toBool())
+    // Printed, or still printing when the answer left (it waits for the paper
+    // only briefly).
+    const QJsonObject paper = Body(first).value("nyomtatas").toObject();
+    EXPECT_TRUE(paper.value("ok").toBool() || paper.value("folyamatban").toBool())
         << first.body.toStdString();
     // The kitchen ticket went to printer 1, a port printer "FILE".
-    EXPECT_TRUE(fl.printed().contains("Palacsinta")) << fl.printed().toStdString();
+    EXPECT_TRUE(fl.waitPrinted("Palacsinta")) << fl.printed().toStdString();
     EXPECT_TRUE(fl.printed().contains("Asztal 2"));
 
     // A retry after a lost answer: the same result, nothing booked again.
@@ -301,12 +316,76 @@ TEST(WaiterHttp, AServerKilledBeforeTheTicketPrintedSaysSoAndPrintsItAfterAResta
     for (int i = 0; i < 200 && fl.count(unfinished) > 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(fl.count(unfinished), 0);
-    EXPECT_TRUE(fl.printed().contains("Palacsinta")) << fl.printed().toStdString();
+    EXPECT_TRUE(fl.waitPrinted("Palacsinta")) << fl.printed().toStdString();
     ASSERT_EQ(phone.login("1234").status, 200);
     const auto printed = phone.post("/api/pincer/asztal/2/kuldes", order);
     EXPECT_TRUE(Body(printed).value("nyomtatas").toObject().value("ok").toBool())
         << printed.body.toStdString();
     EXPECT_EQ(Body(phone.get("/api/pincer/asztal/2")).value("nemnyomtatott").toInt(), 0);
+}
+
+TEST(WaiterHttp, APrinterThatTakesNoDataHoldsUpNeitherTheServerNorTheSend) {
+    Floor fl;
+    // Printer 2 is a device that takes no data (a FIFO nobody reads): the
+    // cheese goes there, the soup to printer 1.
+    const QString stuck = QDir(fl.web.workFolder()).filePath(QStringLiteral("nyomtato2"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(stuck).constData(), 0600), 0);
+    QList<TNyomtato> printers;
+    for (const auto& [number, port] : {std::pair{1, QStringLiteral("FILE")}, std::pair{2, stuck}}) {
+        TNyomtato p;
+        p.nyomtato = number;
+        p.nyomtato_nev = port;
+        p.nyomtipus = KindPort;
+        p.szeles = 32;
+        p.kodlapkonv = -1;
+        p.marka = -1;
+        SetDisplayNames(p);
+        printers << p;
+    }
+    WritePrinterFile(QDir(fl.web.settingsFolder()).filePath(QStringLiteral("Nyomtato.csv")),
+                     printers);
+    ExecSql(fl.f.db, QStringLiteral("UPDATE cikkszam SET port1 = '2' WHERE cikkazon = 2;"));
+    ASSERT_TRUE(fl.web.start());
+    Phone phone = fl.phone();
+    ASSERT_EQ(phone.login("1234").status, 200);
+
+    const QJsonObject order = Send("fifo-1", {{1, 1}, {2, 1}});
+    PoswebProcess::Response sent;
+    std::thread sending([&] { sent = phone.post("/api/pincer/asztal/1/kuldes", order); });
+    for (int i = 0; i < 200 && fl.count(QStringLiteral("SELECT COUNT(*) FROM konyhakor;")) < 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // While the ticket hangs in printer 2, the server answers everyone else.
+    EXPECT_EQ(phone.get("/api/eszkoz").status, 200);
+    EXPECT_EQ(phone.get("/api/pincer/asztal/1").status, 200);
+    sending.join();
+    // The send is answered without waiting for the paper.
+    ASSERT_EQ(sent.status, 200) << sent.body.toStdString();
+    EXPECT_TRUE(Body(sent).value("nyomtatas").toObject().value("folyamatban").toBool())
+        << sent.body.toStdString();
+
+    // After the time limit the cheese is left unsent, shown to the waiter and
+    // offered with the next send; the soup reached the kitchen.
+    const QString unfinished =
+        QStringLiteral("SELECT COUNT(*) FROM konyhakor WHERE allapot = 'F';");
+    for (int i = 0; i < 600 && fl.count(unfinished) > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(fl.count(unfinished), 0);
+    EXPECT_TRUE(fl.waitPrinted("Guly")) << fl.printed().toStdString();
+    EXPECT_EQ(Body(phone.get("/api/pincer/asztal/1")).value("nemnyomtatott").toInt(), 1);
+    const auto repeat = phone.post("/api/pincer/asztal/1/kuldes", order);
+    EXPECT_FALSE(Body(repeat).value("nyomtatas").toObject().value("ok").toBool())
+        << repeat.body.toStdString();
+
+    // The printer still hangs: the next send is not held up by it, and says so.
+    const auto next = phone.post("/api/pincer/asztal/1/kuldes", Send("fifo-2", {{3, 1}}));
+    ASSERT_EQ(next.status, 200) << next.body.toStdString();
+    const QJsonObject paper = Body(next).value("nyomtatas").toObject();
+    EXPECT_TRUE(
+        paper.value("uzenet").toString().contains(QStringLiteral("A(z) 2. nyomtató nem válaszol")))
+        << next.body.toStdString();
+    EXPECT_TRUE(fl.waitPrinted("Palacsinta"));
+    EXPECT_EQ(fl.count(QStringLiteral("SELECT COUNT(*) FROM rendelma WHERE nyomtatva = 'N';")), 1)
+        << "the cheese waits for printer 2";
 }
 
 TEST(WaiterHttp, PayingOnThePhoneNeedsTheSettingAndBooksThePurseOfTheWaiter) {
