@@ -231,6 +231,13 @@ void KitchenFeed::onOperation(Screen* s, const QString& type, const QJsonObject&
     refresh();
 }
 
+void KitchenFeed::alert(const QString& message) {
+    for (const std::unique_ptr<Screen>& s : screens_)
+        if (s->device && !s->gone)
+            send(s.get(), {{QStringLiteral("t"), QStringLiteral("alert")},
+                           {QStringLiteral("message"), message}});
+}
+
 void KitchenFeed::refresh() {
     qint64 latest = seq_;
     std::vector<ChangeEntry> changes;

@@ -45,6 +45,9 @@ public:
     // anything new, sends the new state to every station's screens.
     void refresh();
 
+    // A message every paired screen shows (a printer that does not answer).
+    void alert(const QString& message);
+
     int screenCount() const;
     qint64 sequence() const { return seq_; }
 

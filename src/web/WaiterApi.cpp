@@ -143,6 +143,17 @@ WebReply SendReply(const TableActionResult& r, const QString& op, const QJsonObj
                       {QStringLiteral("nyomtatas"), print}});
 }
 
+// The messages of printers that did not answer in time.
+QStringList NotAnswering(const QStringList& said) {
+    QStringList out;
+    for (const QString& m : said)
+        for (const QString& line : m.split(QLatin1Char('\n')))
+            if (line.contains(QStringLiteral("nyomtató nem válaszol")) &&
+                !out.contains(line.trimmed()))
+                out << line.trimmed();
+    return out;
+}
+
 bool IsJson(const QHttpServerRequest& request) {
     return RequestHeader(request, "Content-Type").startsWith("application/json");
 }
@@ -188,6 +199,8 @@ void WaiterApi::handOnUnfinishedRuns() {
             handingOn_ = false;
             for (const QString& m : said)
                 qWarning().noquote() << "Konyhai blokk:" << m;
+            for (const QString& m : NotAnswering(said))
+                emit printerTrouble(m);
         });
 }
 
@@ -481,12 +494,19 @@ std::optional<WebReply> WaiterApi::send(const QHttpServerRequest& request,
                         Qt::QueuedConnection);
                 };
                 const TableActionResult r = SendOrderDraft(act.app(), draft, booked);
-                if (!r.ok)
-                    return {ErrorReply(StatusOf(r.refusal), r.message)};
-                return {SendReply(r, draft.opId, PrintJson(r.print, act.ui())),
-                        r.repeated && !r.print.ok};
+                SendEnd end;
+                if (!r.ok) {
+                    end.reply = ErrorReply(StatusOf(r.refusal), r.message);
+                    return end;
+                }
+                end.reply = SendReply(r, draft.opId, PrintJson(r.print, act.ui()));
+                end.unprintedRepeat = r.repeated && !r.print.ok;
+                end.trouble = NotAnswering(act.ui().messages());
+                return end;
             } catch (const DbError& e) {
-                return {StoreDown(e)};
+                SendEnd end;
+                end.reply = StoreDown(e);
+                return end;
             }
         },
         [this, pending](const SendEnd& end) { sendEnded(pending, end); });
@@ -511,6 +531,8 @@ void WaiterApi::sendBooked(const std::shared_ptr<PendingSend>& pending) {
 }
 
 void WaiterApi::sendEnded(const std::shared_ptr<PendingSend>& pending, const SendEnd& end) {
+    for (const QString& m : end.trouble)
+        emit printerTrouble(m);
     // A repeat that finds its ticket unprinted: a stopped server left it.
     if (end.unprintedRepeat)
         handOnUnfinishedRuns();

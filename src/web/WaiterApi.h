@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -61,6 +62,11 @@ public:
     int waitingPolls() const { return int(polls_.size()); }
     WaiterSessions& sessions() { return sessions_; }
 
+signals:
+    // A printer did not answer (the message names it): for the kitchen's
+    // screens.
+    void printerTrouble(const QString& message);
+
 private:
     struct Poll {
         QPointer<QTcpSocket> socket;
@@ -73,6 +79,7 @@ private:
     struct SendEnd {
         WebReply reply;
         bool unprintedRepeat = false; // a repeat whose ticket has not printed
+        QStringList trouble;          // what printers that do not answer said
     };
     std::optional<WebReply> login(const QHttpServerRequest& request, const PairedDevice& device,
                                   QTcpSocket* socket);

@@ -1,6 +1,7 @@
 // The waiters' phones over HTTP against a real posweb: PIN login per device,
 // the slow-down of wrong PINs, what a waiter may reach, sends applied once,
 // refusals of malformed requests, and the long poll.
+#include "KitchenScreen.h"
 #include "KitchenSeed.h"
 #include "PoswebProcess.h"
 #include "TestDataFolder.h"
@@ -8,8 +9,6 @@
 #include "core/Database.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
-#include "print/Printer.h"
-#include "print/PrinterCsv.h"
 #include "service/Devices.h"
 #include "service/KitchenFlow.h"
 #include "web/PoswebServer.h"
@@ -330,24 +329,15 @@ TEST(WaiterHttp, APrinterThatTakesNoDataHoldsUpNeitherTheServerNorTheSend) {
     // cheese goes there, the soup to printer 1.
     const QString stuck = QDir(fl.web.workFolder()).filePath(QStringLiteral("nyomtato2"));
     ASSERT_EQ(mkfifo(QFile::encodeName(stuck).constData(), 0600), 0);
-    QList<TNyomtato> printers;
-    for (const auto& [number, port] : {std::pair{1, QStringLiteral("FILE")}, std::pair{2, stuck}}) {
-        TNyomtato p;
-        p.nyomtato = number;
-        p.nyomtato_nev = port;
-        p.nyomtipus = KindPort;
-        p.szeles = 32;
-        p.kodlapkonv = -1;
-        p.marka = -1;
-        SetDisplayNames(p);
-        printers << p;
-    }
-    WritePrinterFile(QDir(fl.web.settingsFolder()).filePath(QStringLiteral("Nyomtato.csv")),
-                     printers);
+    WritePortPrinters(fl.web.settingsFolder(), {QStringLiteral("FILE"), stuck});
     ExecSql(fl.f.db, QStringLiteral("UPDATE cikkszam SET port1 = '2' WHERE cikkazon = 2;"));
     ASSERT_TRUE(fl.web.start());
     Phone phone = fl.phone();
     ASSERT_EQ(phone.login("1234").status, 200);
+    Screen kitchen;
+    ASSERT_TRUE(kitchen.open(fl.web.port()));
+    kitchen.hello(PairKitchenScreen(fl.f.app, fl.station), -1);
+    ASSERT_FALSE(kitchen.next("welcome").isEmpty());
 
     const QJsonObject order = Send("fifo-1", {{1, 1}, {2, 1}});
     PoswebProcess::Response sent;
@@ -383,6 +373,9 @@ TEST(WaiterHttp, APrinterThatTakesNoDataHoldsUpNeitherTheServerNorTheSend) {
     EXPECT_TRUE(
         paper.value("uzenet").toString().contains(QStringLiteral("A(z) 2. nyomtató nem válaszol")))
         << next.body.toStdString();
+    // The kitchen's screens hear of it too.
+    EXPECT_EQ(kitchen.next("alert").value("message").toString(),
+              QStringLiteral("A(z) 2. nyomtató nem válaszol."));
     EXPECT_TRUE(fl.waitPrinted("Palacsinta"));
     EXPECT_EQ(fl.count(QStringLiteral("SELECT COUNT(*) FROM rendelma WHERE nyomtatva = 'N';")), 1)
         << "the cheese waits for printer 2";
