@@ -26,9 +26,9 @@ Database& ThreadDatabase(const QString& location) {
 
 } // namespace
 
-StoreWorkers::StoreWorkers(AppContext& program, QObject* parent)
+StoreWorkers::StoreWorkers(AppContext& program, int threads, QObject* parent)
     : QObject(parent), program_(program) {
-    pool_.setMaxThreadCount(kThreads);
+    pool_.setMaxThreadCount(threads);
     // A thread keeps its connection as long as it lives.
     pool_.setExpiryTimeout(-1);
 }

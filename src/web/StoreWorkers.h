@@ -16,7 +16,8 @@ class StoreWorkers : public QObject {
 public:
     static constexpr int kThreads = 4;
 
-    explicit StoreWorkers(AppContext& program, QObject* parent = nullptr);
+    // threads: how many at most (one keeps the work in the order it came).
+    explicit StoreWorkers(AppContext& program, int threads = kThreads, QObject* parent = nullptr);
     ~StoreWorkers() override;
 
     // work runs on a worker thread with an application object on that
