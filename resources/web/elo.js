@@ -95,6 +95,9 @@ export class Live {
       case "error":
         if (msg.fatal) this.h.fatal(msg);
         break;
+      case "alert":
+        if (this.h.alert) this.h.alert(msg);
+        break;
       default:
         break;
     }

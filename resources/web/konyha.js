@@ -46,6 +46,9 @@ const live = new Live({
   status(connected) {
     el("kapcsolat").classList.toggle("hidden", connected);
   },
+  alert(msg) {
+    showMessage(msg.message);
+  },
   fatal(msg) {
     if (msg.unpaired) {
       location.replace("/parositas");

@@ -40,7 +40,9 @@ const sender = new Sender({
   sent(t, answer) {
     connected(true);
     waitingNote.delete(t);
-    if (answer.nyomtatas && answer.nyomtatas.ok === false)
+    if (answer.nyomtatas && answer.nyomtatas.folyamatban)
+      toast("Elküldve, a konyhai blokk nyomtatása folyamatban.");
+    else if (answer.nyomtatas && answer.nyomtatas.ok === false)
       showMessage(`A rendelés rögzítve, de a konyhai blokk nem nyomtatódott ki: ${
         answer.nyomtatas.uzenet || "ismeretlen hiba"}. A tételek a következő küldéssel mennek.`);
     else toast("Elküldve.");
@@ -455,8 +457,11 @@ function renderOrder() {
   if (!has) return;
   el("asztalnev").textContent = tableName();
   const info = floor.asztalok.find((t) => t.id === table);
-  el("asztalinfo").textContent = info ? [STATES[info.allapot], tableInfo(info)]
-    .filter(Boolean).join(" · ") : "";
+  // Lines the kitchen has not had: a ticket that did not print, or one a
+  // stopped server left; the next send takes them.
+  const unsent = order?.nemnyomtatott ? `nem nyomtatott blokk: ${order.nemnyomtatott} tétel` : "";
+  el("asztalinfo").textContent = info ? [STATES[info.allapot], tableInfo(info), unsent]
+    .filter(Boolean).join(" · ") : unsent;
   el("asztalosszeg").textContent = order ? forint(order.osszeg) : "";
   if (!tablet.matches) el("cim").textContent = tableName();
 
@@ -501,7 +506,7 @@ function openLine(l) {
   sub.className = "also";
   const notes = [l.ido, l.pincer];
   if (l.kesz) notes.push("kész");
-  else if (!l.kuldve) notes.push("nincs elküldve");
+  else if (!l.kuldve) notes.push("nem nyomtatott blokk");
   if (l.db > 1) notes.push(`${forint(l.ar)}/db`);
   sub.textContent = notes.filter(Boolean).join(" · ");
   b.append(top, sub);

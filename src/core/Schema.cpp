@@ -223,10 +223,11 @@ std::vector<TableDef> buildSchema() {
                  L({"sorszam"}),
                  {}});
     // Operations of devices by the id the device made, with their result
-    // (eredmeny: what a waiter's operation made, as a JSON object).
+    // (eredmeny: what a waiter's operation made, as a JSON object) and the
+    // fingerprint of the request (kivonat, SHA-256 in hex).
     s.push_back({"eszkozmuvelet",
                  {chr("muvelet", 64), chr("sikeres", 1), chr("uzenet", 200), integer("sorszam"),
-                  chr("ido", kStampWidth), chr("eredmeny", 2000)},
+                  chr("ido", kStampWidth), chr("eredmeny", 2000), chr("kivonat", 64)},
                  L({"muvelet"}),
                  {}});
     // Paired browser devices (kitchen screens, waiters' phones): the token

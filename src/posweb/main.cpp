@@ -11,9 +11,12 @@
 #include "core/Schema.h"
 #include "core/Version.h"
 #include "dbmaint/TerminalDialogs.h"
+#include "print/Printer.h"
+#include "print/PrinterCsv.h"
 #include "print/ReceiptWidth.h"
 #include "print/backend/SystemPrinterOutput.h"
 #include "web/PoswebServer.h"
+#include "web/PrintWorkers.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -57,9 +60,21 @@ int main(int argc, char* argv[]) {
     TerminalDialogs dialogs(out, err);
     AppContext app(db, dialogs);
     SystemPrinterOutput printers;
-    app.printer = &printers;
     app.paths = LocateSettings(ProgramFolder(QCoreApplication::applicationDirPath()),
                                CommonAppDataFolder(), UserAppDataFolder());
+    // Each printer prints on a thread of its own with a time limit: a printer
+    // that takes no data holds up neither the server nor the other printers.
+    const QString printerList = PrinterListFile(app);
+    PrintWorkers queued(printers, PrintWorkers::kLimitMs, [printerList](const QString& name) {
+        try {
+            for (const TNyomtato& p : ReadPrinterFile(printerList))
+                if (p.nyomtato_nev.trimmed() == name.trimmed())
+                    return p.nyomtato;
+        } catch (const PrinterFileError&) {
+        }
+        return 0;
+    });
+    app.printer = &queued;
     const IniFile ini(app.paths.settingsFile);
     ReadWorkstationSettings(app.beall, ini, app.paths.settingsFolder);
     PoswebSettings settings = ReadPoswebSettings(ini);

@@ -5,6 +5,7 @@
 #include "core/RowReader.h"
 #include "core/UnitOfWork.h"
 #include "core/Values.h"
+#include "service/OperationDigest.h"
 
 #include <QHash>
 #include <QSet>
@@ -131,20 +132,30 @@ KitchenResult Done(qint64 seq, int id = 0) {
 }
 
 // Runs a cooks' operation once per client operation id: a stored id answers
-// with its first result; a new one runs the body and stores its result in
-// the same unit of work.
-KitchenResult RunOnce(AppContext& app, const QString& clientOpId,
+// with its first result; a new one runs the body and stores its result and
+// the request's digest in the same unit of work. An id stored by another
+// request (other lines, another operation, a waiter's) is refused as a
+// conflict and nothing changes.
+KitchenResult RunOnce(AppContext& app, const QString& clientOpId, const QString& digest,
                       const std::function<KitchenResult()>& body) {
     if (clientOpId.size() > kClientOpIdWidth)
         return Refused(QStringLiteral("A műveletazonosító túl hosszú (legfeljebb %1 karakter).")
                            .arg(kClientOpIdWidth));
     UnitOfWork uow(app.db);
     if (!clientOpId.isEmpty()) {
-        QSqlQuery q = app.db.exec(
-            QStringLiteral("SELECT sikeres, uzenet, sorszam FROM eszkozmuvelet WHERE muvelet = ?;"),
-            {clientOpId});
+        QSqlQuery q = app.db.exec(QStringLiteral("SELECT sikeres, uzenet, sorszam, eredmeny, "
+                                                 "kivonat FROM eszkozmuvelet WHERE muvelet = ?;"),
+                                  {clientOpId});
         const RowReader field(q);
         if (q.next()) {
+            const QString stored = VarStr(field["kivonat"]).trimmed();
+            // A waiter's operation keeps its result; a cook's never does.
+            const bool waiters = !VarStr(field["eredmeny"]).trimmed().isEmpty();
+            if (waiters || (!stored.isEmpty() && stored != digest)) {
+                KitchenResult r = Refused(ReusedOperationIdMessage());
+                r.conflict = true;
+                return r;
+            }
             KitchenResult r;
             r.ok = VarStr(field["sikeres"]) == QLatin1String("I");
             r.message = VarStr(field["uzenet"]);
@@ -155,9 +166,9 @@ KitchenResult RunOnce(AppContext& app, const QString& clientOpId,
     KitchenResult r = body();
     if (!clientOpId.isEmpty())
         app.db.run(QStringLiteral("INSERT INTO eszkozmuvelet (muvelet, sikeres, uzenet, sorszam, "
-                                  "ido) VALUES (?, ?, ?, ?, ?);"),
+                                  "ido, kivonat) VALUES (?, ?, ?, ?, ?, ?);"),
                    {clientOpId, r.ok ? QStringLiteral("I") : QStringLiteral("N"),
-                    r.message.left(kMessageWidth), r.seq, Stamp(app.clock.now())});
+                    r.message.left(kMessageWidth), r.seq, Stamp(app.clock.now()), digest});
     uow.commit();
     return r;
 }
@@ -199,7 +210,12 @@ QHash<int, StationLine> StationLinesOf(Database& db, const KitchenStation& st,
 KitchenResult ChangeLines(AppContext& app, int stationId, const QList<int>& lineIds,
                           const QString& clientOpId, const QString& from, const QString& kind,
                           const QString& update, const std::function<QVariantList()>& values) {
-    return RunOnce(app, clientOpId, [&]() -> KitchenResult {
+    QList<int> sortedIds = lineIds;
+    std::sort(sortedIds.begin(), sortedIds.end());
+    QStringList request{QString::number(stationId)};
+    for (int id : sortedIds)
+        request << QString::number(id);
+    return RunOnce(app, clientOpId, OperationDigest(kind, request), [&]() -> KitchenResult {
         const KitchenStation st = LoadStation(app.db, stationId);
         if (st.id == 0)
             return Refused(QStringLiteral("Nincs ilyen konyhai kijelző."));
@@ -637,10 +653,25 @@ QList<int> PaperlessPrinters(Database& db) {
 }
 
 std::vector<KitchenRun> UnfinishedKitchenRuns(Database& db) {
+    return UnfinishedKitchenRuns(db, QDateTime(), 0);
+}
+
+std::vector<KitchenRun> UnfinishedKitchenRuns(Database& db, const QDateTime& takenBefore,
+                                              int asztal) {
     std::vector<KitchenRun> out;
     {
-        QSqlQuery q = db.exec(QStringLiteral(
-            "SELECT kor, asztal, felvett FROM konyhakor WHERE allapot = 'F' ORDER BY kor;"));
+        QString sql = QStringLiteral("SELECT kor, asztal, felvett FROM konyhakor WHERE allapot = "
+                                     "'F'");
+        QVariantList params;
+        if (takenBefore.isValid()) {
+            sql += QStringLiteral(" AND felvett < ?");
+            params << Stamp(takenBefore);
+        }
+        if (asztal > 0) {
+            sql += QStringLiteral(" AND asztal = ?");
+            params << asztal;
+        }
+        QSqlQuery q = db.exec(sql + QStringLiteral(" ORDER BY kor;"), params);
         const RowReader field(q);
         while (q.next()) {
             KitchenRun r;

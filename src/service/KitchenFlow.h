@@ -55,6 +55,8 @@ struct KitchenResult {
     QString message;
     qint64 seq = 0;
     int id = 0;
+    // Refused because the operation id was used by a different request.
+    bool conflict = false;
 };
 // The result of a device's operation (the same shape).
 using DeviceOpResult = KitchenResult;
@@ -120,8 +122,9 @@ qint64 LogChange(Database& db, const QString& kind, int tableId);
 // clientOpId is an id the device made (1..64 characters; empty from a window:
 // then nothing is remembered). The operation and its result are stored in
 // the same unit of work; the same id again returns the first result and
-// changes nothing. A line already in the asked state is left as it is; a
-// line the station does not show is refused.
+// changes nothing, and the id of a different request (other lines, another
+// operation or station, a waiter's id) is refused with conflict set. A line already in the asked
+// state is left as it is; a line the station does not show is refused.
 
 // Marks sent lines ready (now).
 KitchenResult BumpLines(AppContext& app, int stationId, const QList<int>& lineIds,
@@ -176,6 +179,14 @@ QList<int> PaperlessPrinters(Database& db);
 // The runs taken but never finished (a till stopped between taking and
 // printing), oldest first.
 std::vector<KitchenRun> UnfinishedKitchenRuns(Database& db);
+// A run left unfinished this long was left by a program that stopped (a
+// till or a server prints a run within seconds): a server may print it, and
+// the table's next send takes its lines.
+inline constexpr int kAbandonedRunSeconds = 90;
+// The unfinished runs taken before takenBefore (invalid: any time), of the
+// table asztal (0: every table), oldest first.
+std::vector<KitchenRun> UnfinishedKitchenRuns(Database& db, const QDateTime& takenBefore,
+                                              int asztal = 0);
 // The lines of the table's last finished run that reached the kitchen (a
 // reprint); empty when there is none.
 KitchenRun LastKitchenRun(Database& db, int asztal);

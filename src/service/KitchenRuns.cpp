@@ -7,6 +7,8 @@
 #include "print/KitchenTickets.h"
 #include "service/KitchenFlow.h"
 
+#include <QMutex>
+#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -36,9 +38,42 @@ bool OnAnyOf(const KitchenLine& l, const QList<int>& printers) {
     return false;
 }
 
+// The runs this program is printing now, whatever thread prints them.
+QMutex printingLock;
+QSet<qint64> printing;
+
+class PrintingRun {
+public:
+    explicit PrintingRun(qint64 runId) : runId_(runId) {
+        QMutexLocker lock(&printingLock);
+        printing.insert(runId_);
+    }
+    ~PrintingRun() {
+        QMutexLocker lock(&printingLock);
+        printing.remove(runId_);
+    }
+    PrintingRun(const PrintingRun&) = delete;
+    PrintingRun& operator=(const PrintingRun&) = delete;
+
+private:
+    qint64 runId_;
+};
+
 } // namespace
 
+bool KitchenRunPrinting(qint64 runId) {
+    QMutexLocker lock(&printingLock);
+    return printing.contains(runId);
+}
+
+QString UnfinishedRunMessage() {
+    return QStringLiteral("Nem nyomtatott blokk: a konyhai blokk még nem lett kinyomtatva. A "
+                          "kiszolgáló kinyomtatja, vagy a tételek az asztal következő "
+                          "küldésével mennek.");
+}
+
 int SendKitchenRun(AppContext& app, const KitchenRun& run) {
+    const PrintingRun mark(run.runId);
     const std::vector<KitchenLine> lines = TicketLines(run.lines, true);
     const QList<int> failed =
         PrintKitchenRun(app, run.tableId, lines, PaperlessPrinters(app.db), {}, run.tableName);
@@ -149,4 +184,16 @@ void OfferUnfinishedKitchenRuns(AppContext& app) {
     } catch (const DbError& e) {
         app.ui.ErrorBox(e.message());
     }
+}
+
+int HandOnAbandonedKitchenRuns(AppContext& app) {
+    int handed = 0;
+    for (const KitchenRun& run :
+         UnfinishedKitchenRuns(app.db, app.clock.now().addSecs(-kAbandonedRunSeconds))) {
+        if (KitchenRunPrinting(run.runId))
+            continue;
+        SendKitchenRun(app, run);
+        ++handed;
+    }
+    return handed;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QtGlobal>
+
 struct AppContext;
 struct KitchenRun;
 
@@ -41,3 +44,19 @@ bool PrintStornoTicket(AppContext& app, int rendelesazon, int asztal);
 // stopped before its tickets printed) is offered for printing now; declined,
 // its lines go back to unsent and leave with the table's next send.
 void OfferUnfinishedKitchenRuns(AppContext& app);
+
+// A program without a waiter at the till (posweb), at start-up and whenever
+// it sees one: each run left unfinished longer than kAbandonedRunSeconds (its
+// program stopped between taking and printing) and not printing here is
+// printed now; a ticket that does not print leaves its lines unsent for the
+// table's next send, and the waiter's phone shows them. Returns the number of
+// runs handed on. Throws DbError.
+int HandOnAbandonedKitchenRuns(AppContext& app);
+
+// Whether this program is printing the run now (SendKitchenRun between its
+// start and the run's end).
+bool KitchenRunPrinting(qint64 runId);
+
+// What a waiter is told of a run taken but not printed: "nem nyomtatott
+// blokk".
+QString UnfinishedRunMessage();

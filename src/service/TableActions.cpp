@@ -16,6 +16,7 @@
 #include "service/DayCycle.h"
 #include "service/KitchenFlow.h"
 #include "service/KitchenRuns.h"
+#include "service/OperationDigest.h"
 #include "service/OrderEntry.h"
 
 #include <QHash>
@@ -86,22 +87,74 @@ QJsonObject ResultJson(const QString& kind, const TableActionResult& r) {
     return o;
 }
 
+// What a repeat says of the paper while it is not known to have printed (the
+// first request may have stopped between its commit and its print).
+const QString kSendPending = QStringLiteral("A konyhai blokk nyomtatása nem fejeződött be.");
+const QString kStornoNotPrinted = QStringLiteral("A STORNÓ blokk nem lett kinyomtatva: szóljon "
+                                                 "a konyhának, hogy a tételt ne készítse el.");
+const QString kBillNotPrinted = QStringLiteral("A számla nem lett kinyomtatva; a fizetés "
+                                               "rögzítve, a számla újranyomtatható.");
+
+// What the paper of a send came to, read from the store when the send is
+// repeated: its run may have been left unfinished (the server stopped before
+// the ticket printed), finished with lines that did not print, or printed
+// since by a restart or a later send.
+PrintReport SendPaperNow(Database& db, const TableActionResult& first, const QString& stored) {
+    if (first.run == 0)
+        return {};
+    const QString state =
+        VarStr(
+            db.value(QStringLiteral("SELECT allapot FROM konyhakor WHERE kor = ?;"), {first.run}))
+            .trimmed();
+    if (state == QLatin1String("F"))
+        return {false, KitchenRunPrinting(first.run)
+                           ? QStringLiteral("A konyhai blokk nyomtatása folyamatban.")
+                           : UnfinishedRunMessage()};
+    int unsent = 0;
+    if (!first.lines.isEmpty()) {
+        QVariantList keys;
+        QStringList marks;
+        for (int l : first.lines) {
+            keys << l;
+            marks << QStringLiteral("?");
+        }
+        unsent = db.value(QStringLiteral("SELECT COUNT(*) FROM rendelma WHERE rendelesazon IN "
+                                         "(%1) AND nyomtatva = 'N' AND torolve = 'N' AND "
+                                         "fizetve = 'N';")
+                              .arg(marks.join(QLatin1Char(','))),
+                          keys)
+                     .toInt();
+    }
+    if (unsent == 0)
+        return {};
+    PrintReport p{false, QStringLiteral("A konyhai blokk nem lett kinyomtatva: %1 tétel küldetlen "
+                                        "maradt, a következő küldéssel megy.")
+                             .arg(unsent)};
+    // What the printer said the first time.
+    if (!stored.isEmpty() && stored != p.message && stored != kSendPending)
+        p.message += QStringLiteral("\r\n") + stored;
+    return p;
+}
+
 // The first result of the id, when it was applied before. An id stored by
-// another kind of operation is refused.
+// another request (another kind of operation, other values) is refused as
+// a conflict.
 std::optional<TableActionResult> StoredResult(Database& db, const QString& opId,
-                                              const QString& kind) {
+                                              const QString& kind, const QString& digest) {
     if (opId.isEmpty())
         return std::nullopt;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT sorszam, uzenet, eredmeny FROM eszkozmuvelet "
-                                         "WHERE muvelet = ?;"),
+    QSqlQuery q = db.exec(QStringLiteral("SELECT sorszam, uzenet, eredmeny, kivonat FROM "
+                                         "eszkozmuvelet WHERE muvelet = ?;"),
                           {opId});
     const RowReader field(q);
     if (!q.next())
         return std::nullopt;
     const QJsonObject o = QJsonDocument::fromJson(VarStr(field["eredmeny"]).toUtf8()).object();
-    if (o.value(QStringLiteral("muvelet")).toString() != kind)
-        return Refused(ActionRefusal::BadInput,
-                       QStringLiteral("A műveletazonosítót egy másik művelet már használta."));
+    const QString storedDigest = VarStr(field["kivonat"]).trimmed();
+    // Rows stored before the digest was kept compare by kind only.
+    if (o.value(QStringLiteral("muvelet")).toString() != kind ||
+        (!storedDigest.isEmpty() && storedDigest != digest))
+        return Refused(ActionRefusal::Conflict, ReusedOperationIdMessage());
     TableActionResult r;
     r.ok = true;
     r.repeated = true;
@@ -116,31 +169,44 @@ std::optional<TableActionResult> StoredResult(Database& db, const QString& opId,
     }
     if (o.contains(QStringLiteral("visszajaro")))
         r.change = o.value(QStringLiteral("visszajaro")).toDouble();
-    // The prints of the first time, as they came out.
-    r.print.message = VarStr(field["uzenet"]);
-    r.print.ok = r.print.message.isEmpty();
+    // The prints of the first time, as they came out; a send's ticket as it
+    // stands now.
+    const QString stored = VarStr(field["uzenet"]).trimmed();
+    q.finish();
+    if (kind == QLatin1String("kuldes")) {
+        r.print = SendPaperNow(db, r, stored);
+    } else {
+        r.print.message = stored;
+        r.print.ok = stored.isEmpty();
+    }
     return r;
 }
 
-// Stores the id with the result inside the caller's unit of work.
+// Stores the id with the result and the request's digest inside the
+// caller's unit of work. pendingPrint: what a repeat says of the paper until
+// StorePrintReport writes what became of it (the program may stop between
+// the commit and the print); empty when the operation prints nothing.
 void StoreResult(AppContext& app, const QString& opId, const QString& kind,
-                 const TableActionResult& r) {
+                 const TableActionResult& r, const QString& digest,
+                 const QString& pendingPrint = {}) {
     if (opId.isEmpty())
         return;
     app.db.run(
         QStringLiteral("INSERT INTO eszkozmuvelet (muvelet, sikeres, uzenet, sorszam, ido, "
-                       "eredmeny) VALUES (?, 'I', '', ?, ?, ?);"),
-        {opId, r.seq, app.clock.now().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")),
-         QString::fromUtf8(QJsonDocument(ResultJson(kind, r)).toJson(QJsonDocument::Compact))});
+                       "eredmeny, kivonat) VALUES (?, 'I', ?, ?, ?, ?, ?);"),
+        {opId, pendingPrint.left(kStoredMessageWidth), r.seq,
+         app.clock.now().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")),
+         QString::fromUtf8(QJsonDocument(ResultJson(kind, r)).toJson(QJsonDocument::Compact)),
+         digest});
 }
 
 // After the commit: what the prints of the operation came to, for a repeat.
 void StorePrintReport(AppContext& app, const QString& opId, const PrintReport& print) {
-    if (opId.isEmpty() || print.ok)
+    if (opId.isEmpty())
         return;
     try {
         app.db.run(QStringLiteral("UPDATE eszkozmuvelet SET uzenet = ? WHERE muvelet = ?;"),
-                   {print.message.left(kStoredMessageWidth), opId});
+                   {print.ok ? QString() : print.message.left(kStoredMessageWidth), opId});
     } catch (const DbError&) {
         // The booking and its result are stored; only the note of the print is lost.
     }
@@ -150,14 +216,14 @@ void StorePrintReport(AppContext& app, const QString& opId, const PrintReport& p
 // store error that comes from the same id stored meanwhile by another
 // server answers with that result too.
 TableActionResult Once(AppContext& app, const QString& opId, const QString& kind,
-                       const std::function<TableActionResult()>& book) {
+                       const QString& digest, const std::function<TableActionResult()>& book) {
     if (const QString bad = CheckOpId(opId); !bad.isEmpty())
         return Refused(ActionRefusal::BadInput, bad);
     try {
         return book();
     } catch (const DbError& e) {
         try {
-            if (auto first = StoredResult(app.db, opId, kind))
+            if (auto first = StoredResult(app.db, opId, kind, digest))
                 return *first;
         } catch (const DbError&) {
         }
@@ -165,6 +231,37 @@ TableActionResult Once(AppContext& app, const QString& opId, const QString& kind
                        QStringLiteral("A művelet nem sikerült, semmi sem változott.\r\n") +
                            e.message());
     }
+}
+
+QString Number(double v) {
+    return QString::number(v, 'g', 17);
+}
+
+// The values that decide what each operation books, for its digest.
+QString SendDigest(const OrderDraft& d) {
+    QStringList v{QString::number(d.table), QString::number(d.waiter)};
+    for (const DraftLine& l : d.lines)
+        v << QString::number(l.item) << Number(l.qty) << l.remark
+          << (l.price ? Number(*l.price) : QString());
+    return OperationDigest(QStringLiteral("kuldes"), v);
+}
+
+QString StornoDigest(const StornoRequest& r) {
+    return OperationDigest(
+        QStringLiteral("storno"),
+        {QString::number(r.line), QString::number(r.table), QString::number(r.reason)});
+}
+
+QString MoveDigest(int from, int to, int rendeles) {
+    return OperationDigest(QStringLiteral("atul"),
+                           {QString::number(from), QString::number(to), QString::number(rendeles)});
+}
+
+QString SettleDigest(const CashSettleRequest& r) {
+    return OperationDigest(QStringLiteral("fizet"),
+                           {QString::number(r.table), QString::number(r.payer),
+                            r.received ? Number(*r.received) : QString(),
+                            QString::number(int(r.how))});
 }
 
 struct ItemInfo {
@@ -330,12 +427,18 @@ TableActionResult BookOrderDraft(AppContext& app, const OrderDraft& draft, Kitch
     const QString kind = QStringLiteral("kuldes");
     if (const QString bad = CheckOpId(draft.opId); !bad.isEmpty())
         return Refused(ActionRefusal::BadInput, bad);
+    const QString digest = SendDigest(draft);
     UnitOfWork uow(app.db);
-    if (auto first = StoredResult(app.db, draft.opId, kind))
+    if (auto first = StoredResult(app.db, draft.opId, kind, digest))
         return *first;
     TableActionResult r = WriteDraftLines(app, draft);
     if (!r.ok)
         return r;
+    // The lines of a run a stopped program left unfinished go with this send.
+    for (const KitchenRun& left :
+         UnfinishedKitchenRuns(app.db, app.clock.now().addSecs(-kAbandonedRunSeconds), draft.table))
+        if (!KitchenRunPrinting(left.runId))
+            FinishKitchenRun(app, left.runId, {});
     run = TakeKitchenRun(app, draft.table);
     r.run = run.runId;
     // A run without a paper ticket reaches the kitchen's screens with the
@@ -352,15 +455,18 @@ TableActionResult BookOrderDraft(AppContext& app, const OrderDraft& draft, Kitch
         run = KitchenRun{};
     }
     r.seq = LastChangeSeq(app.db);
-    StoreResult(app, draft.opId, kind, r);
+    StoreResult(app, draft.opId, kind, r, digest, run.runId != 0 ? kSendPending : QString());
     uow.commit();
     return r;
 }
 
-TableActionResult SendOrderDraft(AppContext& app, const OrderDraft& draft) {
+TableActionResult SendOrderDraft(AppContext& app, const OrderDraft& draft,
+                                 const std::function<void(const TableActionResult&)>& booked) {
     KitchenRun run;
-    TableActionResult r = Once(app, draft.opId, QStringLiteral("kuldes"),
+    TableActionResult r = Once(app, draft.opId, QStringLiteral("kuldes"), SendDigest(draft),
                                [&] { return BookOrderDraft(app, draft, run); });
+    if (r.ok && booked)
+        booked(r);
     if (!r.ok || r.repeated || run.runId == 0)
         return r;
     try {
@@ -413,9 +519,10 @@ TableActionResult ApplyStorno(AppContext& app, const StornoRequest& request) {
     const QString kind = QStringLiteral("storno");
     bool kitchenHadIt = false;
     int asztal = 0;
-    TableActionResult r = Once(app, request.opId, kind, [&]() -> TableActionResult {
+    const QString digest = StornoDigest(request);
+    TableActionResult r = Once(app, request.opId, kind, digest, [&]() -> TableActionResult {
         UnitOfWork uow(app.db);
-        if (auto first = StoredResult(app.db, request.opId, kind))
+        if (auto first = StoredResult(app.db, request.opId, kind, digest))
             return *first;
         QSqlQuery q = app.db.exec(
             QStringLiteral("SELECT asztal FROM rendelma WHERE rendelesazon = ?;"), {request.line});
@@ -444,7 +551,8 @@ TableActionResult ApplyStorno(AppContext& app, const StornoRequest& request) {
         TableActionResult done;
         done.ok = true;
         done.seq = LastChangeSeq(app.db);
-        StoreResult(app, request.opId, kind, done);
+        StoreResult(app, request.opId, kind, done, digest,
+                    kitchenHadIt ? kStornoNotPrinted : QString());
         uow.commit();
         return done;
     });
@@ -453,15 +561,9 @@ TableActionResult ApplyStorno(AppContext& app, const StornoRequest& request) {
     try {
         // A ticket that did not print was told by the print itself.
         if (!PrintStornoTicket(app, request.line, asztal))
-            r.print = {false,
-                       QStringLiteral("A STORNÓ blokk nem lett kinyomtatva: szóljon a konyhának, "
-                                      "hogy a tételt ne készítse el."),
-                       true};
+            r.print = {false, kStornoNotPrinted, true};
     } catch (const DbError& e) {
-        r.print = {false,
-                   QStringLiteral("A STORNÓ blokk nem lett kinyomtatva: szóljon a konyhának, "
-                                  "hogy a tételt ne készítse el.\r\n") +
-                       e.message()};
+        r.print = {false, kStornoNotPrinted + QStringLiteral("\r\n") + e.message()};
     }
     StorePrintReport(app, request.opId, r.print);
     return r;
@@ -472,9 +574,10 @@ TableActionResult ApplyStorno(AppContext& app, const StornoRequest& request) {
 TableActionResult MoveGuestsTo(AppContext& app, int from, int to, int rendeles,
                                const QString& opId) {
     const QString kind = QStringLiteral("atul");
-    return Once(app, opId, kind, [&]() -> TableActionResult {
+    const QString digest = MoveDigest(from, to, rendeles);
+    return Once(app, opId, kind, digest, [&]() -> TableActionResult {
         UnitOfWork uow(app.db);
-        if (auto first = StoredResult(app.db, opId, kind))
+        if (auto first = StoredResult(app.db, opId, kind, digest))
             return *first;
         if (!TableExists(app.db, from) || !TableExists(app.db, to))
             return Refused(ActionRefusal::NotFound, QStringLiteral("Nincs ilyen asztal."));
@@ -500,7 +603,7 @@ TableActionResult MoveGuestsTo(AppContext& app, int from, int to, int rendeles,
         // Freed first, so a move onto the same table leaves it occupied.
         app.db.exec(QStringLiteral("UPDATE asztal SET foglalt = 'N' WHERE asztal = ?;"), {from});
         app.db.exec(QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal = ?;"), {to});
-        StoreResult(app, opId, kind, r);
+        StoreResult(app, opId, kind, r, digest);
         uow.commit();
         return r;
     });
@@ -532,8 +635,9 @@ TableActionResult SettleTableInCash(AppContext& app, const CashSettleRequest& re
     if (const QString bad = CheckOpId(request.opId); !bad.isEmpty())
         return Refused(ActionRefusal::BadInput, bad);
     std::optional<double> change;
+    const QString digest = SettleDigest(request);
     try {
-        if (auto first = StoredResult(app.db, request.opId, kind))
+        if (auto first = StoredResult(app.db, request.opId, kind, digest))
             return *first;
         if (!TableExists(app.db, request.table))
             return Refused(ActionRefusal::NotFound, QStringLiteral("Nincs ilyen asztal."));
@@ -552,23 +656,24 @@ TableActionResult SettleTableInCash(AppContext& app, const CashSettleRequest& re
         return Refused(ActionRefusal::Conflict, e.message());
     }
     qint64 seq = 0;
-    const SettlementResult s = SettleCash(app, request.table, request.payer, request.how,
-                                          [&](AppContext& a, const SettlementResult& inUnit) {
-                                              TableActionResult r;
-                                              r.ok = true;
-                                              // A table with nothing to bill is freed without a
-                                              // bill.
-                                              r.billNo =
-                                                  inUnit.groupTotals.empty() ? -1 : inUnit.billNo;
-                                              r.total = inUnit.total;
-                                              r.change = change;
-                                              r.seq = seq = LastChangeSeq(a.db);
-                                              StoreResult(a, request.opId, kind, r);
-                                          });
+    const SettlementResult s =
+        SettleCash(app, request.table, request.payer, request.how,
+                   [&](AppContext& a, const SettlementResult& inUnit) {
+                       TableActionResult r;
+                       r.ok = true;
+                       // A table with nothing to bill is freed without a
+                       // bill.
+                       r.billNo = inUnit.groupTotals.empty() ? -1 : inUnit.billNo;
+                       r.total = inUnit.total;
+                       r.change = change;
+                       r.seq = seq = LastChangeSeq(a.db);
+                       StoreResult(a, request.opId, kind, r, digest,
+                                   r.billNo >= 0 ? kBillNotPrinted : QString());
+                   });
     if (!s.settled) {
         // Another server may have stored the same id meanwhile.
         try {
-            if (auto first = StoredResult(app.db, request.opId, kind))
+            if (auto first = StoredResult(app.db, request.opId, kind, digest))
                 return *first;
         } catch (const DbError&) {
         }
@@ -584,8 +689,7 @@ TableActionResult SettleTableInCash(AppContext& app, const CashSettleRequest& re
     if (s.groupTotals.empty()) {
         r.print = {false, kNothingToPrint};
     } else if (!s.printed) {
-        r.print = {false, QStringLiteral("A számla nem lett kinyomtatva; a fizetés rögzítve, a "
-                                         "számla újranyomtatható.")};
+        r.print = {false, kBillNotPrinted};
     }
     StorePrintReport(app, request.opId, r.print);
     return r;

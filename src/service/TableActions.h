@@ -17,6 +17,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -100,8 +101,10 @@ TableActionResult BookOrderDraft(AppContext& app, const OrderDraft& draft, Kitch
 // BookOrderDraft, then the run's tickets printed and its stations told
 // (SendKitchenRun). A ticket that did not print leaves its lines unsent for
 // the next send and is reported in print; the booking stands. Engine errors
-// come back as a Conflict.
-TableActionResult SendOrderDraft(AppContext& app, const OrderDraft& draft);
+// come back as a Conflict. booked, when given, hears the booked result
+// before the tickets print (a repeat's result too).
+TableActionResult SendOrderDraft(AppContext& app, const OrderDraft& draft,
+                                 const std::function<void(const TableActionResult&)>& booked = {});
 
 // ---- Storno ------------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include <QWebSocket>
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -65,6 +66,7 @@ QJsonObject StationJson(const KitchenStation& st) {
 } // namespace
 
 struct KitchenFeed::Screen {
+    quint64 serial = 0;
     QWebSocket* socket = nullptr;
     QString token;
     std::optional<PairedDevice> device;
@@ -73,7 +75,7 @@ struct KitchenFeed::Screen {
 };
 
 KitchenFeed::KitchenFeed(AppContext& app, AllowedOrigins origins, QObject* parent)
-    : QObject(parent), app_(app), origins_(std::move(origins)) {
+    : QObject(parent), app_(app), origins_(std::move(origins)), operations_(app, 1) {
     seq_ = LastChangeSeq(app_.db);
     // A heartbeat lets a screen tell a silent network from a quiet kitchen.
     connect(&alive_, &QTimer::timeout, this, [this] {
@@ -114,6 +116,7 @@ void KitchenFeed::accept(std::unique_ptr<QWebSocket> socket) {
     auto screen = std::make_unique<Screen>();
     Screen* s = screen.get();
     s->socket = ws;
+    s->serial = ++serials_;
     s->token = TokenFromCookie(ws->request());
     screens_.push_back(std::move(screen));
     connect(ws, &QWebSocket::textMessageReceived, this,
@@ -204,28 +207,64 @@ void KitchenFeed::onOperation(Screen* s, const QString& type, const QJsonObject&
         return;
     }
     const int station = s->device->stationId;
-    KitchenResult r;
-    try {
-        if (type == QLatin1String("bump"))
-            r = BumpLines(app_, station, lines, op);
-        else if (type == QLatin1String("recall"))
-            r = RecallLines(app_, station, lines, op);
-        else
-            r = AckVoids(app_, station, lines, op);
-    } catch (const DbError& e) {
-        // Not committed: no "done", so the screen sends it again.
-        qWarning().noquote() << "A kijelző művelete nem sikerült:" << e.message();
-        send(s, {{QStringLiteral("t"), QStringLiteral("error")},
-                 {QStringLiteral("message"),
-                  QStringLiteral("A művelet most nem sikerült, a kijelző újra próbálja.")}});
-        return;
-    }
-    send(s, {{QStringLiteral("t"), QStringLiteral("done")},
-             {QStringLiteral("op"), op},
-             {QStringLiteral("ok"), r.ok},
-             {QStringLiteral("message"), r.message},
-             {QStringLiteral("seq"), r.seq}});
-    refresh();
+    struct Outcome {
+        KitchenResult r;
+        std::optional<QString> failed; // the store's error: nothing committed
+    };
+    operations_.run<Outcome>(
+        [type, station, lines, op](AppContext& app) {
+            Outcome o;
+            try {
+                if (type == QLatin1String("bump"))
+                    o.r = BumpLines(app, station, lines, op);
+                else if (type == QLatin1String("recall"))
+                    o.r = RecallLines(app, station, lines, op);
+                else
+                    o.r = AckVoids(app, station, lines, op);
+            } catch (const DbError& e) {
+                o.failed = e.message();
+            }
+            return o;
+        },
+        [this, s, serial = s->serial, op](const Outcome& o) {
+            if (!connected(s, serial)) {
+                refresh();
+                return;
+            }
+            if (o.failed) {
+                // Not committed: no "done", so the screen sends it again.
+                qWarning().noquote() << "Konyhai művelet:" << *o.failed;
+                send(s,
+                     {{QStringLiteral("t"), QStringLiteral("error")},
+                      {QStringLiteral("message"),
+                       QStringLiteral("A művelet most nem sikerült, a kijelző újra próbálja.")}});
+                return;
+            }
+            QJsonObject done{{QStringLiteral("t"), QStringLiteral("done")},
+                             {QStringLiteral("op"), op},
+                             {QStringLiteral("ok"), o.r.ok},
+                             {QStringLiteral("message"), o.r.message},
+                             {QStringLiteral("seq"), o.r.seq}};
+            // The id of another request: refused as HTTP refuses it, nothing changed.
+            if (o.r.conflict)
+                done.insert(QStringLiteral("status"), 409);
+            send(s, done);
+            refresh();
+        });
+}
+
+bool KitchenFeed::connected(const Screen* s, quint64 serial) const {
+    for (const std::unique_ptr<Screen>& p : screens_)
+        if (p.get() == s)
+            return p->serial == serial && !p->gone;
+    return false;
+}
+
+void KitchenFeed::alert(const QString& message) {
+    for (const std::unique_ptr<Screen>& s : screens_)
+        if (s->device && !s->gone)
+            send(s.get(), {{QStringLiteral("t"), QStringLiteral("alert")},
+                           {QStringLiteral("message"), message}});
 }
 
 void KitchenFeed::refresh() {

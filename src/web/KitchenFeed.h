@@ -2,6 +2,7 @@
 
 #include "service/Devices.h"
 #include "web/Origins.h"
+#include "web/StoreWorkers.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -23,7 +24,9 @@ struct AppContext;
 // screen is read once and its state goes to its screens with the new
 // sequence. A screen's bump, recall or void acknowledgement carries an id the
 // screen made; the flow applies an id once, and "done" with that id goes back
-// only after the commit, so the screen sends it again until it hears.
+// only after the commit, so the screen sends it again until it hears. The
+// operations run on a store worker of their own, one after the other in the
+// order they came, so a locked store never holds up the event loop.
 //
 // Messages are JSON objects with a type in "t":
 //   screen → server: hello {token?, since}, bump|recall|ack {op, lines}
@@ -45,6 +48,9 @@ public:
     // anything new, sends the new state to every station's screens.
     void refresh();
 
+    // A message every paired screen shows (a printer that does not answer).
+    void alert(const QString& message);
+
     int screenCount() const;
     qint64 sequence() const { return seq_; }
 
@@ -62,6 +68,8 @@ private:
     void sendState(int stationId, const std::vector<Screen*>& to, bool onlyChanged = false);
     void send(Screen* s, const QJsonObject& msg);
     void drop(Screen* s);
+    // Whether the screen is still connected (serial: which one it was).
+    bool connected(const Screen* s, quint64 serial) const;
     void checkDevices();
 
     AppContext& app_;
@@ -70,4 +78,6 @@ private:
     std::map<int, QByteArray> lastSent_; // per station: what its cards looked like
     QTimer alive_;
     qint64 seq_ = 0;
+    quint64 serials_ = 0;
+    StoreWorkers operations_;
 };

@@ -200,6 +200,7 @@ bool PoswebServer::start(QString& error) {
         [this](QTcpSocket* socket, const Reply& reply) { respond(true, false, socket, reply); });
     connect(watch_.get(), &ChangeWatch::changed, feed_.get(), &KitchenFeed::refresh);
     connect(watch_.get(), &ChangeWatch::changed, waiters_.get(), &WaiterApi::changed);
+    connect(waiters_.get(), &WaiterApi::printerTrouble, feed_.get(), &KitchenFeed::alert);
     // A notification lost with a dropped server connection is caught up here.
     auto* fallback = new QTimer(this);
     connect(fallback, &QTimer::timeout, feed_.get(), &KitchenFeed::refresh);

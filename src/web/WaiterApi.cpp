@@ -8,11 +8,13 @@
 #include "service/DeviceAction.h"
 #include "service/Devices.h"
 #include "service/KitchenFlow.h"
+#include "service/KitchenRuns.h"
 #include "service/TableActions.h"
 #include "service/WaiterPin.h"
 #include "service/WaiterViews.h"
 #include "web/JsonInput.h"
 
+#include <QDebug>
 #include <QHttpServerRequest>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -25,6 +27,8 @@
 namespace {
 
 const QString kPrefix = QStringLiteral("/api/pincer/");
+// How often the server looks for kitchen runs a stopped program left.
+constexpr int kRunCheckSeconds = 15;
 
 WebReply NotAllowed() {
     return ErrorReply(405, QStringLiteral("Nem támogatott kérés."));
@@ -114,16 +118,106 @@ QJsonArray ItemsJson(const std::vector<ItemChoice>& items) {
     return out;
 }
 
+// The store failed under a request: the client hears that much, the log the
+// details.
+WebReply StoreDown(const DbError& e) {
+    qWarning().noquote() << "Adatbázis hiba:" << e.message();
+    return ErrorReply(503, QStringLiteral("Az adatbázis most nem érhető el. Próbálja újra."));
+}
+
+WebReply Checking() {
+    WebReply r = ErrorReply(429, QStringLiteral("Az előző ellenőrzés még tart. Próbálja újra."));
+    r.headers << qMakePair(QByteArray("Retry-After"), QByteArray("1"));
+    return r;
+}
+
+WebReply SendReply(const TableActionResult& r, const QString& op, const QJsonObject& print) {
+    QJsonArray ids;
+    for (int id : r.lines)
+        ids.append(id);
+    return JsonReply({{QStringLiteral("ok"), true},
+                      {QStringLiteral("op"), op},
+                      {QStringLiteral("sorok"), ids},
+                      {QStringLiteral("seq"), r.seq},
+                      {QStringLiteral("ismetles"), r.repeated},
+                      {QStringLiteral("nyomtatas"), print}});
+}
+
+// The messages of printers that did not answer in time.
+QStringList NotAnswering(const QStringList& said) {
+    QStringList out;
+    for (const QString& m : said)
+        for (const QString& line : m.split(QLatin1Char('\n')))
+            if (line.contains(QStringLiteral("nyomtató nem válaszol")) &&
+                !out.contains(line.trimmed()))
+                out << line.trimmed();
+    return out;
+}
+
 bool IsJson(const QHttpServerRequest& request) {
     return RequestHeader(request, "Content-Type").startsWith("application/json");
 }
 
 } // namespace
 
+// A send on its way: answered once, by its end or kReplyWaitMs after its
+// booking, whichever comes first.
+struct WaiterApi::PendingSend {
+    QPointer<QTcpSocket> socket;
+    QString op;
+    bool answered = false;
+    TableActionResult booked;
+};
+
 WaiterApi::WaiterApi(AppContext& app, bool https, Responder respond, QObject* parent)
-    : QObject(parent), app_(app), https_(https), respond_(std::move(respond)) {
+    : QObject(parent), app_(app), https_(https), respond_(std::move(respond)), workers_(app) {
     connect(&pollTimer_, &QTimer::timeout, this, &WaiterApi::expirePolls);
     pollTimer_.start(1000);
+    connect(&runTimer_, &QTimer::timeout, this, &WaiterApi::handOnUnfinishedRuns);
+    runTimer_.start(kRunCheckSeconds * 1000);
+    handOnUnfinishedRuns();
+}
+
+void WaiterApi::handOnUnfinishedRuns() {
+    if (handingOn_)
+        return;
+    handingOn_ = true;
+    workers_.run<QStringList>(
+        [](AppContext& base) {
+            QStringList said;
+            try {
+                DeviceAction act(base);
+                if (HandOnAbandonedKitchenRuns(act.app()) > 0)
+                    said = act.ui().messages();
+            } catch (const DbError& e) {
+                said << QStringLiteral("A félbemaradt konyhai blokkok nem nyomtathatók: ") +
+                            e.message();
+            }
+            return said;
+        },
+        [this](const QStringList& said) {
+            handingOn_ = false;
+            for (const QString& m : said)
+                qWarning().noquote() << "Konyhai blokk:" << m;
+            for (const QString& m : NotAnswering(said))
+                emit printerTrouble(m);
+        });
+}
+
+void WaiterApi::later(QTcpSocket* socket, std::function<WebReply(AppContext&)> work) {
+    QPointer<QTcpSocket> to(socket);
+    workers_.run<WebReply>(
+        [work = std::move(work)](AppContext& app) {
+            try {
+                return work(app);
+            } catch (const DbError& e) {
+                return StoreDown(e);
+            }
+        },
+        [this, to](const WebReply& reply) {
+            if (to)
+                respond_(to, reply);
+        });
 }
 
 bool WaiterApi::handles(const QString& path) {
@@ -141,7 +235,7 @@ std::optional<WebReply> WaiterApi::handle(const QHttpServerRequest& request,
     if (post && !IsJson(request))
         return ErrorReply(415, QStringLiteral("A kérés tartalma JSON kell legyen."));
     if (call == QLatin1String("belepes") && parts.size() == 1)
-        return post ? login(request, device) : NotAllowed();
+        return post ? login(request, device, socket) : NotAllowed();
 
     // Waiting for changes is not the waiter's activity: an open page must not
     // keep the session alive forever.
@@ -179,50 +273,90 @@ std::optional<WebReply> WaiterApi::handle(const QHttpServerRequest& request,
             return NotAllowed();
         const QString action = parts[2];
         if (action == QLatin1String("kuldes"))
-            return send(request, *session, asztal);
+            return send(request, *session, asztal, socket);
         if (action == QLatin1String("storno"))
-            return storno(request, device, asztal);
+            return storno(request, device, asztal, socket);
         if (action == QLatin1String("atul"))
-            return move(request, asztal);
+            return move(request, asztal, socket);
         if (action == QLatin1String("szamla"))
-            return bill(request, asztal);
+            return bill(request, asztal, socket);
         if (action == QLatin1String("fizet"))
-            return pay(request, *session, asztal);
+            return pay(request, *session, asztal, socket);
     }
     return ErrorReply(404, QStringLiteral("Nincs ilyen pincér funkció."));
 }
 
-WebReply WaiterApi::login(const QHttpServerRequest& request, const PairedDevice& device) {
+std::optional<WebReply> WaiterApi::login(const QHttpServerRequest& request,
+                                         const PairedDevice& device, QTcpSocket* socket) {
     const QDateTime now = app_.clock.now();
     if (const int wait = throttle_.secondsLeft(device.id, now); wait > 0)
         return Slowed(wait, QStringLiteral("hibás PIN kód"));
+    if (checking_.contains(device.id))
+        return Checking();
     JsonInput in = JsonInput::parse(request.body());
     in.onlyFields({"pin"});
     const QString pin = in.text("pin", 20);
     if (!in.ok())
         return ErrorReply(400, in.error());
-    const int waiter = FindWaiterByPin(app_.db, pin);
-    if (waiter < 0) {
-        throttle_.failed(device.id, now);
-        return ErrorReply(401, QStringLiteral("Hibás PIN kód."));
-    }
-    throttle_.succeeded(device.id);
-    const QString name = WaiterName(app_.db, waiter);
-    const QByteArray id = sessions_.open(device.id, waiter, name, now);
-    TouchDevice(app_, device.id);
-    const WaiterDeviceSettings settings = ReadWaiterDeviceSettings(app_.db);
-    TBeall beall = app_.beall;
-    ReadDbSettings(app_.db, beall);
-    WebReply r = JsonReply({{QStringLiteral("pincer"), QJsonObject{{QStringLiteral("id"), waiter},
-                                                                   {QStringLiteral("nev"), name}}},
-                            {QStringLiteral("ures_perc"), settings.idleMinutes},
-                            {QStringLiteral("fizethet"), settings.payOnDevice},
-                            {QStringLiteral("stornojelszo"), !beall.stornojelszo.isEmpty()}});
-    QByteArray cookie = kSessionCookie + '=' + id + "; Path=/; HttpOnly; SameSite=Strict";
-    if (https_)
-        cookie += "; Secure";
-    r.headers << qMakePair(QByteArray("Set-Cookie"), cookie);
-    return r;
+    // The PIN hashes are checked on a worker; the sessions and the throttle
+    // stay on this thread.
+    struct Check {
+        int waiter = -1;
+        QString name;
+        WaiterDeviceSettings settings;
+        bool stornoPassword = false;
+        std::optional<WebReply> failed;
+    };
+    const int deviceId = device.id;
+    checking_.insert(deviceId);
+    QPointer<QTcpSocket> to(socket);
+    workers_.run<Check>(
+        [pin, deviceId](AppContext& app) {
+            Check c;
+            try {
+                c.waiter = FindWaiterByPin(app.db, pin);
+                if (c.waiter < 0)
+                    return c;
+                c.name = WaiterName(app.db, c.waiter);
+                TouchDevice(app, deviceId);
+                c.settings = ReadWaiterDeviceSettings(app.db);
+                TBeall beall = app.beall;
+                ReadDbSettings(app.db, beall);
+                c.stornoPassword = !beall.stornojelszo.isEmpty();
+            } catch (const DbError& e) {
+                c.failed = StoreDown(e);
+            }
+            return c;
+        },
+        [this, to, deviceId](const Check& c) {
+            checking_.remove(deviceId);
+            if (!to)
+                return;
+            if (c.failed) {
+                respond_(to, *c.failed);
+                return;
+            }
+            const QDateTime now = app_.clock.now();
+            if (c.waiter < 0) {
+                throttle_.failed(deviceId, now);
+                respond_(to, ErrorReply(401, QStringLiteral("Hibás PIN kód.")));
+                return;
+            }
+            throttle_.succeeded(deviceId);
+            const QByteArray id = sessions_.open(deviceId, c.waiter, c.name, now);
+            WebReply r =
+                JsonReply({{QStringLiteral("pincer"), QJsonObject{{QStringLiteral("id"), c.waiter},
+                                                                  {QStringLiteral("nev"), c.name}}},
+                           {QStringLiteral("ures_perc"), c.settings.idleMinutes},
+                           {QStringLiteral("fizethet"), c.settings.payOnDevice},
+                           {QStringLiteral("stornojelszo"), c.stornoPassword}});
+            QByteArray cookie = kSessionCookie + '=' + id + "; Path=/; HttpOnly; SameSite=Strict";
+            if (https_)
+                cookie += "; Secure";
+            r.headers << qMakePair(QByteArray("Set-Cookie"), cookie);
+            respond_(to, r);
+        });
+    return std::nullopt;
 }
 
 WebReply WaiterApi::logout(const PairedDevice& device) {
@@ -266,8 +400,10 @@ WebReply WaiterApi::table(int asztal) {
     const QList<int> readyLines = ReadyOrderLines(app_.db, asztal);
     QJsonArray lines;
     double total = 0;
+    int unsent = 0; // lines the kitchen has not had: "nem nyomtatott blokk"
     for (const OrderLine& l : LoadOrderLines(app_.db, asztal)) {
         total += l.osszar;
+        unsent += sent.contains(l.rendelesazon) ? 0 : 1;
         lines.append(
             QJsonObject{{QStringLiteral("id"), l.rendelesazon},
                         {QStringLiteral("cikk"), l.cikkazon},
@@ -284,7 +420,8 @@ WebReply WaiterApi::table(int asztal) {
     return JsonReply({{QStringLiteral("seq"), seq},
                       {QStringLiteral("asztal"), TableJson(t, ready, app_.clock.time())},
                       {QStringLiteral("sorok"), lines},
-                      {QStringLiteral("osszeg"), total}});
+                      {QStringLiteral("osszeg"), total},
+                      {QStringLiteral("nemnyomtatott"), unsent}});
 }
 
 WebReply WaiterApi::categories() {
@@ -317,8 +454,9 @@ WebReply WaiterApi::reasons() {
     return JsonReply({{QStringLiteral("okok"), out}});
 }
 
-WebReply WaiterApi::send(const QHttpServerRequest& request, const WaiterSessions::Session& s,
-                         int asztal) {
+std::optional<WebReply> WaiterApi::send(const QHttpServerRequest& request,
+                                        const WaiterSessions::Session& s, int asztal,
+                                        QTcpSocket* socket) {
     JsonInput in = JsonInput::parse(request.body());
     in.onlyFields({"op", "sorok"});
     OrderDraft draft;
@@ -341,26 +479,83 @@ WebReply WaiterApi::send(const QHttpServerRequest& request, const WaiterSessions
     }
     if (!in.ok())
         return ErrorReply(400, in.error());
-    DeviceAction act(app_);
-    const TableActionResult r = SendOrderDraft(act.app(), draft);
-    if (!r.ok)
-        return ErrorReply(StatusOf(r.refusal), r.message);
-    QJsonArray ids;
-    for (int id : r.lines)
-        ids.append(id);
-    return JsonReply({{QStringLiteral("ok"), true},
-                      {QStringLiteral("op"), draft.opId},
-                      {QStringLiteral("sorok"), ids},
-                      {QStringLiteral("seq"), r.seq},
-                      {QStringLiteral("ismetles"), r.repeated},
-                      {QStringLiteral("nyomtatas"), PrintJson(r.print, act.ui())}});
+    auto pending = std::make_shared<PendingSend>();
+    pending->socket = socket;
+    pending->op = draft.opId;
+    QPointer<WaiterApi> self(this);
+    workers_.run<SendEnd>(
+        [draft, pending, self](AppContext& base) -> SendEnd {
+            try {
+                DeviceAction act(base);
+                // Booked: the answer need not wait for the paper long.
+                const auto booked = [pending, self](const TableActionResult& r) {
+                    QMetaObject::invokeMethod(
+                        self,
+                        [pending, self, r] {
+                            pending->booked = r;
+                            if (self)
+                                self->sendBooked(pending);
+                        },
+                        Qt::QueuedConnection);
+                };
+                const TableActionResult r = SendOrderDraft(act.app(), draft, booked);
+                SendEnd end;
+                if (!r.ok) {
+                    end.reply = ErrorReply(StatusOf(r.refusal), r.message);
+                    return end;
+                }
+                end.reply = SendReply(r, draft.opId, PrintJson(r.print, act.ui()));
+                end.unprintedRepeat = r.repeated && !r.print.ok;
+                end.trouble = NotAnswering(act.ui().messages());
+                return end;
+            } catch (const DbError& e) {
+                SendEnd end;
+                end.reply = StoreDown(e);
+                return end;
+            }
+        },
+        [this, pending](const SendEnd& end) { sendEnded(pending, end); });
+    return std::nullopt;
 }
 
-WebReply WaiterApi::storno(const QHttpServerRequest& request, const PairedDevice& device,
-                           int asztal) {
+void WaiterApi::sendBooked(const std::shared_ptr<PendingSend>& pending) {
+    if (pending->booked.repeated || pending->booked.run == 0)
+        return; // nothing to print: the end comes at once
+    QTimer::singleShot(kReplyWaitMs, this, [this, pending] {
+        if (pending->answered)
+            return;
+        pending->answered = true;
+        if (!pending->socket)
+            return;
+        const QJsonObject printing{
+            {QStringLiteral("ok"), false},
+            {QStringLiteral("folyamatban"), true},
+            {QStringLiteral("uzenet"), QStringLiteral("A konyhai blokk nyomtatása folyamatban.")}};
+        respond_(pending->socket, SendReply(pending->booked, pending->op, printing));
+    });
+}
+
+void WaiterApi::sendEnded(const std::shared_ptr<PendingSend>& pending, const SendEnd& end) {
+    for (const QString& m : end.trouble)
+        emit printerTrouble(m);
+    // A repeat that finds its ticket unprinted: a stopped server left it.
+    if (end.unprintedRepeat)
+        handOnUnfinishedRuns();
+    if (pending->answered)
+        return; // the page learns the rest from the table and a repeat
+    pending->answered = true;
+    if (pending->socket)
+        respond_(pending->socket, end.reply);
+}
+
+std::optional<WebReply> WaiterApi::storno(const QHttpServerRequest& request,
+                                          const PairedDevice& device, int asztal,
+                                          QTcpSocket* socket) {
     const QDateTime now = app_.clock.now();
     if (const int wait = throttle_.secondsLeft(device.id, now); wait > 0)
         return Slowed(wait, QStringLiteral("hibás jelszó"));
+    if (checking_.contains(device.id))
+        return Checking();
     JsonInput in = JsonInput::parse(request.body());
     in.onlyFields({"op", "sor", "jelszo", "ok"});
     StornoRequest req;
@@ -371,21 +566,47 @@ WebReply WaiterApi::storno(const QHttpServerRequest& request, const PairedDevice
     req.reason = int(in.integer("ok", 0, 2147483647));
     if (!in.ok())
         return ErrorReply(400, in.error());
-    DeviceAction act(app_);
-    const TableActionResult r = StornoOrderLine(act.app(), req);
-    if (!r.ok) {
-        if (r.refusal == ActionRefusal::Forbidden)
-            throttle_.failed(device.id, now);
-        return ErrorReply(StatusOf(r.refusal), r.message);
-    }
-    throttle_.succeeded(device.id);
-    return JsonReply({{QStringLiteral("ok"), true},
-                      {QStringLiteral("seq"), r.seq},
-                      {QStringLiteral("ismetles"), r.repeated},
-                      {QStringLiteral("nyomtatas"), PrintJson(r.print, act.ui())}});
+    struct Done {
+        WebReply reply;
+        bool wrongPassword = false;
+    };
+    const int deviceId = device.id;
+    checking_.insert(deviceId);
+    QPointer<QTcpSocket> to(socket);
+    workers_.run<Done>(
+        [req](AppContext& base) {
+            Done d;
+            try {
+                DeviceAction act(base);
+                const TableActionResult r = StornoOrderLine(act.app(), req);
+                if (!r.ok) {
+                    d.wrongPassword = r.refusal == ActionRefusal::Forbidden;
+                    d.reply = ErrorReply(StatusOf(r.refusal), r.message);
+                    return d;
+                }
+                d.reply = JsonReply({{QStringLiteral("ok"), true},
+                                     {QStringLiteral("seq"), r.seq},
+                                     {QStringLiteral("ismetles"), r.repeated},
+                                     {QStringLiteral("nyomtatas"), PrintJson(r.print, act.ui())}});
+            } catch (const DbError& e) {
+                d.reply = StoreDown(e);
+            }
+            return d;
+        },
+        [this, to, deviceId](const Done& d) {
+            checking_.remove(deviceId);
+            if (d.wrongPassword)
+                throttle_.failed(deviceId, app_.clock.now());
+            else if (d.reply.status == 200)
+                throttle_.succeeded(deviceId);
+            if (to)
+                respond_(to, d.reply);
+        });
+    return std::nullopt;
 }
 
-WebReply WaiterApi::move(const QHttpServerRequest& request, int asztal) {
+std::optional<WebReply> WaiterApi::move(const QHttpServerRequest& request, int asztal,
+                                        QTcpSocket* socket) {
     JsonInput in = JsonInput::parse(request.body());
     in.onlyFields({"op", "cel"});
     const QString op = in.opId();
@@ -394,34 +615,42 @@ WebReply WaiterApi::move(const QHttpServerRequest& request, int asztal) {
         return ErrorReply(400, in.error());
     if (target == asztal)
         return ErrorReply(400, QStringLiteral("Másik asztalt kell választani."));
-    DeviceAction act(app_);
-    const TableActionResult r = MoveGuestsTo(act.app(), asztal, target, 0, op);
-    if (!r.ok)
-        return ErrorReply(StatusOf(r.refusal), r.message);
-    return JsonReply({{QStringLiteral("ok"), true},
-                      {QStringLiteral("cel"), r.target},
-                      {QStringLiteral("seq"), r.seq},
-                      {QStringLiteral("ismetles"), r.repeated}});
+    later(socket, [asztal, target, op](AppContext& base) {
+        DeviceAction act(base);
+        const TableActionResult r = MoveGuestsTo(act.app(), asztal, target, 0, op);
+        if (!r.ok)
+            return ErrorReply(StatusOf(r.refusal), r.message);
+        return JsonReply({{QStringLiteral("ok"), true},
+                          {QStringLiteral("cel"), r.target},
+                          {QStringLiteral("seq"), r.seq},
+                          {QStringLiteral("ismetles"), r.repeated}});
+    });
+    return std::nullopt;
 }
 
-WebReply WaiterApi::bill(const QHttpServerRequest& request, int asztal) {
+std::optional<WebReply> WaiterApi::bill(const QHttpServerRequest& request, int asztal,
+                                        QTcpSocket* socket) {
     JsonInput in = JsonInput::parse(request.body());
     in.onlyFields({"op"});
     in.opId();
     if (!in.ok())
         return ErrorReply(400, in.error());
-    DeviceAction act(app_);
-    FloorTable t;
-    int ready = 0;
-    if (!LoadWaiterTable(app_.db, asztal, t, ready))
-        return ErrorReply(404, QStringLiteral("Nincs ilyen asztal."));
-    const PrintReport p = PrintProForma(act.app(), asztal);
-    return JsonReply(
-        {{QStringLiteral("ok"), true}, {QStringLiteral("nyomtatas"), PrintJson(p, act.ui())}});
+    later(socket, [asztal](AppContext& base) {
+        DeviceAction act(base);
+        FloorTable t;
+        int ready = 0;
+        if (!LoadWaiterTable(act.app().db, asztal, t, ready))
+            return ErrorReply(404, QStringLiteral("Nincs ilyen asztal."));
+        const PrintReport p = PrintProForma(act.app(), asztal);
+        return JsonReply(
+            {{QStringLiteral("ok"), true}, {QStringLiteral("nyomtatas"), PrintJson(p, act.ui())}});
+    });
+    return std::nullopt;
 }
 
-WebReply WaiterApi::pay(const QHttpServerRequest& request, const WaiterSessions::Session& s,
-                        int asztal) {
+std::optional<WebReply> WaiterApi::pay(const QHttpServerRequest& request,
+                                       const WaiterSessions::Session& s, int asztal,
+                                       QTcpSocket* socket) {
     if (!ReadWaiterDeviceSettings(app_.db).payOnDevice)
         return ErrorReply(403, QStringLiteral("A pincér eszközén a fizetés nincs engedélyezve."));
     JsonInput in = JsonInput::parse(request.body());
@@ -433,20 +662,24 @@ WebReply WaiterApi::pay(const QHttpServerRequest& request, const WaiterSessions:
         req.received = in.number("kapott", 0, kMaxPrice);
     if (!in.ok())
         return ErrorReply(400, in.error());
-    DeviceAction act(app_);
-    // With "pincerbuksza" the paying waiter is the one logged in: no PIN asked.
-    req.payer = act.app().beall.pincerbuksza ? s.waiter : -1;
-    const TableActionResult r = SettleTableInCash(act.app(), req);
-    if (!r.ok)
-        return ErrorReply(StatusOf(r.refusal), r.message);
-    return JsonReply(
-        {{QStringLiteral("ok"), true},
-         {QStringLiteral("szamla"), r.billNo >= 0 ? QJsonValue(r.billNo) : QJsonValue()},
-         {QStringLiteral("osszeg"), r.total},
-         {QStringLiteral("visszajaro"), r.change ? QJsonValue(*r.change) : QJsonValue()},
-         {QStringLiteral("seq"), r.seq},
-         {QStringLiteral("ismetles"), r.repeated},
-         {QStringLiteral("nyomtatas"), PrintJson(r.print, act.ui())}});
+    const int waiter = s.waiter;
+    later(socket, [req, waiter](AppContext& base) mutable {
+        DeviceAction act(base);
+        // With "pincerbuksza" the paying waiter is the one logged in: no PIN asked.
+        req.payer = act.app().beall.pincerbuksza ? waiter : -1;
+        const TableActionResult r = SettleTableInCash(act.app(), req);
+        if (!r.ok)
+            return ErrorReply(StatusOf(r.refusal), r.message);
+        return JsonReply(
+            {{QStringLiteral("ok"), true},
+             {QStringLiteral("szamla"), r.billNo >= 0 ? QJsonValue(r.billNo) : QJsonValue()},
+             {QStringLiteral("osszeg"), r.total},
+             {QStringLiteral("visszajaro"), r.change ? QJsonValue(*r.change) : QJsonValue()},
+             {QStringLiteral("seq"), r.seq},
+             {QStringLiteral("ismetles"), r.repeated},
+             {QStringLiteral("nyomtatas"), PrintJson(r.print, act.ui())}});
+    });
+    return std::nullopt;
 }
 
 WebReply WaiterApi::changesAfter(qint64 since) {

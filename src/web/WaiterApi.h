@@ -1,11 +1,14 @@
 #pragma once
 
+#include "web/StoreWorkers.h"
 #include "web/WaiterSessions.h"
 #include "web/WebReply.h"
 
 #include <QDeadlineTimer>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -26,11 +29,19 @@ struct PairedDevice;
 // "valtozasok" is a long poll: it is answered as soon as the change log has
 // anything after the sequence the page has seen, or empty after
 // kPollSeconds; the socket waits meanwhile, the event loop does not.
+//
+// The calls that write, print or check a PIN or password run on the store's
+// worker threads (StoreWorkers) and are answered when they end: a locked
+// store, a slow password hash or a printer that does not answer holds up
+// only its own request. A send is answered at the latest kReplyWaitMs after
+// its booking, with "nyomtatás folyamatban" when its ticket is still
+// printing.
 class WaiterApi : public QObject {
     Q_OBJECT
 public:
     static constexpr int kPollSeconds = 25;
     static constexpr int kMaxPollsPerDevice = 4;
+    static constexpr int kReplyWaitMs = 800;
     static inline const QByteArray kSessionCookie = "zo_pincer";
 
     // respond writes a reply that was held back (a long poll) to its socket.
@@ -44,8 +55,17 @@ public:
     // The store changed: answers the polls that wait for it.
     void changed();
 
+    // Prints the kitchen runs a stopped program left unfinished (at start-up,
+    // now and then, and when a repeated send finds its run unprinted).
+    void handOnUnfinishedRuns();
+
     int waitingPolls() const { return int(polls_.size()); }
     WaiterSessions& sessions() { return sessions_; }
+
+signals:
+    // A printer did not answer (the message names it): for the kitchen's
+    // screens.
+    void printerTrouble(const QString& message);
 
 private:
     struct Poll {
@@ -55,18 +75,32 @@ private:
         QDeadlineTimer deadline; // real time, whatever the program's clock says
     };
 
-    WebReply login(const QHttpServerRequest& request, const PairedDevice& device);
+    struct PendingSend;
+    struct SendEnd {
+        WebReply reply;
+        bool unprintedRepeat = false; // a repeat whose ticket has not printed
+        QStringList trouble;          // what printers that do not answer said
+    };
+    std::optional<WebReply> login(const QHttpServerRequest& request, const PairedDevice& device,
+                                  QTcpSocket* socket);
     WebReply logout(const PairedDevice& device);
     WebReply floor(const WaiterSessions::Session& s);
     WebReply table(int asztal);
     WebReply categories();
     WebReply items(const QHttpServerRequest& request);
     WebReply reasons();
-    WebReply send(const QHttpServerRequest& request, const WaiterSessions::Session& s, int asztal);
-    WebReply storno(const QHttpServerRequest& request, const PairedDevice& device, int asztal);
-    WebReply move(const QHttpServerRequest& request, int asztal);
-    WebReply bill(const QHttpServerRequest& request, int asztal);
-    WebReply pay(const QHttpServerRequest& request, const WaiterSessions::Session& s, int asztal);
+    std::optional<WebReply> send(const QHttpServerRequest& request,
+                                 const WaiterSessions::Session& s, int asztal, QTcpSocket* socket);
+    void sendBooked(const std::shared_ptr<PendingSend>& pending);
+    void sendEnded(const std::shared_ptr<PendingSend>& pending, const SendEnd& end);
+    std::optional<WebReply> storno(const QHttpServerRequest& request, const PairedDevice& device,
+                                   int asztal, QTcpSocket* socket);
+    std::optional<WebReply> move(const QHttpServerRequest& request, int asztal, QTcpSocket* socket);
+    std::optional<WebReply> bill(const QHttpServerRequest& request, int asztal, QTcpSocket* socket);
+    std::optional<WebReply> pay(const QHttpServerRequest& request, const WaiterSessions::Session& s,
+                                int asztal, QTcpSocket* socket);
+    // Runs work on a store worker and answers the socket with its reply.
+    void later(QTcpSocket* socket, std::function<WebReply(AppContext&)> work);
     std::optional<WebReply> poll(const QHttpServerRequest& request, const PairedDevice& device,
                                  QTcpSocket* socket);
     WebReply changesAfter(qint64 since);
@@ -81,4 +115,10 @@ private:
     PinThrottle throttle_;
     std::vector<Poll> polls_;
     QTimer pollTimer_;
+    QTimer runTimer_;
+    bool handingOn_ = false;
+    // The devices whose PIN or storno password is being checked: one check
+    // at a time per device, so the throttle counts every guess.
+    QSet<int> checking_;
+    StoreWorkers workers_;
 };

@@ -136,6 +136,9 @@ def order_round(till, web, base, width, height, table):
 
     send_and_wait(page, table)
     wait.until(lambda p: len(open_lines(p)) == 2)
+    # The answer may leave before the paper ("nyomtatás folyamatban").
+    wait_for("the kitchen ticket", lambda: all(
+        line["nyomtatva"] for line in till.ask(f"lines {table}")["lines"]))
     lines = till.ask(f"lines {table}")["lines"]
     got = sorted((line["cikk"], line["db"], line["megj"]) for line in lines)
     assert got == [(GULYAS, 2, ""), (RETES, 1, "forrón")], got

@@ -31,7 +31,7 @@ const char* const kExpected[] = {
     "eszkoz: eszkoz AUTOINC, eszkoz_nev CHAR(40), fajta CHAR(10), allomas INT, token_hash "
     "CHAR(64), letrehozva CHAR(19), utoljara CHAR(19), visszavonva CHAR(1) | eszkoz | token_hash",
     "eszkozmuvelet: muvelet CHAR(64), sikeres CHAR(1), uzenet CHAR(200), sorszam INT, ido "
-    "CHAR(19), eredmeny CHAR(2000) | muvelet |",
+    "CHAR(19), eredmeny CHAR(2000), kivonat CHAR(64) | muvelet |",
     "felhasznalo: felhasznalo CHAR(20), felhasznalo_nev CHAR(20), jelszo CHAR(128), rendszergazda "
     "CHAR(1), torzsszerkeszt CHAR(1), napzar CHAR(1), nyomtathat CHAR(1), kasszanez CHAR(1)"
     " | felhasznalo | felhasznalo_nev rendszergazda torzsszerkeszt napzar nyomtathat",

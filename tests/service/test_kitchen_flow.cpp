@@ -13,6 +13,7 @@
 #include "service/KitchenRuns.h"
 #include "service/OrderEntry.h"
 #include "service/Settlement.h"
+#include "service/TableActions.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -188,8 +189,9 @@ TEST_F(Kitchen, ARepeatedClientOperationIsAppliedOnce) {
     // cook recalled the line on another screen: the repeat changes nothing.
     ASSERT_TRUE(RecallLines(t.app, kitchen, {first}, "screen-8:2").ok);
     const qint64 last = LastChangeSeq(t.db);
-    const KitchenResult again = BumpLines(t.app, kitchen, {first, second}, "screen-7:41");
+    const KitchenResult again = BumpLines(t.app, kitchen, {first}, "screen-7:41");
     EXPECT_TRUE(again.ok);
+    EXPECT_FALSE(again.conflict);
     EXPECT_EQ(again.seq, once.seq);
     EXPECT_EQ(LastChangeSeq(t.db), last);
     EXPECT_EQ(cards(kitchen), QStringList{"Terasz 2:Gulyásleves 1 K|Gulyásleves 3 K"});
@@ -200,6 +202,31 @@ TEST_F(Kitchen, ARepeatedClientOperationIsAppliedOnce) {
     const KitchenResult tooLong = BumpLines(t.app, kitchen, {first}, QString(65, 'x'));
     EXPECT_FALSE(tooLong.ok);
     EXPECT_EQ(cards(kitchen), QStringList{"Terasz 2:Gulyásleves 1 K|Gulyásleves 3 K"});
+
+    // The id of another request is refused as a conflict and changes nothing:
+    // other lines, another operation, another station, a waiter's id.
+    OrderDraft draft;
+    draft.table = 4;
+    draft.waiter = 1;
+    draft.opId = QStringLiteral("phone-1");
+    draft.lines = {{10, 1, {}, {}}};
+    ASSERT_TRUE(SendOrderDraft(t.app, draft).ok);
+    const qint64 before = LastChangeSeq(t.db);
+    const struct {
+        const char* what;
+        KitchenResult r;
+    } reused[] = {
+        {"other lines", BumpLines(t.app, kitchen, {first, second}, "screen-7:41")},
+        {"a recall under a bump's id", RecallLines(t.app, kitchen, {first}, "screen-7:41")},
+        {"another station", BumpLines(t.app, bar, {first}, "screen-7:41")},
+        {"a waiter's id", BumpLines(t.app, kitchen, {second}, "phone-1")},
+    };
+    for (const auto& c : reused) {
+        EXPECT_FALSE(c.r.ok) << c.what;
+        EXPECT_TRUE(c.r.conflict) << c.what;
+        EXPECT_TRUE(c.r.message.contains(QStringLiteral("egy másik kérés"))) << c.what;
+    }
+    EXPECT_EQ(LastChangeSeq(t.db), before);
 }
 
 TEST_F(Kitchen, StornoOfASentLineVoidsItAndPrintsAStornoTicket) {

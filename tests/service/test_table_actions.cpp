@@ -10,11 +10,13 @@
 #include "service/DeviceAction.h"
 #include "service/GuestMoves.h"
 #include "service/KitchenFlow.h"
+#include "service/KitchenRuns.h"
 #include "service/OrderEntry.h"
 #include "service/TableActions.h"
 
 #include <QSet>
 #include <QSqlQuery>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -112,8 +114,161 @@ TEST_F(TableActions, ASendRepeatedWithTheSameIdIsBookedAndPrintedOnce) {
     // The id belongs to the send: another operation cannot take it over.
     const TableActionResult moved = MoveGuestsTo(again.app(), 3, 4, 0, d.opId);
     EXPECT_FALSE(moved.ok);
-    EXPECT_EQ(moved.refusal, ActionRefusal::BadInput);
+    EXPECT_EQ(moved.refusal, ActionRefusal::Conflict);
     EXPECT_EQ(field(QStringLiteral("SELECT foglalt FROM asztal WHERE asztal = 4;")), "N");
+}
+
+TEST_F(TableActions, AUsedIdWithAnotherRequestIsAConflictAndBooksNothing) {
+    ExecSql(t.db, QStringLiteral("INSERT INTO storno (storno, storno_nev) VALUES (6, 'Hiba');"));
+    DeviceAction act(t.app);
+    const OrderDraft d = draft(3, QStringLiteral("u1"), {{10, 2, {}, {}}});
+    const TableActionResult sent = SendOrderDraft(act.app(), d);
+    ASSERT_TRUE(sent.ok);
+    ASSERT_TRUE(MoveGuestsTo(act.app(), 3, 4, 0, QStringLiteral("u2")).ok);
+    ASSERT_TRUE(MoveGuestsTo(act.app(), 4, 3, 0, QStringLiteral("u3")).ok);
+    const StornoRequest storno{sent.lines[0], 3, {}, 5, QStringLiteral("u4")};
+    ASSERT_TRUE(StornoOrderLine(act.app(), storno).ok);
+    const int booked = count(QStringLiteral("SELECT COUNT(*) FROM rendelma;"));
+    const int changes = count(QStringLiteral("SELECT COUNT(*) FROM valtozas;"));
+
+    OrderDraft otherLines = d;
+    otherLines.lines = {{11, 2, {}, {}}};
+    OrderDraft otherQty = d;
+    otherQty.lines[0].qty = 3;
+    OrderDraft otherRemark = d;
+    otherRemark.lines[0].remark = QStringLiteral("csípős");
+    OrderDraft otherTable = d;
+    otherTable.table = 4;
+    OrderDraft otherWaiter = d;
+    otherWaiter.waiter = 2;
+    StornoRequest otherReason = storno;
+    otherReason.reason = 6;
+    const struct Case {
+        const char* what;
+        std::function<TableActionResult()> call;
+    } cases[] = {
+        {"other lines", [&] { return SendOrderDraft(act.app(), otherLines); }},
+        {"another quantity", [&] { return SendOrderDraft(act.app(), otherQty); }},
+        {"another remark", [&] { return SendOrderDraft(act.app(), otherRemark); }},
+        {"another table", [&] { return SendOrderDraft(act.app(), otherTable); }},
+        {"another waiter", [&] { return SendOrderDraft(act.app(), otherWaiter); }},
+        {"a move to another table",
+         [&] { return MoveGuestsTo(act.app(), 3, 4, 0, QStringLiteral("u3")); }},
+        {"a storno with another reason", [&] { return StornoOrderLine(act.app(), otherReason); }},
+        {"a send under a move's id",
+         [&] {
+             OrderDraft under = d;
+             under.opId = QStringLiteral("u2");
+             return SendOrderDraft(act.app(), under);
+         }},
+        {"a payment under a send's id",
+         [&] {
+             return SettleTableInCash(act.app(),
+                                      {3, -1, {}, CashSettlement::FreeTable, QStringLiteral("u1")});
+         }},
+    };
+    for (const Case& c : cases) {
+        const TableActionResult r = c.call();
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_EQ(r.refusal, ActionRefusal::Conflict) << c.what;
+        EXPECT_TRUE(r.message.contains(QStringLiteral("műveletazonosítót egy másik kérés")))
+            << c.what << ": " << r.message.toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rendelma;")), booked);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM valtozas;")), changes);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cassa;")), 0);
+    EXPECT_EQ(field(QStringLiteral("SELECT asztal FROM rendelma WHERE rendelesazon = ?;"),
+                    {sent.lines[0]}),
+              "3");
+    // The same request again is still a repeat.
+    EXPECT_TRUE(SendOrderDraft(act.app(), d).repeated);
+    EXPECT_TRUE(MoveGuestsTo(act.app(), 4, 3, 0, QStringLiteral("u3")).repeated);
+}
+
+namespace {
+
+// The program stopped in the middle of a print (killed, the power gone): the
+// print never returns.
+struct ProgramStopped {};
+class StoppingPrinter : public CapturingPrinter {
+public:
+    void printGraphic(const QString&, const QString&, int, const QStringList&) override {
+        throw ProgramStopped{};
+    }
+    void sendRaw(const QString&, const QByteArray&) override { throw ProgramStopped{}; }
+    void writePort(const QString&, const QByteArray&) override { throw ProgramStopped{}; }
+    void printReport(const QString&, const RenderedReport&) override { throw ProgramStopped{}; }
+};
+
+} // namespace
+
+TEST_F(TableActions, AProgramStoppedBeforeThePaperLeavesARepeatThatSaysSoAndARunHandedOn) {
+    StoppingPrinter stopping;
+    const OrderDraft soup = draft(3, QStringLiteral("k1"), {{10, 2, {}, {}}});
+    const OrderDraft lateSoup = draft(4, QStringLiteral("k2"), {{10, 1, {}, {}}});
+    {
+        t.app.printer = &stopping;
+        DeviceAction act(t.app);
+        EXPECT_THROW(SendOrderDraft(act.app(), soup), ProgramStopped);
+        EXPECT_THROW(SendOrderDraft(act.app(), lateSoup), ProgramStopped);
+        t.app.printer = &t.printer;
+    }
+    const QString unsent = QStringLiteral("SELECT COUNT(*) FROM rendelma WHERE nyomtatva = 'N' "
+                                          "AND asztal = %1;");
+    ASSERT_EQ(count(unsent.arg(3)), 1);
+
+    // The phone repeats the send after the restart: booked once, and the
+    // answer says the ticket did not print.
+    DeviceAction restarted(t.app);
+    const TableActionResult repeat = SendOrderDraft(restarted.app(), soup);
+    EXPECT_TRUE(repeat.repeated);
+    EXPECT_FALSE(repeat.print.ok);
+    EXPECT_TRUE(repeat.print.message.startsWith(QStringLiteral("Nem nyomtatott blokk")))
+        << repeat.print.message.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rendelma;")), 2);
+    // A run a moment old may still be printing elsewhere: it is left alone.
+    EXPECT_EQ(HandOnAbandonedKitchenRuns(restarted.app()), 0);
+    EXPECT_TRUE(t.printer.jobs().empty());
+
+    // Left longer than a print takes, it is printed and the repeat is ok.
+    t.app.clock.setFixed(t.app.clock.now().addSecs(kAbandonedRunSeconds + 1));
+    // Table 4's next send takes the lines its stopped run held.
+    DeviceAction later(t.app);
+    const TableActionResult next =
+        SendOrderDraft(later.app(), draft(4, QStringLiteral("k3"), {{12, 1, {}, 990.0}}));
+    ASSERT_TRUE(next.ok);
+    EXPECT_TRUE(next.print.ok) << next.print.message.toStdString();
+    ASSERT_EQ(t.printer.jobs().size(), 1u);
+    const QString ticket = t.printer.jobs()[0].lines.join('\n');
+    EXPECT_TRUE(ticket.contains(QStringLiteral("Gulyásleves")) &&
+                ticket.contains(QStringLiteral("Napi ajánlat")))
+        << ticket.toStdString();
+    EXPECT_TRUE(SendOrderDraft(later.app(), lateSoup).print.ok) << "it reached the kitchen";
+
+    EXPECT_EQ(HandOnAbandonedKitchenRuns(later.app()), 1);
+    ASSERT_EQ(t.printer.jobs().size(), 2u);
+    EXPECT_TRUE(t.printer.jobs()[1].lines.join('\n').contains(QStringLiteral("Terasz 3")));
+    EXPECT_EQ(count(unsent.arg(3)), 0);
+    EXPECT_TRUE(UnfinishedKitchenRuns(t.db).empty());
+    const TableActionResult printed = SendOrderDraft(later.app(), soup);
+    EXPECT_TRUE(printed.repeated);
+    EXPECT_TRUE(printed.print.ok) << printed.print.message.toStdString();
+    EXPECT_EQ(t.printer.jobs().size(), 2u);
+
+    // The cash settlement: the bill's repeat after a stop says it did not print.
+    const CashSettleRequest pay{3, -1, {}, CashSettlement::FreeTable, QStringLiteral("k4")};
+    {
+        t.app.printer = &stopping;
+        DeviceAction act(t.app);
+        EXPECT_THROW(SettleTableInCash(act.app(), pay), ProgramStopped);
+        t.app.printer = &t.printer;
+    }
+    const TableActionResult paid = SettleTableInCash(later.app(), pay);
+    EXPECT_TRUE(paid.repeated);
+    EXPECT_FALSE(paid.print.ok);
+    EXPECT_TRUE(paid.print.message.startsWith(QStringLiteral("A számla nem lett kinyomtatva")))
+        << paid.print.message.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cassa;")), 1);
 }
 
 TEST_F(TableActions, ARefusedSendBooksNothingAndItsIdStaysFree) {

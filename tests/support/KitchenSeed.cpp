@@ -82,15 +82,23 @@ QString PairWaiterPhone(AppContext& app) {
 }
 
 void WriteFilePrinter(const QString& settingsFolder) {
-    TNyomtato p;
-    p.nyomtato = 1;
-    p.nyomtato_nev = QStringLiteral("FILE");
-    p.nyomtipus = KindPort;
-    p.szeles = 32;
-    p.kodlapkonv = -1;
-    p.marka = -1;
-    SetDisplayNames(p);
-    WritePrinterFile(QDir(settingsFolder).filePath(QStringLiteral("Nyomtato.csv")), {p});
+    WritePortPrinters(settingsFolder, {QStringLiteral("FILE")});
+}
+
+void WritePortPrinters(const QString& settingsFolder, const QStringList& ports) {
+    QList<TNyomtato> printers;
+    for (const QString& port : ports) {
+        TNyomtato p;
+        p.nyomtato = int(printers.size()) + 1;
+        p.nyomtato_nev = port;
+        p.nyomtipus = KindPort;
+        p.szeles = 32;
+        p.kodlapkonv = -1;
+        p.marka = -1;
+        SetDisplayNames(p);
+        printers << p;
+    }
+    WritePrinterFile(QDir(settingsFolder).filePath(QStringLiteral("Nyomtato.csv")), printers);
 }
 
 QString PairKitchenScreen(AppContext& app, int station) {

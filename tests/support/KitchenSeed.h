@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 struct AppContext;
 
@@ -30,3 +31,6 @@ QString PairWaiterPhone(AppContext& app);
 // the file "FILE" of the printing program's working folder. settingsFolder is
 // that program's settings folder (Nyomtato.csv is written there).
 void WriteFilePrinter(const QString& settingsFolder);
+// Printers 1, 2, … as port printers on the ports (a port name or a device
+// path) in that order, text, 32 characters.
+void WritePortPrinters(const QString& settingsFolder, const QStringList& ports);

@@ -1,6 +1,7 @@
 // The waiters' phones over HTTP against a real posweb: PIN login per device,
 // the slow-down of wrong PINs, what a waiter may reach, sends applied once,
 // refusals of malformed requests, and the long poll.
+#include "KitchenScreen.h"
 #include "KitchenSeed.h"
 #include "PoswebProcess.h"
 #include "TestDataFolder.h"
@@ -21,6 +22,7 @@
 #include <QJsonObject>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -77,6 +79,16 @@ struct Floor {
     QByteArray printed() const {
         QFile file(QDir(web.workFolder()).filePath(QStringLiteral("FILE")));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The printer's file once it holds text (the server prints on threads of
+    // its own, the answer may leave before the paper).
+    bool waitPrinted(const QByteArray& text) const {
+        for (int i = 0; i < 200; ++i) {
+            if (printed().contains(text))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
     }
 
     TestDataFolder f;
@@ -184,10 +196,13 @@ TEST(WaiterHttp, ASendIsBookedPrintedAndAppliedOnceUnderItsId) {
     ASSERT_EQ(first.status, 200) << first.body.toStdString();
     const QJsonArray lines = Body(first).value("sorok").toArray();
     EXPECT_EQ(lines.size(), 2);
-    EXPECT_TRUE(Body(first).value("nyomtatas").toObject().value("ok").toBool())
+    // Printed, or still printing when the answer left (it waits for the paper
+    // only briefly).
+    const QJsonObject paper = Body(first).value("nyomtatas").toObject();
+    EXPECT_TRUE(paper.value("ok").toBool() || paper.value("folyamatban").toBool())
         << first.body.toStdString();
     // The kitchen ticket went to printer 1, a port printer "FILE".
-    EXPECT_TRUE(fl.printed().contains("Palacsinta")) << fl.printed().toStdString();
+    EXPECT_TRUE(fl.waitPrinted("Palacsinta")) << fl.printed().toStdString();
     EXPECT_TRUE(fl.printed().contains("Asztal 2"));
 
     // A retry after a lost answer: the same result, nothing booked again.
@@ -228,6 +243,142 @@ TEST(WaiterHttp, ASendIsBookedPrintedAndAppliedOnceUnderItsId) {
     const auto moved = phone.post("/api/pincer/asztal/2/atul", {{"op", "m1"}, {"cel", 4}});
     ASSERT_EQ(moved.status, 200) << moved.body.toStdString();
     EXPECT_EQ(fl.count(QStringLiteral("SELECT COUNT(*) FROM rendelma WHERE asztal = 4;")), 2);
+}
+
+TEST(WaiterHttp, AUsedIdWithAnotherRequestIsRefusedWithAConflict) {
+    Floor fl;
+    ASSERT_TRUE(fl.web.start());
+    Phone phone = fl.phone();
+    ASSERT_EQ(phone.login("1234").status, 200);
+    ASSERT_EQ(phone.post("/api/pincer/asztal/2/kuldes", Send("d1", {{1, 2}})).status, 200);
+    const struct {
+        const char* what;
+        QByteArray path;
+        QJsonObject body;
+    } cases[] = {
+        {"other lines", "/api/pincer/asztal/2/kuldes", Send("d1", {{3, 1}})},
+        {"another quantity", "/api/pincer/asztal/2/kuldes", Send("d1", {{1, 3}})},
+        {"another table", "/api/pincer/asztal/3/kuldes", Send("d1", {{1, 2}})},
+        {"a move", "/api/pincer/asztal/2/atul", {{"op", "d1"}, {"cel", 4}}},
+    };
+    for (const auto& c : cases) {
+        const auto r = phone.post(c.path, c.body);
+        EXPECT_EQ(r.status, 409) << c.what << ": " << r.body.toStdString();
+        EXPECT_TRUE(Body(r).value("hiba").toString().contains(QStringLiteral("másik kérés")))
+            << c.what;
+    }
+    EXPECT_EQ(fl.count(QStringLiteral("SELECT COUNT(*) FROM rendelma;")), 1);
+    EXPECT_EQ(
+        fl.count(QStringLiteral("SELECT COUNT(*) FROM rendelma WHERE asztal = 2 AND db = 2;")), 1);
+    EXPECT_EQ(phone.post("/api/pincer/asztal/2/kuldes", Send("d1", {{1, 2}})).status, 200)
+        << "the same request is still a repeat";
+}
+
+TEST(WaiterHttp, AServerKilledBeforeTheTicketPrintedSaysSoAndPrintsItAfterARestart) {
+    Floor fl;
+    // A printer that takes no data: the server hangs in the print and is killed.
+    const QString port = QDir(fl.web.workFolder()).filePath(QStringLiteral("FILE"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(port).constData(), 0600), 0);
+    ASSERT_TRUE(fl.web.start());
+    Phone phone = fl.phone();
+    ASSERT_EQ(phone.login("1234").status, 200);
+    const QJsonObject order = Send("crash-1", {{1, 2}, {3, 1}});
+    std::thread sending([&] { phone.post("/api/pincer/asztal/2/kuldes", order); });
+    const QString unfinished =
+        QStringLiteral("SELECT COUNT(*) FROM konyhakor WHERE allapot = 'F';");
+    for (int i = 0; i < 200 && fl.count(unfinished) < 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(fl.count(unfinished), 1) << "booked, the ticket not printed";
+    fl.web.kill();
+    sending.join();
+    ASSERT_TRUE(QFile::remove(port));
+
+    // Restarted, the page repeats the send: nothing booked again, and the
+    // answer says the ticket did not print.
+    ASSERT_TRUE(fl.web.start());
+    ASSERT_EQ(phone.login("1234").status, 200);
+    const auto repeat = phone.post("/api/pincer/asztal/2/kuldes", order);
+    ASSERT_EQ(repeat.status, 200) << repeat.body.toStdString();
+    EXPECT_TRUE(Body(repeat).value("ismetles").toBool());
+    const QJsonObject paper = Body(repeat).value("nyomtatas").toObject();
+    EXPECT_FALSE(paper.value("ok").toBool());
+    EXPECT_TRUE(paper.value("uzenet").toString().contains(QStringLiteral("Nem nyomtatott blokk")))
+        << repeat.body.toStdString();
+    EXPECT_EQ(fl.count(QStringLiteral("SELECT COUNT(*) FROM rendelma;")), 2);
+    EXPECT_EQ(Body(phone.get("/api/pincer/asztal/2")).value("nemnyomtatott").toInt(), 2);
+
+    // Once the run is older than any print takes, the server prints it: at a
+    // start, as here, or on its next look.
+    fl.web.kill();
+    ExecSql(fl.f.db, QStringLiteral("UPDATE konyhakor SET felvett = '2000-01-01T00:00:00';"));
+    ASSERT_TRUE(fl.web.start());
+    for (int i = 0; i < 200 && fl.count(unfinished) > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(fl.count(unfinished), 0);
+    EXPECT_TRUE(fl.waitPrinted("Palacsinta")) << fl.printed().toStdString();
+    ASSERT_EQ(phone.login("1234").status, 200);
+    const auto printed = phone.post("/api/pincer/asztal/2/kuldes", order);
+    EXPECT_TRUE(Body(printed).value("nyomtatas").toObject().value("ok").toBool())
+        << printed.body.toStdString();
+    EXPECT_EQ(Body(phone.get("/api/pincer/asztal/2")).value("nemnyomtatott").toInt(), 0);
+}
+
+TEST(WaiterHttp, APrinterThatTakesNoDataHoldsUpNeitherTheServerNorTheSend) {
+    Floor fl;
+    // Printer 2 is a device that takes no data (a FIFO nobody reads): the
+    // cheese goes there, the soup to printer 1.
+    const QString stuck = QDir(fl.web.workFolder()).filePath(QStringLiteral("nyomtato2"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(stuck).constData(), 0600), 0);
+    WritePortPrinters(fl.web.settingsFolder(), {QStringLiteral("FILE"), stuck});
+    ExecSql(fl.f.db, QStringLiteral("UPDATE cikkszam SET port1 = '2' WHERE cikkazon = 2;"));
+    ASSERT_TRUE(fl.web.start());
+    Phone phone = fl.phone();
+    ASSERT_EQ(phone.login("1234").status, 200);
+    Screen kitchen;
+    ASSERT_TRUE(kitchen.open(fl.web.port()));
+    kitchen.hello(PairKitchenScreen(fl.f.app, fl.station), -1);
+    ASSERT_FALSE(kitchen.next("welcome").isEmpty());
+
+    const QJsonObject order = Send("fifo-1", {{1, 1}, {2, 1}});
+    PoswebProcess::Response sent;
+    std::thread sending([&] { sent = phone.post("/api/pincer/asztal/1/kuldes", order); });
+    for (int i = 0; i < 200 && fl.count(QStringLiteral("SELECT COUNT(*) FROM konyhakor;")) < 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // While the ticket hangs in printer 2, the server answers everyone else.
+    EXPECT_EQ(phone.get("/api/eszkoz").status, 200);
+    EXPECT_EQ(phone.get("/api/pincer/asztal/1").status, 200);
+    sending.join();
+    // The send is answered without waiting for the paper.
+    ASSERT_EQ(sent.status, 200) << sent.body.toStdString();
+    EXPECT_TRUE(Body(sent).value("nyomtatas").toObject().value("folyamatban").toBool())
+        << sent.body.toStdString();
+
+    // After the time limit the cheese is left unsent, shown to the waiter and
+    // offered with the next send; the soup reached the kitchen.
+    const QString unfinished =
+        QStringLiteral("SELECT COUNT(*) FROM konyhakor WHERE allapot = 'F';");
+    for (int i = 0; i < 600 && fl.count(unfinished) > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(fl.count(unfinished), 0);
+    EXPECT_TRUE(fl.waitPrinted("Guly")) << fl.printed().toStdString();
+    EXPECT_EQ(Body(phone.get("/api/pincer/asztal/1")).value("nemnyomtatott").toInt(), 1);
+    const auto repeat = phone.post("/api/pincer/asztal/1/kuldes", order);
+    EXPECT_FALSE(Body(repeat).value("nyomtatas").toObject().value("ok").toBool())
+        << repeat.body.toStdString();
+
+    // The printer still hangs: the next send is not held up by it, and says so.
+    const auto next = phone.post("/api/pincer/asztal/1/kuldes", Send("fifo-2", {{3, 1}}));
+    ASSERT_EQ(next.status, 200) << next.body.toStdString();
+    const QJsonObject paper = Body(next).value("nyomtatas").toObject();
+    EXPECT_TRUE(
+        paper.value("uzenet").toString().contains(QStringLiteral("A(z) 2. nyomtató nem válaszol")))
+        << next.body.toStdString();
+    // The kitchen's screens hear of it too.
+    EXPECT_EQ(kitchen.next("alert").value("message").toString(),
+              QStringLiteral("A(z) 2. nyomtató nem válaszol."));
+    EXPECT_TRUE(fl.waitPrinted("Palacsinta"));
+    EXPECT_EQ(fl.count(QStringLiteral("SELECT COUNT(*) FROM rendelma WHERE nyomtatva = 'N';")), 1)
+        << "the cheese waits for printer 2";
 }
 
 TEST(WaiterHttp, PayingOnThePhoneNeedsTheSettingAndBooksThePurseOfTheWaiter) {
