@@ -2,9 +2,11 @@
 
 #include "core/AppContext.h"
 #include "core/Database.h"
+#include "core/KitchenHistory.h"
 #include "core/RowReader.h"
 #include "core/UnitOfWork.h"
 #include "core/Values.h"
+#include "service/ReadyLines.h"
 
 #include <QHash>
 #include <QSet>
@@ -359,12 +361,13 @@ std::vector<KitchenCard> StationCards(Database& db, int stationId) {
         return {};
     QVariantList params;
     const QString routed = RoutedTo(st.printers, params);
-    // The lines of every run that still has a line to make or a void to see.
+    // The lines of every run that still has a line to make or a void to see,
+    // read by run (a sent run has no line in 'F'): the state's index would
+    // lead through every line made today.
     QSqlQuery q = db.exec(
         kCardLineColumns +
-            QStringLiteral("WHERE s.allapot IN ('K', 'E', 'S') AND s.kor IN (SELECT kor FROM "
-                           "konyhasor WHERE allapot = 'K' OR (allapot = 'S' AND nyugtazva = "
-                           "'N')) AND ") +
+            QStringLiteral("WHERE s.allapot <> 'F' AND s.kor IN (SELECT kor FROM konyhasor WHERE "
+                           "allapot = 'K' OR (allapot = 'S' AND nyugtazva = 'N')) AND ") +
             routed + QStringLiteral(" ORDER BY s.kor, s.asztal, s.sor;"),
         params);
     const RowReader field(q);
@@ -396,12 +399,16 @@ std::vector<KitchenCard> StationCards(Database& db, int stationId) {
             card.tableName = VarStr(hf["asztal_nev"]).trimmed();
             card.waiterName = VarStr(hf["pincer_nev"]).trimmed();
         }
-        // A later send while the table's earlier lines are still open.
+        // A later send while the table's earlier lines are still open: read
+        // from the table's open order lines (a move keeps both sides' table
+        // alike), each looking up its kitchen line, not from every kitchen
+        // line of the day.
         card.addition =
-            db.value(QStringLiteral("SELECT COUNT(*) FROM konyhasor s INNER JOIN rendelma r ON "
-                                    "(r.rendelesazon = s.rendelesazon) WHERE s.asztal = ? AND "
-                                    "s.kor < ? AND s.allapot IN ('K', 'E') AND r.fizetve = 'N';"),
-                     {card.tableId, card.runId})
+            db.value(QStringLiteral("SELECT COUNT(*) FROM rendelma r WHERE r.asztal = ? AND "
+                                    "r.fizetve = 'N' AND EXISTS (SELECT 1 FROM konyhasor s WHERE "
+                                    "s.rendelesazon = r.rendelesazon AND s.asztal = ? AND s.kor "
+                                    "< ? AND s.allapot IN ('K', 'E'));"),
+                     {card.tableId, card.tableId, card.runId})
                 .toInt() > 0;
         out.push_back(std::move(card));
     }
@@ -512,10 +519,8 @@ QList<int> ReadyOrderLines(Database& db, int asztal) {
 }
 
 QList<int> TablesWithReadyLines(Database& db) {
-    QSqlQuery q = db.exec(QStringLiteral(
-        "SELECT DISTINCT r.asztal FROM konyhasor s INNER JOIN rendelma r ON (r.rendelesazon = "
-        "s.rendelesazon) WHERE s.allapot = 'E' AND r.fizetve = 'N' AND r.torolve = 'N' "
-        "ORDER BY 1;"));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT r.asztal") + ReadyOpenLinesFrom() +
+                          QStringLiteral(" ORDER BY 1;"));
     QList<int> out;
     while (q.next())
         out << q.value(0).toInt();
@@ -722,6 +727,8 @@ void KitchenLineSplit(Database& db, int original, int copy, int copyQty, int res
 void KitchenDayClosed(Database& db, const QDateTime& now) {
     db.run(QStringLiteral("UPDATE konyhasor SET rendelesazon = NULL WHERE rendelesazon IS NOT "
                           "NULL;"));
+    // The finished lines go to the history; a card still on a screen stays.
+    MoveFinishedKitchenLines(db);
     const qint64 seq = LogChange(db, QStringLiteral("napzaras"), 0);
     db.run(QStringLiteral("DELETE FROM valtozas WHERE sorszam <= ?;"), {seq - kChangeLogKept});
     db.run(QStringLiteral("DELETE FROM eszkozmuvelet WHERE ido < ?;"), {Stamp(now.addDays(-2))});
