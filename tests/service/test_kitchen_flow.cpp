@@ -411,6 +411,17 @@ TEST_F(Kitchen, TheDayCloseMovesFinishedLinesToTheHistoryUnseen) {
     EXPECT_EQ(count("konyhatortenet"), 6);
     EXPECT_EQ(count("konyhasor"), 0);
     EXPECT_EQ(times(), timesOfTheFirstDay);
+
+    // "Régi adatok törlése" deletes the history of the days it is given.
+    ExecSql(t.db, QStringLiteral("INSERT INTO naplezar (nap, muszak, lezarva) VALUES (?, 1, 'N');"),
+            {next.addDays(1)});
+    t.app.jog.rendszergazda = true;
+    t.ui.date(day);
+    t.ui.confirm(true);
+    ASSERT_TRUE(DeleteOldData(t.app));
+    EXPECT_TRUE(t.ui.texts(K::Info).last().contains("konyhai tétel: 5"))
+        << t.ui.texts(K::Info).last().toStdString();
+    EXPECT_EQ(count("konyhatortenet"), 1);
     EXPECT_TRUE(t.ui.allAnswered());
 }
 
