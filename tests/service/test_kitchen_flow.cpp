@@ -572,6 +572,30 @@ TEST_F(Kitchen, FinishingARunOfEightLinesTakesNoMoreStatementsThanOfTwo) {
     EXPECT_EQ(statementsToFinish(3, 2), statementsToFinish(4, 8));
 }
 
+// A send whose screens keep no paper is one commit: nothing prints between
+// taking the run and marking it sent. A paper ticket still prints between two.
+TEST_F(Kitchen, ASendWithoutPaperIsOneCommit) {
+    WritePrinterFile(PrinterListFile(t.app), {TextPrinter(1, "konyha")});
+    const auto commitsToSend = [this](int table) {
+        order(10, 1, table);
+        order(11, 1, table);
+        int commits = 0;
+        t.db.setTrace([&commits](const QString& sql) { commits += sql == "COMMIT;"; });
+        PrintKitchenTickets(t.app, table);
+        t.db.setTrace({});
+        return commits;
+    };
+    EXPECT_EQ(commitsToSend(3), 1);
+    EXPECT_EQ(StationCards(t.db, kitchen).size(), 1u);
+    KitchenStation k = LoadStation(t.db, kitchen);
+    k.paper = true;
+    ASSERT_TRUE(SaveStation(t.app, k).ok);
+    t.ui.preview(true);
+    EXPECT_EQ(commitsToSend(4), 2);
+    EXPECT_EQ(t.printer.jobs().size(), 1u);
+    EXPECT_EQ(StationCards(t.db, kitchen).size(), 2u);
+}
+
 TEST_F(Kitchen, StationsAreCheckedBeforeTheyAreStored) {
     struct Case {
         const char* name;
