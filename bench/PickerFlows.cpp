@@ -13,42 +13,51 @@
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
 constexpr QSize kPickerSize(560, 480);
 
+// Timed from making the window to its first paint; closing it (where the
+// picker keeps its place in the settings file) is left out on both sides.
 void ItemPickerOpen(benchmark::State& state, const BenchSetup& s) {
     BenchStore store(s.engine, s.templateFolder, QStringLiteral("item-picker"));
     QImage image(kPickerSize, QImage::Format_ARGB32_Premultiplied);
     const Side programSide = [&] {
-        int rows = 0;
+        std::unique_ptr<Tfrm_CikkszamValaszt> picker;
         const double ms = timed([&] {
-            Tfrm_CikkszamValaszt picker(store.app);
-            picker.resize(kPickerSize);
-            picker.show();
+            picker = std::make_unique<Tfrm_CikkszamValaszt>(store.app);
+            picker->resize(kPickerSize);
+            picker->show();
             QCoreApplication::processEvents();
-            picker.render(&image);
-            rows = picker.findChild<QTableView*>()->model()->rowCount();
+            picker->render(&image);
         });
-        return rows > 0 ? ms : -1;
+        const bool shown = picker->findChild<QTableView*>()->model()->rowCount() > 0;
+        picker.reset();
+        QCoreApplication::processEvents();
+        return shown ? ms : -1;
     };
     const Side bareSide = [&] {
-        return timed([&] {
-            QDialog dialog;
-            auto* view = new QTableView(&dialog);
+        std::unique_ptr<QDialog> dialog;
+        const double ms = timed([&] {
+            dialog = std::make_unique<QDialog>();
+            auto* view = new QTableView(dialog.get());
             auto* model = new QSqlQueryModel(view);
             QSqlQuery q(store.db.connection());
             q.exec(QStringLiteral("SELECT cikkszam, cikkszam_nev, kategoria, ar FROM cikkszam "
                                   "WHERE torolve = 'N' ORDER BY cikkszam, cikkazon;"));
             model->setQuery(std::move(q));
             view->setModel(model);
-            (new QVBoxLayout(&dialog))->addWidget(view);
-            dialog.resize(kPickerSize);
-            dialog.show();
+            (new QVBoxLayout(dialog.get()))->addWidget(view);
+            dialog->resize(kPickerSize);
+            dialog->show();
             QCoreApplication::processEvents();
-            dialog.render(&image);
+            dialog->render(&image);
         });
+        dialog.reset();
+        QCoreApplication::processEvents();
+        return ms;
     };
     sideBySide(state, programSide, bareSide);
 }
