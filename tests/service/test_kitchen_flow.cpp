@@ -596,6 +596,31 @@ TEST_F(Kitchen, ASendWithoutPaperIsOneCommit) {
     EXPECT_EQ(StationCards(t.db, kitchen).size(), 2u);
 }
 
+// A screen reads its cards in the same statements for one card as for many:
+// each card's head and addition mark come with the others'.
+TEST_F(Kitchen, TheScreenReadsFourCardsInTheStatementsOfOne) {
+    const auto read = [this] {
+        int statements = 0;
+        t.db.setTrace([&statements](const QString&) { ++statements; });
+        const std::vector<KitchenCard> shown = StationCards(t.db, kitchen);
+        t.db.setTrace({});
+        return std::pair{int(shown.size()), statements};
+    };
+    order(10, 1);
+    PrintKitchenTickets(t.app, 3);
+    const auto one = read();
+    for (int i = 0; i < 3; ++i) {
+        order(10, 1, 4);
+        PrintKitchenTickets(t.app, 4);
+    }
+    const auto four = read();
+    EXPECT_EQ(one.first, 1);
+    EXPECT_EQ(four.first, 4);
+    EXPECT_EQ(four.second, one.second);
+    EXPECT_EQ(cards(kitchen), QStringList({"Terasz 2:Gulyásleves 1 K", "Bár 1:Gulyásleves 1 K",
+                                           "Bár 1+:Gulyásleves 1 K", "Bár 1+:Gulyásleves 1 K"}));
+}
+
 TEST_F(Kitchen, StationsAreCheckedBeforeTheyAreStored) {
     struct Case {
         const char* name;
