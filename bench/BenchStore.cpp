@@ -182,12 +182,13 @@ BenchStore::~BenchStore() {
 
 QString EnsureTemplate(const BenchEngine& engine, const BenchSize& size) {
     const QString name =
-        QStringLiteral("restaurant_s%1_seed%2")
+        QStringLiteral("restaurant_s%1_seed%2_kitchen%3")
             .arg(QString::number(size.scale).replace(QLatin1Char('.'), QLatin1Char('_')))
-            .arg(size.seed);
+            .arg(size.seed)
+            .arg(size.kitchenLines());
     return ensure(engine, name, [&](Database& db) {
-        std::fprintf(stderr, "generating the benchmark data (%s, scale %g)...\n",
-                     qPrintable(engine.name), size.scale);
+        std::fprintf(stderr, "generating the benchmark data (%s, scale %g, %d kitchen lines)...\n",
+                     qPrintable(engine.name), size.scale, size.kitchenLines());
         GenerateBenchData(db, size);
     });
 }
@@ -208,6 +209,9 @@ BenchSize BenchSizeFromEnvironment() {
     const unsigned seed = qEnvironmentVariable("ZO_BENCH_SEED").toUInt(&ok);
     if (ok)
         size.seed = seed;
+    const int kitchen = qEnvironmentVariable("ZO_BENCH_KITCHEN").toInt(&ok);
+    if (ok && kitchen >= 0)
+        size.kitchenHistory = kitchen;
     return size;
 }
 

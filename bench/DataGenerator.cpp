@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/DaySummary.h"
+#include "core/KitchenHistory.h"
 #include "core/Secrets.h"
 #include "core/StoreValues.h"
 #include "core/UnitOfWork.h"
@@ -194,7 +195,107 @@ void paidDay(LineWriter& w, Rng& rng, const std::vector<Item>& items, const QDat
     }
 }
 
+QString stamp(const QDate& day, int secondOfDay) {
+    return iso(day) + QLatin1Char('T') + isoTime(secondOfDay);
+}
+
+// A sent kitchen run; its key.
+QVariant newRun(Database& db, int table, int waiter, const QString& sent) {
+    CachedQuery q = db.execCached(QStringLiteral("INSERT INTO konyhakor (asztal, pincer, felvett, "
+                                                 "kuldve, allapot) VALUES (?, ?, ?, ?, 'K') "
+                                                 "RETURNING kor;"),
+                                  {table, waiter, sent, sent});
+    return q.next() ? q.value(0) : QVariant();
+}
+
+// The kitchen's screens: the kitchen shows printer 1, the bar printer 2
+// (the items' routing); neither keeps paper.
+void kitchenStations(Database& db) {
+    db.exec(QStringLiteral("INSERT INTO konyhaallomas (allomas_nev, nyomtatok, papir, keses, "
+                           "nagykeses) VALUES ('Konyha', '1', 'N', 15, 30), ('Pult', '2', 'N', "
+                           "5, 10);"));
+}
+
+// The finished kitchen lines of a year of closed days, written as lines of
+// runs of four with their order lines let go, then moved to the history the
+// way the day close and the upgrade move them.
+void kitchenHistory(Database& db, Rng& rng, const std::vector<Item>& items, int lines) {
+    if (lines <= 0)
+        return;
+    Batch line(db, QStringLiteral("INSERT INTO konyhasor (kor, rendelesazon, asztal, cikkazon, db, "
+                                  "megjegyzes, allapot, kuldve, kesz, nyugtazva, allomas) VALUES "
+                                  "(?, NULL, ?, ?, ?, '', 'E', ?, ?, 'N', ?);"));
+    constexpr int kDays = 365;
+    const int perDay = std::max(1, lines / kDays);
+    int written = 0;
+    for (int d = kDays; d >= 1 && written < lines; --d) {
+        const QDate day = BenchOpenDay().addDays(-d);
+        for (int i = 0; i < perDay && written < lines; i += 4) {
+            const int table = 1 + rng.below(BenchSize::kTables - 1);
+            const int sent = 10 * 3600 + i * (12 * 3600) / perDay;
+            const QVariant kor =
+                newRun(db, table, 1 + rng.below(BenchSize::kWaiters), stamp(day, sent));
+            for (int k = 0; k < 4 && written < lines; ++k, ++written) {
+                const Item& item = items[rng.below(int(items.size()))];
+                line.run({kor, table, item.key, rng.between(1, 3), stamp(day, sent),
+                          stamp(day, sent + rng.between(4, 30) * 60), 1 + item.key % 2});
+            }
+        }
+    }
+    MoveFinishedKitchenLines(db);
+}
+
+// The open day's kitchen: every line went through it in a run per bill (the
+// open lines in a run per table), sent when it was recorded. The paid lines
+// are made; of the open tables, the first cards tables still wait for their
+// food, the rest have it ready (the board's "kész" marks).
+void kitchenOpenDay(Database& db, Rng& rng, int cards) {
+    struct Line {
+        int key, table, waiter, bill, item, qty;
+        QString recorded;
+    };
+    std::vector<Line> lines;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT rendelesazon, asztal, pincer, rendeles, "
+                                             "cikkazon, db, rogzitve FROM rendelma WHERE torolve = "
+                                             "'N' ORDER BY asztal, rendeles, rendelesazon;"));
+        while (q.next())
+            lines.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),
+                             q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt(),
+                             q.value(6).toString()});
+    }
+    Batch line(db, QStringLiteral("INSERT INTO konyhasor (kor, rendelesazon, asztal, cikkazon, db, "
+                                  "megjegyzes, allapot, kuldve, kesz, nyugtazva, allomas) VALUES "
+                                  "(?, ?, ?, ?, ?, '', ?, ?, ?, 'N', ?);"));
+    const QDate day = BenchOpenDay();
+    QVariant kor;
+    int lastTable = -1;
+    int lastBill = -1;
+    for (const Line& l : lines) {
+        const QString sent = iso(day) + QLatin1Char('T') + l.recorded;
+        if (l.table != lastTable || l.bill != lastBill) {
+            kor = newRun(db, l.table, l.waiter, sent);
+            lastTable = l.table;
+            lastBill = l.bill;
+        }
+        const bool waiting = l.bill == 0 && l.table <= cards;
+        const QTime at = QTime::fromString(l.recorded, Qt::ISODate);
+        const QString ready =
+            iso(day) + QLatin1Char('T') +
+            at.addSecs(rng.between(4, 30) * 60).toString(QStringLiteral("hh:mm:ss"));
+        line.run({kor, l.key, l.table, l.item, l.qty,
+                  waiting ? QStringLiteral("K") : QStringLiteral("E"), sent,
+                  waiting ? QVariant() : QVariant(ready),
+                  waiting ? QVariant() : QVariant(1 + l.item % 2)});
+    }
+    db.exec(QStringLiteral("UPDATE rendelma SET nyomtatva = 'I', knyom = 'I';"));
+}
+
 } // namespace
+
+int BenchSize::kitchenLines() const {
+    return kitchenHistory >= 0 ? kitchenHistory : int(std::lround(365000 * scale));
+}
 
 int BenchSize::historyDays() const {
     return std::max(1, int(std::lround(730 * scale)));
@@ -254,6 +355,9 @@ void GenerateBenchData(Database& db, const BenchSize& size) {
                   18 * 3600 + i);
     }
     db.exec(QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal < ?;"), {kBenchFreeTable});
+    kitchenStations(db);
+    kitchenHistory(db, rng, items, size.kitchenLines());
+    kitchenOpenDay(db, rng, BenchSize::kOpenCards);
     // The history was written here, not by day closes: its day summaries.
     RebuildDaySummaries(db);
     uow.commit();

@@ -20,11 +20,17 @@ struct BenchSize {
     static constexpr int kCustomers = 40;
     static constexpr int kRooms = 20;
     static constexpr int kLinesPerDay = 2000;
+    // Tables whose food the kitchen is still making: the cards on its screens.
+    static constexpr int kOpenCards = 40;
+    // Finished kitchen lines of the closed days (in the kitchen's history);
+    // negative: a busy kitchen's year, shrunk with the scale.
+    int kitchenHistory = -1;
 
     int historyDays() const;
     int openLines() const;
     int paidLines() const;
     int cashDays() const;
+    int kitchenLines() const;
 };
 
 // The open business day (shift 1); the history ends the day before.
@@ -38,8 +44,11 @@ QString BenchWaiterPin(int n);
 // waiters with PINs, units, categories, collectors with stock, items with
 // recipes, customers with debts, rooms, a year of cash movements, the closed
 // days of the history with their lines in rendeles, and the busy open day in
-// rendelma (open lines on every table but the free one). Same size and seed,
-// same data. Throws DbError.
+// rendelma (open lines on every table but the free one), the kitchen's two
+// paperless screens with every line of the open day sent (the first
+// kOpenCards tables still waiting for theirs, the other lines made) and a
+// year of finished kitchen lines in its history. Same size and seed, same
+// data. Throws DbError.
 void GenerateBenchData(Database& db, const BenchSize& size);
 
 // Only waiters: count of them with the PINs of BenchWaiterPin.

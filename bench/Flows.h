@@ -26,3 +26,5 @@ void ReleaseReportStores();
 void RegisterPinFlows(const BenchSetup& setup);
 // The item import of a large price list: all new items, then all updates.
 void RegisterImportFlows(const BenchSetup& setup);
+// The item picker of the order entry against a bare dialog with a table view.
+void RegisterPickerFlows(const BenchSetup& setup);

@@ -223,9 +223,8 @@ void dropOrder(Database& db) {
 
 // The least for the same stored result: the line with the table marked and
 // the change logged in one unit (the line must be kept before the next item
-// is asked for); the kitchen run taken in a second unit and its ticket made
-// from one read; the run marked sent in a third (the ticket prints between
-// them, so a failed print leaves the run to send again).
+// is asked for); the kitchen run taken, read once and marked sent in a second
+// (the kitchen's screens keep no paper, so no ticket prints between them).
 struct BareOrder {
     explicit BareOrder(Database& d)
         : db(d), mark(d, QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal = ?;")),
@@ -275,15 +274,13 @@ struct BareOrder {
                             .arg(q.value(1).toString(), q.value(0).toString(),
                                  q.value(2).toString());
             });
+            sentLines.run({kor});
+            sentKitchen.run({now, kor});
+            sentRun.run({now, kor});
+            change.run({QStringLiteral("kuldes"), t});
             uow.commit();
         }
         benchmark::DoNotOptimize(text);
-        UnitOfWork uow(db);
-        sentLines.run({kor});
-        sentKitchen.run({now, kor});
-        sentRun.run({now, kor});
-        change.run({QStringLiteral("kuldes"), t});
-        uow.commit();
     }
 
     Database& db;
@@ -403,6 +400,17 @@ void DayClose(benchmark::State& state, const BenchSetup& s) {
                       "r.rendelesazon) WHERE r.datum IS NOT NULL ORDER BY r.rendelesazon;"));
         Bare forget(db, QStringLiteral("UPDATE konyhasor SET rendelesazon = NULL WHERE "
                                        "rendelesazon IS NOT NULL;"));
+        // The made lines of runs with nothing left to make go to the
+        // kitchen's history (the generated day has no voided lines).
+        const QString done = QStringLiteral(
+            "FROM konyhasor WHERE rendelesazon IS NULL AND allapot = 'E' AND kor NOT IN (SELECT "
+            "kor FROM konyhasor WHERE allapot IN ('F', 'K'))");
+        Bare keep(db, QStringLiteral("INSERT INTO konyhatortenet (sor, kor, asztal, cikkazon, db, "
+                                     "megjegyzes, allapot, kuldve, kesz, nyugtazva, allomas) "
+                                     "SELECT sor, kor, asztal, cikkazon, db, megjegyzes, allapot, "
+                                     "kuldve, kesz, nyugtazva, allomas ") +
+                          done + QLatin1Char(';'));
+        Bare drop(db, QStringLiteral("DELETE ") + done + QLatin1Char(';'));
         Bare empty(db, QStringLiteral("DELETE FROM rendelma;"));
         Bare closed(db, QStringLiteral("UPDATE naplezar SET lezarva = 'I';"));
         Bare change(db, QStringLiteral("INSERT INTO valtozas (tipus, asztal) VALUES "
@@ -444,6 +452,8 @@ void DayClose(benchmark::State& state, const BenchSetup& s) {
                 dropMonth.run({monthParams[0]});
                 sumMonth.run({monthParams[0], monthParams[0], monthParams[1]});
                 forget.run();
+                keep.run();
+                drop.run();
                 empty.run();
                 closed.run();
                 change.run();

@@ -1,6 +1,8 @@
 // The benchmark program. Its own options come from the environment:
 //   ZO_BENCH_SCALE  size of the generated restaurant (1 = the full history)
 //   ZO_BENCH_SEED   seed of the generator
+//   ZO_BENCH_KITCHEN finished kitchen lines in the history (default: a busy
+//                   kitchen's year, 365,000 at scale 1, shrunk with the scale)
 //   ZO_BENCH_DIR    where the generated stores are kept between runs
 //   ZO_TEST_PG_URI  a PostgreSQL server to measure on as well (its maintenance
 //                   database; the generated databases are kept there too)
@@ -45,12 +47,14 @@ int main(int argc, char** argv) {
     }
     benchmark::AddCustomContext("zo_scale", QString::number(size.scale).toStdString());
     benchmark::AddCustomContext("zo_seed", std::to_string(size.seed));
+    benchmark::AddCustomContext("zo_kitchen", std::to_string(size.kitchenLines()));
     for (const BenchSetup& setup : setups) {
         RegisterPinFlows(setup);
         RegisterFlows(setup);
         RegisterPanelFlows(setup);
         RegisterReportFlows(setup);
         RegisterImportFlows(setup);
+        RegisterPickerFlows(setup);
     }
     benchmark::RunSpecifiedBenchmarks();
     ReleaseReportStores();

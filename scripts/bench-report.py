@@ -155,16 +155,21 @@ def medians(raw):
 
 def scaling(paths):
     """Prints per engine and flow of SCALING_FLOWS the program time, the bare
-    time and their ratio at every scale measured, smallest scale first."""
+    time and their ratio at every scale and kitchen history measured, smallest
+    first."""
     runs = []
     for path in paths:
         with open(path, encoding="utf-8") as f:
             raw = json.load(f)
-        runs.append((float(raw.get("context", {}).get("zo_scale", "0")), medians(raw)))
+        ctx = raw.get("context", {})
+        runs.append(((float(ctx.get("zo_scale", "0")), int(ctx.get("zo_kitchen", "0"))),
+                     medians(raw)))
     runs.sort(key=lambda r: r[0])
     engines = sorted({e for _, m in runs for e, _ in m})
-    print("scaling: program ms / bare ms (ratio) per scale")
-    print(f"{'engine':8} {'flow':26} " + " ".join(f"{'scale ' + format(s, 'g'):>24}" for s, _ in runs))
+    print("scaling: program ms / bare ms (ratio) per scale and finished kitchen lines (k)")
+    print(f"{'engine':8} {'flow':26} " +
+          " ".join(f"{'s ' + format(s, 'g') + ', ' + format(k / 1000, 'g') + ' k':>24}"
+                   for (s, k), _ in runs))
     for engine in engines:
         for flow in SCALING_FLOWS:
             cells = []

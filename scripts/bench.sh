@@ -28,6 +28,10 @@
 #                   settlement, the order line, the board refresh, the day close and
 #                   the year list run again at each, and a table of all scales with
 #                   the main run is printed at the end (ZO_BENCH_NO_SCALING skips it)
+#   ZO_BENCH_KITCHEN finished kitchen lines in the history of the main run (default:
+#                   365,000 at scale 1, shrunk with the scale)
+#   ZO_BENCH_KITCHENS the other kitchen histories of the scaling table, at the main
+#                   scale (default "0 90000 365000"; the main run's own is skipped)
 # Extra arguments go to the benchmark program (e.g. --benchmark_filter=day_close).
 set -euo pipefail
 START=$(date +%s)
@@ -94,6 +98,19 @@ if [ -z "${ZO_BENCH_NO_SCALING:-}" ]; then
       --benchmark_report_aggregates_only=true \
       --benchmark_out="$out" --benchmark_out_format=json > /dev/null \
       && SCALING_RAWS+=("$out") || echo "warning: the scaling run at scale $scale failed"
+  done
+fi
+if [ -z "${ZO_BENCH_NO_SCALING:-}" ]; then
+  main_kitchen=${ZO_BENCH_KITCHEN:-$(awk "BEGIN { printf \"%d\", 365000 * ${ZO_BENCH_SCALE:-1} + 0.5 }")}
+  for kitchen in ${ZO_BENCH_KITCHENS:-0 90000 365000}; do
+    [ "$kitchen" != "$main_kitchen" ] || continue
+    out="$BUILD_DIR/bench-raw-kitchen-$kitchen.json"
+    ZO_BENCH_KITCHEN="$kitchen" QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/zo_bench" \
+      --benchmark_filter='/(settlement_20_lines|order_line|board_refresh)/' \
+      --benchmark_repetitions="${ZO_BENCH_REPETITIONS:-3}" \
+      --benchmark_report_aggregates_only=true \
+      --benchmark_out="$out" --benchmark_out_format=json > /dev/null \
+      && SCALING_RAWS+=("$out") || echo "warning: the kitchen run with $kitchen lines failed"
   done
 fi
 export ZO_BENCH_ELAPSED_S=$(( $(date +%s) - START ))

@@ -205,8 +205,8 @@ void Database::openWith(std::unique_ptr<SqlDialect> dialect, const QString& data
         throw DbError(msg);
     }
     depth_ = 0;
-    dialect_->setUpConnection(db);
     try {
+        dialect_->setUpConnection(db);
         for (const QString& sql : dialect_->connectionSetup())
             exec(sql).finish();
     } catch (...) {

@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/DaySummary.h"
 #include "core/Defaults.h"
+#include "core/KitchenHistory.h"
 #include "core/Secrets.h"
 #include "core/SqlDialect.h"
 #include "core/StoreValues.h"
@@ -201,22 +202,39 @@ std::vector<TableDef> buildSchema() {
                  L({"allomas"}),
                  L({"allomas_nev"})});
     // Order runs: one send of one table; allapot 'F' taken but not yet sent,
-    // 'K' sent. Times are ISO date and time stamps.
+    // 'K' sent. Times are ISO date and time stamps. The kitchen's states are
+    // exact letters: their indexes span two columns, which compare exactly on
+    // every engine (a text index of one column folds case on SQLite, and an
+    // exact "allapot = 'F'" could not use it).
     s.push_back({"konyhakor",
                  {autoinc("kor"), integer("asztal"), integer("pincer"), chr("felvett", kStampWidth),
                   chr("kuldve", kStampWidth), chr("allapot", 1)},
                  L({"kor"}),
-                 L({"allapot", "asztal"})});
-    // Every line the kitchen has or had: allapot 'F' in an unsent run, 'K'
-    // sent, 'E' ready, 'S' voided (nyugtazva: the cook saw the void). The row
-    // outlives the open order line (rendelesazon is cleared at the day close).
-    s.push_back({"konyhasor",
-                 {autoinc("sor"), integer("kor"), integer("rendelesazon"), integer("asztal"),
-                  integer("cikkazon"), integer("db"), chr("megjegyzes", 100), chr("allapot", 1),
-                  chr("kuldve", kStampWidth), chr("kesz", kStampWidth), chr("nyugtazva", 1),
-                  integer("allomas")},
-                 L({"sor"}),
-                 L({"kor", "rendelesazon", "allapot", "kuldve"})});
+                 L({"allapot,kor", "asztal"})});
+    // Every line the kitchen has now: allapot 'F' in an unsent run, 'K' sent,
+    // 'E' ready, 'S' voided (nyugtazva: the cook saw the void). The row
+    // outlives the open order line (rendelesazon is cleared at the day close);
+    // the day close then moves the finished ones to konyhatortenet, so this
+    // table holds the open day and the runs still on a screen. An order line's
+    // state is read by its key (the ready marks), the ready lines newest first
+    // (the recall list), the open ones by state.
+    const std::vector<ColumnDef> kitchenLine = {
+        autoinc("sor"),           integer("kor"),      integer("rendelesazon"),
+        integer("asztal"),        integer("cikkazon"), integer("db"),
+        chr("megjegyzes", 100),   chr("allapot", 1),   chr("kuldve", kStampWidth),
+        chr("kesz", kStampWidth), chr("nyugtazva", 1), integer("allomas")};
+    s.push_back(
+        {"konyhasor", kitchenLine, L({"sor"}), L({"kor", "rendelesazon,allapot", "allapot,kesz"})});
+    // The kitchen's finished lines of closed days (core/KitchenHistory.h), with
+    // their keys from konyhasor; the preparation times read them by the time
+    // they were sent.
+    std::vector<ColumnDef> kitchenHistory;
+    for (const ColumnDef& c : kitchenLine)
+        if (c.name == QLatin1String("sor"))
+            kitchenHistory.push_back(integer("sor"));
+        else if (c.name != QLatin1String("rendelesazon"))
+            kitchenHistory.push_back(c);
+    s.push_back({"konyhatortenet", kitchenHistory, L({"sor"}), L({"kuldve,allapot"})});
     // The change log: one row per change of open lines or kitchen states.
     s.push_back({"valtozas",
                  {autoinc("sorszam"), chr("tipus", 12), integer("asztal"), chr("ido", kStampWidth)},
@@ -580,13 +598,23 @@ QStringList UpgradeSchema(Database& db, const UpgradeProgress& progress) {
         if (balancesNew && db.hasTable(QStringLiteral("ugyfel")))
             RecomputeDebtBalances(db, progress.balances);
         // Indexes added to the schema later (a long history needs them),
-        // once the table has all its columns.
-        if (!t.indexes.isEmpty()) {
-            const QStringList indexes = db.indexes(t.name);
-            for (const QString& col : t.indexes)
-                if (!indexes.contains(IndexName(t.name, col), Qt::CaseInsensitive))
-                    db.exec(CreateIndexSql(db.dialect(), t, col));
+        // once the table has all its columns; ours that it no longer lists
+        // (named by the table's prefix) go, as every write would keep them.
+        const QStringList indexes = db.indexes(t.name);
+        QStringList wanted;
+        for (const QString& col : t.indexes) {
+            wanted << IndexName(t.name, col);
+            if (!indexes.contains(wanted.back(), Qt::CaseInsensitive))
+                db.exec(CreateIndexSql(db.dialect(), t, col));
         }
+        const QString ours = t.name + QStringLiteral("_idx_");
+        for (const QString& index : indexes)
+            if (index.startsWith(ours, Qt::CaseInsensitive) &&
+                !wanted.contains(index, Qt::CaseInsensitive)) {
+                RequireIdentifier(index);
+                db.exec(QStringLiteral("DROP INDEX %1;").arg(index));
+                done << index + QStringLiteral(" (régi index)");
+            }
     }
     // An old cassatip keeps its own rows; only the debt repayment type is
     // added when it is missing.
@@ -618,6 +646,10 @@ QStringList UpgradeSchema(Database& db, const UpgradeProgress& progress) {
         SetStoreValue(db, summaries, DaySummaryRevision());
         done << QStringLiteral("napforgalom (napi összesítők)");
     }
+    // The kitchen's finished lines of the days closed before the history
+    // table existed.
+    if (const int moved = MoveFinishedKitchenLines(db); moved > 0)
+        done << QStringLiteral("konyhatortenet (%1 konyhai sor)").arg(moved);
     EnsureStorePinKey(db);
     SetStoreValue(db, QString::fromLatin1(kSchemaVersionName), SchemaVersion());
     uow.commit();

@@ -3,6 +3,7 @@
 
 #include "core/Database.h"
 #include "core/SqliteJournalFiles.h"
+#include "core/SqliteJournalMode.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -210,6 +211,9 @@ public:
                                    sqlLower, nullptr, nullptr, nullptr);
         sqlite3_create_function_v2(h, "TRANSLATE", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                    sqlTranslate, nullptr, nullptr, nullptr);
+        const QString file = db.databaseName();
+        if (!file.isEmpty() && file != QLatin1String(":memory:"))
+            SetUpJournal(h, file, JournalForStore(file));
         // The wait lives as long as the connection's function.
         auto* wait = new LockWait;
         if (sqlite3_create_function_v2(
@@ -217,16 +221,12 @@ public:
                 [](void* p) { delete static_cast<LockWait*>(p); }) == SQLITE_OK)
             sqlite3_busy_handler(h, busyHandler, wait);
     }
-    // Several workstations may share the folder: a rollback journal, so the
-    // file stays a single self-contained file on a network share. The journal
-    // is kept between commits with its header cleared (a journal created and
-    // deleted on every commit costs the folder's metadata flushes as well) and
-    // cut back to 1 MB after a large one. The count touches the file, so a
+    // The journal is chosen with the connection (core/SqliteJournalMode.h):
+    // WAL on this machine's own disks, the rollback journal in a folder that
+    // workstations share over the network. The count touches the file, so a
     // file that is not SQLite fails here.
     QStringList connectionSetup() const override {
-        return {QStringLiteral("PRAGMA journal_mode=PERSIST;"),
-                QStringLiteral("PRAGMA journal_size_limit=1048576;"),
-                QStringLiteral("SELECT COUNT(*) FROM sqlite_master;")};
+        return {QStringLiteral("SELECT COUNT(*) FROM sqlite_master;")};
     }
 
     bool streamsResults() const override { return true; }

@@ -175,10 +175,14 @@ FileRecovery RecoverDatabaseFile(const QString& file) {
     }
     r.keptFile = file + QStringLiteral(".serult-") +
                  QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString journal = file + QStringLiteral("-journal");
-    if (!QFile::rename(file, r.keptFile) ||
-        (QFile::exists(journal) &&
-         !QFile::rename(journal, r.keptFile + QStringLiteral("-journal"))) ||
+    // The journal and the write-ahead log go with the damaged file: left
+    // beside the fresh one, SQLite would apply them to it. The log's index
+    // is made again from the log.
+    const auto keepBeside = [&](const char* suffix) {
+        const QString from = file + QLatin1String(suffix);
+        return !QFile::exists(from) || QFile::rename(from, r.keptFile + QLatin1String(suffix));
+    };
+    if (!QFile::rename(file, r.keptFile) || !keepBeside("-journal") || !keepBeside("-wal") ||
         !QFile::rename(fresh, file)) {
         r.error =
             QStringLiteral("A helyreállított adatbázis nem tehető a sérült helyére: %1").arg(file);
@@ -187,6 +191,7 @@ FileRecovery RecoverDatabaseFile(const QString& file) {
         QFile::remove(fresh);
         return r;
     }
+    QFile::remove(file + QStringLiteral("-shm"));
     try {
         Database db;
         db.open(file);

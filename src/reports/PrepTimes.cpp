@@ -30,13 +30,19 @@ double Percentile90(QList<double> values) {
 
 std::vector<PrepTimeRow> PrepTimes(Database& db, const QDate& from, const QDate& to) {
     // Stamps are ISO text: the period is every stamp from the first day up
-    // to (not including) the day after the last.
+    // to (not including) the day after the last. The made lines are in the
+    // history once their day is closed, the rest still with the kitchen.
+    const QString made = QStringLiteral("SELECT kuldve, kesz, allomas, cikkazon FROM %1 WHERE "
+                                        "allapot = 'E' AND kuldve >= ? AND kuldve < ?");
+    const QString first = from.toString(Qt::ISODate);
+    const QString after = to.addDays(1).toString(Qt::ISODate);
     QSqlQuery q = db.exec(
-        QStringLiteral("SELECT s.kuldve, s.kesz, a.allomas_nev, c.cikkszam_nev FROM konyhasor s "
-                       "INNER JOIN cikkszam c ON (c.cikkazon = s.cikkazon) LEFT JOIN "
-                       "konyhaallomas a ON (a.allomas = s.allomas) WHERE s.allapot = 'E' AND "
-                       "s.kuldve >= ? AND s.kuldve < ?;"),
-        {from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate)});
+        QStringLiteral("SELECT s.kuldve, s.kesz, a.allomas_nev, c.cikkszam_nev FROM (") +
+            made.arg(QStringLiteral("konyhatortenet")) + QStringLiteral(" UNION ALL ") +
+            made.arg(QStringLiteral("konyhasor")) +
+            QStringLiteral(") s INNER JOIN cikkszam c ON (c.cikkazon = s.cikkazon) LEFT JOIN "
+                           "konyhaallomas a ON (a.allomas = s.allomas);"),
+        {first, after, first, after});
     const RowReader field(q);
     std::map<std::pair<QString, QString>, QList<double>> minutes;
     while (q.next()) {
@@ -51,11 +57,13 @@ std::vector<PrepTimeRow> PrepTimes(Database& db, const QDate& from, const QDate&
             << std::max<qint64>(0, sent.secsTo(ready)) / 60.0;
     }
     std::vector<PrepTimeRow> out;
-    for (const auto& [key, values] : minutes) {
+    for (auto& [key, values] : minutes) {
         PrepTimeRow r;
         r.stationName = key.first;
         r.itemName = key.second;
         r.count = int(values.size());
+        // Summed in one order, whichever table each line came from.
+        std::sort(values.begin(), values.end());
         double sum = 0;
         for (double v : values)
             sum += v;

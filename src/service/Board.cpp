@@ -1,5 +1,6 @@
 #include "service/Board.h"
 #include "service/KitchenFlow.h"
+#include "service/ReadyLines.h"
 
 #include "core/Database.h"
 #include "core/Format.h"
@@ -18,20 +19,18 @@ namespace {
 // The board's columns and joins; the caller adds the WHERE clause.
 // Soft-deleted tables stay off the board, as in every other list.
 // The ready marks: the tables with a line the kitchen bumped ready that is
-// still open, found once and joined. The few ready kitchen rows lead (by
-// their state's index), each looks up its line by key: led by the open
-// lines instead, every open line of the day would look for a kitchen row.
+// still open, found once and joined.
 const QString kBoardSelect = QStringLiteral(
     "SELECT asztal.asztal, asztal.asztal_nev, asztal.pincer, pincer.pincer_nev, asztal.foglalt, "
     "asztal.mostfizet, asztal.kiszallitas, asztal.szoba, kesz.asztal AS kesz, "
     "(SELECT MAX(sorszam) FROM valtozas) AS valtozas_utolso");
-const QString kBoardFrom = QStringLiteral(
-    " FROM asztal "
-    "LEFT OUTER JOIN pincer ON (asztal.pincer = pincer.pincer) "
-    "LEFT OUTER JOIN (SELECT DISTINCT (SELECT r.asztal FROM rendelma r WHERE "
-    "r.rendelesazon = s.rendelesazon AND r.fizetve = 'N' AND r.torolve = 'N') AS asztal "
-    "FROM konyhasor s WHERE s.allapot = 'E') kesz ON (kesz.asztal = asztal.asztal) "
-    "WHERE COALESCE(asztal.torolve, 'N') <> 'I'");
+const QString kBoardFrom =
+    QStringLiteral(" FROM asztal "
+                   "LEFT OUTER JOIN pincer ON (asztal.pincer = pincer.pincer) "
+                   "LEFT OUTER JOIN (SELECT DISTINCT r.asztal") +
+    ReadyOpenLinesFrom() +
+    QStringLiteral(") kesz ON (kesz.asztal = asztal.asztal) "
+                   "WHERE COALESCE(asztal.torolve, 'N') <> 'I'");
 
 BoardTable ReadBoardTable(const RowReader& field) {
     const auto yes = [](const QVariant& v) { return v.toString() == QLatin1String("I"); };

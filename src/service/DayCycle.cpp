@@ -324,13 +324,11 @@ bool DeleteOldData(AppContext& app) {
         {"szoba számla tétel",
          "SELECT COUNT(*) FROM szobarendel WHERE datum<=? AND (fizetve='I' OR torolve='I');",
          "DELETE FROM szobarendel WHERE datum<=? AND (fizetve='I' OR torolve='I');", false},
-        // The kitchen's finished lines (made, or voided and seen) of closed days.
-        {"konyhai tétel",
-         "SELECT COUNT(*) FROM konyhasor WHERE SUBSTR(kuldve, 1, 10)<=? AND rendelesazon IS NULL "
-         "AND (allapot='E' OR (allapot='S' AND nyugtazva='I'));",
-         "DELETE FROM konyhasor WHERE SUBSTR(kuldve, 1, 10)<=? AND rendelesazon IS NULL AND "
-         "(allapot='E' OR (allapot='S' AND nyugtazva='I'));",
-         false},
+        // The kitchen's finished lines (made, or voided and seen) of closed
+        // days: the day close moved them to their history. A line still with
+        // the kitchen belongs to a card on a screen and stays with it.
+        {"konyhai tétel", "SELECT COUNT(*) FROM konyhatortenet WHERE SUBSTR(kuldve, 1, 10)<=?;",
+         "DELETE FROM konyhatortenet WHERE SUBSTR(kuldve, 1, 10)<=?;", false},
     };
     QStringList done;
     try {

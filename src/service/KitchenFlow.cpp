@@ -2,10 +2,12 @@
 
 #include "core/AppContext.h"
 #include "core/Database.h"
+#include "core/KitchenHistory.h"
 #include "core/RowReader.h"
 #include "core/UnitOfWork.h"
 #include "core/Values.h"
 #include "service/OperationDigest.h"
+#include "service/ReadyLines.h"
 
 #include <QHash>
 #include <QSet>
@@ -98,10 +100,36 @@ KitchenCardLine::State StateOf(const QString& allapot) {
     return KitchenCardLine::Sent;
 }
 
-const QString kCardLineColumns = QStringLiteral(
-    "SELECT s.sor, s.kor, s.rendelesazon, s.asztal, s.db, s.megjegyzes, s.allapot, s.kuldve, "
-    "s.kesz, s.nyugtazva, c.cikkszam_nev FROM konyhasor s INNER JOIN cikkszam c ON (s.cikkazon = "
-    "c.cikkazon) ");
+const QString kCardColumns =
+    QStringLiteral("SELECT s.sor, s.kor, s.rendelesazon, s.asztal, s.db, s.megjegyzes, s.allapot, "
+                   "s.kuldve, s.kesz, s.nyugtazva, c.cikkszam_nev");
+const QString kCardLines =
+    QStringLiteral(" FROM konyhasor s INNER JOIN cikkszam c ON (s.cikkazon = c.cikkazon) ");
+const QString kCardLineColumns = kCardColumns + kCardLines;
+
+// Per table among tables, the first run with a line still on its way or
+// made for an open order line (a move keeps both sides' table alike): a
+// card of a later run is an addition. Read from the tables' open order
+// lines, each looking up its kitchen line.
+QHash<int, qint64> FirstOpenRuns(Database& db, const QList<int>& tables) {
+    QHash<int, qint64> out;
+    for (qsizetype from = 0; from < tables.size(); from += kLinesPerStatement) {
+        const QList<int> part = tables.mid(from, kLinesPerStatement);
+        QVariantList params;
+        for (int t : part)
+            params << t;
+        QSqlQuery q = db.exec(
+            QStringLiteral("SELECT r.asztal, MIN(s.kor) FROM rendelma r INNER JOIN konyhasor s ON "
+                           "(s.rendelesazon = r.rendelesazon) WHERE r.asztal IN (%1) AND "
+                           "r.fizetve = 'N' AND s.asztal = r.asztal AND s.allapot IN ('K', 'E') "
+                           "GROUP BY r.asztal;")
+                .arg(Marks(part.size())),
+            params);
+        while (q.next())
+            out.insert(q.value(0).toInt(), q.value(1).toLongLong());
+    }
+    return out;
+}
 
 KitchenCardLine ReadCardLine(const RowReader& field) {
     KitchenCardLine l;
@@ -375,12 +403,18 @@ std::vector<KitchenCard> StationCards(Database& db, int stationId) {
         return {};
     QVariantList params;
     const QString routed = RoutedTo(st.printers, params);
-    // The lines of every run that still has a line to make or a void to see.
+    // The lines of every run that still has a line to make or a void to see,
+    // read by run (a sent run has no line in 'F'): the state's index would
+    // lead through every line made today. Each line brings its card's head:
+    // the run's send and waiter, the table's name.
     QSqlQuery q = db.exec(
-        kCardLineColumns +
-            QStringLiteral("WHERE s.allapot IN ('K', 'E', 'S') AND s.kor IN (SELECT kor FROM "
-                           "konyhasor WHERE allapot = 'K' OR (allapot = 'S' AND nyugtazva = "
-                           "'N')) AND ") +
+        kCardColumns +
+            QStringLiteral(", k.kor AS fej, k.kuldve AS fej_kuldve, a.asztal_nev, p.pincer_nev") +
+            kCardLines +
+            QStringLiteral("LEFT JOIN konyhakor k ON (k.kor = s.kor) LEFT JOIN asztal a ON "
+                           "(a.asztal = s.asztal) LEFT JOIN pincer p ON (p.pincer = k.pincer) "
+                           "WHERE s.allapot <> 'F' AND s.kor IN (SELECT kor FROM konyhasor WHERE "
+                           "allapot = 'K' OR (allapot = 'S' AND nyugtazva = 'N')) AND ") +
             routed + QStringLiteral(" ORDER BY s.kor, s.asztal, s.sor;"),
         params);
     const RowReader field(q);
@@ -389,11 +423,17 @@ std::vector<KitchenCard> StationCards(Database& db, int stationId) {
         const qint64 run = field["kor"].toLongLong();
         const int table = VarInt(field["asztal"]);
         KitchenCard& card = cards[{run, table}];
+        if (card.lines.empty() && !IsNullValue(field["fej"])) {
+            card.sentAt = FromStamp(field["fej_kuldve"]);
+            card.tableName = VarStr(field["asztal_nev"]).trimmed();
+            card.waiterName = VarStr(field["pincer_nev"]).trimmed();
+        }
         card.runId = run;
         card.tableId = table;
         card.lines.push_back(ReadCardLine(field));
     }
     std::vector<KitchenCard> out;
+    QList<int> tables;
     for (auto& [key, card] : cards) {
         const bool open = std::any_of(card.lines.begin(), card.lines.end(), [](const auto& l) {
             return l.state == KitchenCardLine::Sent ||
@@ -401,26 +441,14 @@ std::vector<KitchenCard> StationCards(Database& db, int stationId) {
         });
         if (!open)
             continue;
-        QSqlQuery h = db.exec(
-            QStringLiteral("SELECT k.kuldve, a.asztal_nev, p.pincer_nev FROM konyhakor k LEFT "
-                           "JOIN asztal a ON (a.asztal = ?) LEFT JOIN pincer p ON (p.pincer = "
-                           "k.pincer) WHERE k.kor = ?;"),
-            {card.tableId, card.runId});
-        const RowReader hf(h);
-        if (h.next()) {
-            card.sentAt = FromStamp(hf["kuldve"]);
-            card.tableName = VarStr(hf["asztal_nev"]).trimmed();
-            card.waiterName = VarStr(hf["pincer_nev"]).trimmed();
-        }
-        // A later send while the table's earlier lines are still open.
-        card.addition =
-            db.value(QStringLiteral("SELECT COUNT(*) FROM konyhasor s INNER JOIN rendelma r ON "
-                                    "(r.rendelesazon = s.rendelesazon) WHERE s.asztal = ? AND "
-                                    "s.kor < ? AND s.allapot IN ('K', 'E') AND r.fizetve = 'N';"),
-                     {card.tableId, card.runId})
-                .toInt() > 0;
+        if (!tables.contains(card.tableId))
+            tables << card.tableId;
         out.push_back(std::move(card));
     }
+    // A later send while the table's earlier lines are still open.
+    const QHash<int, qint64> firstRuns = FirstOpenRuns(db, tables);
+    for (KitchenCard& card : out)
+        card.addition = firstRuns.value(card.tableId, card.runId) < card.runId;
     std::stable_sort(out.begin(), out.end(), [](const KitchenCard& a, const KitchenCard& b) {
         return a.sentAt < b.sentAt;
     });
@@ -528,10 +556,8 @@ QList<int> ReadyOrderLines(Database& db, int asztal) {
 }
 
 QList<int> TablesWithReadyLines(Database& db) {
-    QSqlQuery q = db.exec(QStringLiteral(
-        "SELECT DISTINCT r.asztal FROM konyhasor s INNER JOIN rendelma r ON (r.rendelesazon = "
-        "s.rendelesazon) WHERE s.allapot = 'E' AND r.fizetve = 'N' AND r.torolve = 'N' "
-        "ORDER BY 1;"));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT r.asztal") + ReadyOpenLinesFrom() +
+                          QStringLiteral(" ORDER BY 1;"));
     QList<int> out;
     while (q.next())
         out << q.value(0).toInt();
@@ -753,6 +779,8 @@ void KitchenLineSplit(Database& db, int original, int copy, int copyQty, int res
 void KitchenDayClosed(Database& db, const QDateTime& now) {
     db.run(QStringLiteral("UPDATE konyhasor SET rendelesazon = NULL WHERE rendelesazon IS NOT "
                           "NULL;"));
+    // The finished lines go to the history; a card still on a screen stays.
+    MoveFinishedKitchenLines(db);
     const qint64 seq = LogChange(db, QStringLiteral("napzaras"), 0);
     db.run(QStringLiteral("DELETE FROM valtozas WHERE sorszam <= ?;"), {seq - kChangeLogKept});
     db.run(QStringLiteral("DELETE FROM eszkozmuvelet WHERE ido < ?;"), {Stamp(now.addDays(-2))});

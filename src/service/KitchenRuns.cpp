@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
+#include "core/UnitOfWork.h"
 #include "print/KitchenTickets.h"
 #include "service/KitchenFlow.h"
 
@@ -120,9 +121,29 @@ bool RunNeedsNoPaper(AppContext& app, const KitchenRun& run) {
     return true;
 }
 
+void FinishPaperlessRun(AppContext& app, KitchenRun& run) {
+    if (run.runId == 0 || !RunNeedsNoPaper(app, run))
+        return;
+    QList<int> all;
+    for (const KitchenRunLine& l : run.lines)
+        all << l.lineId;
+    const KitchenResult finished = FinishKitchenRun(app, run.runId, all);
+    if (!finished.ok)
+        throw DbError(finished.message);
+    run = KitchenRun{};
+}
+
 void PrintKitchenTickets(AppContext& app, int asztal) {
     try {
-        const KitchenRun run = TakeKitchenRun(app, asztal);
+        // With no paper ticket between them, the run is taken and sent in
+        // one unit of work: one commit.
+        KitchenRun run;
+        {
+            UnitOfWork uow(app.db);
+            run = TakeKitchenRun(app, asztal);
+            FinishPaperlessRun(app, run);
+            uow.commit();
+        }
         if (run.runId != 0)
             SendKitchenRun(app, run);
     } catch (const DbError& e) {

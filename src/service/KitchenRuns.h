@@ -29,6 +29,11 @@ int SendKitchenRun(AppContext& app, const KitchenRun& run);
 // names none). Such a run can be finished at once, in the unit of work that
 // took it.
 bool RunNeedsNoPaper(AppContext& app, const KitchenRun& run);
+// Inside the unit of work that took the run: a run that needs no paper is
+// finished there with every line, and run is emptied (nothing is left to
+// print after the commit); a run with a paper ticket is left as it is.
+// Throws DbError when the run cannot be finished.
+void FinishPaperlessRun(AppContext& app, KitchenRun& run);
 
 // "Konyhai blokk újra": the tickets of the table's last sent run printed
 // again (from the store, so after a restart too); nothing is marked. False

@@ -445,15 +445,7 @@ TableActionResult BookOrderDraft(AppContext& app, const OrderDraft& draft, Kitch
     // booking itself: one commit, and nothing left for after it. A paper
     // ticket prints only after the commit (never a ticket for an order that
     // was not booked).
-    if (run.runId != 0 && RunNeedsNoPaper(app, run)) {
-        QList<int> all;
-        for (const KitchenRunLine& l : run.lines)
-            all << l.lineId;
-        const KitchenResult finished = FinishKitchenRun(app, run.runId, all);
-        if (!finished.ok)
-            throw DbError(finished.message);
-        run = KitchenRun{};
-    }
+    FinishPaperlessRun(app, run);
     r.seq = LastChangeSeq(app.db);
     StoreResult(app, draft.opId, kind, r, digest, run.runId != 0 ? kSendPending : QString());
     uow.commit();

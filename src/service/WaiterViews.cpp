@@ -5,6 +5,7 @@
 #include "core/RowReader.h"
 #include "core/Values.h"
 #include "masterdata/ItemPicker.h"
+#include "service/ReadyLines.h"
 
 #include <QSqlQuery>
 
@@ -12,10 +13,8 @@ namespace {
 
 QHash<int, int> ReadyLineCounts(Database& db) {
     QHash<int, int> out;
-    QSqlQuery q = db.exec(QStringLiteral(
-        "SELECT r.asztal, COUNT(*) FROM rendelma r INNER JOIN konyhasor s ON (s.rendelesazon = "
-        "r.rendelesazon) WHERE s.allapot = 'E' AND r.fizetve = 'N' AND r.torolve = 'N' "
-        "GROUP BY r.asztal;"));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT r.asztal, COUNT(*)") + ReadyOpenLinesFrom() +
+                          QStringLiteral(" GROUP BY r.asztal;"));
     while (q.next())
         out.insert(q.value(0).toInt(), q.value(1).toInt());
     return out;

@@ -45,10 +45,13 @@ const char* const kExpected[] = {
     "konyhaallomas: allomas AUTOINC, allomas_nev CHAR(30), nyomtatok CHAR(8), papir CHAR(1), "
     "keses INT, nagykeses INT | allomas | allomas_nev",
     "konyhakor: kor AUTOINC, asztal INT, pincer INT, felvett CHAR(19), kuldve CHAR(19), allapot "
-    "CHAR(1) | kor | allapot asztal",
+    "CHAR(1) | kor | allapot_kor asztal",
     "konyhasor: sor AUTOINC, kor INT, rendelesazon INT, asztal INT, cikkazon INT, db INT, "
     "megjegyzes CHAR(100), allapot CHAR(1), kuldve CHAR(19), kesz CHAR(19), nyugtazva CHAR(1), "
-    "allomas INT | sor | kor rendelesazon allapot kuldve",
+    "allomas INT | sor | kor rendelesazon_allapot allapot_kesz",
+    "konyhatortenet: sor INT, kor INT, asztal INT, cikkazon INT, db INT, megjegyzes CHAR(100), "
+    "allapot CHAR(1), kuldve CHAR(19), kesz CHAR(19), nyugtazva CHAR(1), allomas INT | sor | "
+    "kuldve_allapot",
     "mert: mert INT, mert_nev CHAR(20) | mert | mert_nev",
     "mozgas: mozgas INT, datum DATE, ugyfel CHAR(50), konyvelve CHAR(1), storno CHAR(1), prntip "
     "CHAR(1), mozgaz INT, ar FLOAT | mozgas |",
@@ -204,7 +207,7 @@ TEST(Schema, NewDatabaseMatchesTheLayoutTableByTable) {
             EXPECT_EQ(describe(f.db, table).toStdString(), exp.toStdString());
     }
     EXPECT_EQ(f.db.tables(), expectedTables);
-    EXPECT_EQ(expectedTables.size(), 35);
+    EXPECT_EQ(expectedTables.size(), 36);
 }
 
 TEST(Schema, CatalogueLookupsIgnoreCase) {

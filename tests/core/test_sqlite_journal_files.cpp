@@ -1,5 +1,6 @@
 #include "core/Database.h"
 #include "core/SqliteJournalFiles.h"
+#include "core/SqliteJournalMode.h"
 #include "core/UnitOfWork.h"
 
 #include <QFile>
@@ -27,6 +28,10 @@ int Count(Database& db) {
 TEST(SqliteJournalFiles, TheFolderIsFlushedOncePerJournalFile) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("store.sqlite"));
+    // A store the workstations share keeps the rollback journal.
+    QFile mark(SharedStoreMark(file));
+    ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+    mark.close();
     Database a;
     Database b;
     a.open(file);

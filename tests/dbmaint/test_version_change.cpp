@@ -3,6 +3,7 @@
 #include "core/ColumnRestructure.h"
 #include "core/Secrets.h"
 #include "dbmaint/VersionChange.h"
+#include "reports/PrepTimes.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -215,4 +216,65 @@ TEST(VersionChange, AnOlderStoreGetsTheDaySummariesOfItsHistoryOnce) {
     ExecSql(f.db, QStringLiteral("DELETE FROM napforgalom WHERE szempont = 'A';"));
     EXPECT_EQ(Upgrade(f), QStringList());
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM napforgalom;"), 0), 4);
+}
+
+// A store of the version before the kitchen's history: the finished lines of
+// closed days are in the kitchen's working table under the old state index.
+TEST(VersionChange, KitchenLinesOfClosedDaysMoveToTheirHistoryOnce) {
+    TestDataFolder f;
+    ExecSql(f.db, QStringLiteral("DROP TABLE konyhatortenet;"));
+    for (const char* index : {"rendelesazon_allapot", "allapot_kesz"})
+        ExecSql(f.db, QStringLiteral("DROP INDEX konyhasor_idx_%1;").arg(index));
+    for (const char* column : {"rendelesazon", "allapot", "kuldve"})
+        ExecSql(f.db, f.db.dialect().createIndex(QStringLiteral("konyhasor_idx_%1").arg(column),
+                                                 QStringLiteral("konyhasor"), {column},
+                                                 {QString(column) != "rendelesazon"}));
+    ExecSql(f.db, QStringLiteral("INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, ar) "
+                                 "VALUES (10, '10', 'Gulyásleves', 100);"));
+    ExecSql(f.db, QStringLiteral("INSERT INTO konyhaallomas (allomas_nev, nyomtatok, papir, keses, "
+                                 "nagykeses) VALUES ('Konyha', '1', 'N', 10, 20);"));
+    // Run 1 is done (made, voided and seen); run 2 is still on the screen;
+    // run 3 is of the open day.
+    ExecSql(f.db,
+            QStringLiteral(
+                "INSERT INTO konyhasor (kor, rendelesazon, asztal, cikkazon, db, allapot, kuldve, "
+                "kesz, nyugtazva, allomas) VALUES "
+                "(1, NULL, 3, 10, 1, 'E', '2011-01-04T18:00:00', '2011-01-04T18:20:00', 'N', 1), "
+                "(1, NULL, 3, 10, 2, 'S', '2011-01-04T18:00:00', NULL, 'I', NULL), "
+                "(2, NULL, 4, 10, 1, 'E', '2011-01-04T19:00:00', '2011-01-04T19:10:00', 'N', 1), "
+                "(2, NULL, 4, 10, 1, 'K', '2011-01-04T19:00:00', NULL, 'N', NULL), "
+                "(3, 7, 4, 10, 1, 'E', '2011-01-05T12:00:00', '2011-01-05T12:30:00', 'N', 1);"));
+    const auto times = [&f] {
+        QStringList out;
+        for (const PrepTimeRow& r : PrepTimes(f.db, QDate(2011, 1, 4), QDate(2011, 1, 5)))
+            out << QStringLiteral("%1 %2 %3 %4 %5")
+                       .arg(r.stationName, r.itemName)
+                       .arg(r.count)
+                       .arg(r.averageMinutes)
+                       .arg(r.p90Minutes);
+        return out;
+    };
+    EXPECT_FALSE(SchemaIsCurrent(f.db));
+
+    const QStringList done = Upgrade(f);
+    EXPECT_TRUE(done.contains("konyhatortenet")) << done.join("|").toStdString();
+    for (const char* index : {"rendelesazon", "allapot", "kuldve"})
+        EXPECT_TRUE(done.contains(QStringLiteral("konyhasor_idx_%1 (régi index)").arg(index)))
+            << index;
+    EXPECT_TRUE(done.contains("konyhatortenet (2 konyhai sor)"));
+    EXPECT_TRUE(SchemaIsCurrent(f.db));
+    QStringList indexes = f.db.indexes(QStringLiteral("konyhasor"));
+    indexes.sort();
+    EXPECT_EQ(indexes, QStringList({"konyhasor_idx_allapot_kesz", "konyhasor_idx_kor",
+                                    "konyhasor_idx_rendelesazon_allapot"}));
+    EXPECT_EQ(SqlStr(f.db,
+                     QStringLiteral("SELECT MIN(kor) || '-' || MAX(kor) || ':' || COUNT(*) FROM "
+                                    "konyhatortenet;"),
+                     {}),
+              "1-1:2");
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM konyhasor;"), -1), 3);
+    // The times read both tables: made in 20, 10 and 30 minutes, as before.
+    EXPECT_EQ(times(), QStringList{"Konyha Gulyásleves 3 20 30"});
+    EXPECT_EQ(Upgrade(f), QStringList());
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM konyhatortenet;"), -1), 2);
 }

@@ -346,6 +346,112 @@ TEST_F(Kitchen, SettlementAndDayCloseKeepUnbumpedLinesOnTheScreen) {
     EXPECT_DOUBLE_EQ(times[1].p90Minutes, 20);
 }
 
+// The day close moves the finished kitchen lines to the history: the cards,
+// the till's marks and the preparation times read the same, a card still on
+// a screen keeps its lines, and the recall list keeps only those.
+TEST_F(Kitchen, TheDayCloseMovesFinishedLinesToTheHistoryUnseen) {
+    const QDate day = kSix.date();
+    ExecSql(t.db, QStringLiteral("INSERT INTO naplezar (nap, muszak, lezarva) VALUES (?, 1, 'N');"),
+            {day});
+    t.app.jog.napzar = true;
+    // Table 3: a soup still to make and a beer, one run. Table 4: a soup, a
+    // beer and a voided soup: its run ends made and seen.
+    order(10, 2);
+    order(11, 1);
+    PrintKitchenTickets(t.app, 3);
+    order(10, 1, 4);
+    order(11, 1, 4);
+    const int voided = order(10, 3, 4);
+    PrintKitchenTickets(t.app, 4);
+    {
+        UnitOfWork uow(t.db);
+        ASSERT_TRUE(VoidKitchenLine(t.app, voided));
+        ExecSql(t.db, QStringLiteral("UPDATE rendelma SET torolve = 'I' WHERE rendelesazon = ?;"),
+                {voided});
+        uow.commit();
+    }
+    const auto line = [this](int st, int table, KitchenCardLine::State state) {
+        for (const KitchenCard& c : StationCards(t.db, st))
+            for (const KitchenCardLine& l : c.lines)
+                if (c.tableId == table && l.state == state)
+                    return l.lineId;
+        return 0;
+    };
+    ASSERT_TRUE(AckVoids(t.app, kitchen, {line(kitchen, 4, KitchenCardLine::Voided)}, {}).ok);
+    at(18, 10);
+    ASSERT_TRUE(BumpLines(t.app, bar, {line(bar, 4, KitchenCardLine::Sent)}, {}).ok);
+    at(18, 20);
+    ASSERT_TRUE(BumpLines(t.app, bar, {line(bar, 3, KitchenCardLine::Sent)}, {}).ok);
+    at(18, 25);
+    ASSERT_TRUE(BumpLines(t.app, kitchen, {line(kitchen, 4, KitchenCardLine::Sent)}, {}).ok);
+    EXPECT_EQ(TablesWithReadyLines(t.db), QList<int>({3, 4}));
+    for (const BoardTable& b : LoadBoard(t.db))
+        EXPECT_TRUE(b.keszTetel) << b.asztal;
+
+    const auto recall = [this](int st) {
+        QStringList out;
+        for (const KitchenCardLine& l : RecentlyBumped(t.db, st))
+            out << l.itemName + l.readyAt.toString(QStringLiteral(" HH:mm"));
+        return out;
+    };
+    const ReportParams period = ReportParams::period(day, day);
+    const auto times = [&] { return CatalogueReportText(t.app, "qrElkeszitesiIdok", period); };
+    ASSERT_TRUE(SettleTable(t.app, 3, -1, {}).settled);
+    ASSERT_TRUE(SettleTable(t.app, 4, -1, {}).settled);
+    const QStringList cardsBefore = cards(kitchen) + cards(bar);
+    EXPECT_EQ(cardsBefore, QStringList{"Terasz 2:Gulyásleves 2 K"});
+    EXPECT_EQ(recall(bar), QStringList({"Sör 18:20", "Sör 18:10"}));
+    EXPECT_EQ(recall(kitchen), QStringList{"Gulyásleves 18:25"});
+    const QStringList timesBefore = times();
+    ASSERT_TRUE(timesBefore.join('\n').contains("Sör")) << timesBefore.join('\n').toStdString();
+
+    t.ui.confirm(true);
+    ASSERT_TRUE(CloseDay(t.app));
+    const auto count = [this](const char* table) {
+        return SqlInt(t.db, QStringLiteral("SELECT COUNT(*) FROM %1;").arg(table), -1);
+    };
+    EXPECT_EQ(count("konyhatortenet"), 3);
+    EXPECT_EQ(count("konyhasor"), 2);
+    EXPECT_EQ(cards(kitchen) + cards(bar), cardsBefore);
+    EXPECT_EQ(times(), timesBefore);
+    EXPECT_EQ(recall(bar), QStringList{"Sör 18:20"});
+    EXPECT_TRUE(recall(kitchen).isEmpty());
+
+    // The next day: the soup left on the screen is made, a new order is
+    // marked ready on its own; the next close moves the first day's run.
+    const QDate next = day.addDays(1);
+    ExecSql(t.db, QStringLiteral("INSERT INTO naplezar (nap, muszak, lezarva) VALUES (?, 1, 'N');"),
+            {next});
+    t.app.state.BusinessDate = next;
+    t.app.clock.setFixed(QDateTime(next, QTime(12, 0)));
+    ASSERT_TRUE(BumpLines(t.app, kitchen, {line(kitchen, 3, KitchenCardLine::Sent)}, {}).ok);
+    order(11, 1, 4);
+    PrintKitchenTickets(t.app, 4);
+    ASSERT_TRUE(BumpLines(t.app, bar, {line(bar, 4, KitchenCardLine::Sent)}, {}).ok);
+    EXPECT_EQ(TablesWithReadyLines(t.db), QList<int>{4});
+    for (const BoardTable& b : LoadBoard(t.db))
+        EXPECT_EQ(b.keszTetel, b.asztal == 4) << b.asztal;
+    const QStringList timesOfTheFirstDay = times();
+    ASSERT_TRUE(SettleTable(t.app, 4, -1, {}).settled);
+    t.ui.confirm(true);
+    ASSERT_TRUE(CloseDay(t.app));
+    EXPECT_EQ(count("konyhatortenet"), 6);
+    EXPECT_EQ(count("konyhasor"), 0);
+    EXPECT_EQ(times(), timesOfTheFirstDay);
+
+    // "Régi adatok törlése" deletes the history of the days it is given.
+    ExecSql(t.db, QStringLiteral("INSERT INTO naplezar (nap, muszak, lezarva) VALUES (?, 1, 'N');"),
+            {next.addDays(1)});
+    t.app.jog.rendszergazda = true;
+    t.ui.date(day);
+    t.ui.confirm(true);
+    ASSERT_TRUE(DeleteOldData(t.app));
+    EXPECT_TRUE(t.ui.texts(K::Info).last().contains("konyhai tétel: 5"))
+        << t.ui.texts(K::Info).last().toStdString();
+    EXPECT_EQ(count("konyhatortenet"), 1);
+    EXPECT_TRUE(t.ui.allAnswered());
+}
+
 TEST_F(Kitchen, AClosedPreviewLeavesTheLinesUnsentUnlessDiscarded) {
     WritePrinterFile(PrinterListFile(t.app), {TextPrinter(1, "konyha")});
     KitchenStation k = LoadStation(t.db, kitchen);
@@ -491,6 +597,55 @@ TEST_F(Kitchen, FinishingARunOfEightLinesTakesNoMoreStatementsThanOfTwo) {
         return statements;
     };
     EXPECT_EQ(statementsToFinish(3, 2), statementsToFinish(4, 8));
+}
+
+// A send whose screens keep no paper is one commit: nothing prints between
+// taking the run and marking it sent. A paper ticket still prints between two.
+TEST_F(Kitchen, ASendWithoutPaperIsOneCommit) {
+    WritePrinterFile(PrinterListFile(t.app), {TextPrinter(1, "konyha")});
+    const auto commitsToSend = [this](int table) {
+        order(10, 1, table);
+        order(11, 1, table);
+        int commits = 0;
+        t.db.setTrace([&commits](const QString& sql) { commits += sql == "COMMIT;"; });
+        PrintKitchenTickets(t.app, table);
+        t.db.setTrace({});
+        return commits;
+    };
+    EXPECT_EQ(commitsToSend(3), 1);
+    EXPECT_EQ(StationCards(t.db, kitchen).size(), 1u);
+    KitchenStation k = LoadStation(t.db, kitchen);
+    k.paper = true;
+    ASSERT_TRUE(SaveStation(t.app, k).ok);
+    t.ui.preview(true);
+    EXPECT_EQ(commitsToSend(4), 2);
+    EXPECT_EQ(t.printer.jobs().size(), 1u);
+    EXPECT_EQ(StationCards(t.db, kitchen).size(), 2u);
+}
+
+// A screen reads its cards in the same statements for one card as for many:
+// each card's head and addition mark come with the others'.
+TEST_F(Kitchen, TheScreenReadsFourCardsInTheStatementsOfOne) {
+    const auto read = [this] {
+        int statements = 0;
+        t.db.setTrace([&statements](const QString&) { ++statements; });
+        const std::vector<KitchenCard> shown = StationCards(t.db, kitchen);
+        t.db.setTrace({});
+        return std::pair{int(shown.size()), statements};
+    };
+    order(10, 1);
+    PrintKitchenTickets(t.app, 3);
+    const auto one = read();
+    for (int i = 0; i < 3; ++i) {
+        order(10, 1, 4);
+        PrintKitchenTickets(t.app, 4);
+    }
+    const auto four = read();
+    EXPECT_EQ(one.first, 1);
+    EXPECT_EQ(four.first, 4);
+    EXPECT_EQ(four.second, one.second);
+    EXPECT_EQ(cards(kitchen), QStringList({"Terasz 2:Gulyásleves 1 K", "Bár 1:Gulyásleves 1 K",
+                                           "Bár 1+:Gulyásleves 1 K", "Bár 1+:Gulyásleves 1 K"}));
 }
 
 TEST_F(Kitchen, StationsAreCheckedBeforeTheyAreStored) {

@@ -1,0 +1,33 @@
+#include "core/KitchenHistory.h"
+
+#include "core/Database.h"
+
+namespace {
+
+// The history's columns, the same in both tables.
+const QString kColumns = QStringLiteral(
+    "sor, kor, asztal, cikkazon, db, megjegyzes, allapot, kuldve, kesz, nyugtazva, allomas");
+
+// The lines that move (s): finished, of a closed day, in a run with no line
+// that is still to make or whose void the cook has not seen.
+const QString kMoving = QStringLiteral(
+    "s.rendelesazon IS NULL AND (s.allapot = 'E' OR (s.allapot = 'S' AND s.nyugtazva = 'I')) "
+    "AND NOT EXISTS (SELECT 1 FROM konyhasor o WHERE o.kor = s.kor AND (o.allapot IN ('F', "
+    "'K') OR (o.allapot = 'S' AND COALESCE(o.nyugtazva, 'N') <> 'I')))");
+
+} // namespace
+
+int MoveFinishedKitchenLines(Database& db) {
+    const int moved =
+        db.run(QStringLiteral("INSERT INTO konyhatortenet (%1) SELECT %1 FROM konyhasor s WHERE ")
+                   .arg(kColumns) +
+               kMoving + QLatin1Char(';'));
+    if (moved == 0)
+        return 0;
+    // Only what the history holds now leaves the working table.
+    db.run(QStringLiteral("DELETE FROM konyhasor WHERE sor IN (SELECT s.sor FROM konyhasor s "
+                          "WHERE ") +
+           kMoving +
+           QStringLiteral(" AND EXISTS (SELECT 1 FROM konyhatortenet h WHERE h.sor = s.sor));"));
+    return moved;
+}
