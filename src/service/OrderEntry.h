@@ -8,6 +8,7 @@
 #include <optional>
 
 struct AppContext;
+class Database;
 
 // The steps of order entry that other parts of the program provide.
 struct OrderEntrySteps {
@@ -49,8 +50,12 @@ void InsertOrderLine(AppContext& app, int asztal, int pincer, int cikkazon, int 
 // of lines recorded.
 int EnterOrder(AppContext& app, int asztal, const OrderEntrySteps& steps = {});
 
-// "Töröl": after the storno password and a storno reason, marks the order
-// line deleted. A line that another till settled or deleted meanwhile is left
-// as it is and the waiter is told so. Refused silently while the lines are
+// The order line as the storno questions name it: "Gulyásleves, 2 db,
+// 2 400 Ft" (item, quantity, amount); empty when there is no such line.
+QString StornoLineText(Database& db, int rendelesazon);
+
+// "Töröl": after the storno password and a storno reason, both naming the
+// line (StornoLineText), marks the order line deleted. A line that another till settled or deleted
+// meanwhile is left as it is and the waiter is told so. Refused silently while the lines are
 // locked. True when the line was deleted.
 bool DeleteOrderLine(AppContext& app, int rendelesazon);

@@ -542,8 +542,7 @@ TableActionResult SettleTableInCash(AppContext& app, const CashSettleRequest& re
         if (request.received) {
             if (const QString bad = CheckPrice(*request.received); !bad.isEmpty())
                 return Refused(ActionRefusal::BadInput, bad);
-            const double due = BillTotal(app.db, 0, request.table).value_or(0);
-            change = ChangeToGive(due, *request.received);
+            change = ChangeToGive(request.shown.total, *request.received);
             if (*change < 0)
                 return Refused(ActionRefusal::BadInput,
                                QStringLiteral("A kapott összeg kevesebb a fizetendőnél."));
@@ -552,19 +551,19 @@ TableActionResult SettleTableInCash(AppContext& app, const CashSettleRequest& re
         return Refused(ActionRefusal::Conflict, e.message());
     }
     qint64 seq = 0;
-    const SettlementResult s = SettleCash(app, request.table, request.payer, request.how,
-                                          [&](AppContext& a, const SettlementResult& inUnit) {
-                                              TableActionResult r;
-                                              r.ok = true;
-                                              // A table with nothing to bill is freed without a
-                                              // bill.
-                                              r.billNo =
-                                                  inUnit.groupTotals.empty() ? -1 : inUnit.billNo;
-                                              r.total = inUnit.total;
-                                              r.change = change;
-                                              r.seq = seq = LastChangeSeq(a.db);
-                                              StoreResult(a, request.opId, kind, r);
-                                          });
+    const SettlementResult s =
+        SettleCash(app, request.table, request.payer, request.shown, request.how,
+                   [&](AppContext& a, const SettlementResult& inUnit) {
+                       TableActionResult r;
+                       r.ok = true;
+                       // A table with nothing to bill is freed without a
+                       // bill.
+                       r.billNo = inUnit.groupTotals.empty() ? -1 : inUnit.billNo;
+                       r.total = inUnit.total;
+                       r.change = change;
+                       r.seq = seq = LastChangeSeq(a.db);
+                       StoreResult(a, request.opId, kind, r);
+                   });
     if (!s.settled) {
         // Another server may have stored the same id meanwhile.
         try {
@@ -572,6 +571,9 @@ TableActionResult SettleTableInCash(AppContext& app, const CashSettleRequest& re
                 return *first;
         } catch (const DbError&) {
         }
+        if (s.changedTotal)
+            return Refused(ActionRefusal::Conflict,
+                           BillChangedMessage(request.shown.total, *s.changedTotal));
         return Refused(ActionRefusal::Conflict,
                        QStringLiteral("A fizetés nem sikerült, az asztal változatlan maradt."));
     }

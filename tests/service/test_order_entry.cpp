@@ -411,9 +411,16 @@ protected:
 
 TEST_F(Storno, RightPasswordAndReasonDeleteTheLineAndPrintNothing) {
     t.app.beall.stornojelszo = storedHash();
+    ExecSql(t.db, QStringLiteral("UPDATE rendelma SET db = 2 WHERE rendelesazon = 1;"));
     t.ui.text(QStringLiteral("Titok"));
     t.ui.pick(5);
     EXPECT_TRUE(DeleteOrderLine(t.app, 1));
+    // Both questions name the line that goes.
+    ASSERT_EQ(t.ui.asked().size(), 2u);
+    EXPECT_EQ(t.ui.asked()[0].prompt,
+              QStringLiteral("Sztornó: Gulyásleves, 2 db, 2 400 Ft\nAdd meg a jelszót"));
+    EXPECT_EQ(t.ui.asked()[1].caption, QStringLiteral("PickStornoReason"));
+    EXPECT_EQ(t.ui.asked()[1].prompt, QStringLiteral("Gulyásleves, 2 db, 2 400 Ft"));
     EXPECT_EQ(state(1), "I:5");
     EXPECT_EQ(state(2), "N:-1");
     EXPECT_TRUE(t.ui.previews().empty());
