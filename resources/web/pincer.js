@@ -878,28 +878,38 @@ async function printBill() {
 async function pay() {
   if (unsentWarning()) return;
   await refreshTable();
-  const total = order?.osszeg || 0;
+  // The bill settled is the one shown here: the server refuses it when the
+  // table changed meanwhile, and the dialog then shows the new total.
+  let total = 0;
+  let shownLines = [];
   const sum = document.createElement("p");
   sum.className = "fizetendo";
-  sum.textContent = `Fizetendő: ${forint(total)}`;
   const input = document.createElement("input");
   input.id = "kapottmezo";
   input.inputMode = "numeric";
   input.autocomplete = "off";
   const quick = document.createElement("div");
   quick.className = "gyors";
-  const round = [1000, 2000, 5000, 10000, 20000].map((s) => Math.ceil(total / s) * s)
-    .filter((v, i, a) => v > total && a.indexOf(v) === i).slice(0, 3);
-  for (const v of [total, ...round]) {
-    const b = button(forint(v), "gyorsosszeg");
-    b.addEventListener("click", () => { input.value = String(v); });
-    quick.append(b);
-  }
+  const showBill = () => {
+    total = order?.osszeg || 0;
+    shownLines = (order?.sorok || []).map((l) => l.id);
+    sum.textContent = `Fizetendő: ${forint(total)}`;
+    const round = [1000, 2000, 5000, 10000, 20000].map((s) => Math.ceil(total / s) * s)
+      .filter((v, i, a) => v > total && a.indexOf(v) === i).slice(0, 3);
+    quick.replaceChildren();
+    for (const v of [total, ...round]) {
+      const b = button(forint(v), "gyorsosszeg");
+      b.addEventListener("click", () => { input.value = String(v); });
+      quick.append(b);
+    }
+  };
+  showBill();
   let result = null;
   const done = await dialog("Fizetés készpénzzel", [sum,
     fieldLabel("Kapott összeg (nem kötelező)", input), quick], [{ label: "Mégse" }, {
     label: "Fizet", primary: true, action: async () => {
-      const body = {};
+      const body = { osszeg: total };
+      if (shownLines.length) body.sorok = shownLines;
       const text = input.value.replace(/\s/g, "");
       if (text) {
         const v = Number(text.replace(",", "."));
@@ -909,6 +919,10 @@ async function pay() {
       }
       const r = await operate(`/api/pincer/asztal/${table}/fizet`, body);
       if (!usual(r)) return r.kind === "ismeretlen" ? refusal(r) : null;
+      if (r.status === 409) {
+        await refreshTable();
+        showBill();
+      }
       if (r.kind !== "ok") return refusal(r);
       result = r.body;
       return null;

@@ -4,14 +4,6 @@
 
 #include <cmath>
 
-namespace {
-
-QString forint(double v) {
-    return FormatNumber(v, QStringLiteral("### ### ##0")) + QStringLiteral(" Ft");
-}
-
-} // namespace
-
 double CashRounded(double amount) {
     return std::round(amount / 5.0) * 5.0;
 }
@@ -21,8 +13,9 @@ double ChangeToGive(double due, double received) {
 }
 
 QString ReceivedAmountPrompt(double due) {
-    QString text = QStringLiteral("Fizetendő: ") + forint(due);
+    QString text = QStringLiteral("Fizetendő: ") + FormatForint(due);
     if (CashRounded(due) != std::round(due))
-        text += QStringLiteral(" (készpénzben ") + forint(CashRounded(due)) + QLatin1Char(')');
+        text +=
+            QStringLiteral(" (készpénzben ") + FormatForint(CashRounded(due)) + QLatin1Char(')');
     return text + QStringLiteral("\nAdd meg a kapott összeget");
 }

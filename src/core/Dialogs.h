@@ -162,6 +162,12 @@ public:
     int PickUnit(int key) { return Pick(PickList::Unit, key).key; }
     int PickCategory(int key) { return Pick(PickList::Category, key).key; }
     int PickStornoReason(int key) { return Pick(PickList::StornoReason, key).key; }
+    // The storno reasons with the order line about to be stornoed named over
+    // the list, so the waiter sees what goes; the chosen reason or -1.
+    virtual int PickStornoReasonFor(const QString& line) {
+        (void)line;
+        return PickStornoReason(-1);
+    }
     int PickCollector(int key, double* price = nullptr);
     // On a choice price receives the collector's purchase price (0 when empty).
     int PickCollectorPriced(int key, double& price) { return PickCollector(key, &price); }

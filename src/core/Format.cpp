@@ -179,6 +179,10 @@ qsizetype NumberPicture::wholeDigits(double value, char (&buf)[kWholeChars]) con
     return end - p;
 }
 
+QString FormatForint(double value) {
+    return FormatNumber(value, QStringLiteral("### ### ##0")) + QStringLiteral(" Ft");
+}
+
 QString FormatNumber(double value, const QString& pattern) {
     return NumberPicture(pattern).format(value);
 }

@@ -21,6 +21,10 @@
 // 0.14499999... still gives "0.15". A result that rounds to zero has no minus sign.
 QString FormatNumber(double value, const QString& pattern);
 
+// A forint amount for messages: whole forints in groups of three, then "Ft"
+// ("1 850 Ft").
+QString FormatForint(double value);
+
 // A number picture read once, for a list that writes many numbers by it:
 // format(v) gives what FormatNumber(v, pattern) gives.
 class NumberPicture {

@@ -41,6 +41,7 @@ BillLines Collect(QSqlQuery& q) {
         bill.tableWaiter = waiter.isNull() ? -1 : waiter.toInt();
         if (VarStr(field["torolve"]) == QLatin1String("I"))
             continue;
+        bill.liveKeys << bill.keys.back();
         BillRow r;
         r.datum = DateFromStore(field["datum"]);
         r.ar = field["ar"].toDouble();

@@ -35,6 +35,7 @@ struct BillLines {
     QString tableName;
     int tableWaiter = -1;
     QList<int> keys;
+    QList<int> liveKeys;       // the keys of the lines that are not deleted
     std::vector<BillRow> rows; // by item key
     double total = 0;
     bool hasRows() const { return !rows.empty(); }

@@ -11,6 +11,7 @@
 #include "service/TableActions.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -50,6 +51,15 @@ std::vector<SplitLine> OpenLines(Database& db, int asztal) {
         out.push_back({VarInt(field["rendelesazon"]), VarStr(field["cikkszam"]),
                        VarStr(field["cikkszam_nev"]), VarInt(field["db"]), 0});
     return out;
+}
+
+// Whether the table's open lines read now are the ones the split window
+// showed, each with the quantity shown.
+bool SameSplitLines(const std::vector<SplitLine>& now, const std::vector<SplitLine>& shown) {
+    return std::equal(now.begin(), now.end(), shown.begin(), shown.end(),
+                      [](const SplitLine& a, const SplitLine& b) {
+                          return a.rendelesazon == b.rendelesazon && a.db == b.db;
+                      });
 }
 
 // Pieces that split the line: strictly between 0 and its quantity, same sign.
@@ -157,6 +167,7 @@ int SplitBill(AppContext& app, int asztal) {
         app.ui.WarningBox(QStringLiteral("A megbontáshoz másik asztalt kell választani."));
         return -1;
     }
+    bool changed = false;
     try {
         const QString sourceName =
             SqlStr(app.db, QStringLiteral("SELECT asztal_nev FROM asztal WHERE asztal = ?;"), {},
@@ -170,12 +181,24 @@ int SplitBill(AppContext& app, int asztal) {
         for (const SplitLine& l : lines)
             atvisz.insert(l.rendelesazon, l.atvisz);
         UnitOfWork uow(app.db);
-        TransferSplit(app, asztal, target, atvisz);
-        uow.commit();
+        // The pieces were typed against the lines shown: another till or a
+        // phone that changed them meanwhile voids the split.
+        if (!SameSplitLines(OpenLines(app.db, asztal), lines)) {
+            changed = true;
+        } else {
+            TransferSplit(app, asztal, target, atvisz);
+            uow.commit();
+        }
     } catch (const DbError& e) {
         app.ui.ErrorBox(QStringLiteral("A megbontás nem sikerült, az asztalok változatlanok "
                                        "maradtak.\r\n") +
                         e.message());
+        return -1;
+    }
+    if (changed) {
+        app.ui.ErrorBox(QStringLiteral("Az asztal rendelése időközben megváltozott, a megbontás "
+                                       "nem történt meg.\r\nNézze át a rendelést, és bontsa meg "
+                                       "újra."));
         return -1;
     }
     return target;

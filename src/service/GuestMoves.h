@@ -23,9 +23,11 @@ bool SetTableWaiter(AppContext& app, int asztal);
 
 // "Megbont": the target is chosen from the table list, then the split window
 // shows the table's open lines for the pieces that go. The whole transfer is
-// one unit of work (TransferSplit); an error is shown and leaves both tables
-// exactly as they were. The lines stay locked while it runs. Returns the
-// target, or -1 when nothing was done.
+// one unit of work (TransferSplit); when the table's open lines are no longer
+// the ones shown (another till or a phone added, stornoed, moved or split one
+// meanwhile) nothing moves and the waiter is told that the order changed; an
+// error is shown and leaves both tables exactly as they were. The lines stay locked while it runs.
+// Returns the target, or -1 when nothing was done.
 int SplitBill(AppContext& app, int asztal);
 
 // The transfer of a split, inside the caller's unit of work, over the table's

@@ -58,6 +58,8 @@ const std::vector<MainActionDef>& MainActionDefs() {
         A("aSzervizdij", QStringLiteral("Szervizdíj most"), "Ctrl+F9", std::nullopt,
           QStringLiteral("Szervizdíj hozzáadás most")),
         A("aUjraNyom", QStringLiteral("Utolsó lista újranyomtatás")),
+        A("aSzamlaUjra", QStringLiteral("Számla újranyomtatása"), "", std::nullopt,
+          QStringLiteral("A nap egyik utolsó számlájának újranyomtatása, könyvelés nélkül")),
         A("aSzamlaElonezet", QStringLiteral("Számla előnézet"), "", std::nullopt,
           QStringLiteral("Az asztal fogyasztása tájékoztatásul, könyvelés nélkül")),
         // Törzsadatok
@@ -150,7 +152,7 @@ const std::vector<MainMenuEntry>& MainMenuEntries() {
             {"aAsztalSzabad", "aHitelre", "aSzobara", "-", "aAtul", "aMegbont", "-", "aTobrin"});
         add(QStringLiteral("Rendelés"), none,
             {"aRendelUj", "aRendelTorol", "-", "aKedvezmeny", "aSzervizdij", "-", "aUjraNyom",
-             "aSzamlaElonezet"});
+             "aSzamlaUjra", "aSzamlaElonezet"});
         add(QStringLiteral("Törzsadatok"), none,
             {"aTorzsAsztal", "aSzoba", "aTorzsPincer", "aTorzsMert", "aTorzsKat", "-",
              "aTorzsStorno", "-", "aTorzsGyujto", "aKeszletModosit", "aTorzsArlista"});

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/Format.h"
 #include "core/InputLimits.h"
 #include "core/RowReader.h"
 #include "core/Secrets.h"
@@ -14,7 +15,6 @@
 #include "service/WaiterPin.h"
 
 #include <QSqlQuery>
-#include <cmath>
 
 namespace {
 
@@ -101,10 +101,6 @@ QString QuantityPrompt(const QString& itemName) {
     return itemName.isEmpty() ? ask : itemName + QLatin1Char('\n') + ask;
 }
 
-int WholeQuantity(double typed) {
-    return int(std::nearbyint(typed));
-}
-
 int EnterOrder(AppContext& app, int asztal, const OrderEntrySteps& steps) {
     if (app.state.LinesLocked || !app.state.DayActionsEnabled())
         return 0;
@@ -163,21 +159,46 @@ int EnterOrder(AppContext& app, int asztal, const OrderEntrySteps& steps) {
     return entered;
 }
 
+QString StornoLineText(Database& db, int rendelesazon) {
+    CachedQuery q = db.execCached(
+        QStringLiteral("SELECT cikkszam.cikkszam_nev, rendelma.db, rendelma.ar FROM rendelma "
+                       "LEFT OUTER JOIN cikkszam ON (rendelma.cikkazon = cikkszam.cikkazon) "
+                       "WHERE rendelma.rendelesazon = ?;"),
+        {rendelesazon});
+    if (!q.next())
+        return {};
+    const RowReader field(q.query());
+    const int quantity = VarInt(field["db"]);
+    return QStringLiteral("%1, %2 db, %3")
+        .arg(VarStr(field["cikkszam_nev"]).trimmed())
+        .arg(quantity)
+        .arg(FormatForint(quantity * field["ar"].toDouble()));
+}
+
 bool DeleteOrderLine(AppContext& app, int rendelesazon) {
     if (app.state.LinesLocked || rendelesazon <= 0)
         return false;
+    QString line;
+    try {
+        line = StornoLineText(app.db, rendelesazon);
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(e.message());
+        return false;
+    }
     // Without a storno password set there is nothing to ask.
     if (!app.beall.stornojelszo.isEmpty()) {
         QString password;
-        if (!app.ui.AskText(QStringLiteral("Jelszó megadás"), QStringLiteral("Add meg a jelszót"),
-                            password, QLatin1Char('*'), true))
+        const QString prompt = QStringLiteral("Sztornó: ") + line + QLatin1Char('\n') +
+                               QStringLiteral("Add meg a jelszót");
+        if (!app.ui.AskText(QStringLiteral("Jelszó megadás"), prompt, password, QLatin1Char('*'),
+                            true))
             return false;
         if (!StornoPasswordAccepted(app, password)) {
             app.ui.ErrorBox(QStringLiteral("Nem megfelelő jelszó"));
             return false;
         }
     }
-    const int reason = app.ui.PickStornoReason(-1);
+    const int reason = app.ui.PickStornoReasonFor(line);
     if (reason < 0)
         return false;
     StornoRequest request;

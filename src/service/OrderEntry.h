@@ -8,6 +8,7 @@
 #include <optional>
 
 struct AppContext;
+class Database;
 
 // The steps of order entry that other parts of the program provide.
 struct OrderEntrySteps {
@@ -24,10 +25,6 @@ struct OrderEntrySteps {
     // flags); left empty, the table is read here.
     std::optional<BoardTable> table;
 };
-
-// The quantity of an order line: the typed number rounded to a whole number,
-// halves to the even neighbour (2.5 gives 2, 3.5 gives 4).
-int WholeQuantity(double typed);
 
 // The prompt of the quantity dialog: the picked item's name on a line of its
 // own above "Add meg a mennyiséget", so the waiter sees what the number is for.
@@ -53,8 +50,12 @@ void InsertOrderLine(AppContext& app, int asztal, int pincer, int cikkazon, int 
 // of lines recorded.
 int EnterOrder(AppContext& app, int asztal, const OrderEntrySteps& steps = {});
 
-// "Töröl": after the storno password and a storno reason, marks the order
-// line deleted. A line that another till settled or deleted meanwhile is left
-// as it is and the waiter is told so. Refused silently while the lines are
+// The order line as the storno questions name it: "Gulyásleves, 2 db,
+// 2 400 Ft" (item, quantity, amount); empty when there is no such line.
+QString StornoLineText(Database& db, int rendelesazon);
+
+// "Töröl": after the storno password and a storno reason, both naming the
+// line (StornoLineText), marks the order line deleted. A line that another till settled or deleted
+// meanwhile is left as it is and the waiter is told so. Refused silently while the lines are
 // locked. True when the line was deleted.
 bool DeleteOrderLine(AppContext& app, int rendelesazon);

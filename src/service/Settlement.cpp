@@ -7,6 +7,8 @@
 #include "core/CashChange.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/Format.h"
+#include "core/RowReader.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
 #include "core/Values.h"
@@ -19,7 +21,9 @@
 #include "service/WaiterPin.h"
 #include "stock/Consumption.h"
 
+#include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -57,22 +61,88 @@ void MarkBillLines(Database& db, int asztal, const QList<int>& keys, int billNo,
     }
 }
 
-// "Kapott összeg": false when it was cancelled. Nothing is asked for a table
-// with nothing to pay.
-bool AskReceived(AppContext& app, int asztal, std::optional<double>& change) {
-    const std::optional<double> due = BillTotal(app.db, 0, asztal);
-    if (!due || *due <= 0)
+// "Kapott összeg" against the total the waiter was shown: false when it was
+// cancelled. Nothing is asked for a table with nothing to pay.
+bool AskReceived(AppContext& app, double due, std::optional<double>& change) {
+    if (due <= 0)
         return true;
-    double received = CashRounded(*due);
+    double received = CashRounded(due);
     for (;;) {
-        if (!app.ui.AskReceivedAmount(*due, received))
+        if (!app.ui.AskReceivedAmount(due, received))
             return false;
-        if (ChangeToGive(*due, received) >= 0)
+        if (ChangeToGive(due, received) >= 0)
             break;
         app.ui.ErrorBox(QStringLiteral("A kapott összeg kevesebb a fizetendőnél."));
     }
-    change = ChangeToGive(*due, received);
+    change = ChangeToGive(due, received);
     return true;
+}
+
+// Whether the open lines read are the ones the waiter was shown.
+bool IsShownBill(const ShownBill& shown, const BillLines& bill) {
+    QList<int> shownLines = shown.lines;
+    QList<int> read = bill.liveKeys;
+    std::sort(shownLines.begin(), shownLines.end());
+    std::sort(read.begin(), read.end());
+    return shownLines == read && std::abs(shown.total - bill.total) < 0.005;
+}
+
+// The booking of a settlement inside its unit of work, from the lines read:
+// the stock, the way's post, the marked lines, the freed table and the way's
+// record. Returns the bill number.
+int BookSettlement(AppContext& app, int asztal, int payer, const SettlementWay& way,
+                   const BillLines& bill) {
+    const int billNo = NextBillNumber(app.db);
+    if (bill.hasRows()) {
+        ConsumeBillStock(app.db, bill.keys);
+        if (way.post)
+            way.post(app, bill, {bill.tableName, bill.tableWaiter}, billNo);
+    }
+    MarkBillLines(app.db, asztal, bill.keys, billNo, payer, way.mode);
+    LogChange(app.db, QStringLiteral("fizetes"), asztal);
+    if (way.freeTable)
+        app.db.run(QStringLiteral("UPDATE asztal SET foglalt = 'N' WHERE asztal = ?;"), {asztal});
+    // Only rows that change are written (an occupied table rewritten as
+    // occupied would still dirty its page for the commit), and only those
+    // look for an open line, one index probe each: a scalar subquery is
+    // never turned into a join over every open line of the day.
+    if (way.remarkOccupied)
+        app.db.execCached(QStringLiteral(
+            "UPDATE asztal SET foglalt = 'I' WHERE COALESCE(foglalt, 'N') <> 'I' AND "
+            "(SELECT r.rendelesazon FROM rendelma r WHERE r.asztal = asztal.asztal AND "
+            "r.fizetve = 'N' AND r.torolve = 'N' LIMIT 1) IS NOT NULL;"));
+    if (way.record) {
+        SettlementResult inUnit;
+        inUnit.settled = true;
+        inUnit.billNo = billNo;
+        inUnit.total = bill.total;
+        if (bill.hasRows())
+            inUnit.groupTotals = BillGroupTotals(bill);
+        way.record(app, inUnit);
+    }
+    return billNo;
+}
+
+// The settled bill on the receipt printer. When it does not print, the
+// waiter learns that the payment is booked all the same and may print it
+// again at once, as often as it takes; false when it stayed unprinted.
+bool PrintSettledBill(AppContext& app, const BillLines& bill, int billNo,
+                      const SettlementWay& way) {
+    for (;;) {
+        const PrintResult printed =
+            PrintGuestBill(app, bill, bill.tableName, billNo, way.mode, way.name);
+        if (printed == PrintResult::Printed)
+            return true;
+        if (printed == PrintResult::Cancelled ||
+            !app.ui.ConfirmBox(QStringLiteral("A fizetés rögzítve: %1. számla, %2.\r\nA számla "
+                                              "azonban nem lett kinyomtatva.\r\nKinyomtatja "
+                                              "most újra? Később a \"Számla újranyomtatása\" "
+                                              "menüponttal is kinyomtathatja.")
+                                   .arg(billNo)
+                                   .arg(FormatForint(bill.total)),
+                               QStringLiteral("Számla újranyomtatása")))
+            return false;
+    }
 }
 
 } // namespace
@@ -103,48 +173,49 @@ bool BeginSettlement(AppContext& app, bool askConfirmation, int& payer) {
     return true;
 }
 
-SettlementResult SettleTable(AppContext& app, int asztal, int payer, const SettlementWay& way) {
+ShownBill ShownBillOf(const std::vector<OrderLine>& lines) {
+    ShownBill shown;
+    for (const OrderLine& l : lines) {
+        shown.lines << l.rendelesazon;
+        shown.total += l.ar * l.db;
+    }
+    return shown;
+}
+
+ShownBill ReadShownBill(Database& db, int asztal) {
+    return ShownBillOf(LoadOrderLines(db, asztal));
+}
+
+QString BillChangedMessage(double shownTotal, double totalNow) {
+    return QStringLiteral("Az asztal rendelése időközben megváltozott, a fizetés nem lett "
+                          "rögzítve.\r\nA fizetendő most %1 (a kijelzett %2 helyett).\r\n"
+                          "Nézze át a rendelést, és fizessen újra.")
+        .arg(FormatForint(totalNow), FormatForint(shownTotal));
+}
+
+SettlementResult SettleTable(AppContext& app, int asztal, int payer, const ShownBill& shown,
+                             const SettlementWay& way) {
     SettlementResult result;
     BillLines bill;
-    SettledTable table;
     try {
         UnitOfWork uow(app.db);
         bill = LoadOpenBillLines(app.db, asztal);
-        result.billNo = NextBillNumber(app.db);
-        if (bill.hasRows()) {
-            table = {bill.tableName, bill.tableWaiter};
-            ConsumeBillStock(app.db, bill.keys);
-            if (way.post)
-                way.post(app, bill, table, result.billNo);
+        if (!IsShownBill(shown, bill)) {
+            result.changedTotal = bill.total;
+        } else {
+            result.billNo = BookSettlement(app, asztal, payer, way, bill);
+            uow.commit();
         }
-        MarkBillLines(app.db, asztal, bill.keys, result.billNo, payer, way.mode);
-        LogChange(app.db, QStringLiteral("fizetes"), asztal);
-        if (way.freeTable)
-            app.db.run(QStringLiteral("UPDATE asztal SET foglalt = 'N' WHERE asztal = ?;"),
-                       {asztal});
-        // Only rows that change are written (an occupied table rewritten as
-        // occupied would still dirty its page for the commit), and only those
-        // look for an open line, one index probe each: a scalar subquery is
-        // never turned into a join over every open line of the day.
-        if (way.remarkOccupied)
-            app.db.execCached(QStringLiteral(
-                "UPDATE asztal SET foglalt = 'I' WHERE COALESCE(foglalt, 'N') <> 'I' AND "
-                "(SELECT r.rendelesazon FROM rendelma r WHERE r.asztal = asztal.asztal AND "
-                "r.fizetve = 'N' AND r.torolve = 'N' LIMIT 1) IS NOT NULL;"));
-        if (way.record) {
-            SettlementResult inUnit = result;
-            inUnit.settled = true;
-            inUnit.total = bill.total;
-            if (bill.hasRows())
-                inUnit.groupTotals = BillGroupTotals(bill);
-            way.record(app, inUnit);
-        }
-        uow.commit();
     } catch (const DbError& e) {
         app.ui.ErrorBox(QStringLiteral("A fizetés nem sikerült, az asztal változatlan "
                                        "maradt.\r\n") +
                         e.message());
         return {};
+    }
+    // Told once the unit of work let the store go.
+    if (result.changedTotal) {
+        app.ui.ErrorBox(BillChangedMessage(shown.total, *result.changedTotal));
+        return result;
     }
     result.settled = true;
     if (!bill.hasRows()) {
@@ -154,24 +225,19 @@ SettlementResult SettleTable(AppContext& app, int asztal, int payer, const Settl
     app.state.LastBillNo = result.billNo;
     result.total = bill.total;
     result.groupTotals = BillGroupTotals(bill);
-    result.printed = PrintGuestBill(app, bill, table.name, result.billNo, way.mode, way.name) ==
-                     PrintResult::Printed;
+    result.printed = PrintSettledBill(app, bill, result.billNo, way);
     return result;
 }
 
-SettlementResult SettleInCash(AppContext& app, int asztal, CashSettlement how) {
+SettlementResult SettleInCash(AppContext& app, int asztal, const ShownBill& shown,
+                              CashSettlement how) {
     int payer = -1;
     if (!BeginSettlement(app, how != CashSettlement::AtOnce, payer))
         return {};
     std::optional<double> change;
-    try {
-        if (app.beall.KapottOsszeg && !AskReceived(app, asztal, change))
-            return {};
-    } catch (const DbError& e) {
-        app.ui.ErrorBox(e.message());
+    if (app.beall.KapottOsszeg && !AskReceived(app, shown.total, change))
         return {};
-    }
-    SettlementResult result = SettleCash(app, asztal, payer, how);
+    SettlementResult result = SettleCash(app, asztal, payer, shown, how);
     if (result.settled)
         result.change = change;
     return result;
@@ -183,7 +249,7 @@ bool CashSettlementAsks(const AppContext& app, CashSettlement how) {
 }
 
 SettlementResult
-SettleCash(AppContext& app, int asztal, int payer, CashSettlement how,
+SettleCash(AppContext& app, int asztal, int payer, const ShownBill& shown, CashSettlement how,
            const std::function<void(AppContext& app, const SettlementResult& result)>& record) {
     SettlementWay way;
     way.post = [](AppContext& a, const BillLines& bill, const SettledTable& table, int) {
@@ -192,10 +258,10 @@ SettleCash(AppContext& app, int asztal, int payer, CashSettlement how,
     way.freeTable = how != CashSettlement::KeepTable;
     way.remarkOccupied = how == CashSettlement::FreeTable;
     way.record = record;
-    return SettleTable(app, asztal, payer, way);
+    return SettleTable(app, asztal, payer, shown, way);
 }
 
-SettlementResult SettleOnCredit(AppContext& app, int asztal) {
+SettlementResult SettleOnCredit(AppContext& app, int asztal, const ShownBill& shown) {
     int payer = -1;
     if (!BeginSettlement(app, true, payer))
         return {};
@@ -209,10 +275,10 @@ SettlementResult SettleOnCredit(AppContext& app, int asztal) {
         const QStringList text = GuestBillText(a, bill, table.name, BillMode::Credit, name);
         PostDebt(a, DebtType::Credit, customer, text.join(QStringLiteral("\r\n")), bill.total);
     };
-    return SettleTable(app, asztal, payer, way);
+    return SettleTable(app, asztal, payer, shown, way);
 }
 
-SettlementResult SettleToRoom(AppContext& app, int asztal) {
+SettlementResult SettleToRoom(AppContext& app, int asztal, const ShownBill& shown) {
     int payer = -1;
     if (!BeginSettlement(app, true, payer))
         return {};
@@ -224,7 +290,7 @@ SettlementResult SettleToRoom(AppContext& app, int asztal) {
     way.post = [room, asztal](AppContext& a, const BillLines&, const SettledTable&, int billNo) {
         ChargeTableToRoom(a.db, room, asztal, billNo);
     };
-    return SettleTable(app, asztal, payer, way);
+    return SettleTable(app, asztal, payer, shown, way);
 }
 
 void ReprintLastBill(AppContext& app, int asztal) {
@@ -237,6 +303,88 @@ void ReprintLastBill(AppContext& app, int asztal) {
             return;
         }
         PrintGuestBill(app, bill, std::max(app.state.LastBillNo, 0));
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(e.message());
+    }
+}
+
+std::vector<SettledBill> LastSettledBills(Database& db, int count) {
+    std::vector<SettledBill> out;
+    struct Stamp {
+        QVariant datum;
+        QVariant muszak;
+    };
+    std::vector<Stamp> stamps;
+    {
+        QSqlQuery q = db.exec(
+            QStringLiteral("SELECT r.rendeles, MAX(a.asztal_nev) AS asztal_nev, "
+                           "SUM(CASE WHEN r.torolve = 'N' THEN r.ar * r.db ELSE 0 END) AS osszeg, "
+                           "MAX(r.fizmod) AS fizmod, MAX(r.datum) AS datum, "
+                           "MAX(r.muszak) AS muszak "
+                           "FROM rendelma r LEFT OUTER JOIN asztal a ON (a.asztal = r.asztal) "
+                           "WHERE r.fizetve = 'I' AND r.rendeles > 0 GROUP BY r.rendeles "
+                           "HAVING SUM(CASE WHEN r.torolve = 'N' THEN 1 ELSE 0 END) > 0 "
+                           "ORDER BY r.rendeles DESC LIMIT ?;"),
+            {count});
+        const RowReader field(q);
+        while (q.next()) {
+            SettledBill b;
+            b.billNo = VarInt(field["rendeles"]);
+            b.tableName = VarStr(field["asztal_nev"]).trimmed();
+            b.total = field["osszeg"].toDouble();
+            const QString paid = VarStr(field["fizmod"]);
+            if (paid == QLatin1String("H"))
+                b.mode = BillMode::Credit;
+            else if (paid == QLatin1String("S"))
+                b.mode = BillMode::Room;
+            out.push_back(b);
+            stamps.push_back({field["datum"], field["muszak"]});
+        }
+    }
+    // A room bill names its room: the charges carry the bill number, which
+    // starts again every day, so they are found with the day and shift too.
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i].mode != BillMode::Room)
+            continue;
+        out[i].name = SqlStr(db,
+                             QStringLiteral("SELECT MAX(sz.szoba_nev) FROM szobarendel s JOIN "
+                                            "szoba sz ON (sz.szoba = s.szoba) WHERE s.rendeles = "
+                                            "? AND s.datum = ? AND s.muszak = ?;"),
+                             {}, {out[i].billNo, stamps[i].datum, stamps[i].muszak})
+                          .trimmed();
+    }
+    return out;
+}
+
+void ReprintSettledBill(AppContext& app) {
+    constexpr int kListed = 10;
+    try {
+        const std::vector<SettledBill> bills = LastSettledBills(app.db, kListed);
+        if (bills.empty()) {
+            app.ui.InfoBox(QStringLiteral("Nincs újranyomtatható számla."));
+            return;
+        }
+        QStringList items;
+        for (const SettledBill& b : bills) {
+            QString item = QStringLiteral("%1. számla – %2 – %3")
+                               .arg(b.billNo)
+                               .arg(b.tableName, FormatForint(b.total));
+            if (b.mode == BillMode::Credit)
+                item += QStringLiteral(" (hitelre)");
+            else if (b.mode == BillMode::Room)
+                item += QStringLiteral(" (szobára: %1)").arg(b.name);
+            items << item;
+        }
+        const int chosen = app.ui.ChooseFromList(0, items, QStringLiteral("Számla újranyomtatása"));
+        if (chosen < 0 || chosen >= int(bills.size()))
+            return;
+        const SettledBill& b = bills[size_t(chosen)];
+        const BillLines bill = LoadBillLinesByNumber(app.db, b.billNo);
+        if (!bill.hasRows()) {
+            app.ui.ErrorBox(kNothingToPrint);
+            return;
+        }
+        PrintGuestBill(app, bill, b.billNo, b.mode, b.name);
     } catch (const DbError& e) {
         app.ui.ErrorBox(e.message());
     }

@@ -9,6 +9,8 @@
 #include <vector>
 
 struct AppContext;
+class Database;
+struct OrderLine;
 
 // How a cash settlement ends for the table.
 enum class CashSettlement {
@@ -27,11 +29,34 @@ struct SettlementResult {
     std::optional<double> change;
     // The bill went to the printer (a table with nothing to bill prints none).
     bool printed = true;
+    // Refused because the table's open lines are no longer the ones shown:
+    // their total now. Nothing was booked.
+    std::optional<double> changedTotal;
 };
 
-// The cash settlement of a table. The questions come first (the confirmation
-// with vankerdes, the paying waiter's PIN with pincerbuksza); then one unit of
-// work reads the table's open lines once and, from exactly those lines, takes
+// What the waiter was shown of a table's open bill when settling it: the open
+// lines on screen (rendelesazon; deleted lines are not shown) and their
+// total. A settlement books exactly these: when the table's open lines
+// differ (a line added, stornoed, moved or split by another till or a phone
+// meanwhile) it is refused and books nothing, so that no change is given and
+// no money booked from a total nobody saw.
+struct ShownBill {
+    QList<int> lines;
+    double total = 0;
+};
+// The shown bill of lines as the order view reads them (LoadOrderLines).
+ShownBill ShownBillOf(const std::vector<OrderLine>& lines);
+// The table's open bill as the order view would show it now.
+ShownBill ReadShownBill(Database& db, int asztal);
+// The refusal of a settlement whose table changed: "Az asztal rendelése
+// időközben megváltozott…" with the total now and the one shown.
+QString BillChangedMessage(double shownTotal, double totalNow);
+
+// The cash settlement of a table whose open bill the waiter was shown. The
+// questions come first (the confirmation with vankerdes, the paying waiter's
+// PIN with pincerbuksza); then one unit of work reads the table's open lines
+// once, refuses when they are not the shown ones (BillChangedMessage) and,
+// from exactly those lines, takes
 // the sold quantities off stock, posts the total to the cash register for the
 // table's waiter, gives the lines (deleted ones too, by their keys) the day's
 // next bill number and marks them paid, and frees the table. A line another
@@ -40,10 +65,11 @@ struct SettlementResult {
 // failure is shown and the settlement stays booked (the reprint remains).
 // A table with nothing to bill is still freed: "Nincs nyomtatható tétel.".
 // With "Kapott összeg" set (KapottOsszeg), after those questions the amount
-// the guest handed over is asked for a table with something to pay; less than
-// the bill's cash total is refused and asked again, a cancel stops the
-// settlement, and the change to give back comes back in the result.
-SettlementResult SettleInCash(AppContext& app, int asztal,
+// the guest handed over is asked against the shown total when there is
+// something to pay; less than its cash total is refused and asked again, a
+// cancel stops the settlement, and the change to give back comes back in the
+// result.
+SettlementResult SettleInCash(AppContext& app, int asztal, const ShownBill& shown,
                               CashSettlement how = CashSettlement::FreeTable);
 
 // Whether SettleInCash asks the waiter anything before it books (the
@@ -55,18 +81,20 @@ bool CashSettlementAsks(const AppContext& app, CashSettlement how);
 // then the customer from the customers list; then, in one unit of work as for
 // cash, the stock consumption, the bill total posted as the customer's debt
 // with the bill's full text, the bill number, the marked lines and the freed
-// table. The bill, with "Hitelre: " and the customer's name, prints after
-// the commit. A cancelled question changes nothing.
-SettlementResult SettleOnCredit(AppContext& app, int asztal);
+// table; refused as for cash when the open lines are not the shown ones. The
+// bill, with "Hitelre: " and the customer's name, prints after the commit. A
+// cancelled question changes nothing.
+SettlementResult SettleOnCredit(AppContext& app, int asztal, const ShownBill& shown);
 
 // "Szobára": the confirmation (vankerdes), the paying waiter (pincerbuksza),
 // then a room with a guest from the rooms list; then, in one unit of work as
 // for cash, the stock consumption, the table's open lines charged to the room
 // (one row per item group carrying the bill number, the room's balance
 // raised; refused when the guest has left meanwhile), the bill number, the
-// marked lines and the freed table. The bill, with "Szobaszám: " and the
-// room's name, prints after the commit. A cancelled question changes nothing.
-SettlementResult SettleToRoom(AppContext& app, int asztal);
+// marked lines and the freed table; refused as for cash when the open lines
+// are not the shown ones. The bill, with "Szobaszám: " and the room's name,
+// prints after the commit. A cancelled question changes nothing.
+SettlementResult SettleToRoom(AppContext& app, int asztal, const ShownBill& shown);
 
 // The table being settled, read once inside the settlement's unit of work.
 struct SettledTable {
@@ -103,20 +131,24 @@ struct SettlementWay {
 // (-1 without pincerbuksza).
 bool BeginSettlement(AppContext& app, bool askConfirmation, int& payer);
 
-// One unit of work: reads the table's open lines once and, from exactly those
-// lines, takes the sold quantities off stock, runs the way's post, gives the
-// lines (deleted ones too) the day's next bill number and marks them paid
-// (with the paying waiter when there is one), and frees the table. The bill
-// prints after the commit (a printing failure leaves the settlement booked);
-// an engine error is shown and leaves everything as it was. A table with
-// nothing to bill is still settled and freed: "Nincs nyomtatható tétel.".
-SettlementResult SettleTable(AppContext& app, int asztal, int payer, const SettlementWay& way);
+// One unit of work: reads the table's open lines once; when they are not the
+// shown ones it books nothing, shows BillChangedMessage and returns the total
+// now in changedTotal. Otherwise, from exactly those lines, it takes the sold
+// quantities off stock, runs the way's post, gives the lines (deleted ones
+// too) the day's next bill number and marks them paid (with the paying waiter
+// when there is one), and frees the table. The bill prints after the commit:
+// when it does not print, the settlement stays booked, the waiter is told so
+// and offered to print it again (a declined offer leaves printed false); an
+// engine error is shown and leaves everything as it was. A table with nothing
+// to bill is still settled and freed: "Nincs nyomtatható tétel.".
+SettlementResult SettleTable(AppContext& app, int asztal, int payer, const ShownBill& shown,
+                             const SettlementWay& way);
 
 // The cash settlement after its questions: SettleTable with the total posted
 // to the cash register for the table's waiter; record runs inside its unit of
 // work (SettlementWay::record).
 SettlementResult
-SettleCash(AppContext& app, int asztal, int payer, CashSettlement how,
+SettleCash(AppContext& app, int asztal, int payer, const ShownBill& shown, CashSettlement how,
            const std::function<void(AppContext& app, const SettlementResult& result)>& record = {});
 
 // "Utolsó lista újranyomtatás": the last bill of this workstation again, by its
@@ -124,6 +156,24 @@ SettleCash(AppContext& app, int asztal, int payer, CashSettlement how,
 // the start or the day close) the table's open lines as a pro-forma bill.
 // Books nothing.
 void ReprintLastBill(AppContext& app, int asztal);
+
+// One settled bill of the open day, as the reprint list names it.
+struct SettledBill {
+    int billNo = 0;
+    QString tableName;
+    double total = 0;
+    BillMode mode = BillMode::Cash; // from the lines' way of paying (fizmod)
+    QString name;                   // a room bill: the room's name
+};
+// The last count bills settled since the day was opened, newest first; bills
+// of deleted lines only are left out.
+std::vector<SettledBill> LastSettledBills(Database& db, int count);
+
+// "Számla újranyomtatása": one of the last bills of the open day, chosen from
+// a list, printed again by its number as it was settled (a credit or room bill
+// marked so, the room named); books nothing. "Nincs újranyomtatható számla."
+// when there is none.
+void ReprintSettledBill(AppContext& app);
 
 // "Számla előnézet": the table's open lines as a pro-forma bill marked as
 // such, any time; books nothing.

@@ -24,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlQuery>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -257,11 +258,21 @@ QString MoveDigest(int from, int to, int rendeles) {
                            {QString::number(from), QString::number(to), QString::number(rendeles)});
 }
 
+// The shown lines in a fixed order, so the same bill always gives the same digest.
+QString ShownLineList(const CashSettleRequest& r) {
+    QList<int> lines = r.shown.lines;
+    std::sort(lines.begin(), lines.end());
+    QStringList parts;
+    for (int l : lines)
+        parts << QString::number(l);
+    return parts.join(QLatin1Char(','));
+}
+
 QString SettleDigest(const CashSettleRequest& r) {
     return OperationDigest(QStringLiteral("fizet"),
                            {QString::number(r.table), QString::number(r.payer),
                             r.received ? Number(*r.received) : QString(),
-                            QString::number(int(r.how))});
+                            QString::number(int(r.how)), Number(r.shown.total), ShownLineList(r)});
 }
 
 struct ItemInfo {
@@ -638,8 +649,7 @@ TableActionResult SettleTableInCash(AppContext& app, const CashSettleRequest& re
         if (request.received) {
             if (const QString bad = CheckPrice(*request.received); !bad.isEmpty())
                 return Refused(ActionRefusal::BadInput, bad);
-            const double due = BillTotal(app.db, 0, request.table).value_or(0);
-            change = ChangeToGive(due, *request.received);
+            change = ChangeToGive(request.shown.total, *request.received);
             if (*change < 0)
                 return Refused(ActionRefusal::BadInput,
                                QStringLiteral("A kapott összeg kevesebb a fizetendőnél."));
@@ -649,7 +659,7 @@ TableActionResult SettleTableInCash(AppContext& app, const CashSettleRequest& re
     }
     qint64 seq = 0;
     const SettlementResult s =
-        SettleCash(app, request.table, request.payer, request.how,
+        SettleCash(app, request.table, request.payer, request.shown, request.how,
                    [&](AppContext& a, const SettlementResult& inUnit) {
                        TableActionResult r;
                        r.ok = true;
@@ -669,6 +679,9 @@ TableActionResult SettleTableInCash(AppContext& app, const CashSettleRequest& re
                 return *first;
         } catch (const DbError&) {
         }
+        if (s.changedTotal)
+            return Refused(ActionRefusal::Conflict,
+                           BillChangedMessage(request.shown.total, *s.changedTotal));
         return Refused(ActionRefusal::Conflict,
                        QStringLiteral("A fizetés nem sikerült, az asztal változatlan maradt."));
     }

@@ -156,10 +156,14 @@ struct CashSettleRequest {
     std::optional<double> received;
     CashSettlement how = CashSettlement::FreeTable;
     QString opId;
+    // What the device showed the waiter: the settlement books exactly these
+    // lines, and the change is given from this total.
+    ShownBill shown;
 };
 
 // The cash settlement after its questions (SettleTable with the cash
 // register post), with the id stored in the settlement's unit of work.
-// Refused: an unknown table (NotFound), no open day or an engine error
-// (Conflict). The bill prints after the commit; print reports it.
+// Refused: an unknown table (NotFound), no open day, an engine error or open
+// lines that are not the shown ones (Conflict, BillChangedMessage). The bill
+// prints after the commit; print reports it.
 TableActionResult SettleTableInCash(AppContext& app, const CashSettleRequest& request);

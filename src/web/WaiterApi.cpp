@@ -29,6 +29,8 @@ namespace {
 const QString kPrefix = QStringLiteral("/api/pincer/");
 // How often the server looks for kitchen runs a stopped program left.
 constexpr int kRunCheckSeconds = 15;
+// The most order lines a payment may name as shown (well within a request's size).
+constexpr int kMaxShownLines = 5000;
 
 WebReply NotAllowed() {
     return ErrorReply(405, QStringLiteral("Nem támogatott kérés."));
@@ -654,12 +656,16 @@ std::optional<WebReply> WaiterApi::pay(const QHttpServerRequest& request,
     if (!ReadWaiterDeviceSettings(app_.db).payOnDevice)
         return ErrorReply(403, QStringLiteral("A pincér eszközén a fizetés nincs engedélyezve."));
     JsonInput in = JsonInput::parse(request.body());
-    in.onlyFields({"op", "kapott"});
+    in.onlyFields({"op", "kapott", "osszeg", "sorok"});
     CashSettleRequest req;
     req.table = asztal;
     req.opId = in.opId();
     if (in.has("kapott"))
         req.received = in.number("kapott", 0, kMaxPrice);
+    // What the phone showed: its total and its lines (none on an empty table).
+    req.shown.total = in.number("osszeg", -1e12, 1e12);
+    if (in.has("sorok"))
+        req.shown.lines = in.idList("sorok", kMaxShownLines);
     if (!in.ok())
         return ErrorReply(400, in.error());
     const int waiter = s.waiter;

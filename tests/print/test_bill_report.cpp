@@ -168,7 +168,7 @@ TEST_F(BillReport, ASettlementWithGraphicBillsPrintsTheReportOnPrinterOne) {
     SetDisplayNames(p);
     WritePrinterFile(PrinterListFile(t.app), {p});
     t.app.beall.csiliviliblokk = true;
-    ASSERT_TRUE(SettleInCash(t.app, 3).settled);
+    ASSERT_TRUE(SettleInCash(t.app, 3, ReadShownBill(t.db, 3)).settled);
     ASSERT_EQ(t.printer.jobs().size(), 1u);
     EXPECT_EQ(t.printer.jobs()[0].kind, 3);
     EXPECT_EQ(t.printer.jobs()[0].name, "Pult");

@@ -152,7 +152,7 @@ int Count(Database& db, const char* sql, const QVariantList& params = {}) {
     return SqlInt(db, QString::fromUtf8(sql), -1, params);
 }
 
-void OrderLine(Database& db, int table, int item, int quantity, double price) {
+void AddOrderLine(Database& db, int table, int item, int quantity, double price) {
     ExecSql(db,
             QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, pincer, rendeles, "
                            "cikkazon, db, ar, fizetve, nyomtatva, torolve, storno, knyom) "
@@ -225,16 +225,16 @@ void RunRound(AppContext& app, const QString& flow, int i, int table) {
         // A bread line left by a child killed before its split goes with
         // this split; a second one would make the rounds uncountable.
         if (Count(db, "SELECT COUNT(*) FROM rendelma WHERE asztal = 3 AND cikkazon = 11;") == 0)
-            OrderLine(db, 3, 11, 1, 300);
+            AddOrderLine(db, 3, 11, 1, 300);
         SplitBill(app, 3);
     } else {
-        OrderLine(db, table, 10, 1 + i % 3, 1200);
+        AddOrderLine(db, table, 10, 1 + i % 3, 1200);
         if (is("cash") || is("dayclose") || step == 0)
-            SettleInCash(app, table);
+            SettleInCash(app, table, ReadShownBill(db, table));
         else if (is("credit") || step == 1)
-            SettleOnCredit(app, table);
+            SettleOnCredit(app, table, ReadShownBill(db, table));
         else
-            SettleToRoom(app, table);
+            SettleToRoom(app, table, ReadShownBill(db, table));
         if (is("roompay") &&
             Count(db, "SELECT COUNT(*) FROM szobarendel WHERE fizetve = 'N';") >= 2)
             PayRoomAccount(app, kRoom);
@@ -503,7 +503,7 @@ TEST_P(Crash, AKilledFlowLeavesEverySumWhole) {
     Seed(f);
     if (flow == QLatin1String("split")) {
         for (int n = 0; n < kSplitLines; ++n)
-            OrderLine(f.db, 3, 10, kSplitPieces, 1200);
+            AddOrderLine(f.db, 3, 10, kSplitPieces, 1200);
     }
     // scripts/stress.sh asks for more.
     const int kKills = qEnvironmentVariableIntValue("ZO_STRESS_KILLS") > 0

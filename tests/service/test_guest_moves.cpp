@@ -1,4 +1,5 @@
 #include "TestDataFolder.h"
+#include "core/DataFolder.h"
 #include "core/SqlHelpers.h"
 #include "service/GuestMoves.h"
 
@@ -224,6 +225,44 @@ TEST_F(GuestMoves, AFailureInTheMiddleOfASplitChangesNothing) {
     EXPECT_EQ(lines(), before);
     EXPECT_EQ(occupied(), "INN");
     EXPECT_FALSE(t.app.state.LinesLocked);
+}
+
+// The pieces are typed against the lines shown: another till that splits a
+// line (its quantity 5 becomes 3) or adds one over its own connection while
+// the split window is open voids the split; nothing moves.
+TEST_F(GuestMoves, ASplitOfLinesChangedMeanwhileMovesNothing) {
+    const int soup = line(3, 10, 5);
+    line(3, 11, 2);
+    const QStringList before = lines();
+    const char* changes[] = {"UPDATE rendelma SET db = 3 WHERE rendelesazon = %1;",
+                             "INSERT INTO rendelma (datum, muszak, asztal, pincer, rendeles, "
+                             "cikkazon, db, ar, fizetve, nyomtatva, torolve, storno, knyom) "
+                             "VALUES ('2011-01-05', 2, 3, 1, 0, 11, 1, 650, 'N', 'I', 'N', -1, "
+                             "'I');"};
+    for (const char* change : changes) {
+        const QString sql = QString::fromUtf8(change).arg(soup);
+        t.ui.clear();
+        t.ui.pick(PickList::Table, 4, QStringLiteral("Pult"));
+        t.ui.whileAsked(K::Split, [&] {
+            Database other;
+            OpenDataFolder(other, t.store());
+            ExecSql(other, sql);
+        });
+        t.ui.split({3, 1});
+        EXPECT_EQ(SplitBill(t.app, 3), -1) << change;
+        EXPECT_EQ(t.ui.texts(K::Error),
+                  QStringList({"Az asztal rendelése időközben megváltozott, a megbontás nem "
+                               "történt meg.\r\nNézze át a rendelést, és bontsa meg újra."}))
+            << change;
+        EXPECT_EQ(
+            SqlInt(t.db, QStringLiteral("SELECT COUNT(*) FROM rendelma WHERE asztal = 4;"), -1), 0)
+            << change;
+        EXPECT_EQ(occupied(), "INN") << change;
+        EXPECT_FALSE(t.app.state.LinesLocked);
+        ExecSql(t.db, QStringLiteral("UPDATE rendelma SET db = 5 WHERE rendelesazon = ?;"), {soup});
+        ExecSql(t.db, QStringLiteral("DELETE FROM rendelma WHERE rendelesazon > ?;"), {soup + 1});
+        EXPECT_EQ(lines(), before);
+    }
 }
 
 TEST_F(GuestMoves, NothingMovesWhileTheLinesAreLockedOrNoDayIsOpen) {

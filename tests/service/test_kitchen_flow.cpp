@@ -310,7 +310,7 @@ TEST_F(Kitchen, SettlementAndDayCloseKeepUnbumpedLinesOnTheScreen) {
     ASSERT_TRUE(BumpLines(t.app, bar, {lineOf(bar, "Sör")}, {}).ok);
 
     const qint64 before = LastChangeSeq(t.db);
-    ASSERT_TRUE(SettleTable(t.app, 3, -1, {}).settled);
+    ASSERT_TRUE(SettleTable(t.app, 3, -1, ReadShownBill(t.db, 3), {}).settled);
     EXPECT_EQ(kinds(before), QStringList{"fizetes@3"});
     EXPECT_EQ(cards(kitchen), QStringList{"Terasz 2:Gulyásleves 2 K"});
     EXPECT_TRUE(TablesWithReadyLines(t.db).isEmpty()); // paid: nothing to carry

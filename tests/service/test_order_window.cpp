@@ -3,6 +3,7 @@
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
 #include "print/PrinterCsv.h"
+#include "service/Board.h"
 #include "service/DayCycle.h"
 #include "service/ui/MainActionWiring.h"
 #include "service/ui/MainWindow.h"
@@ -11,10 +12,13 @@
 #include "service/ui/TablePanelWiring.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -44,46 +48,59 @@ void enterUntilClosed(QWidget* dialog) {
                         Qt::Key_Return);
 }
 
-} // namespace
-
-TEST(OrderWindow, AWaitersOrderByKeyboardAlone) {
-    TestDataFolder f;
-    ExecSql(f.db,
+// The till's main window with the table board on "Terasz 1" (free, no
+// waiter), goulash for the kitchen (printer 2) and beer for the bar
+// (printer 1), on an open day; the waiter Anna has the PIN 4321.
+class OrderWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ExecSql(
+            f.db,
             QStringLiteral("INSERT INTO pincer (pincer, pincer_nev, pin) VALUES (1, 'Anna', ?);"),
             {HashPin("4321")});
-    ExecSql(f.db, QStringLiteral("INSERT INTO asztal (asztal, asztal_nev, pincer, foglalt, "
-                                 "kiszallitas, szoba, mostfizet, torolve) VALUES "
-                                 "(1, 'Terasz 1', 0, 'N', 'N', 'N', 'N', 'N');"));
-    ExecSql(f.db,
-            QStringLiteral(
-                "INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, kategoria, "
-                "ar, torolve, port1, port2, port3, port4, kellar) VALUES "
-                "(10, 'L01', 'Gulyásleves', 'LEV', 1450, 'N', '2', '0', '0', '0', 'N'), "
-                "(11, 'I12', 'Csapolt sör 0,5', 'ITAL', 890, 'N', '1', '0', '0', '0', 'N');"));
-    WritePrinterFile(PrinterListFile(f.app), {GraphicPrinter(1, QStringLiteral("Pult")),
-                                              GraphicPrinter(2, QStringLiteral("Konyha"))});
-    OpenDayShift(f.app, 1, QDate(2011, 1, 5));
+        ExecSql(f.db, QStringLiteral("INSERT INTO asztal (asztal, asztal_nev, pincer, foglalt, "
+                                     "kiszallitas, szoba, mostfizet, torolve) VALUES "
+                                     "(1, 'Terasz 1', 0, 'N', 'N', 'N', 'N', 'N');"));
+        ExecSql(f.db,
+                QStringLiteral(
+                    "INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, kategoria, "
+                    "ar, torolve, port1, port2, port3, port4, kellar) VALUES "
+                    "(10, 'L01', 'Gulyásleves', 'LEV', 1450, 'N', '2', '0', '0', '0', 'N'), "
+                    "(11, 'I12', 'Csapolt sör 0,5', 'ITAL', 890, 'N', '1', '0', '0', '0', 'N');"));
+        WritePrinterFile(PrinterListFile(f.app), {GraphicPrinter(1, QStringLiteral("Pult")),
+                                                  GraphicPrinter(2, QStringLiteral("Konyha"))});
+        OpenDayShift(f.app, 1, QDate(2011, 1, 5));
 
+        app.beall = f.app.beall;
+        app.beall.PincerKerdez = true;
+        app.beall.PinPincer = true;
+        app.state = f.app.state;
+        app.paths = f.app.paths;
+        app.clock = f.app.clock;
+        app.printer = &f.printer;
+        dialogs.setContext(&app);
+        w = std::make_unique<Tfrm_Main>(app);
+        dialogs.setOwner(w.get());
+        WireMainActions(*w);
+        panel = InstallTablePanel(*w);
+        OpenTablePanel(*panel);
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_TRUE(panel->selectTable(1));
+    }
+
+    TestDataFolder f;
     PosDialogs dialogs;
-    AppContext app(f.db, dialogs);
-    app.beall = f.app.beall;
-    app.beall.PincerKerdez = true;
-    app.beall.PinPincer = true;
-    app.state = f.app.state;
-    app.paths = f.app.paths;
-    app.clock = f.app.clock;
-    app.printer = &f.printer;
-    dialogs.setContext(&app);
-    Tfrm_Main w(app);
-    dialogs.setOwner(&w);
-    WireMainActions(w);
-    TablePanel* panel = InstallTablePanel(w);
-    OpenTablePanel(*panel);
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    ASSERT_TRUE(panel->selectTable(1));
+    AppContext app{f.db, dialogs};
+    std::unique_ptr<Tfrm_Main> w;
+    TablePanel* panel = nullptr;
+};
 
+} // namespace
+
+TEST_F(OrderWindow, AWaitersOrderByKeyboardAlone) {
+    Tfrm_Main& w = *this->w;
     // PIN, part of a name, Enter, quantity Enter, Esc, then "Nyomtat".
     bool pinAsked = false, picked = false, quantityAsked = false, closed = false, printed = false;
     OnNextModal([&](QWidget* pin) {
@@ -142,4 +159,84 @@ TEST(OrderWindow, AWaitersOrderByKeyboardAlone) {
     EXPECT_EQ(panel->orderView()->model()->rowCount(), 0);
     EXPECT_EQ(app.state.LastBillNo, 1);
     shot(&w, "settled");
+}
+
+// Ctrl+Del on the third of three lines: a wrong storno password and a
+// cancelled one leave that line selected, the password dialog and the reason
+// list name it, and the right password stornoes exactly it.
+TEST_F(OrderWindow, ARefusedStornoKeepsTheLineAndTheRetryStornoesIt) {
+    ExecSql(f.db, QStringLiteral("INSERT INTO storno (storno, storno_nev) VALUES (5, "
+                                 "'Visszaküldte');"));
+    const std::tuple<int, int, int> lines[] = {{10, 1, 1450}, {11, 2, 890}, {10, 3, 1450}};
+    for (const auto& [item, qty, price] : lines)
+        ExecSql(f.db,
+                QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, pincer, rendeles, "
+                               "cikkazon, db, ar, fizetve, nyomtatva, torolve, storno, knyom) "
+                               "VALUES ('2011-01-05', 1, 1, 1, 0, ?, ?, ?, 'N', 'I', 'N', -1, "
+                               "'N');"),
+                {item, qty, price});
+    app.beall.stornojelszo = HashSecret(QStringLiteral("Titok"));
+    panel->refresh();
+    ASSERT_TRUE(panel->selectTable(1));
+    panel->orderView()->setFocus();
+    panel->orderView()->setCurrentIndex(panel->orderView()->model()->index(2, 0));
+    ASSERT_EQ(panel->currentLine()->rendelesazon, 3);
+    const QString third = QStringLiteral("Gulyásleves, 3 db, 4 350 Ft");
+    // Ctrl+Del where the waiter's focus is (a line edit there would take it).
+    auto stornoKey = [this] {
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(w->focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
+    };
+
+    // A wrong password, then OK on "Nem megfelelő jelszó".
+    QString prompt, refusal;
+    OnNextModal([&](QWidget* password) {
+        for (const QLabel* label : password->findChildren<QLabel*>())
+            prompt += label->text() + QLatin1Char('\n');
+        shot(password, "storno_password");
+        OnNextModal([&](QWidget* box) {
+            if (auto* m = qobject_cast<QMessageBox*>(box))
+                refusal = m->text();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        typeText(QApplication::focusWidget(), QStringLiteral("rossz"));
+        enterUntilClosed(password);
+    });
+    stornoKey();
+    EXPECT_TRUE(prompt.contains(third)) << prompt.toStdString();
+    EXPECT_EQ(refusal, QStringLiteral("Nem megfelelő jelszó"));
+    ASSERT_NE(panel->currentLine(), nullptr);
+    EXPECT_EQ(panel->currentLine()->rendelesazon, 3);
+    EXPECT_EQ(w->focusWidget(), panel->orderView());
+
+    // The password dialog cancelled.
+    OnNextModal([&](QWidget*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
+    stornoKey();
+    ASSERT_NE(panel->currentLine(), nullptr);
+    EXPECT_EQ(panel->currentLine()->rendelesazon, 3);
+
+    // The right password; the reason list names the line, Enter takes the reason.
+    QString reasonTitle;
+    OnNextModal([&](QWidget* password) {
+        OnNextModal([&](QWidget* reasons) {
+            if (auto* title = reasons->findChild<QLabel*>(QStringLiteral("lbCim")))
+                reasonTitle = title->text();
+            shot(reasons, "storno_reason");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        typeText(QApplication::focusWidget(), QStringLiteral("Titok"));
+        enterUntilClosed(password);
+    });
+    stornoKey();
+    EXPECT_TRUE(reasonTitle.contains(third)) << reasonTitle.toStdString();
+    QString deleted;
+    for (int key : {1, 2, 3})
+        deleted += SqlStr(f.db,
+                          QStringLiteral("SELECT torolve FROM rendelma WHERE "
+                                         "rendelesazon = ?;"),
+                          {}, {key});
+    EXPECT_EQ(deleted, "NNI");
+    EXPECT_EQ(
+        SqlInt(f.db, QStringLiteral("SELECT storno FROM rendelma WHERE rendelesazon = 3;"), 0), 5);
 }

@@ -1,4 +1,5 @@
 #include "TestDataFolder.h"
+#include "core/DataFolder.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
 #include "core/Win1250.h"
@@ -94,7 +95,7 @@ TEST_F(RoomSettlement, ChargesTheRoomOneRowPerItemGroupWithTheBillNumber) {
     line(11, 2, 650);
     line(11, 1, 650, "I"); // deleted: settled, never charged
     t.ui.pick(PickList::Room, 4, "Bükk");
-    const SettlementResult r = SettleToRoom(t.app, 3);
+    const SettlementResult r = SettleToRoom(t.app, 3, ReadShownBill(t.db, 3));
     EXPECT_TRUE(r.settled);
     EXPECT_EQ(r.billNo, 1);
     EXPECT_EQ(charges(), QStringList({"8|4|3|2011-01-04|1|1|2|11|1|500|N",
@@ -109,6 +110,39 @@ TEST_F(RoomSettlement, ChargesTheRoomOneRowPerItemGroupWithTheBillNumber) {
     EXPECT_TRUE(printed().contains("Szobaszám: Bükk"));
     EXPECT_TRUE(t.ui.allAnswered());
     EXPECT_EQ(t.ui.asked()[0].caption, "PickRoom");
+
+    // Printed again from the day's bills, it names the room as it did.
+    t.ui.clear();
+    t.printer.clear();
+    t.ui.choose(0);
+    ReprintSettledBill(t.app);
+    EXPECT_EQ(t.ui.asked().at(0).prompt,
+              QStringLiteral("1. számla – Terasz – 4 900 Ft (szobára: Bükk)"));
+    EXPECT_TRUE(printed().contains("Szobaszám: Bükk"));
+    EXPECT_EQ(charges().size(), 3);
+}
+
+// A beer another till adds over its own connection while the room list is
+// open: the table's bill is no longer the one shown, nothing is charged.
+TEST_F(RoomSettlement, ALineAddedWhileTheRoomIsChosenChargesNothing) {
+    line(10, 2, 1200);
+    const ShownBill shown = ReadShownBill(t.db, 3);
+    t.ui.whileAsked(K::Pick, [this] {
+        Database other;
+        OpenDataFolder(other, t.store());
+        ExecSql(other, "INSERT INTO rendelma (datum, muszak, asztal, pincer, rendeles, cikkazon, "
+                       "db, ar, fizetve, nyomtatva, torolve, storno, knyom) VALUES "
+                       "('2011-01-05', 1, 3, 1, 0, 11, 1, 650, 'N', 'I', 'N', -1, 'I');");
+    });
+    t.ui.pick(PickList::Room, 4, "Bükk");
+    const SettlementResult r = SettleToRoom(t.app, 3, shown);
+    EXPECT_FALSE(r.settled);
+    EXPECT_EQ(r.changedTotal, std::optional<double>(3050));
+    EXPECT_EQ(state(), "I|2|100|500|1");
+    ASSERT_EQ(t.ui.texts(K::Error).size(), 1u);
+    EXPECT_TRUE(t.ui.texts(K::Error)[0].startsWith(
+        QStringLiteral("Az asztal rendelése időközben megváltozott")));
+    EXPECT_TRUE(t.printer.jobs().empty());
 }
 
 TEST_F(RoomSettlement, AStoppedOrFailedSettlementChangesNothing) {
@@ -116,11 +150,11 @@ TEST_F(RoomSettlement, AStoppedOrFailedSettlementChangesNothing) {
     const QString before = state();
     // The room list closed without a choice.
     t.ui.pick(PickList::Room, -1);
-    EXPECT_FALSE(SettleToRoom(t.app, 3).settled);
+    EXPECT_FALSE(SettleToRoom(t.app, 3, ReadShownBill(t.db, 3)).settled);
     EXPECT_EQ(state(), before);
     // The guest left on another till after the room was chosen.
     t.ui.pick(PickList::Room, 5, "Cser");
-    EXPECT_FALSE(SettleToRoom(t.app, 3).settled);
+    EXPECT_FALSE(SettleToRoom(t.app, 3, ReadShownBill(t.db, 3)).settled);
     EXPECT_EQ(state(), before);
     ASSERT_EQ(t.ui.texts(K::Error).size(), 1u);
     EXPECT_TRUE(t.ui.texts(K::Error)[0].contains("A választott szobában már nem lakik vendég."));
@@ -128,7 +162,7 @@ TEST_F(RoomSettlement, AStoppedOrFailedSettlementChangesNothing) {
     // before the room's balance cannot be raised.
     ExecSql(t.db, "ALTER TABLE szoba RENAME COLUMN osszeg TO osszeg_x;");
     t.ui.pick(PickList::Room, 4, "Bükk");
-    EXPECT_FALSE(SettleToRoom(t.app, 3).settled);
+    EXPECT_FALSE(SettleToRoom(t.app, 3, ReadShownBill(t.db, 3)).settled);
     ExecSql(t.db, "ALTER TABLE szoba RENAME COLUMN osszeg_x TO osszeg;");
     EXPECT_EQ(state(), before);
     EXPECT_EQ(t.ui.texts(K::Error).size(), 2u);

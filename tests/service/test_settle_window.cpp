@@ -1,4 +1,5 @@
 #include "TestDataFolder.h"
+#include "core/DataFolder.h"
 #include "core/SqlHelpers.h"
 #include "print/PrinterCsv.h"
 #include "service/Board.h"
@@ -7,6 +8,7 @@
 #include "service/ui/TablePanel.h"
 #include "service/ui/TablePanelWiring.h"
 
+#include <QLabel>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
@@ -182,5 +184,38 @@ TEST_F(SettleWindow, AQuestionIsAskedOverTheTableReadAgain) {
     EXPECT_EQ(shownGroups, QStringList({"1 2 400", "2 2 600", "Össz: 5 000"}));
     EXPECT_EQ(groups(), shownGroups);
     EXPECT_EQ(boardMarks(), "NIIN");
+    EXPECT_TRUE(dialogs.allAnswered());
+}
+
+// A phone or another till adds a beer over its own connection while the
+// waiter confirms the bill shown: nothing is booked, the waiter is told the
+// new total and the panel shows the line; the next settlement books it all.
+TEST_F(SettleWindow, ALineAddedWhileTheBillIsOnScreenIsNotSettledUnseen) {
+    app.beall.vankerdes = true;
+    dialogs.atQuestion = [this] {
+        dialogs.atQuestion = {};
+        Database other;
+        OpenDataFolder(other, f.store());
+        ExecSql(other, "INSERT INTO rendelma (datum, muszak, asztal, pincer, rendeles, cikkazon, "
+                       "db, ar, fizetve, nyomtatva, torolve, storno, knyom) VALUES "
+                       "('2011-01-05', 1, 1, 1, 0, 11, 1, 650, 'N', 'I', 'N', -1, 'I');");
+    };
+    dialogs.confirm(true);
+    SettleCurrentTableInCash(app, *panel, CashSettlement::FreeTable);
+
+    EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Error),
+              QStringList({"Az asztal rendelése időközben megváltozott, a fizetés nem lett "
+                           "rögzítve.\r\nA fizetendő most 5 000 Ft (a kijelzett 4 350 Ft "
+                           "helyett).\r\nNézze át a rendelést, és fizessen újra."}));
+    EXPECT_TRUE(rows("SELECT cassa FROM cassa;").isEmpty());
+    EXPECT_EQ(rows("SELECT fizetve FROM rendelma WHERE asztal = 1;").join(QString()), "NNN");
+    EXPECT_EQ(panel->orderView()->model()->rowCount(), 3);
+    EXPECT_EQ(panel->totalBox()->text(), QStringLiteral("5 000"));
+    EXPECT_TRUE(f.printer.jobs().empty());
+
+    dialogs.confirm(true);
+    SettleCurrentTableInCash(app, *panel, CashSettlement::FreeTable);
+    EXPECT_EQ(rows("SELECT CAST(osszeg AS INTEGER) FROM cassa;"), QStringList({"5000"}));
+    EXPECT_EQ(groups(), QStringList({"1 2 400", "2 2 600", "Össz: 5 000"}));
     EXPECT_TRUE(dialogs.allAnswered());
 }

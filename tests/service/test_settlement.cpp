@@ -1,4 +1,5 @@
 #include "TestDataFolder.h"
+#include "core/DataFolder.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
 #include "core/Win1250.h"
@@ -95,6 +96,16 @@ protected:
         return SqlStr(t.db, "SELECT foglalt FROM asztal WHERE asztal = 3;", {}) +
                SqlStr(t.db, "SELECT foglalt FROM asztal WHERE asztal = 4;", {});
     }
+    // Another till adds an open line to the table over its own connection.
+    void anotherTillAdds(int asztal, int cikkazon, int db, double ar) {
+        Database other;
+        OpenDataFolder(other, t.store());
+        ExecSql(other,
+                QStringLiteral("INSERT INTO rendelma (datum, muszak, asztal, pincer, rendeles, "
+                               "cikkazon, db, ar, fizetve, nyomtatva, torolve, storno, knyom) "
+                               "VALUES (?, 1, ?, 2, 0, ?, ?, ?, 'N', 'I', 'N', -1, 'I');"),
+                {QDate(2011, 1, 5), asztal, cikkazon, db, ar});
+    }
     // The text lines of the printed job that follow the owner header.
     QStringList printedLines(size_t job = 0) {
         if (t.printer.jobs().size() <= job)
@@ -120,7 +131,7 @@ TEST_F(Settlement, BooksStockAndCashAndMarksTheReadLinesWithTheNextBillNumber) {
     ExecSql(t.db, "UPDATE asztal SET foglalt = 'N' WHERE asztal = 4;");
     t.ui.text("2580");
 
-    const SettlementResult r = SettleInCash(t.app, 3);
+    const SettlementResult r = SettleInCash(t.app, 3, ReadShownBill(t.db, 3));
 
     EXPECT_TRUE(r.settled);
     EXPECT_EQ(r.billNo, 1);
@@ -143,8 +154,8 @@ TEST_F(Settlement, BooksStockAndCashAndMarksTheReadLinesWithTheNextBillNumber) {
 TEST_F(Settlement, BillNumbersFollowEachOtherAndStartAgainAfterTheDayClose) {
     line(3, 1, 10, 1, 1200);
     line(4, 2, 11, 1, 650);
-    EXPECT_EQ(SettleInCash(t.app, 3).billNo, 1);
-    EXPECT_EQ(SettleInCash(t.app, 4).billNo, 2);
+    EXPECT_EQ(SettleInCash(t.app, 3, ReadShownBill(t.db, 3)).billNo, 1);
+    EXPECT_EQ(SettleInCash(t.app, 4, ReadShownBill(t.db, 4)).billNo, 2);
     EXPECT_EQ(t.app.state.LastBillNo, 2);
 
     t.app.jog.napzar = true;
@@ -155,7 +166,7 @@ TEST_F(Settlement, BillNumbersFollowEachOtherAndStartAgainAfterTheDayClose) {
     t.app.state.DayClosed = false;
     t.ui.clear();
     line(4, 2, 11, 1, 650);
-    EXPECT_EQ(SettleInCash(t.app, 4).billNo, 1);
+    EXPECT_EQ(SettleInCash(t.app, 4, ReadShownBill(t.db, 4)).billNo, 1);
     EXPECT_EQ(cash(), QStringList({"F|1|1200|0|1200", "F|2|650|1200|1850", "F|2|650|1850|2500"}));
 }
 
@@ -170,7 +181,7 @@ TEST_F(Settlement, ALongBillIsMarkedAndConsumedWholeInSlices) {
                       "'I' ELSE 'N' END, -1, 'I' FROM n;"));
     line(4, 2, 11, 1, 650);
 
-    const SettlementResult r = SettleInCash(t.app, 3);
+    const SettlementResult r = SettleInCash(t.app, 3, ReadShownBill(t.db, 3));
 
     EXPECT_TRUE(r.settled);
     EXPECT_EQ(r.total, 504 * 650);
@@ -186,7 +197,7 @@ TEST_F(Settlement, ALongBillIsMarkedAndConsumedWholeInSlices) {
 
 TEST_F(Settlement, ATableWithOnlyDeletedLinesIsFreedWithoutABill) {
     line(3, 1, 10, 1, 1200, "I");
-    const SettlementResult r = SettleInCash(t.app, 3);
+    const SettlementResult r = SettleInCash(t.app, 3, ReadShownBill(t.db, 3));
     EXPECT_TRUE(r.settled);
     EXPECT_EQ(t.ui.texts(K::Error), QStringList({"Nincs nyomtatható tétel."}));
     EXPECT_EQ(lines(), QStringList({"3|1|1|I|I"}));
@@ -223,7 +234,7 @@ TEST_F(Settlement, AnAnswerThatStopsLeavesEverythingAsItWas) {
         t.app.beall.vankerdes = c.vankerdes;
         t.app.beall.pincerbuksza = c.pincerbuksza;
         c.answer(t.ui);
-        EXPECT_FALSE(SettleInCash(t.app, 3).settled) << c.what;
+        EXPECT_FALSE(SettleInCash(t.app, 3, ReadShownBill(t.db, 3)).settled) << c.what;
         EXPECT_EQ(t.ui.texts(K::Error), c.errors) << c.what;
         EXPECT_TRUE(t.ui.allAnswered()) << c.what;
         EXPECT_EQ(lines(), QStringList({"3|1|0|N|N"})) << c.what;
@@ -238,7 +249,7 @@ TEST_F(Settlement, AnEngineErrorHalfWayLeavesTheTableExactlyAsBefore) {
     line(3, 1, 10, 2, 1200);
     // The stock is taken before the cash posting fails.
     ExecSql(t.db, "DROP TABLE cassa;");
-    const SettlementResult r = SettleInCash(t.app, 3);
+    const SettlementResult r = SettleInCash(t.app, 3, ReadShownBill(t.db, 3));
     EXPECT_FALSE(r.settled);
     ASSERT_EQ(t.ui.texts(K::Error).size(), 1u);
     EXPECT_TRUE(t.ui.texts(K::Error)[0].startsWith("A fizetés nem sikerült"));
@@ -249,27 +260,165 @@ TEST_F(Settlement, AnEngineErrorHalfWayLeavesTheTableExactlyAsBefore) {
     EXPECT_TRUE(t.printer.jobs().empty());
 }
 
-TEST_F(Settlement, APrinterFailureIsShownAndTheSettlementStaysBooked) {
+TEST_F(Settlement, ABillThatDidNotPrintIsSaidToBeBookedAndOfferedAgain) {
     line(3, 1, 10, 1, 1200);
     t.printer.failWith = QStringLiteral("A nyomtató nem válaszol.");
-    const SettlementResult r = SettleInCash(t.app, 3);
+    // Printing again at once fails too; the second offer is declined.
+    t.ui.confirm(true);
+    t.ui.confirm(false);
+    const SettlementResult r = SettleInCash(t.app, 3, ReadShownBill(t.db, 3));
     EXPECT_TRUE(r.settled);
-    EXPECT_FALSE(t.ui.messages().empty());
+    EXPECT_FALSE(r.printed);
+    EXPECT_EQ(t.ui.texts(K::Error).size(), 2) << "each failed print says why";
+    const QStringList offers = t.ui.texts(K::Confirm);
+    ASSERT_EQ(offers.size(), 2);
+    EXPECT_TRUE(offers[0].startsWith(QStringLiteral("A fizetés rögzítve: 1. számla, 1 200 Ft.\r\n"
+                                                    "A számla azonban nem lett kinyomtatva.")))
+        << offers[0].toStdString();
+    EXPECT_TRUE(offers[0].contains(QStringLiteral("\"Számla újranyomtatása\"")));
     EXPECT_EQ(lines(), QStringList({"3|1|1|I|N"}));
     EXPECT_EQ(cash(), QStringList({"F|1|1200|0|1200"}));
     EXPECT_EQ(t.app.state.LastBillNo, 1);
-    // The reprint gives the same bill once the printer is back.
-    t.printer.failWith.clear();
+    EXPECT_TRUE(t.ui.allAnswered());
+
+    // The printer comes back while the offer is on screen: it prints once.
+    line(4, 2, 11, 1, 650);
     t.ui.clear();
+    t.ui.whileAsked(K::Confirm, [this] { t.printer.failWith.clear(); });
+    t.ui.confirm(true);
+    EXPECT_TRUE(SettleInCash(t.app, 4, ReadShownBill(t.db, 4)).printed);
+    ASSERT_EQ(t.printer.jobs().size(), 1u);
+    EXPECT_TRUE(FromWin1250(t.printer.jobs()[0].data).contains("Sör"));
+
+    // "Utolsó lista újranyomtatás" gives the last bill again.
+    t.ui.clear();
+    t.printer.clear();
     ReprintLastBill(t.app, 4);
     ASSERT_EQ(t.printer.jobs().size(), 1u);
-    EXPECT_TRUE(FromWin1250(t.printer.jobs()[0].data).contains("Gulyásleves"));
-    EXPECT_EQ(cash().size(), 1);
+    EXPECT_TRUE(FromWin1250(t.printer.jobs()[0].data).contains("Sör"));
+    EXPECT_EQ(cash().size(), 2);
+}
+
+// "Számla újranyomtatása": the bills of the open day, newest first, as they
+// were settled; the chosen one prints by its number and nothing is booked.
+TEST_F(Settlement, AnyOfTheLastBillsOfTheDayPrintsAgainAsItWasSettled) {
+    t.ui.clear();
+    ReprintSettledBill(t.app);
+    EXPECT_EQ(t.ui.texts(K::Info), QStringList({"Nincs újranyomtatható számla."}));
+
+    ExecSql(t.db, "INSERT INTO ugyfel (ugyfel, ugyfel_nev, osszeg, torolve) "
+                  "VALUES (6, 'Kiss Ilona', 0, 'N');");
+    line(3, 1, 10, 2, 1200);
+    line(3, 1, 11, 1, 650, "I");
+    ASSERT_TRUE(SettleInCash(t.app, 3, ReadShownBill(t.db, 3)).settled);
+    line(4, 2, 11, 1, 650);
+    t.ui.pick(PickList::Customer, 6, "Kiss Ilona");
+    ASSERT_TRUE(SettleOnCredit(t.app, 4, ReadShownBill(t.db, 4)).settled);
+    line(4, 2, 11, 1, 650, "I"); // a bill of deleted lines only is no bill to print
+    ASSERT_TRUE(SettleInCash(t.app, 4, ReadShownBill(t.db, 4)).settled);
+    const QStringList cashBefore = cash();
+    t.ui.clear();
+    t.printer.clear();
+
+    t.ui.choose(1);
+    ReprintSettledBill(t.app);
+    ASSERT_EQ(t.ui.asked().size(), 1u);
+    EXPECT_EQ(t.ui.asked()[0].caption, QStringLiteral("Számla újranyomtatása"));
+    EXPECT_EQ(t.ui.asked()[0].prompt,
+              QStringLiteral("2. számla – Pult – 650 Ft (hitelre),1. számla – Terasz – 2 400 Ft"));
+    ASSERT_EQ(t.printer.jobs().size(), 1u);
+    const QString printed = FromWin1250(t.printer.jobs()[0].data);
+    EXPECT_TRUE(printed.contains("Gulyásleves"));
+    EXPECT_FALSE(printed.contains("Sör")) << "its deleted line";
+    EXPECT_FALSE(printed.contains("Hitelre"));
+
+    t.ui.choose(0);
+    ReprintSettledBill(t.app);
+    ASSERT_EQ(t.printer.jobs().size(), 2u);
+    EXPECT_TRUE(FromWin1250(t.printer.jobs()[1].data).contains("Hitelre"));
+    EXPECT_EQ(cash(), cashBefore);
+    EXPECT_EQ(SqlInt(t.db, "SELECT COUNT(*) FROM ugyfel_ados;", -1), 1);
+    EXPECT_TRUE(t.ui.allAnswered());
+}
+
+// Another till adds a beer over its own connection after the waiter was shown
+// the bill: each way of settling refuses with the new total and books
+// nothing; the bill shown again settles with the beer.
+TEST_F(Settlement, ALineAddedAfterTheBillWasShownRefusesEveryWayOfSettling) {
+    ExecSql(t.db, "INSERT INTO ugyfel (ugyfel, ugyfel_nev, osszeg, torolve) "
+                  "VALUES (6, 'Kiss Ilona', 0, 'N');");
+    struct Way {
+        const char* what;
+        std::function<void()> answers;
+        std::function<SettlementResult(const ShownBill&)> settle;
+    };
+    const Way ways[] = {
+        {"cash", [] {}, [this](const ShownBill& shown) { return SettleInCash(t.app, 3, shown); }},
+        {"cash, paying and staying", [] {},
+         [this](const ShownBill& shown) {
+             return SettleInCash(t.app, 3, shown, CashSettlement::KeepTable);
+         }},
+        {"on credit", [this] { t.ui.pick(PickList::Customer, 6, "Kiss Ilona"); },
+         [this](const ShownBill& shown) { return SettleOnCredit(t.app, 3, shown); }},
+    };
+    for (const Way& way : ways) {
+        ExecSql(t.db, "DELETE FROM rendelma;");
+        t.ui.clear();
+        line(3, 1, 10, 1, 1200);
+        const ShownBill shown = ReadShownBill(t.db, 3);
+        anotherTillAdds(3, 11, 1, 650);
+        way.answers();
+        const SettlementResult r = way.settle(shown);
+        EXPECT_FALSE(r.settled) << way.what;
+        EXPECT_EQ(r.changedTotal, std::optional<double>(1850)) << way.what;
+        EXPECT_EQ(t.ui.texts(K::Error),
+                  QStringList({"Az asztal rendelése időközben megváltozott, a fizetés nem lett "
+                               "rögzítve.\r\nA fizetendő most 1 850 Ft (a kijelzett 1 200 Ft "
+                               "helyett).\r\nNézze át a rendelést, és fizessen újra."}))
+            << way.what;
+        EXPECT_EQ(lines(), QStringList({"3|1|0|N|N", "3|2|0|N|N"})) << way.what;
+        EXPECT_TRUE(cash().isEmpty()) << way.what;
+        EXPECT_EQ(SqlInt(t.db, "SELECT COUNT(*) FROM ugyfel_ados;", -1), 0) << way.what;
+        EXPECT_EQ(stock(), "100|50") << way.what;
+        EXPECT_EQ(occupied(), "II") << way.what;
+        EXPECT_TRUE(t.printer.jobs().empty()) << way.what;
+        EXPECT_TRUE(t.ui.allAnswered()) << way.what;
+    }
+    // A line stornoed meanwhile refuses too.
+    const ShownBill both = ReadShownBill(t.db, 3);
+    ExecSql(t.db, "UPDATE rendelma SET torolve = 'I' WHERE cikkazon = 11;");
+    EXPECT_EQ(SettleInCash(t.app, 3, both).changedTotal, std::optional<double>(1200));
+
+    t.ui.clear();
+    const SettlementResult again = SettleInCash(t.app, 3, ReadShownBill(t.db, 3));
+    EXPECT_TRUE(again.settled);
+    EXPECT_EQ(again.total, 1200);
+    EXPECT_EQ(cash(), QStringList({"F|1|1200|0|1200"}));
+}
+
+// With "Kapott összeg" the amount is asked against the total shown, and a
+// line added while the guest hands the money over refuses the settlement: no
+// change is given from a total nobody saw.
+TEST_F(Settlement, TheChangeIsGivenFromTheShownTotalOnly) {
+    t.app.beall.KapottOsszeg = true;
+    line(3, 1, 10, 1, 1200);
+    const ShownBill shown = ReadShownBill(t.db, 3);
+    t.ui.whileAsked(K::Number, [this] { anotherTillAdds(3, 11, 1, 650); });
+    t.ui.number(2000);
+    const SettlementResult r = SettleInCash(t.app, 3, shown);
+    EXPECT_FALSE(r.settled);
+    EXPECT_FALSE(r.change.has_value());
+    ASSERT_FALSE(t.ui.asked().empty());
+    EXPECT_TRUE(t.ui.asked()[0].prompt.startsWith(QStringLiteral("Fizetendő: 1 200 Ft")));
+    ASSERT_EQ(t.ui.texts(K::Error).size(), 1);
+    EXPECT_TRUE(t.ui.texts(K::Error)[0].contains(QStringLiteral("1 850 Ft")));
+    EXPECT_TRUE(cash().isEmpty());
+    EXPECT_TRUE(t.ui.allAnswered());
 }
 
 TEST_F(Settlement, PayingAndStayingKeepsTheTableOccupied) {
     line(3, 1, 10, 1, 1200);
-    EXPECT_TRUE(SettleInCash(t.app, 3, CashSettlement::KeepTable).settled);
+    EXPECT_TRUE(SettleInCash(t.app, 3, ReadShownBill(t.db, 3), CashSettlement::KeepTable).settled);
     EXPECT_EQ(lines(), QStringList({"3|1|1|I|N"}));
     EXPECT_EQ(occupied(), "II");
     SeatGuests(t.app, 3);
@@ -284,7 +433,7 @@ TEST_F(Settlement, APayAtOnceTableIsSettledRightAfterItsOrderWithoutConfirmation
     t.ui.cancel(K::Pick);
     OrderEntrySteps steps;
     steps.settleInCash = [](AppContext& app, int asztal) {
-        SettleInCash(app, asztal, CashSettlement::AtOnce);
+        SettleInCash(app, asztal, ReadShownBill(app.db, asztal), CashSettlement::AtOnce);
     };
     EXPECT_EQ(EnterOrder(t.app, 4, steps), 1);
     EXPECT_EQ(lines(), QStringList({"4|2|1|I|N"}));
@@ -302,7 +451,7 @@ TEST_F(Settlement, TheReprintBooksNothingAndLeavesOutDeletedLines) {
     EXPECT_TRUE(cash().isEmpty());
 
     line(3, 1, 11, 1, 650, "I");
-    SettleInCash(t.app, 3);
+    SettleInCash(t.app, 3, ReadShownBill(t.db, 3));
     line(4, 2, 11, 1, 650);
     ReprintLastBill(t.app, 4);
     ASSERT_EQ(t.printer.jobs().size(), 3u);
@@ -320,7 +469,7 @@ TEST_F(Settlement, KapottOsszegAsksWhatWasHandedOverAndGivesTheChange) {
     // Too little is refused and asked again; the change is from the cash total.
     t.ui.number(3000);
     t.ui.number(5000);
-    const SettlementResult r = SettleInCash(t.app, 3);
+    const SettlementResult r = SettleInCash(t.app, 3, ReadShownBill(t.db, 3));
     EXPECT_TRUE(r.settled);
     ASSERT_TRUE(r.change.has_value());
     EXPECT_EQ(*r.change, 1950);
@@ -337,13 +486,13 @@ TEST_F(Settlement, KapottOsszegAsksWhatWasHandedOverAndGivesTheChange) {
     line(4, 2, 11, 1, 650);
     t.ui.clear();
     t.ui.cancel(K::Number);
-    EXPECT_FALSE(SettleInCash(t.app, 4).settled);
+    EXPECT_FALSE(SettleInCash(t.app, 4, ReadShownBill(t.db, 4)).settled);
     EXPECT_EQ(lines().last(), QStringLiteral("4|2|0|N|N"));
     t.ui.clear();
     t.ui.number(650);
-    EXPECT_EQ(SettleInCash(t.app, 4).change, std::optional<double>(0));
+    EXPECT_EQ(SettleInCash(t.app, 4, ReadShownBill(t.db, 4)).change, std::optional<double>(0));
     t.ui.clear();
-    const SettlementResult empty = SettleInCash(t.app, 4);
+    const SettlementResult empty = SettleInCash(t.app, 4, ReadShownBill(t.db, 4));
     EXPECT_TRUE(empty.settled);
     EXPECT_FALSE(empty.change.has_value());
     EXPECT_TRUE(t.ui.asked().empty());
@@ -351,7 +500,7 @@ TEST_F(Settlement, KapottOsszegAsksWhatWasHandedOverAndGivesTheChange) {
 
 TEST_F(Settlement, TheWayOfPayingIsKeptOnTheLines) {
     line(3, 1, 10, 1, 1200);
-    SettleInCash(t.app, 3);
+    SettleInCash(t.app, 3, ReadShownBill(t.db, 3));
     EXPECT_EQ(SqlStr(t.db, "SELECT fizmod FROM rendelma WHERE asztal = 3;", {}), "K");
 }
 
@@ -457,7 +606,7 @@ TEST_F(Settlement, TheTextBillIsLaidOutForTheWidthOfTheReceiptPrinter) {
         line(3, 1, 10, 2, 1200);
         line(3, 1, 11, 1, 650);
         line(3, 1, 12, 15, 823);
-        ASSERT_TRUE(SettleInCash(t.app, 3).settled);
+        ASSERT_TRUE(SettleInCash(t.app, 3, ReadShownBill(t.db, 3)).settled);
         const QStringList printed = printedLines();
         ASSERT_GE(printed.size(), c.expected.size()) << c.width;
         for (qsizetype i = 0; i < c.expected.size(); ++i)
@@ -479,7 +628,7 @@ TEST_F(Settlement, OnCreditTheBillTotalAndItsTextBecomeTheCustomersDebt) {
     t.ui.text("2580");
     t.ui.pick(PickList::Customer, 6, "Kiss Ilona");
 
-    const SettlementResult r = SettleOnCredit(t.app, 3);
+    const SettlementResult r = SettleOnCredit(t.app, 3, ReadShownBill(t.db, 3));
 
     EXPECT_TRUE(r.settled);
     EXPECT_EQ(r.billNo, 1);
@@ -509,11 +658,11 @@ TEST_F(Settlement, OnCreditACancelledChoiceOrAFailureLeavesNothing) {
                   "VALUES (6, 'Kiss Ilona', 0, 'N');");
     line(3, 1, 10, 2, 1200);
     t.ui.pick(PickList::Customer, -1);
-    EXPECT_FALSE(SettleOnCredit(t.app, 3).settled);
+    EXPECT_FALSE(SettleOnCredit(t.app, 3, ReadShownBill(t.db, 3)).settled);
     // The debt posting fails after the stock was taken and the debt row written.
     ExecSql(t.db, "DROP TABLE ugyfel;");
     t.ui.pick(PickList::Customer, 6, "Kiss Ilona");
-    EXPECT_FALSE(SettleOnCredit(t.app, 3).settled);
+    EXPECT_FALSE(SettleOnCredit(t.app, 3, ReadShownBill(t.db, 3)).settled);
     ASSERT_EQ(t.ui.texts(K::Error).size(), 1u);
     EXPECT_TRUE(t.ui.texts(K::Error)[0].startsWith("A fizetés nem sikerült"));
     EXPECT_EQ(lines(), QStringList({"3|1|0|N|N"}));

@@ -292,6 +292,11 @@ TEST_F(TableActions, ARefusedSendBooksNothingAndItsIdStaysFree) {
          "2. tétel: nincs ilyen cikk"},
         {"deleted item", 3, {{13, 1, {}, {}}}, ActionRefusal::BadInput, "1. tétel: nincs ilyen"},
         {"no quantity", 3, {{10, 0, {}, {}}}, ActionRefusal::BadInput, "1. tétel: "},
+        {"a fraction",
+         3,
+         {{10, 1.5, {}, {}}},
+         ActionRefusal::BadInput,
+         "1. tétel: A mennyiség 1 és 999 közötti egész szám lehet."},
         {"over the largest quantity",
          3,
          {{10, 1000, {}, {}}},
@@ -550,13 +555,15 @@ TEST_F(TableActions, TheCashSettlementOfADeviceBooksTheLoggedInWaitersPurseOnce)
     ASSERT_TRUE(SendOrderDraft(act.app(),
                                draft(3, QStringLiteral("f0"), {{10, 1, {}, {}}, {11, 2, {}, {}}}))
                     .ok);
-    EXPECT_EQ(SettleTableInCash(act.app(),
-                                {3, 1, 2000.0, CashSettlement::FreeTable, QStringLiteral("f1")})
+    const ShownBill shown = ReadShownBill(t.db, 3);
+    EXPECT_EQ(SettleTableInCash(
+                  act.app(), {3, 1, 2000.0, CashSettlement::FreeTable, QStringLiteral("f1"), shown})
                   .refusal,
               ActionRefusal::BadInput)
         << "less than the bill of 2500";
 
-    const CashSettleRequest pay{3, 1, 3000.0, CashSettlement::FreeTable, QStringLiteral("f1")};
+    const CashSettleRequest pay{3,    1, 3000.0, CashSettlement::FreeTable, QStringLiteral("f1"),
+                                shown};
     const TableActionResult r = SettleTableInCash(act.app(), pay);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_GT(r.billNo, 0);
@@ -589,6 +596,44 @@ TEST_F(TableActions, TheCashSettlementOfADeviceBooksTheLoggedInWaitersPurseOnce)
     EXPECT_EQ(empty.print.message, QStringLiteral("Nincs nyomtatható tétel."));
     EXPECT_EQ(field(QStringLiteral("SELECT foglalt FROM asztal WHERE asztal = 4;")), "N");
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cassa;")), 1);
+}
+
+// The phone showed goulash for 1 200; a second phone sends a beer over its own
+// connection before the first one pays 2 000: refused with the new total,
+// nothing booked and the id still free; paid again for the bill now shown.
+TEST_F(TableActions, ADevicePaysOnlyTheBillItShowed) {
+    DeviceAction act(t.app);
+    ASSERT_TRUE(SendOrderDraft(act.app(), draft(3, QStringLiteral("s1"), {{10, 1, {}, {}}})).ok);
+    const ShownBill shown = ReadShownBill(t.db, 3);
+    {
+        Database db;
+        OpenDataFolder(db, t.store());
+        ScriptedDialogs ui;
+        CapturingPrinter printer;
+        AppContext other(db, ui);
+        other.paths = t.app.paths;
+        other.clock = t.app.clock;
+        other.printer = &printer;
+        DeviceAction phone(other);
+        ASSERT_TRUE(
+            SendOrderDraft(phone.app(), draft(3, QStringLiteral("s2"), {{11, 1, {}, {}}})).ok);
+    }
+    CashSettleRequest pay{3, -1, 2000.0, CashSettlement::FreeTable, QStringLiteral("f1"), shown};
+    const TableActionResult stale = SettleTableInCash(act.app(), pay);
+    EXPECT_FALSE(stale.ok);
+    EXPECT_EQ(stale.refusal, ActionRefusal::Conflict);
+    EXPECT_EQ(stale.message, BillChangedMessage(1200, 1850));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cassa;")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rendelma WHERE fizetve = 'N';")), 2);
+    EXPECT_EQ(field(QStringLiteral("SELECT foglalt FROM asztal WHERE asztal = 3;")), "I");
+
+    pay.shown = ReadShownBill(t.db, 3);
+    const TableActionResult paid = SettleTableInCash(act.app(), pay);
+    ASSERT_TRUE(paid.ok) << paid.message.toStdString();
+    EXPECT_FALSE(paid.repeated);
+    EXPECT_EQ(paid.total, 1850);
+    EXPECT_EQ(paid.change, std::optional<double>(150));
+    EXPECT_EQ(field(QStringLiteral("SELECT CAST(osszeg AS INTEGER) FROM cassa;")), "1850");
 }
 
 TEST(WaiterDeviceSettingsStore, DefaultsOffAndFiveMinutesAndKeepsWhatIsWritten) {

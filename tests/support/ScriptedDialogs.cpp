@@ -135,11 +135,20 @@ void ScriptedDialogs::clear() {
     asked_.clear();
     previews_.clear();
     reportPreviews_.clear();
+    whileAsked_.clear();
 }
 
 ScriptedDialogs::Answer ScriptedDialogs::take(Kind kind, const QString& caption,
                                               const QString& prompt) {
     asked_.push_back({kind, caption, prompt});
+    for (auto it = whileAsked_.begin(); it != whileAsked_.end(); ++it) {
+        if (it->first == kind) {
+            const std::function<void()> act = std::move(it->second);
+            whileAsked_.erase(it);
+            act();
+            break;
+        }
+    }
     if (answers_.empty()) {
         const std::string msg = std::string("unexpected ") + KindName(kind) + " \"" +
                                 caption.toStdString() + "\" / \"" + prompt.toStdString() + "\"";
@@ -156,6 +165,10 @@ ScriptedDialogs::Answer ScriptedDialogs::take(Kind kind, const QString& caption,
     }
     answers_.pop_front();
     return a;
+}
+
+void ScriptedDialogs::whileAsked(Kind kind, std::function<void()> act) {
+    whileAsked_.emplace_back(kind, std::move(act));
 }
 
 void ScriptedDialogs::ErrorBox(const QString& text) {
@@ -271,8 +284,16 @@ bool ScriptedDialogs::ShowReportPreview(const RenderedReport& report, QString& p
 }
 
 Picked ScriptedDialogs::Pick(PickList list, int key) {
+    return answerPick(list, list == PickList::Item ? QString() : QString::number(key));
+}
+
+int ScriptedDialogs::PickStornoReasonFor(const QString& line) {
+    return answerPick(PickList::StornoReason, line).key;
+}
+
+Picked ScriptedDialogs::answerPick(PickList list, const QString& prompt) {
     const QString caption = QStringLiteral("Pick") + QString::fromLatin1(PickListName(list));
-    Answer a = take(Kind::Pick, caption, list == PickList::Item ? QString() : QString::number(key));
+    Answer a = take(Kind::Pick, caption, prompt);
     if (a.list && *a.list != list) {
         const std::string msg = std::string("expected a pick from ") + PickListName(*a.list) +
                                 " but the flow opened " + PickListName(list);

@@ -4,6 +4,7 @@
 
 #include <QVariant>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -96,6 +97,9 @@ public:
     int loginsAsked() const { return loginsAsked_; }
     // The next question of this kind is cancelled.
     void cancel(Kind kind);
+    // Runs act once, when the next question of this kind is asked and before
+    // it is answered: another till writes while the waiter looks at it.
+    void whileAsked(Kind kind, std::function<void()> act);
 
     const std::vector<Message>& messages() const { return messages_; }
     const std::vector<Asked>& asked() const { return asked_; }
@@ -141,6 +145,8 @@ public:
     bool ShowReportPreview(const RenderedReport& report, QString& printerName) override;
     // The caption is "Pick" and the list's name, the prompt the key it opened on.
     Picked Pick(PickList list, int key) override;
+    // Asked as the storno reasons' Pick, with the line as its prompt.
+    int PickStornoReasonFor(const QString& line) override;
     bool AskLogin(const LoginCheck& check) override;
     bool AskFirstAdmin(const FirstAdminCreate& create) override;
     bool AskSplit(const QString& caption, std::vector<SplitLine>& lines) override;
@@ -158,6 +164,8 @@ private:
         bool askPrice = false;
     };
     Answer take(Kind kind, const QString& caption, const QString& prompt);
+    std::vector<std::pair<Kind, std::function<void()>>> whileAsked_;
+    Picked answerPick(PickList list, const QString& prompt);
 
     std::deque<Answer> answers_;
     std::optional<std::pair<QString, QString>> standingLogin_;

@@ -391,18 +391,39 @@ TEST(WaiterHttp, PayingOnThePhoneNeedsTheSettingAndBooksThePurseOfTheWaiter) {
 
     EXPECT_EQ(phone.post("/api/pincer/asztal/1/fizet", {{"op", "p1"}}).status, 403);
     WriteWaiterDeviceSettings(fl.f.db, {true, 5});
-    EXPECT_EQ(phone.post("/api/pincer/asztal/1/fizet", {{"op", "p1"}, {"kapott", 1000}}).status,
-              400);
-    const auto paid = phone.post("/api/pincer/asztal/1/fizet", {{"op", "p1"}, {"kapott", 5000}});
+    // The payment names the bill the phone showed: its total and its lines.
+    auto payFor = [&](const QJsonObject& table, double received) {
+        QJsonArray lines;
+        for (const QJsonValue l : table.value("sorok").toArray())
+            lines.append(l.toObject().value("id"));
+        return phone.post("/api/pincer/asztal/1/fizet", {{"op", "p1"},
+                                                         {"kapott", received},
+                                                         {"osszeg", table.value("osszeg")},
+                                                         {"sorok", lines}});
+    };
+    const QJsonObject shown = Body(phone.get("/api/pincer/asztal/1"));
+    EXPECT_EQ(phone.post("/api/pincer/asztal/1/fizet", {{"op", "p1"}, {"kapott", 5000}}).status,
+              400)
+        << "no total shown";
+    EXPECT_EQ(payFor(shown, 1000).status, 400);
+    // Another line reaches the table after the phone showed the bill.
+    ASSERT_EQ(phone.post("/api/pincer/asztal/1/kuldes", Send("o2", {{1, 1}})).status, 200);
+    const auto stale = payFor(shown, 5000);
+    EXPECT_EQ(stale.status, 409);
+    EXPECT_TRUE(Body(stale).value("hiba").toString().contains(QStringLiteral("3 000 Ft")))
+        << stale.body.toStdString();
+    EXPECT_EQ(fl.count(QStringLiteral("SELECT COUNT(*) FROM cassa;")), 0);
+
+    const auto paid = payFor(Body(phone.get("/api/pincer/asztal/1")), 5000);
     ASSERT_EQ(paid.status, 200) << paid.body.toStdString();
-    EXPECT_EQ(Body(paid).value("osszeg").toDouble(), 2000);
-    EXPECT_EQ(Body(paid).value("visszajaro").toDouble(), 3000);
-    const auto repeat = phone.post("/api/pincer/asztal/1/fizet", {{"op", "p1"}, {"kapott", 5000}});
+    EXPECT_EQ(Body(paid).value("osszeg").toDouble(), 3000);
+    EXPECT_EQ(Body(paid).value("visszajaro").toDouble(), 2000);
+    const auto repeat = payFor(shown, 5000);
     EXPECT_EQ(Body(repeat).value("szamla"), Body(paid).value("szamla"));
     EXPECT_EQ(fl.count(QStringLiteral("SELECT COUNT(*) FROM rendelma WHERE fizetve = 'I' AND "
                                       "pincer = %1;")
                            .arg(fl.waiter)),
-              1);
+              2);
     EXPECT_EQ(fl.count(QStringLiteral("SELECT COUNT(*) FROM cassa;")), 1);
 }
 

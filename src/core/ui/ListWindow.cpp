@@ -170,6 +170,11 @@ void TListWindow::addSearchGrid(QTableView* view) {
     view->viewport()->installEventFilter(this);
 }
 
+void TListWindow::setCaption(const QString& caption) {
+    setWindowTitle(caption);
+    title_->setText(caption);
+}
+
 QAction* TListWindow::action(const QString& name) const {
     return findChild<QAction*>(name);
 }

@@ -80,6 +80,9 @@ public:
     int open(int key, bool selectMode);
 
     bool selectMode() const { return selectMode_; }
+    // Another caption in the title bar and over the grid than the list's own
+    // (a picker naming what the choice is for).
+    void setCaption(const QString& caption);
     int currentRow() const;
     int currentKey() const;
     QVariant currentField(const QString& name) const;

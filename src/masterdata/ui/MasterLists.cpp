@@ -331,3 +331,10 @@ int OpenWaiterList(AppContext& app, int key, bool selectMode, QWidget* parent) {
 int OpenStornoReasonList(AppContext& app, int key, bool selectMode, QWidget* parent) {
     return openList(stornoReasonList(), app, key, selectMode, parent);
 }
+
+int PickStornoReasonForLine(AppContext& app, const QString& line, QWidget* parent) {
+    TMasterList w(app, stornoReasonList(), parent);
+    if (!line.isEmpty())
+        w.setCaption(QStringLiteral("Sztornó oka: ") + line);
+    return w.open(-1, true);
+}

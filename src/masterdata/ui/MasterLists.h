@@ -17,5 +17,7 @@ int OpenTableListNamed(AppContext& app, int key, bool selectMode, QString& name,
 int OpenCategoryList(AppContext& app, int key, bool selectMode, QWidget* parent = nullptr);
 int OpenWaiterList(AppContext& app, int key, bool selectMode, QWidget* parent = nullptr);
 int OpenStornoReasonList(AppContext& app, int key, bool selectMode, QWidget* parent = nullptr);
+// The storno reasons in select mode, titled with the order line they are for.
+int PickStornoReasonForLine(AppContext& app, const QString& line, QWidget* parent = nullptr);
 // "Elhelyezés": the tables' boxes on the floor layout.
 void OpenTablePlacement(AppContext& app, QWidget* parent = nullptr);

@@ -67,6 +67,11 @@ Picked PosDialogs::Pick(PickList list, int key) {
     return p;
 }
 
+int PosDialogs::PickStornoReasonFor(const QString& line) {
+    AppContext* app = context();
+    return app ? PickStornoReasonForLine(*app, line, parentWindow()) : -1;
+}
+
 bool PosDialogs::AskLogin(const LoginCheck& check) {
     AppContext* app = context();
     return app && ShowLoginDialog(*app, parentWindow(), check);

@@ -12,6 +12,7 @@ public:
                          bool canPrint) override;
     bool ShowReportPreview(const RenderedReport& report, QString& printerName) override;
     Picked Pick(PickList list, int key) override;
+    int PickStornoReasonFor(const QString& line) override;
     bool AskLogin(const LoginCheck& check) override;
     bool AskFirstAdmin(const FirstAdminCreate& create) override;
     bool AskSplit(const QString& caption, std::vector<SplitLine>& lines) override;

@@ -380,6 +380,21 @@ bool TablePanel::selectTable(int asztal) {
     return false;
 }
 
+const std::vector<OrderLine>& TablePanel::shownLines() const {
+    return orderModel_->lines();
+}
+
+bool TablePanel::selectLine(int rendelesazon) {
+    const std::vector<OrderLine>& lines = orderModel_->lines();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rendelesazon == rendelesazon) {
+            orders_->setCurrentIndex(orderModel_->index(int(i), 0));
+            return true;
+        }
+    }
+    return false;
+}
+
 const BoardTable* TablePanel::currentTable() const {
     return boardModel_->table(board_->currentIndex().row());
 }

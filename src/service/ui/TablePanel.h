@@ -81,7 +81,12 @@ public:
 
     const BoardTable* currentTable() const;
     const OrderLine* currentLine() const;
+    // The current table's lines as the order view shows them.
+    const std::vector<OrderLine>& shownLines() const;
     bool selectTable(int asztal);
+    // Makes the order view's line with this key current; false when the
+    // current table shows no such line.
+    bool selectLine(int rendelesazon);
 
     QTableView* board() const { return board_; }
     QTableView* orderView() const { return orders_; }

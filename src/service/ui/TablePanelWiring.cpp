@@ -46,15 +46,7 @@ void WireOrderActions(Tfrm_Main& w, TablePanel& panel) {
     TablePanel* p = &panel;
     w.setActionHandler(QStringLiteral("aRendelUj"),
                        [&app, p] { EnterOrderOnCurrentTable(app, *p); });
-    w.setActionHandler(QStringLiteral("aRendelTorol"), [&app, p] {
-        p->showRegisterGroups(false);
-        const OrderLine* line = p->currentLine();
-        if (!line)
-            return;
-        DeleteOrderLine(app, line->rendelesazon);
-        p->refresh();
-        p->focusTableNameBox();
-    });
+    w.setActionHandler(QStringLiteral("aRendelTorol"), [&app, p] { StornoCurrentLine(app, *p); });
     auto* reprint =
         new QAction(QStringLiteral("Utolsó konyhai blokk újranyomtatása"), p->orderView());
     reprint->setObjectName(QStringLiteral("aKonyhaUjra"));
@@ -66,7 +58,7 @@ void WireOrderActions(Tfrm_Main& w, TablePanel& panel) {
 }
 
 // "Fizet,szabad", "Hitelre", "Szobára", the two pop-up entries of the board ("Leülnek", "Fizet,
-// asztal még nem szabad") and the reprint of the last bill.
+// asztal még nem szabad") and the reprints of the last bill and of a bill of the day.
 void WireSettlementActions(Tfrm_Main& w, TablePanel& panel, QAction* seated, QAction* payKeep) {
     AppContext& app = w.app();
     TablePanel* p = &panel;
@@ -93,6 +85,7 @@ void WireSettlementActions(Tfrm_Main& w, TablePanel& panel, QAction* seated, QAc
         const BoardTable* table = p->currentTable();
         ReprintLastBill(app, table ? table->asztal : 0);
     });
+    w.setActionHandler(QStringLiteral("aSzamlaUjra"), [&app] { ReprintSettledBill(app); });
     w.setActionHandler(QStringLiteral("aSzamlaElonezet"), [&app, p] {
         if (const BoardTable* table = p->currentTable())
             PrintProFormaBill(app, table->asztal);
@@ -112,9 +105,14 @@ void EnterOrderOnCurrentTable(AppContext& app, TablePanel& panel) {
     steps.table = *table;
     SettlementResult settled;
     bool settleRan = false;
-    steps.settleInCash = [&settled, &settleRan](AppContext& a, int t) {
+    steps.settleInCash = [&settled, &settleRan, &panel](AppContext& a, int t) {
         settleRan = true;
-        settled = SettleInCash(a, t, CashSettlement::AtOnce);
+        // The order view shows the table's lines as they were entered.
+        const BoardTable* shownTable = panel.currentTable();
+        const ShownBill shown = shownTable && shownTable->asztal == t
+                                    ? ShownBillOf(panel.shownLines())
+                                    : ReadShownBill(a.db, t);
+        settled = SettleInCash(a, t, shown, CashSettlement::AtOnce);
     };
     // Each stored line shows in the order view and its total before the next item is asked
     // (the table's board row follows after the kitchen tickets).
@@ -146,6 +144,24 @@ void EnterOrderOnCurrentTable(AppContext& app, TablePanel& panel) {
     panel.focusTableNameBox();
 }
 
+void StornoCurrentLine(AppContext& app, TablePanel& panel) {
+    panel.showRegisterGroups(false);
+    const OrderLine* line = panel.currentLine();
+    if (!line)
+        return;
+    const int key = line->rendelesazon;
+    const bool stornoed = DeleteOrderLine(app, key);
+    // Others' changes show. A line that was not stornoed (a wrong password, a
+    // cancelled question) stays selected with the focus in the order view,
+    // so a second Ctrl+Del names it and takes exactly it.
+    panel.refresh();
+    if (!stornoed && panel.selectLine(key)) {
+        panel.orderView()->setFocus();
+        return;
+    }
+    panel.focusTableNameBox();
+}
+
 void SettleCurrentTable(AppContext& app, TablePanel& panel, const SettleFn& settle,
                         bool asksFirst) {
     // A question is asked over the board and the order view read again, so
@@ -165,7 +181,9 @@ void SettleCurrentTable(AppContext& app, TablePanel& panel, const SettleFn& sett
     const int asztal = table->asztal;
     if (asksFirst)
         panel.showRegisterGroups(true);
-    const SettlementResult r = settle(app, asztal);
+    // The bill settled is the one on screen: lines another till or a phone
+    // added since refuse the settlement, and the panel then shows them.
+    const SettlementResult r = settle(app, asztal, ShownBillOf(panel.shownLines()));
     panel.refresh();
     panel.selectTable(asztal);
     if (r.settled && !r.groupTotals.empty())
@@ -179,7 +197,10 @@ void SettleCurrentTable(AppContext& app, TablePanel& panel, const SettleFn& sett
 
 void SettleCurrentTableInCash(AppContext& app, TablePanel& panel, CashSettlement how) {
     SettleCurrentTable(
-        app, panel, [how](AppContext& a, int asztal) { return SettleInCash(a, asztal, how); },
+        app, panel,
+        [how](AppContext& a, int asztal, const ShownBill& shown) {
+            return SettleInCash(a, asztal, shown, how);
+        },
         CashSettlementAsks(app, how));
 }
 
