@@ -396,8 +396,8 @@ TEST_F(Kitchen, TheDayCloseMovesFinishedLinesToTheHistoryUnseen) {
     };
     const ReportParams period = ReportParams::period(day, day);
     const auto times = [&] { return CatalogueReportText(t.app, "qrElkeszitesiIdok", period); };
-    ASSERT_TRUE(SettleTable(t.app, 3, -1, {}).settled);
-    ASSERT_TRUE(SettleTable(t.app, 4, -1, {}).settled);
+    ASSERT_TRUE(SettleTable(t.app, 3, -1, ReadShownBill(t.db, 3), {}).settled);
+    ASSERT_TRUE(SettleTable(t.app, 4, -1, ReadShownBill(t.db, 4), {}).settled);
     const QStringList cardsBefore = cards(kitchen) + cards(bar);
     EXPECT_EQ(cardsBefore, QStringList{"Terasz 2:Gulyásleves 2 K"});
     EXPECT_EQ(recall(bar), QStringList({"Sör 18:20", "Sör 18:10"}));
@@ -432,7 +432,7 @@ TEST_F(Kitchen, TheDayCloseMovesFinishedLinesToTheHistoryUnseen) {
     for (const BoardTable& b : LoadBoard(t.db))
         EXPECT_EQ(b.keszTetel, b.asztal == 4) << b.asztal;
     const QStringList timesOfTheFirstDay = times();
-    ASSERT_TRUE(SettleTable(t.app, 4, -1, {}).settled);
+    ASSERT_TRUE(SettleTable(t.app, 4, -1, ReadShownBill(t.db, 4), {}).settled);
     t.ui.confirm(true);
     ASSERT_TRUE(CloseDay(t.app));
     EXPECT_EQ(count("konyhatortenet"), 6);
