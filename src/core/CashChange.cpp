@@ -24,5 +24,5 @@ QString ReceivedAmountPrompt(double due) {
     QString text = QStringLiteral("Fizetendő: ") + forint(due);
     if (CashRounded(due) != std::round(due))
         text += QStringLiteral(" (készpénzben ") + forint(CashRounded(due)) + QLatin1Char(')');
-    return text + QStringLiteral("\nAdd meg a kapott összeget");
+    return text + QStringLiteral("\nAdja meg a kapott összeget");
 }
