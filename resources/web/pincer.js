@@ -576,7 +576,7 @@ async function editRemark(k) {
   input.value = l.megj || "";
   input.autocomplete = "off";
   const label = fieldLabel("Megjegyzés a konyhának", input);
-  const done = await dialog(l.nev, [label], [{ label: "Mégse" }, { label: "Rendben",
+  const done = await dialog(l.nev, [label], [{ label: "Mégsem" }, { label: "Rendben",
     primary: true, action: async () => null }], input);
   if (!done) return;
   updateDraft((d) => {
@@ -615,7 +615,7 @@ async function askPrice(item) {
   input.pattern = "[0-9]*";
   const label = fieldLabel("Egységár (Ft)", input);
   let price = null;
-  const ok = await dialog(`${item.nev}: ár megadása`, [label], [{ label: "Mégse" }, {
+  const ok = await dialog(`${item.nev}: ár megadása`, [label], [{ label: "Mégsem" }, {
     label: "Hozzáad", primary: true, action: async () => {
       const v = Number(input.value.replace(/\s/g, "").replace(",", "."));
       if (input.value.trim() === "" || !Number.isFinite(v) || v < 0 || v > MAX_PRICE)
@@ -790,7 +790,7 @@ async function storno(l) {
     }
     parts.push(reasonBox);
   }
-  const done = await dialog("Sztornó", parts, [{ label: "Mégse" }, {
+  const done = await dialog("Sztornó", parts, [{ label: "Mégsem" }, {
     label: "Sztornó", danger: true, action: async () => {
       const chosen = reasonBox.querySelector("input:checked");
       if (okok.length && !chosen) return "Válassza ki a sztornó okát.";
@@ -850,7 +850,7 @@ async function moveGuests() {
   }
   const note = document.createElement("p");
   note.textContent = `${from} minden nyitott tétele átkerül a választott asztalra.`;
-  const done = await dialog("Vendég átül", [note, grid], [{ label: "Mégse" }, {
+  const done = await dialog("Vendég átül", [note, grid], [{ label: "Mégsem" }, {
     label: "Átültet", primary: true, action: async () => {
       if (!target) return "Válassza ki, melyik asztalhoz ülnek át.";
       const r = await operate(`/api/pincer/asztal/${table}/atul`, { cel: target.id });
@@ -906,7 +906,7 @@ async function pay() {
   showBill();
   let result = null;
   const done = await dialog("Fizetés készpénzzel", [sum,
-    fieldLabel("Kapott összeg (nem kötelező)", input), quick], [{ label: "Mégse" }, {
+    fieldLabel("Kapott összeg (nem kötelező)", input), quick], [{ label: "Mégsem" }, {
     label: "Fizet", primary: true, action: async () => {
       const body = { osszeg: total };
       if (shownLines.length) body.sorok = shownLines;
@@ -960,7 +960,7 @@ el("tovabbi").addEventListener("click", async () => {
     });
     return b;
   });
-  await dialog(`${tableName()}: további műveletek`, list, [{ label: "Mégse" }]);
+  await dialog(`${tableName()}: további műveletek`, list, [{ label: "Mégsem" }]);
   if (chosen) chosen.run();
 });
 
@@ -1029,7 +1029,7 @@ el("ablak").addEventListener("cancel", (ev) => {
 function confirmDialog(title, text, yes) {
   const p = document.createElement("p");
   p.textContent = text;
-  return dialog(title, [p], [{ label: "Mégse" }, { label: yes, primary: true,
+  return dialog(title, [p], [{ label: "Mégsem" }, { label: yes, primary: true,
     action: async () => null }]);
 }
 

@@ -89,6 +89,15 @@ DbSettingsActions ActionsFor(const TBeall& b) {
     return {b.kedvsor != 0, b.szervsor != 0};
 }
 
+QStringList SettingsNeedingRestart(const TBeall& before, const TBeall& after) {
+    QStringList out;
+    if (before.utvonal != after.utvonal)
+        out << QStringLiteral("Adatbázis elérési útvonala");
+    if (before.TeljesKep != after.TeljesKep)
+        out << QStringLiteral("Megnyitáskor teljes képernyő");
+    return out;
+}
+
 bool SaveSettings(AppContext& app, TBeall beall, const TTulajdonos& owner,
                   const QString& typedStornoPassword, const QString& typedServicePassword,
                   PasswordClears clears, const std::optional<WaiterDeviceSettings>& waiter) {

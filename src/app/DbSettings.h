@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <QString>
 #include <optional>
 
@@ -60,3 +62,8 @@ struct DbSettingsActions {
     bool serviceCharge = false; // "Szervizdíj most": a service-charge item is set
 };
 DbSettingsActions ActionsFor(const TBeall& beall);
+
+// The captions of the settings changed from before to after that take effect
+// only at the next start (the data folder, the full screen); every other
+// setting is used from the moment it is saved.
+QStringList SettingsNeedingRestart(const TBeall& before, const TBeall& after);

@@ -83,7 +83,7 @@ void RecordCheck(AppContext& app, const QString& loggedCode, bool passed) {
 }
 
 QString WaitMessage(qint64 ms) {
-    return QStringLiteral("Túl sok sikertelen próbálkozás. Várj még %1 másodpercet.")
+    return QStringLiteral("Túl sok sikertelen próbálkozás. Várjon még %1 másodpercet.")
         .arg((ms + 999) / 1000);
 }
 
@@ -144,12 +144,13 @@ bool ChangePassword(AppContext& app, const QString& code, const QString& passwor
     if (!CheckedLogin(app, code, password))
         return false;
     QString first;
-    if (!app.ui.AskText(QStringLiteral("Jelszó megadása"), QStringLiteral("Add meg az új jelszót"),
+    if (!app.ui.AskText(QStringLiteral("Jelszó megadása"), QStringLiteral("Adja meg az új jelszót"),
                         first, QLatin1Char('*'), true))
         return false;
     QString second;
-    if (!app.ui.AskText(QStringLiteral("Megerősítés"), QStringLiteral("Add újra az új jelszót"),
-                        second, QLatin1Char('*'), true))
+    if (!app.ui.AskText(QStringLiteral("Megerősítés"),
+                        QStringLiteral("Adja meg újra az új jelszót"), second, QLatin1Char('*'),
+                        true))
         return false;
     if (first != second) {
         app.ui.ErrorBox(QStringLiteral("A megadott jelszavak nem egyezőek"));

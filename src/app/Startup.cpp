@@ -106,7 +106,7 @@ void RunSteps(AppContext& app, const StartupServices& s) {
     if (app.beall.VanValuta) {
         double rate = app.beall.Szorzo;
         if (app.ui.AskNumber(QStringLiteral("Euro szorzó megadás"),
-                             QStringLiteral("Add meg a mai árfolyamot"), rate))
+                             QStringLiteral("Adja meg a mai árfolyamot"), rate))
             app.beall.Szorzo = rate;
     }
 

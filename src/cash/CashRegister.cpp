@@ -216,7 +216,7 @@ void PrintCashReport(AppContext& app, const QString& orderColumn, const QDate& f
             PrintReport(app, CashReport(app, orderColumn, from, to), 1, ReportKind::List);
             return;
         }
-        PrintText(app, CashReportText(app, orderColumn, from, to), 1, app.beall.elobbnyomkep);
+        PrintText(app, CashReportText(app, orderColumn, from, to), 1, true);
     } catch (const DbError& e) {
         app.ui.ErrorBox(e.message());
     }

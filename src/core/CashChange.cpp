@@ -17,5 +17,5 @@ QString ReceivedAmountPrompt(double due) {
     if (CashRounded(due) != std::round(due))
         text +=
             QStringLiteral(" (készpénzben ") + FormatForint(CashRounded(due)) + QLatin1Char(')');
-    return text + QStringLiteral("\nAdd meg a kapott összeget");
+    return text + QStringLiteral("\nAdja meg a kapott összeget");
 }

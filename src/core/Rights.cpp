@@ -15,6 +15,8 @@ bool HasRight(const TJog& jog, Right right) {
         return jog.napzar;
     case Right::Print:
         return jog.nyomtathat;
+    case Right::Stock:
+        return jog.torzsszerkeszt || jog.rendszergazda;
     }
     return false;
 }

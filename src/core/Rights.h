@@ -22,6 +22,7 @@ enum class Right {
     CashView,   // rendszergazda or kasszanez: opening "Kassza"
     DayClose,   // napzar: "Nap zárása"
     Print,      // nyomtathat: the reports
+    Stock,      // torzsszerkeszt or rendszergazda: goods receipts and write-offs
 };
 
 bool HasRight(const TJog& jog, Right right);

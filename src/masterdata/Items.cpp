@@ -220,7 +220,7 @@ int AskAndAddRecipeRow(AppContext& app, int cikkazon) {
     double quantity = 0;
     for (;;) {
         if (!app.ui.AskNumber(QStringLiteral("Mennyiség megadás"),
-                              QStringLiteral("Add meg a mennyiséget"), quantity))
+                              QStringLiteral("Adja meg a mennyiséget"), quantity))
             return -1;
         const QString refusal = CheckStockQuantity(quantity);
         if (refusal.isEmpty())

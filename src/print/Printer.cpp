@@ -4,12 +4,16 @@
 #include "core/Dialogs.h"
 #include "print/PrinterCsv.h"
 
+#include "print/RawJobs.h"
+
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 QStringList PrinterKindNames() {
-    return {QStringLiteral("Windows nyomtatás (grafikus)"),
-            QStringLiteral("Windows nyomtatás (szöveges)"),
+    return {QStringLiteral("Rendszernyomtató, CUPS (grafikus)"),
+            QStringLiteral("Rendszernyomtató, CUPS (szöveges)"),
             QStringLiteral("Direkt nyomtatás (Port)")};
 }
 
@@ -28,6 +32,32 @@ QStringList PortNames() {
             QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"),
             QStringLiteral("COM4"), QStringLiteral("COM5"), QStringLiteral("COM6"),
             QStringLiteral("FILE")};
+}
+
+QStringList PortChoices(const QStringList& queues, const QString& devFolder) {
+    QStringList out = PortNames();
+    const std::pair<const char*, const char*> devices[] = {
+        {"usb", "lp*"}, {"", "lp*"}, {"", "ttyUSB*"}, {"", "ttyACM*"}};
+    for (const auto& [sub, pattern] : devices) {
+        const QDir dir(QDir(devFolder).filePath(QString::fromLatin1(sub)));
+        QStringList names =
+            dir.entryList({QString::fromLatin1(pattern)},
+                          QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+        // lp10 after lp9.
+        std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        });
+        for (const QString& n : names)
+            out << QDir::cleanPath(dir.filePath(n));
+    }
+    for (const QString& q : queues)
+        out << QueuePortName(q);
+    out << NetworkPortChoice();
+    return out;
+}
+
+QString NetworkPortChoice() {
+    return QStringLiteral("Hálózati nyomtató (socket://gép:9100)…");
 }
 
 QString NameOfCode(const QStringList& names, int code) {

@@ -55,6 +55,14 @@ QStringList PrinterKindNames();
 QStringList CodePageNames();
 QStringList BrandNames();
 QStringList PortNames();
+// The choices of the port question: the port names above (the values the
+// printer list file has always held), then the printer devices of this
+// machine under devFolder (usb/lp*, lp*, ttyUSB*, ttyACM*), then each system
+// printer queue ("cups:Pult"), and last NetworkPortChoice().
+QStringList PortChoices(const QStringList& queues,
+                        const QString& devFolder = QStringLiteral("/dev"));
+// The last port choice: a network printer whose address is asked next.
+QString NetworkPortChoice();
 
 // The display name of a code; empty text for a code without a name (-1).
 QString NameOfCode(const QStringList& names, int code);

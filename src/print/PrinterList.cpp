@@ -5,6 +5,7 @@
 #include "core/Win1250.h"
 #include "print/PrinterCsv.h"
 #include "print/PrinterOutput.h"
+#include "print/RawJobs.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,7 +111,7 @@ bool PrinterList::addNew(AppContext& app) {
     };
     auto askWidthAndExtra = [&]() {
         return askWhole(QStringLiteral("Szélesség"),
-                        QStringLiteral("Add meg a papír szélességét karakterben!"), 40,
+                        QStringLiteral("Adja meg a papír szélességét karakterben!"), 40,
                         PrinterLimit{10, kPaperWidthLimit.max}, p.szeles) &&
                askWhole(QStringLiteral("Extra sorok"),
                         QStringLiteral("Hány sort emeljen a nyomtató a nyomtatás után?"), 5,
@@ -134,11 +135,33 @@ bool PrinterList::addNew(AppContext& app) {
             if (!choosePrinter())
                 return false;
         } else {
-            const QStringList ports = PortNames();
+            const QStringList ports = PortChoices(PrinterOutputOf(app).installedPrinters());
             const int i = ui.ChooseFromList(0, ports, QStringLiteral("Port választás"));
             if (i < 0 || i >= ports.size())
                 return false;
             p.nyomtato_nev = ports[i];
+            if (ports[i] == NetworkPortChoice()) {
+                QString address = QStringLiteral("socket://");
+                for (;;) {
+                    if (!ui.AskText(QStringLiteral("Hálózati nyomtató"),
+                                    QStringLiteral("Adja meg a nyomtató címét (socket://gép:9100)"),
+                                    address))
+                        return false;
+                    p.nyomtato_nev = NetworkPortName(address);
+                    if (!p.nyomtato_nev.isEmpty())
+                        break;
+                    ui.ErrorBox(QStringLiteral("„%1” nem nyomtatócím. Például: "
+                                               "socket://192.168.1.50:9100")
+                                    .arg(address));
+                }
+            }
+            if (FromWin1250(ToWin1250(p.nyomtato_nev)) != p.nyomtato_nev) {
+                ui.ErrorBox(QStringLiteral("A(z) „%1” port nevében a Windows-1250 kódlapon nem "
+                                           "szereplő betű van, ezért a nyomtatólistába nem "
+                                           "menthető.")
+                                .arg(p.nyomtato_nev));
+                return false;
+            }
         }
         p.kodlapkonv = ui.ChooseFromList(0, CodePageNames(), QStringLiteral("Kódlap"));
         if (p.kodlapkonv < 0)

@@ -6,8 +6,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 #include <cups/cups.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -23,6 +31,96 @@ const QRegularExpression& PortPattern() {
 
 bool IsNamedPort(const QString& portName) {
     return PortPattern().match(portName.trimmed()).hasMatch();
+}
+
+const QString kQueuePrefix = QStringLiteral("cups:");
+const QString kSocketScheme = QStringLiteral("socket");
+constexpr int kRawPrinterPort = 9100;
+constexpr int kNetworkTimeoutMs = 5000;
+
+// A file descriptor closed when it goes out of scope.
+struct Socket {
+    int fd = -1;
+    ~Socket() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+bool WaitFor(int fd, short events) {
+    pollfd p{fd, events, 0};
+    int r;
+    do
+        r = ::poll(&p, 1, kNetworkTimeoutMs);
+    while (r < 0 && errno == EINTR);
+    return r > 0 && !(p.revents & (POLLERR | POLLNVAL));
+}
+
+// Opens a TCP connection to the host's port within the time limit; -1 with
+// errno's text in problem when none of its addresses answers.
+int ConnectTo(const QString& host, int port, QString& problem) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const QByteArray service = QByteArray::number(port);
+    if (const int rc =
+            ::getaddrinfo(host.toUtf8().constData(), service.constData(), &hints, &found);
+        rc != 0) {
+        problem = QString::fromLocal8Bit(::gai_strerror(rc));
+        return -1;
+    }
+    int result = -1;
+    for (addrinfo* a = found; a && result < 0; a = a->ai_next) {
+        Socket s{
+            ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol)};
+        if (s.fd < 0)
+            continue;
+        if (::connect(s.fd, a->ai_addr, a->ai_addrlen) != 0) {
+            if (errno != EINPROGRESS) {
+                problem = QString::fromLocal8Bit(std::strerror(errno));
+                continue;
+            }
+            int err = 0;
+            socklen_t len = sizeof err;
+            if (!WaitFor(s.fd, POLLOUT) ||
+                ::getsockopt(s.fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
+                problem = err ? QString::fromLocal8Bit(std::strerror(err))
+                              : QStringLiteral("nem válaszol");
+                continue;
+            }
+        }
+        result = s.fd;
+        s.fd = -1;
+    }
+    ::freeaddrinfo(found);
+    return result;
+}
+
+void SendToNetworkPrinter(const QString& portName, const QByteArray& data) {
+    const QUrl url(portName.trimmed());
+    const QString host = url.host();
+    const int port = url.port(kRawPrinterPort);
+    QString problem;
+    Socket s{ConnectTo(host, port, problem)};
+    if (s.fd < 0)
+        throw PrintError(
+            QStringLiteral("A(z) %1 hálózati nyomtató nem érhető el: %2").arg(portName, problem));
+    qsizetype sent = 0;
+    while (sent < data.size()) {
+        const ssize_t n =
+            ::send(s.fd, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitFor(s.fd, POLLOUT))
+            continue;
+        throw PrintError(QStringLiteral("A(z) %1 hálózati nyomtatóra nem küldhető adat: %2")
+                             .arg(portName, QString::fromLocal8Bit(std::strerror(errno))));
+    }
 }
 
 } // namespace
@@ -67,7 +165,39 @@ QString PortDevicePath(const QString& portName) {
     return portName;
 }
 
+QString QueuePortName(const QString& queue) {
+    return kQueuePrefix + queue;
+}
+
+QString QueueOfPort(const QString& portName) {
+    return portName.startsWith(kQueuePrefix) ? portName.mid(kQueuePrefix.size()) : QString();
+}
+
+QString NetworkPortName(const QString& typed) {
+    QString text = typed.trimmed();
+    if (!text.contains(QLatin1String("://")))
+        text = kSocketScheme + QStringLiteral("://") + text;
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != kSocketScheme || url.host().isEmpty() ||
+        !url.userInfo().isEmpty() || (!url.path().isEmpty() && url.path() != QLatin1String("/")) ||
+        url.hasQuery() || url.hasFragment())
+        return {};
+    QUrl out;
+    out.setScheme(kSocketScheme);
+    out.setHost(url.host());
+    out.setPort(url.port(kRawPrinterPort));
+    return out.toString();
+}
+
 void WritePortData(const QString& portName, const QByteArray& data) {
+    if (const QString queue = QueueOfPort(portName); !queue.isEmpty()) {
+        SendRawJob(queue, data);
+        return;
+    }
+    if (portName.trimmed().startsWith(kSocketScheme + QStringLiteral("://"))) {
+        SendToNetworkPrinter(portName, data);
+        return;
+    }
     const QString path = PortDevicePath(portName);
     QFile f(path);
     // Only the FILE port is a file of our own; a port is a device that must be

@@ -690,6 +690,10 @@ QStringList CatalogueReportText(AppContext& app, const QString& name, const Repo
 }
 
 void RunCatalogueReport(AppContext& app, const QString& name, WaiterSums sums) {
+    if (!CatalogueReportNames().contains(name)) {
+        app.ui.ErrorBox(QStringLiteral("Ismeretlen kimutatás: %1").arg(name));
+        return;
+    }
     // Once the open shift is closed its lines are in the history: the current
     // reports print the period list of the open day instead.
     if (app.state.DayClosed && sums == WaiterSums::Turnover) {

@@ -32,7 +32,7 @@ QStringList CatalogueReportText(AppContext& app, const QString& name, const Repo
 // The common report procedure: asks the parameters (cancel stops), then
 // prints the form the settings choose (keskenyblokk: 60 mm, else
 // csiliviliblokk: 80 mm, else the text list on printer 1 in the preview).
-// Engine errors are shown. The rights check belongs to the caller. Once the
+// Engine errors and an unknown name are shown. The rights check belongs to the caller. Once the
 // open shift is closed, qrForgPincerMost, qrForgKatMost and qrForgKatMost2
 // print the period list by waiter, category or item of the open day.
 void RunCatalogueReport(AppContext& app, const QString& name,

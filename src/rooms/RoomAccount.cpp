@@ -111,7 +111,7 @@ void PrintConsumptionList(AppContext& app, int szoba) {
     try {
         const RoomHeader room = ReadRoomHeader(app.db, szoba);
         PrintText(app, ConsumptionListText(app, room.name, ReadRoomCharges(app.db, szoba)), 1,
-                  app.beall.elobbnyomkep);
+                  true);
     } catch (const DbError& e) {
         app.ui.ErrorBox(e.message());
     }
@@ -222,6 +222,6 @@ bool PayRoomAccount(AppContext& app, int szoba) {
         return false;
     }
     if (!paid.empty())
-        PrintText(app, ConsumptionListText(app, roomName, paid), 1, app.beall.elobbnyomkep);
+        PrintText(app, ConsumptionListText(app, roomName, paid), 1, true);
     return true;
 }

@@ -68,6 +68,10 @@ ListQuery RoomListQuery(bool occupiedOnly) {
     return {sql, {}};
 }
 
+bool AnyRoomOccupied(Database& db) {
+    return db.value(QStringLiteral("SELECT COUNT(*) FROM szoba WHERE foglalt = 'I';")).toInt() > 0;
+}
+
 int CreateRoom(Database& db, const QString& name, const QString& remark) {
     UnitOfWork uow(db);
     const QVariantMap values = {{QStringLiteral("szoba_nev"), name},

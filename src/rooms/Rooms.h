@@ -14,6 +14,8 @@ QString BookingColumn(int szoba);
 // The rooms in key order with the staying guest's name (ugyfel_nev); with
 // occupiedOnly only the rooms a guest stays in.
 ListQuery RoomListQuery(bool occupiedOnly);
+// True when a guest stays in at least one room. Throws DbError.
+bool AnyRoomOccupied(Database& db);
 
 // A new room: the next key, free, balance 0, and its column in the booking
 // grid, all in one unit of work (a failure leaves neither). Returns the key.

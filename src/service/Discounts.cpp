@@ -180,7 +180,7 @@ bool AddServiceCharge(AppContext& app, int asztal, int rendeles) {
     if (app.beall.vanszervizjelszo) {
         QString password;
         if (!app.ui.AskText(QStringLiteral("Jelszó megadás"),
-                            QStringLiteral("Add meg a szervízdíj jelszót"), password,
+                            QStringLiteral("Adja meg a szervízdíj jelszót"), password,
                             QLatin1Char('*'), true))
             return false;
         if (!PasswordMatches(app.beall.szervizjelszo, password)) {

@@ -28,7 +28,7 @@ const std::vector<MainActionDef>& MainActionDefs() {
         A("aMozgas", QStringLiteral("Mozgás a képernyőn"), "F2"),
         A("aUjNap", QStringLiteral("Új nap létrehozás"), "Ctrl+F7"),
         A("aNapLezar", QStringLiteral("Nap zárása"), "Ctrl+F8", Right::DayClose),
-        A("aBevet", QStringLiteral("Bevételezések"), "F7", AD),
+        A("aBevet", QStringLiteral("Bevételezések"), "F7", Right::Stock),
         A("aBezar", QStringLiteral("Bezár")),
         // Nézet
         A("aBetuNovel", QStringLiteral("Betűméret növelése"), "F11"),
@@ -234,10 +234,27 @@ bool CheckActionRight(AppContext& app, const QString& actionName) {
     return CheckRight(app, *def->right);
 }
 
+const QStringList& SettingsSwitchedActions() {
+    static const QStringList list = {"aHitelre", "aTorzsUgyfel", "aKedvezmeny", "aCsakEbbol",
+                                     "aSzervizdij"};
+    return list;
+}
+
 const QStringList& DayGroupActions() {
     static const QStringList list = {"aAsztalSzabad", "aHitelre",   "aRendelUj",  "aRendelTorol",
                                      "aNapLezar",     "aTobrin",    "aAtul",      "aMegbont",
                                      "aKedvezmeny",   "aCsakEbbol", "aSzervizdij"};
+    return list;
+}
+
+const std::vector<std::pair<QString, QString>>& CatalogueReportActions() {
+    static const std::vector<std::pair<QString, QString>> list = {
+        {"aNyomKeszlet", "qrNyomKlt"},           {"aNyomMinKeszlet", "qrMinKlt"},
+        {"aNyomFogyas", "qrAlapanyagFogy"},      {"aNyomBekerules", "qrBekerules"},
+        {"aNyomPillPincer", "qrForgPincerMost"}, {"aNyomPillKat", "qrForgKatMost"},
+        {"aNyomPillKatReszl", "qrForgKatMost2"}, {"aNyomAsztalMost", "qrEgyAsztal"},
+        {"aNyomAsztalNap", "qrEgyAsztal2"},      {"aNyomForgPincer", "qrForgPincer"},
+        {"aHitelTorlesztes", "qrAdosFizet"},     {"aNyomElkeszites", "qrElkeszitesiIdok"}};
     return list;
 }
 

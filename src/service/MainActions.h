@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // Every action of the main window: its object name, caption, shortcut (in
@@ -46,8 +47,15 @@ ToolButtonLook ToolButtonLookOf(const QString& actionName);
 // The rights check of a main window action: true when it may run.
 bool CheckActionRight(struct AppContext& app, const QString& actionName);
 
+// The actions the settings switch on and off (credit, discount, service
+// charge): hidden while off, their tool-bar slot kept.
+const QStringList& SettingsSwitchedActions();
+
 // The actions of the business day group: disabled while the day is closed.
 const QStringList& DayGroupActions();
+
+// The actions that print a report of the catalogue: action and report name.
+const std::vector<std::pair<QString, QString>>& CatalogueReportActions();
 
 // "Bezár" while tables still have unpaid lines asks first (default "Nem"),
 // naming how many; true when the program may end. Nothing is asked when no

@@ -59,7 +59,7 @@ bool AskOrderQuantity(AppContext& app, const QString& itemName, int& quantity, Q
 // The same for the unit price of an item whose price is typed in.
 bool AskOrderPrice(AppContext& app, double& price) {
     for (;;) {
-        if (!app.ui.AskNumber(QStringLiteral("Ár megadás"), QStringLiteral("Add meg az árat"),
+        if (!app.ui.AskNumber(QStringLiteral("Ár megadás"), QStringLiteral("Adja meg az árat"),
                               price))
             return false;
         const QString refusal = CheckPrice(price);
@@ -97,7 +97,7 @@ void InsertOrderLine(AppContext& app, int asztal, int pincer, int cikkazon, int 
 }
 
 QString QuantityPrompt(const QString& itemName) {
-    const QString ask = QStringLiteral("Add meg a mennyiséget");
+    const QString ask = QStringLiteral("Adja meg a mennyiséget");
     return itemName.isEmpty() ? ask : itemName + QLatin1Char('\n') + ask;
 }
 
@@ -189,7 +189,7 @@ bool DeleteOrderLine(AppContext& app, int rendelesazon) {
     if (!app.beall.stornojelszo.isEmpty()) {
         QString password;
         const QString prompt = QStringLiteral("Sztornó: ") + line + QLatin1Char('\n') +
-                               QStringLiteral("Add meg a jelszót");
+                               QStringLiteral("Adja meg a jelszót");
         if (!app.ui.AskText(QStringLiteral("Jelszó megadás"), prompt, password, QLatin1Char('*'),
                             true))
             return false;

@@ -27,7 +27,7 @@ struct OrderEntrySteps {
 };
 
 // The prompt of the quantity dialog: the picked item's name on a line of its
-// own above "Add meg a mennyiséget", so the waiter sees what the number is for.
+// own above "Adja meg a mennyiséget", so the waiter sees what the number is for.
 QString QuantityPrompt(const QString& itemName);
 
 // The remark as an order line keeps it: cut to its column width.

@@ -15,13 +15,13 @@ int AskWaiterByPin(AppContext& app) {
     if (st.PinRetryAt.isValid()) {
         const qint64 left = app.clock.now().msecsTo(st.PinRetryAt);
         if (left > 0) {
-            app.ui.ErrorBox(QStringLiteral("Túl sok hibás PIN kód. Várj még %1 másodpercet.")
+            app.ui.ErrorBox(QStringLiteral("Túl sok hibás PIN kód. Várjon még %1 másodpercet.")
                                 .arg((left + 999) / 1000));
             return -1;
         }
     }
     QString pin;
-    if (!app.ui.AskText(QStringLiteral("PIN kód"), QStringLiteral("Add meg a PIN kódot"), pin,
+    if (!app.ui.AskText(QStringLiteral("PIN kód"), QStringLiteral("Adja meg a PIN kódot"), pin,
                         QLatin1Char('*'), false))
         return -1;
     const int waiter = FindWaiterByPin(app.db, pin);

@@ -10,7 +10,7 @@ struct AppContext;
 // digest (see masterdata/WaiterPins.h).
 int FindWaiterByPin(Database& db, const QString& typedPin);
 
-// Asks "Add meg a PIN kódot" (masked) and finds the waiter; "Hibás PIN kód"
+// Asks "Adja meg a PIN kódot" (masked) and finds the waiter; "Hibás PIN kód"
 // and -1 when nobody has it, -1 when cancelled. Wrong PINs in a row slow the
 // prompt down on this till as wrong passwords slow the login: while the wait
 // runs the prompt is not shown and a message names the seconds left.

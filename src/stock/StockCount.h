@@ -10,9 +10,11 @@
 
 struct AppContext;
 
-// The right that the stock count and the stock movements (receipts, write-offs)
-// need: both change the book stock.
+// The right the stock count needs: it overwrites the whole book stock.
 inline constexpr Right kStockRight = Right::Admin;
+// The right the stock movements (receipts, write-offs) need: whoever keeps
+// the stock collectors books a delivery.
+inline constexpr Right kStockMovementRight = Right::Stock;
 
 class Database;
 

@@ -150,9 +150,9 @@ bool askChecked(AppContext& app, const QString& caption, const QString& prompt, 
 // The quantity and unit price of a line, proposed as given; false when
 // either question is cancelled.
 bool askQuantityAndPrice(AppContext& app, LineValues& v) {
-    return askChecked(app, QStringLiteral("Mennyiség"), QStringLiteral("Add meg a mennyiséget!"),
+    return askChecked(app, QStringLiteral("Mennyiség"), QStringLiteral("Adja meg a mennyiséget!"),
                       v.quantity, CheckStockQuantity) &&
-           askChecked(app, QStringLiteral("Ár"), QStringLiteral("Add meg az árat"), v.price,
+           askChecked(app, QStringLiteral("Ár"), QStringLiteral("Adja meg az árat"), v.price,
                       CheckPrice);
 }
 
@@ -387,7 +387,7 @@ bool DeleteMovementLine(AppContext& app, int key, int sor) {
 }
 
 bool PostMovement(AppContext& app, int key) {
-    if (!CheckRight(app, kStockRight))
+    if (!CheckRight(app, kStockMovementRight))
         return false;
     const MovementHeader before = ReadMovement(app.db, key);
     if (before.key >= 0 && !before.posted && !confirmNegativeStock(app, key, signOf(before.type)))
@@ -424,7 +424,7 @@ bool PostMovement(AppContext& app, int key) {
 }
 
 bool CancelMovement(AppContext& app, int key) {
-    if (!CheckRight(app, kStockRight))
+    if (!CheckRight(app, kStockMovementRight))
         return false;
     if (!app.ui.ConfirmBox(QStringLiteral("Valóban sztornózzam a bevétet?"),
                            QStringLiteral("Megerősítés")))

@@ -80,6 +80,11 @@ bool OpenDocument(AppContext& app, const QString& file) {
     return OpenUrl(app, QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
 }
 
+bool NewsProgramInstalled(const AppPaths& paths) {
+    const QFileInfo program(HelpTargetUrl(HelpTarget::News, paths).toLocalFile());
+    return program.isFile() && program.isExecutable();
+}
+
 bool OpenHelpTarget(AppContext& app, HelpTarget target) {
     const QUrl url = HelpTargetUrl(target, app.paths);
     if (target != HelpTarget::News)

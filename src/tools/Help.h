@@ -24,4 +24,6 @@ UrlOpener& DesktopOpener();
 // a desktop that cannot open it gives a Hungarian error box. The news program
 // is started instead of opened.
 bool OpenHelpTarget(AppContext& app, HelpTarget target);
+// True when the companion news program is there to start ("Újdonságok").
+bool NewsProgramInstalled(const AppPaths& paths);
 bool OpenDocument(AppContext& app, const QString& file);

@@ -91,7 +91,7 @@ TEST(Login, FailuresInARowWaitLongerEachTimeAndTheWaitSurvivesARestart) {
     EXPECT_FALSE(LoginAttempt(again, QStringLiteral("Anna"), QStringLiteral("Titok1")));
     EXPECT_FALSE(ChangePassword(again, QStringLiteral("Anna"), QStringLiteral("Titok1")));
     EXPECT_EQ(ui.texts(K::Error),
-              QStringList(2, QStringLiteral("Túl sok sikertelen próbálkozás. Várj még 10 "
+              QStringList(2, QStringLiteral("Túl sok sikertelen próbálkozás. Várjon még 10 "
                                             "másodpercet.")));
     EXPECT_EQ(LogRows(f).size(), logged);
 
@@ -146,9 +146,9 @@ TEST(Login, ChangePasswordNeedsTheOldOneAndTwoEqualNewOnes) {
     EXPECT_EQ(f.ui.texts(K::Info), QStringList{"Jelszó változtatás kész."});
     ASSERT_GE(f.ui.asked().size(), 2u);
     EXPECT_EQ(f.ui.asked()[0].caption, QStringLiteral("Jelszó megadása"));
-    EXPECT_EQ(f.ui.asked()[0].prompt, QStringLiteral("Add meg az új jelszót"));
+    EXPECT_EQ(f.ui.asked()[0].prompt, QStringLiteral("Adja meg az új jelszót"));
     EXPECT_EQ(f.ui.asked()[1].caption, QStringLiteral("Megerősítés"));
-    EXPECT_EQ(f.ui.asked()[1].prompt, QStringLiteral("Add újra az új jelszót"));
+    EXPECT_EQ(f.ui.asked()[1].prompt, QStringLiteral("Adja meg újra az új jelszót"));
     // Every check of the old password is logged like a login.
     EXPECT_EQ(LogRows(f),
               (QStringList{"bela|N|2011-01-05|18:05:00", "bela|I|2011-01-05|18:05:00",
@@ -181,9 +181,12 @@ TEST(Rights, GuardedMainActionsFollowTheRightsTable) {
         {"NNNIN", "aForgArc", nullptr},
         {"NNNNN", "aBeallitas", noRight},
         {"NNNNN", "aNyomBeall", nullptr},
-        // Stock movements need the stock count's right.
+        // Stock movements need the stock right: a stock keeper books a
+        // delivery; the count stays with the administrator.
         {"NNNNN", "aBevet", noRight},
+        {"NNIII", "aBevet", noRight},
         {"INNNN", "aBevet", nullptr},
+        {"NINNN", "aBevet", nullptr},
         // The backup holds every password and PIN hash of the store.
         {"NIIII", "aMentes", noRight},
         {"INNNN", "aMentes", nullptr},

@@ -26,8 +26,8 @@ QPushButton* okOn(QWidget* w, int tab) {
     return tabs->widget(tab)->findChild<QPushButton*>(QStringLiteral("btnOk"));
 }
 
-const QString kRestart =
-    QStringLiteral("Indítsa újra a programot a beállítások érvénybe léptetéséhez.");
+const QString kRestart = QStringLiteral("A többi beállítás már érvényes. Indítsa újra a "
+                                        "programot, hogy ezek is érvénybe lépjenek:\r\n");
 
 struct SettingsWindowTest : ::testing::Test {
     SettingsWindowTest() {
@@ -96,7 +96,8 @@ TEST_F(SettingsWindowTest, OkOnAnyTabStoresEverythingAndHashesATypedPassword) {
               (QStringList{
                   QStringLiteral("'abc' nem érvényes egész szám."), shifts, shifts, shifts,
                   QStringLiteral("A legnagyobb rendelhető mennyiség 1 és 99999 között lehet.")}));
-    EXPECT_EQ(f.ui.texts(ScriptedDialogs::Kind::Warning), QStringList{kRestart});
+    EXPECT_TRUE(f.ui.texts(ScriptedDialogs::Kind::Warning).isEmpty())
+        << "nothing here waits for a restart";
     const TBeall& b = f.app.beall;
     EXPECT_EQ(b.UdvozletSzoveg, QStringLiteral("Jó étvágyat!"));
     EXPECT_EQ(b.muszakdb, 3);
@@ -144,27 +145,55 @@ TEST_F(SettingsWindowTest, TheDataFolderTakesAServerAddressButNeverAPassword) {
         okOn(w, 0)->click();
     });
     OpenSettingsWindow(f.app, nullptr);
+    EXPECT_EQ(f.ui.texts(ScriptedDialogs::Kind::Warning),
+              QStringList{kRestart + QStringLiteral("Adatbázis elérési útvonala")});
     ASSERT_EQ(f.ui.texts(ScriptedDialogs::Kind::Error).size(), 1);
     EXPECT_TRUE(f.ui.texts(ScriptedDialogs::Kind::Error)[0].contains(QStringLiteral("jelszó")));
     EXPECT_EQ(f.app.beall.utvonal,
               QStringLiteral("postgresql://pos@szerver:5433/etterem?sslmode=require"));
 }
 
-TEST_F(SettingsWindowTest, CancelChangesNothingButStillReloadsAndWarns) {
+TEST_F(SettingsWindowTest, EscWithChangesAsksAndDiscardChangesNothingButReloads) {
     const TBeall before = f.app.beall;
     // Another workstation sets the discount item meanwhile.
     ExecSql(f.db, QStringLiteral("UPDATE beallit SET kedvsor=5;"));
+    f.ui.choose(-1); // "Mégsem": back to the window
+    f.ui.choose(1);  // "Elvetés"
     OnNextModal([&](QWidget* w) {
         child<QLineEdit>(w, "edUdvozlet1")->setText(QStringLiteral("Nem marad meg"));
         child<QLineEdit>(w, "edStornoJelszo")->setText(QStringLiteral("titok"));
         QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_TRUE(w->isVisible()) << "Mégsem keeps the window and what was typed";
+        EXPECT_EQ(child<QLineEdit>(w, "edUdvozlet1")->text(), QStringLiteral("Nem marad meg"));
+        QTest::keyClick(w, Qt::Key_Escape);
     });
     OpenSettingsWindow(f.app, nullptr);
+    ASSERT_EQ(f.ui.asked().size(), 2u);
+    for (const ScriptedDialogs::Asked& a : f.ui.asked())
+        EXPECT_EQ(a.caption, QStringLiteral("A változások nincsenek mentve.\r\nMenti őket?"));
     EXPECT_EQ(f.app.beall.UdvozletSzoveg, before.UdvozletSzoveg);
     EXPECT_TRUE(f.app.beall.stornojelszo.isEmpty());
     EXPECT_EQ(f.app.beall.kedvsor, 5);
     EXPECT_TRUE(ActionsFor(f.app.beall).discount);
-    EXPECT_EQ(f.ui.texts(ScriptedDialogs::Kind::Warning), QStringList{kRestart});
+    EXPECT_TRUE(f.ui.texts(ScriptedDialogs::Kind::Warning).isEmpty());
+    EXPECT_TRUE(f.ui.allAnswered());
+
+    // Esc without a change closes at once; with one, "Mentés" stores it and
+    // names the one setting that waits for a restart.
+    OnNextModal([&](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    OpenSettingsWindow(f.app, nullptr);
+    EXPECT_TRUE(f.ui.allAnswered());
+    f.ui.choose(0);
+    OnNextModal([&](QWidget* w) {
+        child<QLineEdit>(w, "edUdvozlet1")->setText(QStringLiteral("Megmarad"));
+        child<QCheckBox>(w, "chkTeljesKep")->toggle();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    OpenSettingsWindow(f.app, nullptr);
+    EXPECT_EQ(f.app.beall.UdvozletSzoveg, QStringLiteral("Megmarad"));
+    EXPECT_NE(f.app.beall.TeljesKep, before.TeljesKep);
+    EXPECT_EQ(f.ui.texts(ScriptedDialogs::Kind::Warning),
+              QStringList{kRestart + QStringLiteral("Megnyitáskor teljes képernyő")});
 }
 
 // ZO_SHOT_DIR=folder writes a picture of every tab there.

@@ -157,7 +157,7 @@ TEST(Startup, FirstStartAsksForTheAdministratorThenLogsInAndRecordsTheDay) {
     EXPECT_EQ(f.ui.asked()[0].kind, K::FirstAdmin);
     EXPECT_EQ(f.ui.asked()[1].kind, K::Login);
     EXPECT_EQ(f.ui.asked()[2].caption, QStringLiteral("Euro szorzó megadás"));
-    EXPECT_EQ(f.ui.asked()[2].prompt, QStringLiteral("Add meg a mai árfolyamot"));
+    EXPECT_EQ(f.ui.asked()[2].prompt, QStringLiteral("Adja meg a mai árfolyamot"));
     EXPECT_EQ(f.ui.texts(K::Error), QStringList{kNoPrinters}) << "only the missing printer 1";
     EXPECT_TRUE(f.ui.allAnswered());
     EXPECT_EQ(fake.writes, 0);

@@ -64,10 +64,8 @@ TEST(LoginDialog, EnterMovesOnAndCancelWritesNoLogRow) {
         QTest::keyClicks(dlg.passwordEdit(), QStringLiteral("titok"));
         EXPECT_EQ(dlg.passwordEdit()->displayText(), QStringLiteral("*****"));
         QTest::keyClick(dlg.passwordEdit(), Qt::Key_Return);
-        auto* ok = dlg.findChild<QPushButton*>(QStringLiteral("btnOK"));
-        EXPECT_TRUE(ok->hasFocus()) << "then to the OK button";
-        QTest::keyClick(ok, Qt::Key_Return);
         EXPECT_TRUE(dlg.isVisible()) << "a code in another case does not log in";
+        EXPECT_TRUE(dlg.passwordEdit()->hasFocus()) << "Enter in the password is OK";
         EXPECT_EQ(NaploRows(f), 1);
         EXPECT_EQ(SqlStr(f.db, QStringLiteral("SELECT sikeres FROM naplo;"), {}), "N");
         QTest::keyClick(&dlg, Qt::Key_Escape);
@@ -98,8 +96,11 @@ TEST(LoginDialog, AfterFailuresOkCountsDownWhileTheWindowGoesOn) {
     EXPECT_TRUE(dlg.passwordEdit()->hasFocus());
     QTest::keyClicks(dlg.passwordEdit(), QStringLiteral("titok"));
     EXPECT_EQ(dlg.passwordEdit()->text(), QStringLiteral("titok")) << "typing goes on";
-    QTest::keyClick(dlg.passwordEdit(), Qt::Key_Return);
-    QTest::keyClick(dlg.okButton(), Qt::Key_Return);
+    // Enter while OK counts down waits with the focus in the password: it
+    // never wanders to "Mégsem", which the next Enter would press.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(dlg.passwordEdit()->hasFocus());
     EXPECT_TRUE(dlg.isVisible()) << "OK waits";
     EXPECT_EQ(NaploRows(f), 3);
 
@@ -112,6 +113,15 @@ TEST(LoginDialog, AfterFailuresOkCountsDownWhileTheWindowGoesOn) {
     EXPECT_EQ(dlg.okButton()->text(), QStringLiteral("OK"));
     EXPECT_EQ(f.ui.texts(ScriptedDialogs::Kind::Error),
               QStringList(3, QStringLiteral("Érvénytelen felhasználó, vagy jelszó")));
+
+    // Then one Enter in the password field logs in (the store's wait has
+    // passed on its clock too).
+    f.app.clock.setFixed(f.app.clock.now().addSecs(60));
+    EXPECT_TRUE(dlg.passwordEdit()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(NaploRows(f), 4);
 }
 
 TEST(MainWindow, EveryActionIsThereByNameAndUnbuiltOnesAreDisabled) {

@@ -154,6 +154,16 @@ TEST_F(CashLedger, ThePeriodListAndItsPrintoutKeepToThePeriod) {
     EXPECT_LT(texts.indexOf("2011.01.04"), texts.indexOf("2011.01.05"));
     if (const char* shots = getenv("ZO_SCREENSHOT_DIR"))
         WriteReportPdf(report, QString::fromLocal8Bit(shots) + "/qrCassa.pdf");
+
+    // Like every list, the printout opens in the preview even with "Előbb
+    // nyomtatási kép" off; closing it prints nothing.
+    t.app.beall.elobbnyomkep = false;
+    t.app.beall.csiliviliblokk = false;
+    t.ui.preview(false);
+    PrintCashReport(t.app, "cassa", QDate(2011, 1, 4), QDate(2011, 1, 5));
+    ASSERT_EQ(t.ui.previews().size(), 1u);
+    EXPECT_TRUE(t.ui.previews()[0].lines.contains("F 01.05 18:05 Béla     "));
+    EXPECT_TRUE(t.ui.allAnswered());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -62,7 +63,7 @@ TEST_F(DialogTest, AskNumberRefusesEmptyAndTooLargeAndReadsBlanksAway) {
         QTest::keyClick(e, Qt::Key_Return);
     });
     ASSERT_TRUE(ui.AskNumber(QStringLiteral("Euro szorzó megadás"),
-                             QStringLiteral("Add meg a mai árfolyamot"), v));
+                             QStringLiteral("Adja meg a mai árfolyamot"), v));
     EXPECT_EQ(v, 1000);
     EXPECT_EQ(ui.errors,
               (QStringList{QStringLiteral("Nem megfelelő érték."),
@@ -96,7 +97,7 @@ TEST_F(DialogTest, NumberCheckFollowsTheWorkstationDecimalComma) {
         QTest::keyClick(e, Qt::Key_Escape);
     });
     EXPECT_FALSE(ui.AskQuantityAndRemark(QStringLiteral("Mennyiség megadás"),
-                                         QStringLiteral("Add meg a mennyiséget"), q, remark));
+                                         QStringLiteral("Adja meg a mennyiséget"), q, remark));
     EXPECT_EQ(q, 3);
     EXPECT_EQ(remark, QStringLiteral("régi"));
 }
@@ -135,7 +136,7 @@ TEST_F(DialogTest, PinEntryIsCleanedAndMasked) {
         EXPECT_EQ(e->cursorPosition(), 3);
         QTest::keyClick(e, Qt::Key_Return);
     });
-    ASSERT_TRUE(ui.AskText(QStringLiteral("PIN kód"), QStringLiteral("Add meg a PIN kódot"), pin,
+    ASSERT_TRUE(ui.AskText(QStringLiteral("PIN kód"), QStringLiteral("Adja meg a PIN kódot"), pin,
                            QChar(), false));
     EXPECT_EQ(pin, QStringLiteral("0T "));
 
@@ -146,7 +147,7 @@ TEST_F(DialogTest, PinEntryIsCleanedAndMasked) {
         typeInto(e, QStringLiteral("Jó'szó"));
         QTest::keyClick(e, Qt::Key_Return);
     });
-    ASSERT_TRUE(ui.AskText(QStringLiteral("Jelszó megadás"), QStringLiteral("Add meg a jelszót"),
+    ASSERT_TRUE(ui.AskText(QStringLiteral("Jelszó megadás"), QStringLiteral("Adja meg a jelszót"),
                            pw, QChar(u'*'), true));
     EXPECT_EQ(pw, QStringLiteral("Jó'szó"));
 }
@@ -244,6 +245,51 @@ TEST_F(DialogTest, PeriodLastMonthInJanuaryAndCtrlEnterConfirms) {
     });
     EXPECT_FALSE(ui.AskPeriod(from, to, QStringLiteral("Időszak megadása")));
     EXPECT_EQ(from, QDate(2010, 12, 1)); // cancelled: unchanged
+}
+
+TEST_F(DialogTest, PeriodEnterFromVegeAcceptsTheTypedDatesAndOnlyAClickFillsThem) {
+    QDate from(2011, 1, 5), to(2011, 1, 5);
+    // A dialog that Enter did not close is cancelled, so that the test ends.
+    const auto closeIfOpen = [](QWidget* w) {
+        if (w->isVisible())
+            QTest::keyClick(w, Qt::Key_Escape);
+    };
+    OnNextModal([&](QWidget* w) {
+        QApplication::setActiveWindow(w);
+        auto* fromEdit = child<QDateEdit>(w, "dtTol");
+        auto* toEdit = child<QDateEdit>(w, "dtIg");
+        for (auto* b : w->findChildren<QPushButton*>()) {
+            if (b->objectName() != QLatin1String("btnOk") &&
+                b->objectName() != QLatin1String("btnMegsem")) {
+                EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << b->objectName().toStdString();
+            }
+        }
+        fromEdit->setFocus();
+        fromEdit->setDate(QDate(2010, 11, 14));
+        QTest::keyClick(fromEdit, Qt::Key_Return);
+        ASSERT_TRUE(toEdit->hasFocus());
+        toEdit->setDate(QDate(2010, 12, 14));
+        QTest::keyClick(toEdit, Qt::Key_Return);
+        EXPECT_FALSE(w->isVisible()) << "Enter in Vége accepts";
+        closeIfOpen(w);
+    });
+    ASSERT_TRUE(ui.AskPeriod(from, to, QStringLiteral("Időszak megadása")));
+    EXPECT_EQ(from, QDate(2010, 11, 14));
+    EXPECT_EQ(to, QDate(2010, 12, 14));
+
+    // A quick button's own click fills both dates; the focus stays in "Vége".
+    OnNextModal([&](QWidget* w) {
+        QApplication::setActiveWindow(w);
+        auto* toEdit = child<QDateEdit>(w, "dtIg");
+        toEdit->setFocus();
+        QTest::mouseClick(child<QPushButton>(w, "btnMultHonap"), Qt::LeftButton);
+        EXPECT_TRUE(toEdit->hasFocus());
+        QTest::keyClick(toEdit, Qt::Key_Return);
+        closeIfOpen(w);
+    });
+    ASSERT_TRUE(ui.AskPeriod(from, to, QStringLiteral("Időszak megadása")));
+    EXPECT_EQ(from, QDate(2010, 12, 1)) << "last month of 2011.01.05";
+    EXPECT_EQ(to, QDate(2010, 12, 31));
 }
 
 TEST(InputRules, PinCleaning) {
@@ -392,8 +438,12 @@ TEST(QtTranslations, QtsOwnMenusAndButtonsSpeakHungarian) {
     EXPECT_TRUE(texts.contains(QStringLiteral("Összes kijelölése")));
     QMessageBox box(QMessageBox::Question, QStringLiteral("Kérdés"), QStringLiteral("?"),
                     QMessageBox::Ok | QMessageBox::Cancel);
+    // One cancel word: Qt's dialogs say "Mégsem" like the program's.
     EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')),
-              QStringLiteral("Mégse"));
+              QStringLiteral("Mégsem"));
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')),
+              QStringLiteral("Mégsem"));
     QCoreApplication::removeTranslator(hu);
     delete hu;
 }

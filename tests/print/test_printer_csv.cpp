@@ -60,9 +60,9 @@ const char* const kFileText =
     "\"sorszám\",\"nyomtató\",\"nyomtipus\",\"kodlapkonv\",\"betűtípus\",\"betűméret\","
     "\"széles\",\"extra sor\",\"marka\",\"cutter\",\"nyomt.típusa\",\"kódlap\",\"márka\",\r\n"
     "\"1\",\"Pult\",\"0\",\"-1\",\"Courier New\",\"10\",\"40\",\"5\",\"-1\",,"
-    "\"Windows nyomtatás (grafikus)\",,,\r\n"
+    "\"Rendszernyomtató, CUPS (grafikus)\",,,\r\n"
     "\"2\",\"Konyha\",\"1\",\"2\",,,\"42\",\"3\",\"0\",\"True\","
-    "\"Windows nyomtatás (szöveges)\",\"PC852\",\"Star\",\r\n";
+    "\"Rendszernyomtató, CUPS (szöveges)\",\"PC852\",\"Star\",\r\n";
 
 TEST(PrinterCsv, WritesTheFormatByteForByte) {
     const QByteArray file = WritePrinterCsv({GraphicPrinter(), RawPrinter()});

@@ -1,8 +1,12 @@
 #include "TestDataFolder.h"
 #include "print/PrinterCsv.h"
 #include "print/PrinterList.h"
+#include "print/RawJobs.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using K = ScriptedDialogs::Kind;
@@ -46,13 +50,13 @@ TEST_F(NewPrinter, GraphicAsksPrinterFontWidthAndExtraLines) {
     EXPECT_TRUE(t.ui.allAnswered());
     ASSERT_EQ(t.ui.asked().size(), 5u);
     EXPECT_EQ(t.ui.asked()[0].caption, "Nyomtatás típusa");
-    EXPECT_EQ(t.ui.asked()[0].prompt, "Windows nyomtatás (grafikus),Windows nyomtatás "
+    EXPECT_EQ(t.ui.asked()[0].prompt, "Rendszernyomtató, CUPS (grafikus),Rendszernyomtató, CUPS "
                                       "(szöveges),Direkt nyomtatás (Port)");
     EXPECT_EQ(t.ui.asked()[1].caption, "Nyomtató választás");
     EXPECT_EQ(t.ui.asked()[1].prompt, "Pult,Konyha");
     EXPECT_EQ(t.ui.asked()[2].prompt, "Courier New 10"); // the font dialog's start
     EXPECT_EQ(t.ui.asked()[3].caption, "Szélesség");
-    EXPECT_EQ(t.ui.asked()[3].prompt, "Add meg a papír szélességét karakterben!");
+    EXPECT_EQ(t.ui.asked()[3].prompt, "Adja meg a papír szélességét karakterben!");
     EXPECT_EQ(t.ui.asked()[4].caption, "Extra sorok");
     EXPECT_EQ(t.ui.asked()[4].prompt, "Hány sort emeljen a nyomtató a nyomtatás után?");
 
@@ -69,7 +73,7 @@ TEST_F(NewPrinter, GraphicAsksPrinterFontWidthAndExtraLines) {
     want.szeles = 40;
     want.extrasor = 4;
     want.hasCutter = false;
-    want.nyomtipus_nev = "Windows nyomtatás (grafikus)";
+    want.nyomtipus_nev = "Rendszernyomtató, CUPS (grafikus)";
     EXPECT_EQ(list.at(1), want);
 }
 
@@ -113,7 +117,11 @@ TEST_F(NewPrinter, TextAndPortPrintersAskCodePageBrandWidthExtraLinesAndCutter) 
                            "Szélesség", "Extra sorok", "Vágóegység"}));
     EXPECT_EQ(t.ui.asked()[6].prompt, "A nyomtató rendelkezik vágóegységgel?");
     EXPECT_EQ(t.ui.asked()[8].caption, "Port választás");
-    EXPECT_EQ(t.ui.asked()[8].prompt, "LPT1,LPT2,LPT3,COM1,COM2,COM3,COM4,COM5,COM6,FILE");
+    // The stored names first, the system's queues and the network printer last.
+    EXPECT_TRUE(t.ui.asked()[8].prompt.startsWith("LPT1,LPT2,LPT3,COM1,COM2,COM3,COM4,COM5,COM6,"
+                                                  "FILE,"));
+    EXPECT_TRUE(t.ui.asked()[8].prompt.endsWith(
+        ",cups:Pult,cups:Konyha,Hálózati nyomtató (socket://gép:9100)…"));
     EXPECT_EQ(t.ui.texts(K::Error),
               (QStringList{"Az érték 10 és 200 között lehet.", "Az érték 0 és 50 között lehet."}));
 
@@ -122,7 +130,7 @@ TEST_F(NewPrinter, TextAndPortPrintersAskCodePageBrandWidthExtraLinesAndCutter) 
     EXPECT_EQ(raw.nyomtato_nev, "Pult");
     EXPECT_EQ(raw.kodlapkonv_nev, "PC852");
     EXPECT_EQ(raw.marka_nev, "Samsung");
-    EXPECT_EQ(raw.nyomtipus_nev, "Windows nyomtatás (szöveges)");
+    EXPECT_EQ(raw.nyomtipus_nev, "Rendszernyomtató, CUPS (szöveges)");
     EXPECT_TRUE(raw.cutter);
     EXPECT_TRUE(raw.hasCutter);
     EXPECT_FALSE(raw.hasBetumeret);
@@ -135,6 +143,54 @@ TEST_F(NewPrinter, TextAndPortPrintersAskCodePageBrandWidthExtraLinesAndCutter) 
     EXPECT_EQ(port.marka_nev, "Egyéb nyomtató");
     EXPECT_EQ(port.szeles, 24);
     EXPECT_FALSE(port.cutter);
+}
+
+TEST_F(NewPrinter, APortIsADevicePathAQueueOrANetworkPrinterAskedByAddress) {
+    t.printer.printers = {QStringLiteral("Pult")};
+    const QStringList choices = PortChoices(t.printer.printers);
+    const int network = int(choices.indexOf(NetworkPortChoice()));
+    ASSERT_GE(network, 0);
+    t.ui.choose(KindPort);
+    t.ui.choose(network);
+    t.ui.text("nyomtato/..");  // no address: asked again
+    t.ui.text("192.168.1.50"); // the usual port is added
+    for (int i = 0; i < 2; ++i)
+        t.ui.choose(0); // code page, brand
+    t.ui.number(42);
+    t.ui.number(3);
+    t.ui.confirm(false);
+    ASSERT_TRUE(list.addNew(t.app));
+    EXPECT_TRUE(t.ui.allAnswered());
+    EXPECT_EQ(t.ui.texts(K::Error),
+              QStringList{"„nyomtato/..” nem nyomtatócím. Például: socket://192.168.1.50:9100"});
+    EXPECT_EQ(list.at(1).nyomtato_nev, "socket://192.168.1.50:9100");
+}
+
+TEST(PortChoices, TheStoredNamesStayFirstAndTheMachinesDevicesFollow) {
+    QTemporaryDir dev;
+    for (const char* f : {"usb/lp0", "usb/lp10", "usb/lp2", "lp0", "ttyUSB0", "ttyS0", "sda"}) {
+        QDir(dev.path()).mkpath(QFileInfo(dev.filePath(f)).path());
+        QFile file(dev.filePath(f));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString d = dev.path();
+    const QStringList want =
+        PortNames() + QStringList{d + "/usb/lp0", d + "/usb/lp2", d + "/usb/lp10",    d + "/lp0",
+                                  d + "/ttyUSB0", "cups:Pult",    NetworkPortChoice()};
+    EXPECT_EQ(PortChoices({"Pult"}, d), want);
+
+    const struct {
+        const char* typed;
+        const char* port; // empty: refused
+    } cases[] = {{"pult-nyomtato", "socket://pult-nyomtato:9100"},
+                 {"10.0.0.7:9101", "socket://10.0.0.7:9101"},
+                 {" socket://[fe80::1]:9100 ", "socket://[fe80::1]:9100"},
+                 {"socket://", ""},
+                 {"http://gep:9100", ""},
+                 {"socket://gep:9100/x", ""},
+                 {"a b", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NetworkPortName(c.typed), QString::fromUtf8(c.port)) << c.typed;
 }
 
 TEST_F(NewPrinter, CancellingAnyStepAddsNothing) {

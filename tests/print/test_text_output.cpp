@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -208,6 +210,44 @@ TEST(PortOutput, AnUnwritablePortRaisesAHungarianError) {
     } catch (const PrintError& e) {
         EXPECT_TRUE(e.message().startsWith(
             QStringLiteral("A(z) /nincs/ilyen/port port (/nincs/ilyen/port) nem található")));
+    }
+}
+
+TEST(PortOutput, ANetworkPrinterGetsTheBytesOverTcpAndAQueuePortIsARawJob) {
+    QTcpServer printer;
+    ASSERT_TRUE(printer.listen(QHostAddress::LocalHost));
+    const QByteArray job("\x1B@Sor\r\n\x1DV\x00", 10);
+    SystemPrinterOutput out;
+    out.writePort(QStringLiteral("socket://127.0.0.1:%1").arg(printer.serverPort()), job);
+    ASSERT_TRUE(printer.waitForNewConnection(5000));
+    QTcpSocket* in = printer.nextPendingConnection();
+    QByteArray got;
+    while (in->state() == QAbstractSocket::ConnectedState || in->bytesAvailable() > 0) {
+        if (!in->bytesAvailable() && !in->waitForReadyRead(5000))
+            break;
+        got += in->readAll();
+    }
+    EXPECT_EQ(got, job);
+
+    // No printer listening there: a Hungarian error names the address.
+    const quint16 closed = printer.serverPort();
+    printer.close();
+    try {
+        out.writePort(QStringLiteral("socket://127.0.0.1:%1").arg(closed), job);
+        ADD_FAILURE() << "no error";
+    } catch (const PrintError& e) {
+        EXPECT_TRUE(e.message().startsWith(
+            QStringLiteral("A(z) socket://127.0.0.1:%1 hálózati nyomtató nem érhető el: ")
+                .arg(closed)))
+            << e.message().toStdString();
+    }
+    // "cups:" names a system queue: the job goes to it, not to a file.
+    try {
+        out.writePort(QStringLiteral("cups:zo_nincs_ilyen_sor"), "x");
+        ADD_FAILURE() << "no error";
+    } catch (const PrintError& e) {
+        EXPECT_TRUE(e.message().startsWith(
+            QStringLiteral("A(z) „zo_nincs_ilyen_sor” nyomtatóra nem indítható nyomtatás: ")));
     }
 }
 

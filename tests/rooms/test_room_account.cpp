@@ -108,9 +108,19 @@ TEST_F(RoomAccount, Paying12400MarksTheRowsPaidPostsCashAndKeepsTheGuest) {
     charge(4, 4, "2011-01-03", 11, 1, 650, "I"); // paid before
     charge(5, 5, "2011-01-05", 11, 1, 650);      // another room
     EXPECT_DOUBLE_EQ(SqlFloat(t.db, "SELECT osszeg FROM szoba WHERE szoba = 4;", -1), 12400);
+    // The lists open in the preview, "Előbb nyomtatási kép" or not.
+    t.app.beall.elobbnyomkep = false;
+    t.ui.preview(false);
+    PrintConsumptionList(t.app, 4);
+    ASSERT_EQ(t.ui.previews().size(), 1u);
+    EXPECT_TRUE(t.ui.previews()[0].lines.contains("Összesen                           12400"));
+    EXPECT_TRUE(t.printer.jobs().empty());
+    t.ui.clear();
     t.ui.confirm(true);
+    t.ui.preview(true);
     EXPECT_TRUE(PayRoomAccount(t.app, 4));
     EXPECT_EQ(t.ui.asked()[0].prompt, "Valóban kifizeti az összes tételt?");
+    EXPECT_EQ(t.ui.previews().size(), 1u);
     EXPECT_EQ(SqlStr(t.db, "SELECT foglalt FROM szoba WHERE szoba = 4;", {}), "I");
     EXPECT_DOUBLE_EQ(SqlFloat(t.db, "SELECT osszeg FROM szoba WHERE szoba = 4;", -1), 0);
     EXPECT_DOUBLE_EQ(SqlFloat(t.db, "SELECT osszeg FROM szoba WHERE szoba = 5;", -1), 650);
@@ -159,6 +169,7 @@ TEST_F(RoomAccount, TheBalanceTheChargesDoNotCoverIsOfferedWithItsAmount) {
     // The rest declined: the charges alone are paid.
     t.ui.confirm(true);
     t.ui.confirm(false);
+    t.ui.preview(false);
     EXPECT_TRUE(PayRoomAccount(t.app, 4));
     EXPECT_EQ(t.ui.texts(K::Confirm).value(1),
               "A szoba egyenlegéből 3 500 Ft-ot nem fednek le a tételek (tételek: 1 500 Ft, "

@@ -59,6 +59,73 @@ TEST(RoomWindows, ANewRoomFromTheListGetsItsColumnAndF3MovesAGuestIn) {
     EXPECT_EQ(SqlStr(t.db, "SELECT ig FROM szoba WHERE szoba = 1;", {}), "2011-01-08");
 }
 
+TEST(RoomWindows, TheEditorShowsGuestAndSumReadOnlyAndTabNeverReachesOk) {
+    TestDataFolder t;
+    t.app.jog.torzsszerkeszt = true;
+    OnNextModal([&](QWidget* w) {
+        auto* list = qobject_cast<TListWindow*>(w);
+        ASSERT_TRUE(list);
+        OnNextModal(
+            [&](QWidget* edit) {
+                EXPECT_EQ(edit->findChild<QLineEdit*>("edVendeg"), nullptr);
+                EXPECT_NE(edit->findChild<QLabel*>("edVendeg"), nullptr);
+                EXPECT_NE(edit->findChild<QLabel*>("edOsszeg"), nullptr);
+                auto* name = child<QLineEdit>(edit, "ed_szoba_nev");
+                auto* remark = child<QLineEdit>(edit, "ed_megjegyzes");
+                QTest::keyClicks(name, "Kert");
+                QTest::keyClick(name, Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), remark);
+                QTest::keyClicks(remark, "csendes");
+                QTest::keyClick(remark, Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), name) << "Tab goes round the fields";
+                QTest::keyClick(name, Qt::Key_End);
+                QTest::keyClicks(name, " kert");
+                EXPECT_TRUE(edit->isVisible()) << "a space saves nothing";
+                QTest::keyClick(name, Qt::Key_Return, Qt::ControlModifier);
+            },
+            list);
+        QTest::keyClick(list->grid(), Qt::Key_Insert);
+        EXPECT_EQ(list->currentField("szoba_nev").toString(), "Kert kert");
+        QTest::keyClick(list->grid(), Qt::Key_Escape);
+    });
+    OpenRoomList(t.app, -1, false);
+    EXPECT_EQ(SqlStr(t.db, "SELECT megjegyzes FROM szoba;", {}), "csendes");
+}
+
+TEST(RoomWindows, TheRoomPickerExplainsWhyItIsEmptyAndWhereANewRoomWent) {
+    TestDataFolder t;
+    t.app.jog.torzsszerkeszt = true;
+    QString name;
+    EXPECT_EQ(PickRoomNamed(t.app, -1, true, name, true), -1);
+    ASSERT_EQ(t.ui.texts(K::Info).size(), 1);
+    EXPECT_TRUE(t.ui.texts(K::Info)[0].startsWith("Egyik szobában sem lakik vendég"));
+
+    ExecSql(t.db, "INSERT INTO ugyfel (ugyfel, ugyfel_nev, osszeg, torolve, kedv) "
+                  "VALUES (1, 'Kiss Anna', 0, 'N', 0);");
+    CreateRoom(t.db, "Tó", "");
+    ExecSql(t.db, "UPDATE szoba SET foglalt = 'I', ugyfel = 1;");
+    t.ui.clear();
+    OnNextModal([&](QWidget* w) {
+        auto* list = qobject_cast<TListWindow*>(w);
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->rows()->rowCount(), 1);
+        OnNextModal(
+            [&](QWidget* edit) {
+                auto* field = child<QLineEdit>(edit, "ed_szoba_nev");
+                QTest::keyClicks(field, "Kert");
+                QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+            },
+            list);
+        QTest::keyClick(list->grid(), Qt::Key_Insert);
+        EXPECT_EQ(list->rows()->rowCount(), 1) << "the free room is not listed";
+        QTest::keyClick(list->grid(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(PickRoomNamed(t.app, -1, true, name, true), -1);
+    ASSERT_EQ(t.ui.texts(K::Info).size(), 1);
+    EXPECT_TRUE(t.ui.texts(K::Info)[0].startsWith("A szoba elkészült, de ez a lista csak"));
+    EXPECT_EQ(SqlInt(t.db, "SELECT COUNT(*) FROM szoba;", -1), 2);
+}
+
 TEST(RoomWindows, TheBookingGridBooksWithF6ClearsWithF7AndMovesWithTheArrows) {
     TestDataFolder t;
     ExecSql(t.db, "INSERT INTO ugyfel (ugyfel, ugyfel_nev, osszeg, torolve, kedv) "
@@ -112,6 +179,7 @@ TEST(RoomWindows, TheRoomAccountShowsTheChargesAndPaysThemWithF6) {
             {r});
     ExecSql(t.db, "UPDATE szoba SET foglalt = 'I', ugyfel = 1, osszeg = 1500;");
     t.ui.confirm(true);
+    t.ui.preview(false); // the list of what was paid
     OnNextModal([&](QWidget* w) {
         EXPECT_EQ(w->windowTitle(), "Szoba egyenleg");
         auto* grid = child<QTableView>(w, "grid");
@@ -126,7 +194,7 @@ TEST(RoomWindows, TheRoomAccountShowsTheChargesAndPaysThemWithF6) {
     });
     OpenRoomAccount(t.app, r);
     EXPECT_TRUE(t.ui.allAnswered());
-    // No printer 1 here: the list could not print, and said so; the payment stands.
+    // The paid list was shown in the preview and closed there; the payment stands.
     EXPECT_EQ(SqlInt(t.db, "SELECT COUNT(*) FROM cassa;", -1), 1);
 }
 

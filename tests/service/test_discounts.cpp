@@ -167,7 +167,7 @@ TEST_F(Discounts, ServiceChargeOnServiceLinesBehindItsPassword) {
     EXPECT_FALSE(AddServiceCharge(t.app, 3, 0));
     EXPECT_EQ(t.ui.texts(K::Error), QStringList{QStringLiteral("Nem megfelelő jelszó")});
     EXPECT_EQ(t.ui.asked().back().caption, QStringLiteral("Jelszó megadás"));
-    EXPECT_EQ(t.ui.asked().back().prompt, QStringLiteral("Add meg a szervízdíj jelszót"));
+    EXPECT_EQ(t.ui.asked().back().prompt, QStringLiteral("Adja meg a szervízdíj jelszót"));
     EXPECT_EQ(linesOf(91), QStringList{"999||N"});
 
     t.ui.text(QStringLiteral("pukr"));

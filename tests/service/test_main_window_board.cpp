@@ -3,6 +3,7 @@
 #include "core/SqlHelpers.h"
 #include "core/ui/FocusColour.h"
 #include "masterdata/ui/MasterLists.h"
+#include "reports/Catalogue.h"
 #include "service/DayCycle.h"
 #include "service/MainActions.h"
 #include "service/ui/FloorPlanView.h"
@@ -12,7 +13,10 @@
 #include "service/ui/TablePanelWiring.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
@@ -238,4 +242,80 @@ TEST(MainWindowBoard, TheFontSizeReachesTheBoardTheOrderViewAndTheListsUnderTheS
         EXPECT_EQ(listFont, 10);
     }
     qApp->setStyleSheet(QString());
+}
+
+TEST(MainWindowBoard, EveryActionHasAHandlerAndNoMistakeInANameEndsTheProgram) {
+    TestDataFolder f;
+    Tfrm_Main w(f.app);
+    WireMainActions(w);
+    InstallTablePanel(w);
+    for (const MainActionDef& d : MainActionDefs())
+        EXPECT_TRUE(w.hasActionHandler(d.name)) << d.name.toStdString();
+    const QStringList reports = CatalogueReportNames();
+    for (const auto& [action, report] : CatalogueReportActions()) {
+        EXPECT_NE(FindMainAction(action), nullptr) << action.toStdString();
+        EXPECT_TRUE(reports.contains(report)) << report.toStdString();
+    }
+
+    // A handler wired under a name no action has fails at once.
+    EXPECT_THROW(w.setActionHandler(QStringLiteral("aNincsIlyen"), [] {}), std::invalid_argument);
+
+    // Whatever a handler throws ends at the action with a Hungarian box.
+    w.setActionHandler(QStringLiteral("aNevjegy"),
+                       [] { throw std::invalid_argument("unknown report"); });
+    w.setActionHandler(QStringLiteral("aSugo"), [] { throw 42; });
+    w.action(QStringLiteral("aNevjegy"))->trigger();
+    w.runAction(QStringLiteral("aSugo"));
+    EXPECT_EQ(f.ui.texts(ScriptedDialogs::Kind::Error),
+              QStringList({"Váratlan programhiba, a művelet nem fejeződött be:\r\nunknown report",
+                           "Váratlan programhiba, a művelet nem fejeződött be."}));
+
+    // A report asked for by a name the catalogue lacks says so.
+    f.ui.clear();
+    RunCatalogueReport(f.app, QStringLiteral("qrNincsIlyen"));
+    EXPECT_EQ(f.ui.texts(ScriptedDialogs::Kind::Error),
+              QStringList{"Ismeretlen kimutatás: qrNincsIlyen"});
+}
+
+TEST(MainWindowBoard, SwitchingCreditOnMovesNoToolButtonAndNewsNeedsItsProgram) {
+    TestDataFolder f;
+    f.app.beall.VanAdossag = false;
+    Tfrm_Main w(f.app);
+    WireMainActions(w);
+    InstallTablePanel(w);
+    w.applySettingsToActions();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_FALSE(w.action(QStringLiteral("aUjdonsag"))->isVisible()) << "no news program here";
+    const auto places = [&w] {
+        QHash<QString, QPoint> out;
+        for (QToolBar* bar : w.findChildren<QToolBar*>()) {
+            bar->layout()->activate();
+            for (QAction* a : bar->actions())
+                if (QWidget* b = bar->widgetForAction(a); b && a->isVisible() && !a->isSeparator())
+                    out.insert(a->objectName(), b->mapTo(&w, QPoint(0, 0)));
+        }
+        return out;
+    };
+    const QHash<QString, QPoint> before = places();
+    ASSERT_TRUE(before.contains(QStringLiteral("aBejelentkezes")));
+    EXPECT_FALSE(before.contains(QStringLiteral("aHitelre")));
+
+    f.app.beall.VanAdossag = true;
+    w.applySettingsToActions();
+    QTest::qWait(0);
+    const QHash<QString, QPoint> after = places();
+    EXPECT_TRUE(after.contains(QStringLiteral("aHitelre")));
+    EXPECT_TRUE(after.contains(QStringLiteral("aTorzsUgyfel")));
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (!it.key().isEmpty())
+            EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+
+    QFile news(QDir(f.app.paths.programFolder).filePath(QStringLiteral("Ujdonsag")));
+    ASSERT_TRUE(news.open(QIODevice::WriteOnly));
+    news.write("#!/bin/sh\n");
+    news.close();
+    news.setPermissions(news.permissions() | QFileDevice::ExeOwner);
+    w.applySettingsToActions();
+    EXPECT_TRUE(w.action(QStringLiteral("aUjdonsag"))->isVisible());
 }

@@ -142,8 +142,8 @@ TEST_F(OrderEntry, TheQuantityDialogNamesThePickedItem) {
     EXPECT_EQ(EnterOrder(t.app, 3), 1);
     ASSERT_GE(t.ui.asked().size(), 2u);
     EXPECT_EQ(t.ui.asked()[1].caption, QStringLiteral("Mennyiség megadás"));
-    EXPECT_EQ(t.ui.asked()[1].prompt, QStringLiteral("Sör\nAdd meg a mennyiséget"));
-    EXPECT_EQ(QuantityPrompt({}), QStringLiteral("Add meg a mennyiséget"));
+    EXPECT_EQ(t.ui.asked()[1].prompt, QStringLiteral("Sör\nAdja meg a mennyiséget"));
+    EXPECT_EQ(QuantityPrompt({}), QStringLiteral("Adja meg a mennyiséget"));
 }
 
 TEST_F(OrderEntry, CancellingTheFirstPickerStillRunsTicketsAndThePayAtOnceStep) {
@@ -362,8 +362,8 @@ TEST(WaiterPin, WrongPinsInARowSlowThePromptDownOnThisTill) {
     EXPECT_EQ(AskWaiterByPin(t.app), -1);
     EXPECT_EQ(t.ui.texts(K::Error),
               (QStringList{"Hibás PIN kód", "Hibás PIN kód", "Hibás PIN kód",
-                           "Túl sok hibás PIN kód. Várj még 1 másodpercet.",
-                           "Túl sok hibás PIN kód. Várj még 1 másodpercet."}));
+                           "Túl sok hibás PIN kód. Várjon még 1 másodpercet.",
+                           "Túl sok hibás PIN kód. Várjon még 1 másodpercet."}));
     t.app.clock.setFixed(start.addMSecs(1000));
     t.ui.text(QStringLiteral("9999"));
     EXPECT_EQ(AskWaiterByPin(t.app), -1);

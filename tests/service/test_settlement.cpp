@@ -477,7 +477,7 @@ TEST_F(Settlement, KapottOsszegAsksWhatWasHandedOverAndGivesTheChange) {
     EXPECT_EQ(t.ui.asked()[0].caption, QStringLiteral("Kapott összeg"));
     EXPECT_EQ(
         t.ui.asked()[0].prompt,
-        QStringLiteral("Fizetendő: 3 052 Ft (készpénzben 3 050 Ft)\nAdd meg a kapott összeget"));
+        QStringLiteral("Fizetendő: 3 052 Ft (készpénzben 3 050 Ft)\nAdja meg a kapott összeget"));
     EXPECT_EQ(t.ui.messages().at(0).text,
               QStringLiteral("A kapott összeg kevesebb a fizetendőnél."));
     EXPECT_EQ(cash(), QStringList({"F|1|3052|0|3052"})); // the bill is booked as it stands

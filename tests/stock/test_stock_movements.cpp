@@ -196,18 +196,20 @@ TEST_F(StockMovements, DeletedCollectorsAreSkipped) {
     EXPECT_DOUBLE_EQ(stockOf(f.db, 4), 7);
 }
 
-// Posting and cancelling change the stock, so they need the right of the stock
-// count; a change that takes a collector below zero is shown and asked first.
+// Posting and cancelling change the stock, so they need the stock right (a
+// stock keeper's, not the administrator's); a change that takes a collector
+// below zero is shown and asked first.
 TEST_F(StockMovements, PostingNeedsTheStockRightAndAsksBeforeNegativeStock) {
     const int key = CreateWriteOff(f.app);
     addLines(f, key, {{2, 7, 400}, {1, 1, 250}});
     f.app.jog.rendszergazda = false;
+    f.app.jog.torzsszerkeszt = false;
     EXPECT_FALSE(PostMovement(f.app, key));
     EXPECT_FALSE(CancelMovement(f.app, key));
     EXPECT_EQ(f.ui.texts(Kind::Error), QStringList(2, lit("Nincs jogosultság a művelethez.")));
     EXPECT_FALSE(ReadMovement(f.db, key).posted);
 
-    f.app.jog.rendszergazda = true;
+    f.app.jog.torzsszerkeszt = true; // the stock keeper
     f.ui.clear();
     f.ui.confirm(false);
     EXPECT_FALSE(PostMovement(f.app, key));
@@ -311,9 +313,9 @@ TEST_F(StockMovements, CancelledQuestionsAddNoLine) {
     ASSERT_EQ(f.ui.asked().size(), 3u);
     EXPECT_EQ(f.ui.asked()[0].caption, lit("PickCollector"));
     EXPECT_EQ(f.ui.asked()[1].caption, lit("Mennyiség"));
-    EXPECT_EQ(f.ui.asked()[1].prompt, lit("Add meg a mennyiséget!"));
+    EXPECT_EQ(f.ui.asked()[1].prompt, lit("Adja meg a mennyiséget!"));
     EXPECT_EQ(f.ui.asked()[2].caption, lit("Ár"));
-    EXPECT_EQ(f.ui.asked()[2].prompt, lit("Add meg az árat"));
+    EXPECT_EQ(f.ui.asked()[2].prompt, lit("Adja meg az árat"));
 
     f.ui.confirm(true);
     EXPECT_TRUE(AskAnotherLine(f.app));

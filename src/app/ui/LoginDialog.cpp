@@ -62,6 +62,9 @@ Tfrm_Login::Tfrm_Login(AppContext& app, QWidget* parent, Dialogs::LoginCheck che
     connect(newPassword_, &QPushButton::clicked, this, &Tfrm_Login::onNewPassword);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     InstallEnterNavigation(this);
+    // Enter in the password field is "OK" (it waits while OK counts down):
+    // the focus never wanders to "Mégsem", which would end the start.
+    RunOnEnter(password_, [this] { onOk(); });
     code_->setFocus();
 }
 

@@ -95,6 +95,35 @@ Tfrm_Beallit::Tfrm_Beallit(AppContext& app, QWidget* parent)
     adjustSize();
     KeepWindowPlace(this, app_.paths.settingsFile, kSection, PlaceKind::Corner);
     udvozlet1_->setFocus();
+    opened_ = controlValues();
+}
+
+QStringList Tfrm_Beallit::controlValues() const {
+    QStringList out;
+    for (const QLineEdit* e : findChildren<QLineEdit*>())
+        out << e->text();
+    for (const QCheckBox* c : findChildren<QCheckBox*>())
+        out << (c->isChecked() ? QStringLiteral("I") : QStringLiteral("N"));
+    for (const QComboBox* c : findChildren<QComboBox*>())
+        out << c->currentText();
+    return out;
+}
+
+void Tfrm_Beallit::reject() {
+    if (controlValues() != opened_) {
+        switch (app_.ui.AskSaveChanges(
+            QStringLiteral("A változások nincsenek mentve.\r\nMenti őket?"))) {
+        case Dialogs::SaveChoice::Save:
+            if (tryAccept())
+                accept();
+            return;
+        case Dialogs::SaveChoice::Cancel:
+            return;
+        case Dialogs::SaveChoice::Discard:
+            break;
+        }
+    }
+    QDialog::reject();
 }
 
 QWidget* Tfrm_Beallit::buttonRow(QWidget* tab) {
@@ -541,9 +570,11 @@ void Tfrm_Beallit::keyPressEvent(QKeyEvent* e) {
 void OpenSettingsWindow(AppContext& app, QWidget* parent) {
     if (!CheckRight(app, Right::Admin))
         return;
+    const TBeall before = app.beall;
+    bool saved = false;
     try {
         Tfrm_Beallit w(app, parent);
-        w.exec();
+        saved = w.exec() == QDialog::Accepted;
     } catch (const DbError& e) {
         app.ui.ErrorBox(e.message());
     }
@@ -552,6 +583,9 @@ void OpenSettingsWindow(AppContext& app, QWidget* parent) {
     } catch (const DbError& e) {
         app.ui.ErrorBox(e.message());
     }
-    app.ui.WarningBox(
-        QStringLiteral("Indítsa újra a programot a beállítások érvénybe léptetéséhez."));
+    const QStringList restart = saved ? SettingsNeedingRestart(before, app.beall) : QStringList();
+    if (!restart.isEmpty())
+        app.ui.WarningBox(QStringLiteral("A többi beállítás már érvényes. Indítsa újra a "
+                                         "programot, hogy ezek is érvénybe lépjenek:\r\n") +
+                          restart.join(QStringLiteral("\r\n")));
 }

@@ -14,11 +14,14 @@ class QPushButton;
 struct AppContext;
 
 // "Beállítások": the workstation settings, the shared beallit row and the
-// owner's data. Any tab's OK copies every control; Mégsem or Esc copies nothing.
+// owner's data. Any tab's OK copies every control; Mégsem or Esc with changes
+// asks "Mentés", "Elvetés" or "Mégsem" like the edit windows.
 class Tfrm_Beallit : public QDialog {
     Q_OBJECT
 public:
     Tfrm_Beallit(AppContext& app, QWidget* parent = nullptr);
+
+    void reject() override;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -36,12 +39,15 @@ private:
     void browseFolder();
     // Checks the number fields and copies every control; false keeps the window open.
     bool tryAccept();
+    // Every control's value, to tell whether anything was changed.
+    QStringList controlValues() const;
 
     AppContext& app_;
     TBeall shown_; // the settings as the window opened them
     WaiterDeviceSettings waiterShown_;
     int kedvsor_ = 0;
     int szervsor_ = 0;
+    QStringList opened_;
 
     QLineEdit* udvozlet1_;
     QLineEdit* udvozlet2_;
@@ -86,6 +92,8 @@ private:
 };
 
 // The "Beállítások" action: refuses without the administrator right; after
-// the window closes (either way) reloads the shared settings and asks for a
-// restart. The caller then applies ActionsFor(app.beall) to its actions.
+// the window closes (either way) reloads the shared settings. Saved settings
+// apply at once; a restart is asked for by name only for those that need one
+// (SettingsNeedingRestart). The caller then applies ActionsFor(app.beall) to
+// its actions.
 void OpenSettingsWindow(AppContext& app, QWidget* parent);

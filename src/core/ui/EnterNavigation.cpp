@@ -15,6 +15,26 @@ bool IsEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
+class EnterRuns : public QObject {
+public:
+    EnterRuns(QObject* field, std::function<void()> action)
+        : QObject(field), action_(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!IsEnter(key) || (key->modifiers() & Qt::ControlModifier))
+            return false;
+        action_();
+        return true;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
 } // namespace
 
 void FocusNextField(QWidget* w) {
@@ -28,12 +48,12 @@ void FocusNextField(QWidget* w) {
         return x;
     };
     QWidget* const from = effective(w);
-    for (QWidget* next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain()) {
+    for (QWidget* next = w->nextInFocusChain(); next && next != w;
+         next = next->nextInFocusChain()) {
         QWidget* target = effective(next);
         if (target == from || from->isAncestorOf(target) || target->window() != from->window())
             continue;
-        if (!(target->focusPolicy() & Qt::TabFocus) || !target->isEnabled() ||
-            !target->isVisible())
+        if (!(target->focusPolicy() & Qt::TabFocus) || !target->isEnabled() || !target->isVisible())
             continue;
         target->setFocus(Qt::TabFocusReason);
         return;
@@ -79,4 +99,8 @@ void InstallEnterNavigation(QWidget* window) {
             qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w))
             w->installEventFilter(filter);
     }
+}
+
+void RunOnEnter(QWidget* field, std::function<void()> action) {
+    field->installEventFilter(new EnterRuns(field, std::move(action)));
 }

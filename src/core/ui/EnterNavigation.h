@@ -28,3 +28,7 @@ protected:
 
 // Installs the filter on every edit field and tick box of the window.
 void InstallEnterNavigation(QWidget* window);
+
+// Enter (without Ctrl) in the field runs action instead of moving on: the
+// last field of a window that confirms it. Install it after the navigation.
+void RunOnEnter(QWidget* field, std::function<void()> action);

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -33,15 +34,16 @@ Tfrm_Idoszak::Tfrm_Idoszak(QtDialogs& ui, const QString& caption, const QDate& f
         const char* text;
         const char* name;
         DatePeriod (*period)(const QDate&);
-    } buttons[] = {{"Ez a hét", "btnEzAHet", ThisWeek},
-                   {"Ez a hónap", "btnEzAHonap", ThisMonth},
-                   {"Múlt hónap", "btnMultHonap", LastMonth},
-                   {"Idén", "btnIden", ThisYear}};
+    } buttons[] = {{"Ez a &hét", "btnEzAHet", ThisWeek},
+                   {"Ez a hó&nap", "btnEzAHonap", ThisMonth},
+                   {"&Múlt hónap", "btnMultHonap", LastMonth},
+                   {"&Idén", "btnIden", ThisYear}};
     int i = 0;
     for (const Button& b : buttons) {
         auto* pb = new QPushButton(QString::fromUtf8(b.text), range);
         pb->setObjectName(QString::fromLatin1(b.name));
         pb->setAutoDefault(false);
+        pb->setFocusPolicy(Qt::NoFocus);
         const auto fn = b.period;
         connect(pb, &QPushButton::clicked, this, [this, fn, today] { fill(fn(today)); });
         g->addWidget(pb, i / 2, i % 2);
@@ -52,6 +54,19 @@ Tfrm_Idoszak::Tfrm_Idoszak(QtDialogs& ui, const QString& caption, const QDate& f
     v->addSpacing(6);
     v->addWidget(makeButtons(false));
     from_->setFocus();
+}
+
+void Tfrm_Idoszak::keyPressEvent(QKeyEvent* e) {
+    // The date field has read what was typed before the key arrives here.
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    QWidget* focused = focusWidget();
+    if (enter && !(e->modifiers() & Qt::ControlModifier) && focused &&
+        (focused == to_ || to_->isAncestorOf(focused))) {
+        e->accept();
+        tryAccept();
+        return;
+    }
+    InputDialog::keyPressEvent(e);
 }
 
 void Tfrm_Idoszak::fill(const DatePeriod& p) {

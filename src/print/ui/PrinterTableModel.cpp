@@ -30,8 +30,12 @@ QVariant PrinterTableModel::data(const QModelIndex& index, int role) const {
     switch (index.column()) {
     case 0:
         return p.nyomtato;
-    case 1:
-        return p.nyomtipus_nev;
+    case 1: {
+        // The kind by its code: a file written by an older version holds
+        // the kind's former name.
+        const QString kind = NameOfCode(PrinterKindNames(), p.nyomtipus);
+        return kind.isEmpty() ? p.nyomtipus_nev : kind;
+    }
     case 2:
         return p.nyomtato_nev;
     case 3:

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QTableView>
@@ -47,6 +48,17 @@ public:
     }
 
 protected:
+    // Tab from the last field starts again at the name: it never reaches
+    // "OK", where a typed space would save the room.
+    bool focusNextPrevChild(bool next) override {
+        if (next && remark_->hasFocus()) {
+            name_->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        return TEditWindow::focusNextPrevChild(next);
+    }
+
+protected:
     QVariantMap values() const override {
         return {{lit("szoba_nev"), name_->text()}, {lit("megjegyzes"), remark_->text()}};
     }
@@ -72,12 +84,14 @@ public:
     bool posted_ = false;
 
 private:
-    QLineEdit* shown(const QString& name, const QString& text) {
-        auto* e = new QLineEdit(text, this);
-        e->setObjectName(name);
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        return e;
+    // A value the window shows but does not edit: plain text in a sunken
+    // frame, so that nobody tries to type into it.
+    QLabel* shown(const QString& name, const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(name);
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return l;
     }
 
     QLineEdit* name_;
@@ -106,6 +120,11 @@ protected:
         w.run();
         if (!w.posted_)
             return -1;
+        // A new room is free: the list of occupied rooms cannot show it.
+        if (insert && occupiedOnly_)
+            app().ui.InfoBox(lit("A szoba elkészült, de ez a lista csak azokat a szobákat mutatja, "
+                                 "ahol vendég lakik. Szobára terhelni a vendég megérkezése után "
+                                 "lehet (Szobák, F3 \u201eVendég megérkezik\u201d)."));
         return insert ? w.saved_ : key;
     }
 
@@ -189,6 +208,17 @@ int OpenRoomList(AppContext& app, int key, bool selectMode, bool occupiedOnly, Q
 
 int PickRoomNamed(AppContext& app, int key, bool selectMode, QString& name, bool occupiedOnly,
                   QWidget* parent) {
+    try {
+        if (occupiedOnly && selectMode && !AnyRoomOccupied(app.db)) {
+            app.ui.InfoBox(lit("Egyik szobában sem lakik vendég, így szobára nem lehet terhelni. "
+                               "A vendég a Szobák listában érkezik meg (F3 \u201eVendég "
+                               "megérkezik\u201d)."));
+            return -1;
+        }
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(e.message());
+        return -1;
+    }
     Tfrm_TorzsSzoba w(app, occupiedOnly, parent);
     const int chosen = w.open(key, selectMode);
     if (chosen >= 0)

@@ -10,7 +10,9 @@ class QWidget;
 // only the rooms a guest stays in are listed.
 int OpenRoomList(AppContext& app, int key, bool selectMode, bool occupiedOnly = false,
                  QWidget* parent = nullptr);
-// As OpenRoomList; on a choice name receives the room's name.
+// As OpenRoomList; on a choice name receives the room's name. A picker of
+// occupied rooms with none to show says so instead of opening, and a room
+// added in it ("Új sor", free and so not listed) is explained.
 int PickRoomNamed(AppContext& app, int key, bool selectMode, QString& name, bool occupiedOnly,
                   QWidget* parent = nullptr);
 // "Szoba egyenleg": the unpaid charges of a room, with "Nyomtat" and "Kifizet".

@@ -18,6 +18,7 @@
 #include "reports/ui/RevenueChartWindow.h"
 #include "rooms/ui/RoomWindows.h"
 #include "service/DayCycle.h"
+#include "service/MainActions.h"
 #include "service/ui/KitchenStationsWindow.h"
 #include "service/ui/MainWindow.h"
 #include "service/ui/Tfrm_CikkszamValaszt.h"
@@ -63,16 +64,8 @@ void WireMainActions(Tfrm_Main& w) {
     w.setActionHandler(QStringLiteral("aNyomNyitottMuszak"), [&app] { PrintOpenShifts(app); });
 
     // The report catalogue (the rights are checked by the actions).
-    const std::pair<const char*, const char*> reports[] = {
-        {"aNyomKeszlet", "qrNyomKlt"},           {"aNyomMinKeszlet", "qrMinKlt"},
-        {"aNyomFogyas", "qrAlapanyagFogy"},      {"aNyomBekerules", "qrBekerules"},
-        {"aNyomPillPincer", "qrForgPincerMost"}, {"aNyomPillKat", "qrForgKatMost"},
-        {"aNyomPillKatReszl", "qrForgKatMost2"}, {"aNyomAsztalMost", "qrEgyAsztal"},
-        {"aNyomAsztalNap", "qrEgyAsztal2"},      {"aNyomForgPincer", "qrForgPincer"},
-        {"aHitelTorlesztes", "qrAdosFizet"},     {"aNyomElkeszites", "qrElkeszitesiIdok"}};
-    for (const auto& [action, report] : reports)
-        w.setActionHandler(QLatin1String(action),
-                           [&app, r = QLatin1String(report)] { RunCatalogueReport(app, r); });
+    for (const auto& [action, report] : CatalogueReportActions())
+        w.setActionHandler(action, [&app, r = report] { RunCatalogueReport(app, r); });
 
     for (const QString& action : TurnoverListActions())
         w.setActionHandler(action, [&app, action] { RunTurnoverList(app, action); });

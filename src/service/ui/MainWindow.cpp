@@ -13,6 +13,7 @@
 #include "core/ui/ThemeIcon.h"
 #include "core/ui/WindowPlace.h"
 #include "service/MainActions.h"
+#include "tools/Help.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
+#include <stdexcept>
 
 namespace {
 
@@ -112,10 +114,9 @@ void Tfrm_Main::buildToolBars() {
         bar->setIconSize(QSize(kToolIconSize, kToolIconSize));
         bar->setMovable(false);
         bar->setFont(barFont);
-        QAction* separator = nullptr;
         for (const QString& n : names) {
             if (n == QLatin1String("-")) {
-                separator = bar->addSeparator();
+                bar->addSeparator();
                 continue;
             }
             QAction* a = actions_.value(n);
@@ -124,11 +125,20 @@ void Tfrm_Main::buildToolBars() {
                 a->setIconText(look.caption);
             if (!look.icon.isEmpty())
                 a->setIcon(ThemeIcon(look.icon));
+            // A button the settings switch off leaves an empty slot of its
+            // size: switching it on again moves no other button.
+            QWidget* gap = nullptr;
+            if (SettingsSwitchedActions().contains(n)) {
+                gap = new QWidget(bar);
+                gap->setObjectName(QStringLiteral("toolGap_") + n);
+                slotGaps_.insert(n, bar->addWidget(gap));
+            }
             bar->addAction(a);
-            if (QWidget* b = bar->widgetForAction(a))
+            if (QWidget* b = bar->widgetForAction(a)) {
                 b->setMinimumSize(kToolButtonMinWidth, kToolButtonMinHeight);
-            if (n == QLatin1String("aTorzsUgyfel"))
-                customersSeparator_ = separator;
+                if (gap)
+                    gap->setFixedSize(b->sizeHint().expandedTo(b->minimumSize()));
+            }
         }
     };
     QToolBar* upper = addToolBar(QStringLiteral("Eszköztár"));
@@ -158,8 +168,9 @@ QAction* Tfrm_Main::action(const QString& name) const {
 }
 
 void Tfrm_Main::setActionHandler(const QString& name, std::function<void()> handler) {
+    // A mistyped name would leave its action dead without a word.
     if (!actions_.contains(name))
-        return;
+        throw std::invalid_argument("no main window action named " + name.toStdString());
     handlers_.insert(name, std::move(handler));
     updateActionStates();
 }
@@ -168,10 +179,17 @@ void Tfrm_Main::runAction(const QString& name) {
     const auto it = handlers_.constFind(name);
     if (it == handlers_.constEnd() || !CheckActionRight(app_, name))
         return;
+    // Nothing a handler throws may leave the action: through the event loop
+    // it would end the program.
     try {
         (*it)();
     } catch (const DbError& e) {
         app_.ui.ErrorBox(e.message());
+    } catch (const std::exception& e) {
+        app_.ui.ErrorBox(QStringLiteral("Váratlan programhiba, a művelet nem fejeződött be:\r\n") +
+                         QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        app_.ui.ErrorBox(QStringLiteral("Váratlan programhiba, a művelet nem fejeződött be."));
     }
 }
 
@@ -183,8 +201,8 @@ void Tfrm_Main::updateActionStates() {
         it.value()->setVisible(!off);
         it.value()->setEnabled(!off && !dayLocked && handlers_.contains(it.key()));
     }
-    if (customersSeparator_)
-        customersSeparator_->setVisible(!switchedOff_.contains(QStringLiteral("aTorzsUgyfel")));
+    for (auto it = slotGaps_.cbegin(); it != slotGaps_.cend(); ++it)
+        it.value()->setVisible(switchedOff_.contains(it.key()));
 }
 
 void Tfrm_Main::setCentralArea(QWidget* area) {
@@ -228,6 +246,8 @@ void Tfrm_Main::applySettingsToActions() {
         {"aKedvezmeny", available.discount},
         {"aCsakEbbol", available.discount},
         {"aSzervizdij", available.serviceCharge},
+        // The news program is a companion program that may not be installed.
+        {"aUjdonsag", NewsProgramInstalled(app_.paths)},
     };
     for (const auto& [name, on] : rules) {
         if (on)

@@ -17,8 +17,9 @@ class QTimer;
 //
 // Every action's object name is the system's action name ("aRendelUj",
 // "aNapLezar" ...). An action is enabled only once a handler is set for it
-// with setActionHandler; the handler runs after the action's rights check,
-// and an engine error it lets escape is shown as an error box.
+// with setActionHandler (an unknown name throws std::invalid_argument); the
+// handler runs after the action's rights check, and whatever it lets escape
+// is shown as an error box.
 class Tfrm_Main : public QMainWindow {
     Q_OBJECT
 public:
@@ -95,7 +96,8 @@ private:
     QHash<QString, QAction*> actions_;
     QHash<QString, std::function<void()>> handlers_;
     QSet<QString> switchedOff_;
-    QAction* customersSeparator_ = nullptr;
+    // The empty slots that keep the tool bars still while a button is off.
+    QHash<QString, QAction*> slotGaps_;
     QLabel* panels_[4] = {};
     QTimer* clock_ = nullptr;
     std::function<void(AppContext&)> settingsWriter_;

@@ -489,7 +489,7 @@ private:
 } // namespace
 
 void OpenStockMovements(AppContext& app, QWidget* parent) {
-    if (!CheckRight(app, kStockRight))
+    if (!CheckRight(app, kStockMovementRight))
         return;
     Tfrm_Bevet w(app, parent);
     w.open();
