@@ -21,7 +21,8 @@ fail() { echo "package-check: $*" >&2; exit 1; }
 
 step "tools"
 "${APT[@]}" update > /dev/null
-"${APT[@]}" install xvfb xauth x11-utils xdotool imagemagick lintian dpkg-dev > /dev/null
+"${APT[@]}" install xvfb xauth x11-utils xdotool imagemagick lintian dpkg-dev \
+  desktop-file-utils > /dev/null
 
 step "package"
 scripts/package.sh
@@ -31,7 +32,11 @@ VERSION="$(dpkg-deb -f "$DEB" Version)"
 dpkg-deb -f "$DEB" Depends
 
 step "lintian"
-lintian --fail-on error --tag-display-limit 0 "$DEB" || fail "lintian reports errors"
+lintian --fail-on error --tag-display-limit 0 "$DEB" | tee "$BUILD_DIR/lintian.log" \
+  || fail "lintian reports errors"
+# The modules are opened by path: no maintainer script runs ldconfig for them.
+! grep -q "maintscript-calls-ldconfig" "$BUILD_DIR/lintian.log" \
+  || fail "a maintainer script calls ldconfig"
 
 WORK="$(mktemp -d /tmp/zo-package-check.XXXXXX)"
 chmod 755 "$WORK"
@@ -60,6 +65,15 @@ for f in /usr/bin/pos /usr/bin/dbmaint /usr/share/applications/zelmoone.desktop 
   [ -e "$f" ] || fail "$f is not installed"
 done
 
+step "menu entries and manual pages"
+desktop-file-validate /usr/share/applications/zelmoone.desktop \
+  /usr/share/applications/zelmoone-dbmaint.desktop || fail "desktop-file-validate rejects a menu entry"
+# Every command of dbmaint --help is in its manual page.
+for opt in $(/usr/bin/dbmaint --help | grep -o -- '--[a-z-]*' | sort -u); do
+  zcat /usr/share/man/man1/dbmaint.1.gz | sed 's/\\-/-/g' | grep -q -- "$opt" \
+    || fail "man dbmaint lacks $opt"
+done
+
 step "installed programs"
 [ "$(/usr/bin/pos --version)" = "Zelmo.One pos $VERSION" ] || fail "pos --version: $(/usr/bin/pos --version)"
 /usr/bin/dbmaint --help | grep -q -- "--create" || fail "dbmaint --help"
@@ -68,6 +82,27 @@ if [ -e /usr/bin/posweb ]; then
   [ -e /usr/share/man/man1/posweb.1.gz ] || fail "no manual page for posweb"
   [ -e /lib/systemd/system/zelmoone-web.service ] || fail "no zelmoone-web.service"
 fi
+
+step "the installed programs find and load their modules"
+# The folder the programs carry, relative to their own (/usr/bin), must be
+# where the package put the modules, and each module must open with its
+# libraries and offer the function its window calls.
+MODULE_DIRS="$(strings -e l /usr/bin/pos | grep -x '[./a-z_-]*lib/zelmoone[./a-z_-]*' || true)"
+[ -n "$MODULE_DIRS" ] || fail "pos names no modules folder"
+for rel in $MODULE_DIRS; do
+  [[ "$rel" == /* ]] && fail "pos looks for its modules at the absolute path $rel"
+done
+MODULE_DIR="$(realpath -m "/usr/bin/$(echo "$MODULE_DIRS" | head -n1)")"
+python3 - "$MODULE_DIR" <<'PY' || fail "the installed modules do not load from $MODULE_DIR"
+import ctypes, sys
+folder = sys.argv[1]
+for module, function in [("zelmoone-piechart", "zo_make_pie_chart_view"),
+                         ("zelmoone-codeeditor", "zo_make_code_editor"),
+                         ("zelmoone-network", "zo_http_get")]:
+    lib = ctypes.CDLL(f"{folder}/{module}.so")
+    getattr(lib, function)
+    print(f"{folder}/{module}.so: {function}")
+PY
 
 # A virtual screen for the window checks; -ac lets the fresh user's pos in.
 DISPLAY_NO=$(( 90 + RANDOM % 100 ))
