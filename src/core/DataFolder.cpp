@@ -123,7 +123,11 @@ bool CreateDataFolder(const QString& location) {
         throw DbError(QStringLiteral("Az adatbázis mappa nem hozható létre: %1").arg(dataFolder));
     const QString file = DatabaseFile(dataFolder);
     const QString partial = file + QStringLiteral(".new");
+    // The connection keeps its rollback journal beside the file; the file
+    // under its real name gets a journal of its own name when it is opened.
+    const QString partialJournal = partial + QStringLiteral("-journal");
     QFile::remove(partial);
+    QFile::remove(partialJournal);
     {
         Database db;
         db.open(partial);
@@ -132,10 +136,12 @@ bool CreateDataFolder(const QString& location) {
         } catch (...) {
             db.close();
             QFile::remove(partial);
+            QFile::remove(partialJournal);
             throw;
         }
         db.close();
     }
+    QFile::remove(partialJournal);
     // The finished file appears under its real name only when it is whole.
     if (!QFile::rename(partial, file)) {
         QFile::remove(partial);

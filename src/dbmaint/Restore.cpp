@@ -187,8 +187,8 @@ bool RestoreFolder(zip_t* z, const std::vector<Entry>& entries, const QString& a
         }
     } cleanup{staging};
 
-    view.status(QStringLiteral("Mentés kibontása"));
     view.start(int(entries.size()) + 2);
+    view.status(QStringLiteral("Mentés kibontása"));
     int step = 0;
     for (const Entry& e : entries) {
         Extract(z, e, QDir(staging).filePath(e.name));
@@ -296,8 +296,8 @@ bool RestoreServer(zip_t* z, const std::vector<Entry>& entries, const QString& u
     QTemporaryDir temp;
     if (!temp.isValid())
         throw RestoreError(temp.errorString());
-    view.status(QStringLiteral("Mentés kibontása"));
     view.start(3);
+    view.status(QStringLiteral("Mentés kibontása"));
     const QString dumpFile = temp.filePath(QStringLiteral("mentes.sql"));
     Extract(z, *dump, dumpFile);
     CheckDump(dumpFile);

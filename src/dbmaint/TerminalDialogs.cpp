@@ -1,5 +1,7 @@
 #include "dbmaint/TerminalDialogs.h"
 
+#include <algorithm>
+
 namespace {
 
 QString Plain(const QString& text) {
@@ -30,7 +32,7 @@ void TerminalView::status(const QString& text) {
     if (text.isEmpty())
         return;
     if (maximum_ > 0)
-        out_ << QStringLiteral("[%1/%2] ").arg(value_).arg(maximum_);
+        out_ << QStringLiteral("[%1/%2] ").arg(std::min(value_ + 1, maximum_)).arg(maximum_);
     out_ << text << '\n';
     out_.flush();
 }

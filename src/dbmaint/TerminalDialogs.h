@@ -22,15 +22,23 @@ private:
     int errors_ = 0;
 };
 
-// Progress on the terminal: every status line, and the position of the main
-// bar with it.
+// Progress on the terminal: every status line, with the number of the step
+// it begins ("[1/3] …" up to "[3/3] …": each status line names the work of
+// the step that follows it).
 class TerminalView : public MaintenanceView {
 public:
     explicit TerminalView(QTextStream& out) : out_(out) {}
     void status(const QString& text) override;
-    void start(int maximum) override { maximum_ = maximum; }
+    void start(int maximum) override {
+        maximum_ = maximum;
+        value_ = 0;
+    }
     void step(int value) override { value_ = value; }
     void subStep(int value, int maximum) override;
+    void finish() override {
+        maximum_ = 0;
+        value_ = 0;
+    }
 
 private:
     QTextStream& out_;

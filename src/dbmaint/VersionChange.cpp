@@ -34,9 +34,9 @@ bool RunVersionChange(const QString& location, Dialogs& ui, MaintenanceView& vie
     try {
         OpenDataFolder(db, location);
         RequireStoreTables(db);
-        view.status(QStringLiteral("Táblák ellenőrzése, létrehozása"));
         const int total = int(SchemaTables().size()) + 2;
         view.start(total);
+        view.status(QStringLiteral("Táblák ellenőrzése, létrehozása"));
         int value = 0;
         // The order lines are numbered by the store: an old integer key
         // becomes the auto-increment key, keeping every line. A missing

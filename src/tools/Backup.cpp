@@ -254,8 +254,18 @@ void RemoveStaleBackupWork(const QString& settingsFolder) {
         QFile::remove(fi.filePath());
 }
 
+QString ArchiveFolder(const AppContext& app) {
+    if (app.db.isServer())
+        return BackupFolder(app.paths.settingsFolder);
+    const QString dataFolder = QFileInfo(app.db.fileName()).absolutePath();
+    return QDir(QFileInfo(dataFolder).absolutePath()).filePath(QStringLiteral("Archiv"));
+}
+
 QString ProposeBackupName(AppContext& app) {
-    const QString folder = BackupFolder(app.paths.settingsFolder);
+    QString folder = ArchiveFolder(app);
+    // A data folder in a place where the user may not make folders.
+    if (!QDir().mkpath(folder))
+        folder = BackupFolder(app.paths.settingsFolder);
     if (!QDir().mkpath(folder)) {
         app.ui.ErrorBox(QStringLiteral("A mappa nem hozható létre:\r\n") +
                         QDir::toNativeSeparators(folder));

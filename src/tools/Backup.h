@@ -5,17 +5,24 @@
 class Progress;
 struct AppContext;
 
-// The "Archiv" folder of the settings folder.
+// The "Archiv" folder of the settings folder: the work files of a running
+// backup, and the backups of a store on a database server.
 QString BackupFolder(const QString& settingsFolder);
+
+// Where the backups of the store go: "Archiv" beside the data folder, where
+// the owner finds them (~/ZelmoOne/Archiv for the default ~/ZelmoOne/Data);
+// for a store on a database server BackupFolder.
+QString ArchiveFolder(const AppContext& app);
 
 // Removes what a killed backup left behind in the "Archiv" folder: its
 // snapshot of the database and the partial archive files. A backup running
 // in another program on this machine keeps its files.
 void RemoveStaleBackupWork(const QString& settingsFolder);
 
-// The proposed archive name: "Archiv/yyyymmdd.zip" in the settings folder,
-// by today's date. Creates the "Archiv" folder; when that fails shows the
-// reason and returns an empty name.
+// The proposed archive name: "yyyymmdd.zip" by today's date in ArchiveFolder,
+// or in BackupFolder when the folder beside the data folder cannot be made.
+// Creates the folder; when that fails shows the reason and returns an empty
+// name.
 QString ProposeBackupName(AppContext& app);
 
 // Packs the data folder (every file, with paths relative to it) into a ZIP

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/DataFolder.h"
 #include "core/Database.h"
+#include "core/SearchFold.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
 #include "core/StoreValues.h"
@@ -13,6 +14,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -64,6 +67,28 @@ TEST(DemoData, CreateWithDemoGivesAUsableRestaurant) {
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM asztal WHERE torolve = 'N';"), 12);
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM asztal WHERE kiszallitas = 'I';"), 1);
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM asztal WHERE mostfizet = 'I';"), 1);
+    // The folder holds the store and its journal, nothing left from making it.
+    if (!TestOnServer()) {
+        EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                  QStringList({"zelmoone.sqlite", "zelmoone.sqlite-journal"}));
+    }
+    // The README's search examples find their items in the demo price list.
+    for (const auto& [typed, found] : {std::pair{"retes", "Túrós rétes"}, {"sor", "sör"}}) {
+        QSqlQuery q = db.exec(
+            QStringLiteral("SELECT cikkszam_nev FROM cikkszam WHERE %1 LIKE ? "
+                           "ORDER BY cikkszam_nev;")
+                .arg(FoldedSql(QStringLiteral("cikkszam_nev"))),
+            {QLatin1Char('%') + FoldForSearch(QString::fromUtf8(typed)) + QLatin1Char('%')});
+        QStringList names;
+        while (q.next())
+            names << q.value(0).toString();
+        EXPECT_TRUE(std::any_of(names.begin(), names.end(),
+                                [&](const QString& n) {
+                                    return n.contains(QString::fromUtf8(found),
+                                                      Qt::CaseInsensitive);
+                                }))
+            << typed << ": " << names.join(", ").toStdString();
+    }
     const int items = count(db, "SELECT COUNT(*) FROM cikkszam;");
     EXPECT_GE(items, 30);
     EXPECT_LE(items, 40);

@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -83,6 +85,24 @@ QStringList Siblings(const QString& folder) {
     return fi.dir().entryList({fi.fileName() + ".*"}, QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
+// The numbered status lines of the terminal count every step, from "[1/N]"
+// to "[N/N]".
+void ExpectStepsToTheLast(const QString& output) {
+    static const QRegularExpression line(QStringLiteral("^\\[(\\d+)/(\\d+)\\] "),
+                                         QRegularExpression::MultilineOption);
+    std::vector<int> steps;
+    int last = 0;
+    for (auto it = line.globalMatch(output); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        steps.push_back(m.captured(1).toInt());
+        last = m.captured(2).toInt();
+    }
+    ASSERT_FALSE(steps.empty()) << output.toStdString();
+    EXPECT_EQ(steps.front(), 1) << output.toStdString();
+    EXPECT_EQ(steps.back(), last) << output.toStdString();
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end())) << output.toStdString();
+}
+
 } // namespace
 
 TEST(Restore, BringsTheArchiveBackAndKeepsTheReplacedStoreAside) {
@@ -103,6 +123,16 @@ TEST(Restore, BringsTheArchiveBackAndKeepsTheReplacedStoreAside) {
             << f.ui.texts(K::Error).join("|").toStdString();
         EXPECT_EQ(ItemName(empty.uri()), "alma");
         EXPECT_EQ(view.finished, 2);
+
+        // On the terminal the steps count up to the last one.
+        TestServerDatabase another(false);
+        QTextStream in(stdin);
+        QString o, e;
+        QTextStream out(&o), err(&e);
+        EXPECT_EQ(RunDbmaintCommandLine({"--restore", archive, another.uri()}, in, out, err), 0)
+            << e.toStdString();
+        out.flush();
+        ExpectStepsToTheLast(o);
         return;
     }
 
@@ -258,4 +288,5 @@ TEST(Restore, CommandLine) {
     err.flush();
     out.flush();
     EXPECT_TRUE(o.contains("A mentés visszaállítva")) << o.toStdString();
+    ExpectStepsToTheLast(o);
 }

@@ -62,6 +62,22 @@ TEST(Backup, ServerStoreGoesInAsADumpThatRestores) {
     EXPECT_EQ(out.trimmed(), "almás 'rétes'");
 }
 
+// A user's settings folder lies apart from the data folder
+// (~/.local/share/ZelmoOne against ~/ZelmoOne/Data): the backups go beside the
+// data folder, where the owner looks for them; those of a server store, which
+// has no data folder, into the settings folder's.
+TEST(Backup, BackupsGoBesideTheDataFolder) {
+    TestDataFolder f;
+    const QString settings = QDir(f.folder()).filePath(".local/share/ZelmoOne");
+    ASSERT_TRUE(QDir().mkpath(settings));
+    f.app.paths.settingsFolder = settings;
+    const QString want =
+        TestOnServer() ? settings + "/Archiv" : QDir(f.folder()).filePath("Archiv");
+    EXPECT_EQ(ArchiveFolder(f.app), want);
+    EXPECT_EQ(ProposeBackupName(f.app), want + "/20110105.zip");
+    EXPECT_TRUE(QFileInfo(want).isDir());
+}
+
 TEST(Backup, ArchivesTheDataFolderWithAConsistentDatabaseCopy) {
     TestDataFolder f;
     if (f.db.isServer())
