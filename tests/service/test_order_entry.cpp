@@ -418,7 +418,7 @@ TEST_F(Storno, RightPasswordAndReasonDeleteTheLineAndPrintNothing) {
     // Both questions name the line that goes.
     ASSERT_EQ(t.ui.asked().size(), 2u);
     EXPECT_EQ(t.ui.asked()[0].prompt,
-              QStringLiteral("Sztornó: Gulyásleves, 2 db, 2 400 Ft\nAdd meg a jelszót"));
+              QStringLiteral("Sztornó: Gulyásleves, 2 db, 2 400 Ft\nAdja meg a jelszót"));
     EXPECT_EQ(t.ui.asked()[1].caption, QStringLiteral("PickStornoReason"));
     EXPECT_EQ(t.ui.asked()[1].prompt, QStringLiteral("Gulyásleves, 2 db, 2 400 Ft"));
     EXPECT_EQ(state(1), "I:5");
