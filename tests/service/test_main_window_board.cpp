@@ -307,9 +307,10 @@ TEST(MainWindowBoard, SwitchingCreditOnMovesNoToolButtonAndNewsNeedsItsProgram) 
     const QHash<QString, QPoint> after = places();
     EXPECT_TRUE(after.contains(QStringLiteral("aHitelre")));
     EXPECT_TRUE(after.contains(QStringLiteral("aTorzsUgyfel")));
-    for (auto it = before.cbegin(); it != before.cend(); ++it)
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
         if (!it.key().isEmpty())
             EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+    }
 
     QFile news(QDir(f.app.paths.programFolder).filePath(QStringLiteral("Ujdonsag")));
     ASSERT_TRUE(news.open(QIODevice::WriteOnly));

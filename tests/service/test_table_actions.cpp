@@ -256,7 +256,7 @@ TEST_F(TableActions, AProgramStoppedBeforeThePaperLeavesARepeatThatSaysSoAndARun
     EXPECT_EQ(t.printer.jobs().size(), 2u);
 
     // The cash settlement: the bill's repeat after a stop says it did not print.
-    const CashSettleRequest pay{3, -1, {}, CashSettlement::FreeTable, QStringLiteral("k4")};
+    const CashSettleRequest pay{3, -1, {}, CashSettlement::FreeTable, QStringLiteral("k4"), {}};
     {
         t.app.printer = &stopping;
         DeviceAction act(t.app);
@@ -590,7 +590,7 @@ TEST_F(TableActions, TheCashSettlementOfADeviceBooksTheLoggedInWaitersPurseOnce)
     // A table with nothing to pay is freed without a bill, as on the till.
     ExecSql(t.db, QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal = 4;"));
     const TableActionResult empty = SettleTableInCash(
-        act.app(), {4, 1, std::nullopt, CashSettlement::FreeTable, QStringLiteral("f2")});
+        act.app(), {4, 1, std::nullopt, CashSettlement::FreeTable, QStringLiteral("f2"), {}});
     ASSERT_TRUE(empty.ok);
     EXPECT_EQ(empty.billNo, -1);
     EXPECT_EQ(empty.print.message, QStringLiteral("Nincs nyomtatható tétel."));
