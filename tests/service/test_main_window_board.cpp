@@ -308,8 +308,9 @@ TEST(MainWindowBoard, SwitchingCreditOnMovesNoToolButtonAndNewsNeedsItsProgram) 
     EXPECT_TRUE(after.contains(QStringLiteral("aHitelre")));
     EXPECT_TRUE(after.contains(QStringLiteral("aTorzsUgyfel")));
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
-        if (!it.key().isEmpty())
+        if (!it.key().isEmpty()) {
             EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+        }
     }
 
     QFile news(QDir(f.app.paths.programFolder).filePath(QStringLiteral("Ujdonsag")));

@@ -163,8 +163,8 @@ TEST_F(TableActions, AUsedIdWithAnotherRequestIsAConflictAndBooksNothing) {
          }},
         {"a payment under a send's id",
          [&] {
-             return SettleTableInCash(act.app(),
-                                      {3, -1, {}, CashSettlement::FreeTable, QStringLiteral("u1")});
+             return SettleTableInCash(
+                 act.app(), {3, -1, {}, CashSettlement::FreeTable, QStringLiteral("u1"), {}});
          }},
     };
     for (const Case& c : cases) {
