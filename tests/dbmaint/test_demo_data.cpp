@@ -67,10 +67,17 @@ TEST(DemoData, CreateWithDemoGivesAUsableRestaurant) {
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM asztal WHERE torolve = 'N';"), 12);
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM asztal WHERE kiszallitas = 'I';"), 1);
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM asztal WHERE mostfizet = 'I';"), 1);
-    // The folder holds the store and its journal, nothing left from making it.
+    // The folder holds the store and the journal files of its open connection
+    // (a rollback journal, or WAL's two files), nothing left from making it.
     if (!TestOnServer()) {
-        EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-                  QStringList({"zelmoone.sqlite", "zelmoone.sqlite-journal"}));
+        QStringList files = QDir(data).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        EXPECT_TRUE(files.removeOne(QStringLiteral("zelmoone.sqlite")));
+        const QStringList journals = {QStringLiteral("zelmoone.sqlite-journal"),
+                                      QStringLiteral("zelmoone.sqlite-wal"),
+                                      QStringLiteral("zelmoone.sqlite-shm")};
+        for (const QString& j : journals)
+            files.removeOne(j);
+        EXPECT_EQ(files, QStringList());
     }
     // The README's search examples find their items in the demo price list.
     for (const auto& [typed, found] : {std::pair{"retes", "Túrós rétes"}, {"sor", "sör"}}) {

@@ -256,7 +256,8 @@ TEST_F(TableActions, AProgramStoppedBeforeThePaperLeavesARepeatThatSaysSoAndARun
     EXPECT_EQ(t.printer.jobs().size(), 2u);
 
     // The cash settlement: the bill's repeat after a stop says it did not print.
-    const CashSettleRequest pay{3, -1, {}, CashSettlement::FreeTable, QStringLiteral("k4"), {}};
+    const CashSettleRequest pay{
+        3, -1, {}, CashSettlement::FreeTable, QStringLiteral("k4"), ReadShownBill(t.db, 3)};
     {
         t.app.printer = &stopping;
         DeviceAction act(t.app);

@@ -414,11 +414,13 @@ TEST(WaiterHttp, PayingOnThePhoneNeedsTheSettingAndBooksThePurseOfTheWaiter) {
         << stale.body.toStdString();
     EXPECT_EQ(fl.count(QStringLiteral("SELECT COUNT(*) FROM cassa;")), 0);
 
-    const auto paid = payFor(Body(phone.get("/api/pincer/asztal/1")), 5000);
+    const QJsonObject shownNow = Body(phone.get("/api/pincer/asztal/1"));
+    const auto paid = payFor(shownNow, 5000);
     ASSERT_EQ(paid.status, 200) << paid.body.toStdString();
     EXPECT_EQ(Body(paid).value("osszeg").toDouble(), 3000);
     EXPECT_EQ(Body(paid).value("visszajaro").toDouble(), 2000);
-    const auto repeat = payFor(shown, 5000);
+    // The same request again (a lost answer) gets the first result.
+    const auto repeat = payFor(shownNow, 5000);
     EXPECT_EQ(Body(repeat).value("szamla"), Body(paid).value("szamla"));
     EXPECT_EQ(fl.count(QStringLiteral("SELECT COUNT(*) FROM rendelma WHERE fizetve = 'I' AND "
                                       "pincer = %1;")
