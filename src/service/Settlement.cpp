@@ -2,6 +2,8 @@
 
 #include "cash/CashLedger.h"
 #include "cash/CustomerDebts.h"
+#include "cash/PaymentMethods.h"
+#include "cash/Tenders.h"
 #include "core/AppContext.h"
 #include "core/BoundKeys.h"
 #include "core/CashChange.h"
@@ -20,6 +22,7 @@
 #include "stock/Consumption.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -42,9 +45,9 @@ QString PaymentCode(BillMode mode) {
 // their table as well (they were read from it in this unit). Everything is
 // bound, so the statement is prepared once for bills of similar length.
 void MarkBillLines(Database& db, int asztal, const QList<int>& keys, int billNo, int payer,
-                   BillMode mode) {
+                   const QString& way) {
     constexpr int kSlice = 500;
-    QVariantList set = {billNo, PaymentCode(mode)};
+    QVariantList set = {billNo, way};
     if (payer >= 0)
         set << payer;
     const QString sql =
@@ -56,6 +59,16 @@ void MarkBillLines(Database& db, int asztal, const QList<int>& keys, int billNo,
         db.run(sql.arg(slice.placeholders), set + QVariantList{asztal} + slice.values);
     }
 }
+
+} // namespace
+
+TenderBill TenderBillOf(const AppContext& app, const BillLines& bill, const SettledTable& table,
+                        int billNo, int payer) {
+    return {app.state.BusinessDate, app.state.CurrentShift, billNo, bill.asztal,
+            payer >= 0 ? payer : table.waiter};
+}
+
+namespace {
 
 // "Kapott összeg": false when it was cancelled. Nothing is asked for a table
 // with nothing to pay.
@@ -117,7 +130,8 @@ SettlementResult SettleTable(AppContext& app, int asztal, int payer, const Settl
             if (way.post)
                 way.post(app, bill, table, result.billNo);
         }
-        MarkBillLines(app.db, asztal, bill.keys, result.billNo, payer, way.mode);
+        MarkBillLines(app.db, asztal, bill.keys, result.billNo, payer,
+                      way.lineWayOf ? way.lineWayOf() : PaymentCode(way.mode));
         LogChange(app.db, QStringLiteral("fizetes"), asztal);
         if (way.freeTable)
             app.db.run(QStringLiteral("UPDATE asztal SET foglalt = 'N' WHERE asztal = ?;"),
@@ -154,8 +168,10 @@ SettlementResult SettleTable(AppContext& app, int asztal, int payer, const Settl
     app.state.LastBillNo = result.billNo;
     result.total = bill.total;
     result.groupTotals = BillGroupTotals(bill);
-    result.printed = PrintGuestBill(app, bill, table.name, result.billNo, way.mode, way.name) ==
-                     PrintResult::Printed;
+    result.printed =
+        PrintGuestBill(app, bill, table.name, result.billNo, way.mode, way.name,
+                       way.paymentLines ? way.paymentLines() : std::vector<BillPaymentLine>()) ==
+        PrintResult::Printed;
     return result;
 }
 
@@ -186,9 +202,14 @@ SettlementResult
 SettleCash(AppContext& app, int asztal, int payer, CashSettlement how,
            const std::function<void(AppContext& app, const SettlementResult& result)>& record) {
     SettlementWay way;
-    way.post = [](AppContext& a, const BillLines& bill, const SettledTable& table, int) {
-        PostCash(a, QStringLiteral("F"), {}, table.waiter, bill.total);
+    auto plan = std::make_shared<PaymentPlan>();
+    way.post = [plan, payer](AppContext& a, const BillLines& bill, const SettledTable& table,
+                             int billNo) {
+        const std::vector<PaymentMethod> methods = LoadPaymentMethods(a.db, true);
+        *plan = CashPlan(Forint::Of(bill.total), FirstOfKind(methods, PaymentKind::CashHuf));
+        BookTenders(a, *plan, TenderBillOf(a, bill, table, billNo, payer), table.waiter);
     };
+    way.paymentLines = [plan] { return PaymentLinesOf(*plan); };
     way.freeTable = how != CashSettlement::KeepTable;
     way.remarkOccupied = how == CashSettlement::FreeTable;
     way.record = record;
@@ -204,10 +225,14 @@ SettlementResult SettleOnCredit(AppContext& app, int asztal) {
     const int customer = app.ui.PickCustomerNamed(-1, way.name);
     if (customer < 0)
         return {};
-    way.post = [customer, name = way.name](AppContext& a, const BillLines& bill,
-                                           const SettledTable& table, int) {
+    way.post = [customer, payer, name = way.name](AppContext& a, const BillLines& bill,
+                                                  const SettledTable& table, int billNo) {
         const QStringList text = GuestBillText(a, bill, table.name, BillMode::Credit, name);
         PostDebt(a, DebtType::Credit, customer, text.join(QStringLiteral("\r\n")), bill.total);
+        BookTenders(a,
+                    WholeBillPlan(Forint::Of(bill.total), PaymentKind::Credit,
+                                  PaymentKindName(PaymentKind::Credit)),
+                    TenderBillOf(a, bill, table, billNo, payer), table.waiter);
     };
     return SettleTable(app, asztal, payer, way);
 }
@@ -221,8 +246,13 @@ SettlementResult SettleToRoom(AppContext& app, int asztal) {
     const int room = app.ui.PickRoomNamed(-1, way.name);
     if (room < 0)
         return {};
-    way.post = [room, asztal](AppContext& a, const BillLines&, const SettledTable&, int billNo) {
+    way.post = [room, asztal, payer](AppContext& a, const BillLines& bill,
+                                     const SettledTable& table, int billNo) {
         ChargeTableToRoom(a.db, room, asztal, billNo);
+        BookTenders(a,
+                    WholeBillPlan(Forint::Of(bill.total), PaymentKind::Room,
+                                  PaymentKindName(PaymentKind::Room)),
+                    TenderBillOf(a, bill, table, billNo, payer), table.waiter);
     };
     return SettleTable(app, asztal, payer, way);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cash/Tenders.h"
 #include "print/GuestBill.h"
 
 #include <QString>
@@ -86,6 +87,12 @@ struct SettlementWay {
     std::function<void(AppContext& app, const BillLines& bill, const SettledTable& table,
                        int billNo)>
         post;
+    // The way of paying stored on the lines (fizmod), asked inside the unit
+    // of work after the post; none: by mode.
+    std::function<QString()> lineWayOf;
+    // What the bill prints under its total, asked after the commit (the
+    // post has planned the payment by then); none: nothing.
+    std::function<std::vector<BillPaymentLine>()> paymentLines;
     bool freeTable = true; // false: the guests stay ("Fizet, asztal még nem szabad")
     // Re-marks every table with open lines occupied after freeing this one.
     bool remarkOccupied = false;
@@ -95,6 +102,12 @@ struct SettlementWay {
     // settlement.
     std::function<void(AppContext& app, const SettlementResult& result)> record;
 };
+
+// The bill the tenders of a settlement pay: the open business day and shift,
+// the bill number, the table and the paying waiter (the table's own without
+// one).
+TenderBill TenderBillOf(const AppContext& app, const BillLines& bill, const SettledTable& table,
+                        int billNo, int payer);
 
 // The questions every way starts with: nothing when the lines are locked or
 // the day is closed, the confirmation "Valóban kifizetteted?" when

@@ -17,5 +17,7 @@ int OpenTableListNamed(AppContext& app, int key, bool selectMode, QString& name,
 int OpenCategoryList(AppContext& app, int key, bool selectMode, QWidget* parent = nullptr);
 int OpenWaiterList(AppContext& app, int key, bool selectMode, QWidget* parent = nullptr);
 int OpenStornoReasonList(AppContext& app, int key, bool selectMode, QWidget* parent = nullptr);
+// "Fizetési módok": the payment methods.
+int OpenPaymentMethodList(AppContext& app, int key, bool selectMode, QWidget* parent = nullptr);
 // "Elhelyezés": the tables' boxes on the floor layout.
 void OpenTablePlacement(AppContext& app, QWidget* parent = nullptr);
