@@ -14,15 +14,16 @@ QString Shown(double v) {
 
 QString CheckOrderQuantity(double typed, int maxQuantity, int& whole) {
     const int limit = maxQuantity > 0 ? maxQuantity : kDefaultMaxOrderQuantity;
-    const double rounded = std::isfinite(typed) ? std::nearbyint(typed) : 0;
-    if (rounded < 1 || rounded > limit) {
+    // A fraction is refused, not rounded: "1,5" must not become 2.
+    const bool wholeNumber = std::isfinite(typed) && std::trunc(typed) == typed;
+    if (!wholeNumber || typed < 1 || typed > limit) {
         QString text =
             QStringLiteral("A mennyiség 1 és %1 közötti egész szám lehet.").arg(Shown(limit));
-        if (rounded < 0)
+        if (typed < 0)
             text += QStringLiteral("\r\nTétel visszavétele csak sztornóval lehetséges.");
         return text;
     }
-    whole = int(rounded);
+    whole = int(typed);
     return {};
 }
 

@@ -13,10 +13,9 @@ inline constexpr double kMaxStockQuantity = 1000000.0;
 // The largest unit price or amount typed (order lines, stock lines, room charges).
 inline constexpr double kMaxPrice = 10000000.0;
 
-// An order line's quantity: the typed number rounded to a whole number (halves
-// to the even neighbour) must lie between 1 and maxQuantity. On success
-// `whole` receives the rounded quantity. A negative line only comes from a
-// storno, never from typing.
+// An order line's quantity: a whole number between 1 and maxQuantity; a
+// fraction is refused with the same message. On success `whole` receives it.
+// A negative line only comes from a storno, never from typing.
 QString CheckOrderQuantity(double typed, int maxQuantity, int& whole);
 // A typed unit price or amount: 0 up to kMaxPrice.
 QString CheckPrice(double value);

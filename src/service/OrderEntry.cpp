@@ -14,7 +14,6 @@
 #include "service/WaiterPin.h"
 
 #include <QSqlQuery>
-#include <cmath>
 
 namespace {
 
@@ -99,10 +98,6 @@ void InsertOrderLine(AppContext& app, int asztal, int pincer, int cikkazon, int 
 QString QuantityPrompt(const QString& itemName) {
     const QString ask = QStringLiteral("Add meg a mennyiséget");
     return itemName.isEmpty() ? ask : itemName + QLatin1Char('\n') + ask;
-}
-
-int WholeQuantity(double typed) {
-    return int(std::nearbyint(typed));
 }
 
 int EnterOrder(AppContext& app, int asztal, const OrderEntrySteps& steps) {

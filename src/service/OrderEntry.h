@@ -25,10 +25,6 @@ struct OrderEntrySteps {
     std::optional<BoardTable> table;
 };
 
-// The quantity of an order line: the typed number rounded to a whole number,
-// halves to the even neighbour (2.5 gives 2, 3.5 gives 4).
-int WholeQuantity(double typed);
-
 // The prompt of the quantity dialog: the picked item's name on a line of its
 // own above "Add meg a mennyiséget", so the waiter sees what the number is for.
 QString QuantityPrompt(const QString& itemName);

@@ -88,18 +88,11 @@ protected:
 
 } // namespace
 
-TEST(OrderQuantity, RoundsHalvesToEven) {
-    const std::pair<double, int> cases[] = {{2.6, 3}, {2.5, 2},   {3.5, 4}, {0.5, 0},
-                                            {-2, -2}, {-2.5, -2}, {1, 1}};
-    for (const auto& [typed, stored] : cases)
-        EXPECT_EQ(WholeQuantity(typed), stored) << typed;
-}
-
 TEST_F(OrderEntry, ThreeItemsInOneRunPrintOneTicketAfterTheLast) {
     t.ui.pick(10, 1200);
-    t.ui.quantityAndRemark(2.5, QStringLiteral("csípős"));
+    t.ui.quantityAndRemark(2, QStringLiteral("csípős"));
     t.ui.pick(11, 650);
-    t.ui.quantityAndRemark(2.6, {});
+    t.ui.quantityAndRemark(3, {});
     t.ui.pick(12, 0, true);
     t.ui.quantityAndRemark(1, {});
     t.ui.number(990);
@@ -219,7 +212,9 @@ TEST_F(OrderEntry, QuantityAndTypedPriceOutOfRangeAreRefusedAndAskedAgain) {
     const struct {
         double typed;
         bool negative;
-    } refused[] = {{99999999999.0, false}, {1000, false}, {0, false}, {0.5, false}, {-2, true}};
+    } refused[] = {
+        {99999999999.0, false}, {1000, false}, {0, false},     {0.5, false}, {1.5, false},
+        {2.5, false},           {2.6, false},  {998.9, false}, {-2, true},   {-1.5, true}};
     for (const auto& c : refused) {
         t.ui.clear();
         ExecSql(t.db, QStringLiteral("DELETE FROM rendelma;"));
