@@ -106,3 +106,28 @@ std::vector<BillTender> LoadBillTenders(Database& db, const QDate& day, int shif
         out = TendersOfLines(db, QStringLiteral("rendeles"), day, shift, billNo);
     return out;
 }
+
+std::vector<BillPaymentLine> PaymentLinesOf(const std::vector<BillTender>& tenders) {
+    std::vector<BillPaymentLine> out;
+    const bool plainCash = tenders.size() == 1 && tenders.front().tip.isZero() &&
+                           tenders.front().kind == PaymentKind::CashHuf;
+    if (plainCash || tenders.empty())
+        return out;
+    Forint rounding, tips;
+    for (const BillTender& t : tenders) {
+        if (t.kind == PaymentKind::Rounding) {
+            rounding += t.amount;
+            continue;
+        }
+        QString label = t.name;
+        if (t.euros)
+            label += QStringLiteral(" (%1 €)").arg(FormatNumber(*t.euros, QStringLiteral("0.00")));
+        out.push_back({label, t.amount + t.tip});
+        tips += t.tip;
+    }
+    if (!rounding.isZero())
+        out.push_back({QStringLiteral("Kerekítés"), rounding});
+    if (!tips.isZero())
+        out.push_back({QStringLiteral("Borravaló"), tips});
+    return out;
+}

@@ -46,3 +46,9 @@ struct BillTender {
 // the way stored on its lines (open day or history), one tender per way;
 // lines with no way stored read as cash.
 std::vector<BillTender> LoadBillTenders(Database& db, const QDate& day, int shift, int billNo);
+
+// What a copy of a settled bill prints under its total from its stored
+// tenders: each method with its amount and tip, the rounding and the tips.
+// What was handed over and given back is not kept: a copy prints no change.
+// A bill paid whole in cash prints none.
+std::vector<BillPaymentLine> PaymentLinesOf(const std::vector<BillTender>& tenders);

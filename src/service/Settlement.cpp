@@ -266,7 +266,14 @@ void ReprintLastBill(AppContext& app, int asztal) {
             app.ui.ErrorBox(kNothingToPrint);
             return;
         }
-        PrintGuestBill(app, bill, std::max(app.state.LastBillNo, 0));
+        // A copy of a settled bill shows what paid it.
+        const std::vector<BillPaymentLine> payment =
+            app.state.LastBillNo > 0
+                ? PaymentLinesOf(LoadBillTenders(app.db, app.state.BusinessDate,
+                                                 app.state.CurrentShift, app.state.LastBillNo))
+                : std::vector<BillPaymentLine>();
+        PrintGuestBill(app, bill, bill.tableName, std::max(app.state.LastBillNo, 0), BillMode::Cash,
+                       {}, payment);
     } catch (const DbError& e) {
         app.ui.ErrorBox(e.message());
     }

@@ -33,8 +33,10 @@ struct SettlementResult {
 // The cash settlement of a table. The questions come first (the confirmation
 // with vankerdes, the paying waiter's PIN with pincerbuksza); then one unit of
 // work reads the table's open lines once and, from exactly those lines, takes
-// the sold quantities off stock, posts the total to the cash register for the
-// table's waiter, gives the lines (deleted ones too, by their keys) the day's
+// the sold quantities off stock, books the bill as one cash tender rounded to
+// 0 or 5 forints (and the rounding as a tender of its own), posts that cash
+// to the cash register for the table's waiter, gives the lines (deleted ones
+// too, by their keys) the day's
 // next bill number and marks them paid, and frees the table. A line another
 // till adds meanwhile stays open for the next bill; an engine error leaves
 // everything as it was. The bill is printed after the commit: a printing
@@ -125,8 +127,9 @@ bool BeginSettlement(AppContext& app, bool askConfirmation, int& payer);
 // nothing to bill is still settled and freed: "Nincs nyomtatható tétel.".
 SettlementResult SettleTable(AppContext& app, int asztal, int payer, const SettlementWay& way);
 
-// The cash settlement after its questions: SettleTable with the total posted
-// to the cash register for the table's waiter; record runs inside its unit of
+// The cash settlement after its questions: SettleTable with the cash tender
+// (rounded to 0 or 5 forints) booked and posted to the cash register for the
+// table's waiter; record runs inside its unit of
 // work (SettlementWay::record).
 SettlementResult
 SettleCash(AppContext& app, int asztal, int payer, CashSettlement how,

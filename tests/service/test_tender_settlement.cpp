@@ -145,6 +145,10 @@ TEST_F(TenderSettle, SzepCardAndTheRestByCardWithATip) {
                                              "Bankkártya                         4 100",
                                              "Borravaló                            500", ""}));
     EXPECT_TRUE(t.ui.messages().empty());
+
+    // The copy of the bill shows the same tenders.
+    ReprintLastBill(t.app, 3);
+    EXPECT_EQ(printedPayment(1), printedPayment(0));
 }
 
 TEST_F(TenderSettle, CardThenCashWithChangeAndATipInCash) {
