@@ -20,5 +20,5 @@ struct BareSettlement {
     std::vector<std::pair<QString, double>> run(int t);
 
     Database& db;
-    Bare lines, billNo, stock, balance, cash, mark, freeTable, change;
+    Bare lines, billNo, stock, method, tender, balance, cash, mark, freeTable, change;
 };

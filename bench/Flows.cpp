@@ -8,6 +8,7 @@
 #include "service/DayCycle.h"
 #include "service/OrderEntry.h"
 #include "service/Settlement.h"
+#include "service/TenderSettlement.h"
 
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
@@ -34,6 +35,66 @@ void SettleTwentyLines(benchmark::State& state, const BenchSetup& s) {
     const Side bare = [&] {
         FillTwentyLines(bareStore.db);
         return timed([&] { benchmark::DoNotOptimize(statements.run(kBenchFreeTable)); });
+    };
+    sideBySide(state, program, bare);
+}
+
+// ---- the same table paid 5 000 on SZÉP card, the rest and a tip by card ----
+
+// The bare statements of a split tender: as for cash, with the methods read
+// and two tender rows in place of the cash posting.
+struct BareTenderSettlement {
+    explicit BareTenderSettlement(Database& d)
+        : db(d), cash(d),
+          methods(d, QStringLiteral("SELECT fizetesimod, fizetesimod_kod, fizetesimod_nev, fajta, "
+                                    "kasszaba, visszajar, aktiv FROM fizetesimod ORDER BY "
+                                    "fizetesimod;")),
+          tender(d, QStringLiteral("INSERT INTO fizetes (datum, muszak, rendeles, asztal, "
+                                   "fizetesimod, fajta, osszeg, borravalo, deviza, pincer, ido) "
+                                   "VALUES (?, 1, ?, ?, ?, ?, ?, ?, NULL, ?, '20:00:00');")) {}
+    void run(int t) {
+        UnitOfWork uow(db);
+        double total = 0;
+        int waiter = 0;
+        cash.lines.each({t}, [&](const QSqlQuery& q) {
+            if (q.value(1).toString() != QLatin1String("I"))
+                total += q.value(2).toInt() * q.value(3).toDouble();
+            waiter = q.value(10).toInt();
+        });
+        const int number = cash.billNo.first().toInt() + 1;
+        cash.stock.run({t, t});
+        methods.run();
+        const QString day = BenchOpenDay().toString(Qt::ISODate);
+        tender.run({day, number, t, 3, QStringLiteral("SZEPKARTYA"), 5000, 0, waiter});
+        tender.run({day, number, t, 2, QStringLiteral("BANKKARTYA"), total - 5000, 500, waiter});
+        cash.mark.run({number, t});
+        cash.freeTable.run({t});
+        cash.change.run({t});
+        uow.commit();
+    }
+    Database& db;
+    BareSettlement cash;
+    Bare methods, tender;
+};
+
+void SettleTwentyLinesSplitTender(benchmark::State& state, const BenchSetup& s) {
+    BenchStore programStore(s.engine, s.templateFolder, QStringLiteral("tender-program"));
+    BenchStore bareStore(s.engine, s.templateFolder, QStringLiteral("tender-bare"));
+    BareTenderSettlement statements(bareStore.db);
+    const Side program = [&] {
+        FillTwentyLines(programStore.db);
+        TenderSettleRequest r;
+        r.table = kBenchFreeTable;
+        r.payment.parts = {{3, Forint(5000), std::nullopt}, {2, std::nullopt, std::nullopt}};
+        r.payment.tip = Forint(500);
+        bool settled = false;
+        const double ms = timed(
+            [&] { settled = SettleTableWithTenders(programStore.app, r).settlement.settled; });
+        return settled && programStore.ui.errors() == 0 ? ms : -1;
+    };
+    const Side bare = [&] {
+        FillTwentyLines(bareStore.db);
+        return timed([&] { statements.run(kBenchFreeTable); });
     };
     sideBySide(state, program, bare);
 }
@@ -70,6 +131,13 @@ BareSettlement::BareSettlement(Database& d)
                    "gyujto.gyujto) WHERE kelldb = 'I' AND torolve = 'N' AND gyujto IN (SELECT "
                    "cg.gyujto FROM rendelma r JOIN cikkgyujto cg ON (cg.cikkazon = r.cikkazon) "
                    "WHERE r.asztal = ? AND r.fizetve = 'N' AND r.torolve = 'N');")),
+      method(d, QStringLiteral("SELECT fizetesimod, fizetesimod_nev, kasszaba FROM fizetesimod "
+                               "WHERE fajta = 'KESZPENZHUF' AND aktiv = 'I' ORDER BY "
+                               "fizetesimod;")),
+      tender(d, QStringLiteral("INSERT INTO fizetes (datum, muszak, rendeles, asztal, "
+                               "fizetesimod, fajta, osszeg, borravalo, deviza, pincer, ido) "
+                               "VALUES (?, 1, ?, ?, ?, 'KESZPENZHUF', ?, 0, NULL, ?, "
+                               "'20:00:00');")),
       balance(d, QStringLiteral("SELECT zaro FROM cassa ORDER BY cassa DESC LIMIT 1;")),
       cash(d, QStringLiteral("INSERT INTO cassa (cassatip, datum, ido, pincer, osszeg, nyito, "
                              "zaro, szoveg) VALUES ('F', ?, '20:00:00', ?, ?, ?, ?, '');")),
@@ -98,6 +166,8 @@ std::vector<std::pair<QString, double>> BareSettlement::run(int t) {
         });
         const int number = billNo.first().toInt() + 1;
         stock.run({t, t});
+        const int cashMethod = method.first().toInt();
+        tender.run({BenchOpenDay().toString(Qt::ISODate), number, t, cashMethod, total, waiter});
         const double open = balance.first().toDouble();
         cash.run({BenchOpenDay().toString(Qt::ISODate), waiter, total, open, open + total});
         mark.run({number, t});
@@ -113,4 +183,5 @@ std::vector<std::pair<QString, double>> BareSettlement::run(int t) {
 
 void RegisterFlows(const BenchSetup& s) {
     AddFlow(s, "settlement_20_lines_flow", SettleTwentyLines, 50);
+    AddFlow(s, "settlement_20_lines_split_tender_flow", SettleTwentyLinesSplitTender, 50);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PaymentInput.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -150,6 +152,15 @@ public:
     virtual bool AskSplit(const QString& caption, std::vector<SplitLine>& lines) {
         (void)caption;
         (void)lines;
+        return false;
+    }
+
+    // The payment window "Fizetés" of a bill: on "Fizet" input holds the
+    // tenders and the tip the waiter entered. A program without that window
+    // answers as if it was cancelled.
+    virtual bool AskPayment(const PaymentQuestion& question, PaymentInput& input) {
+        (void)question;
+        (void)input;
         return false;
     }
 

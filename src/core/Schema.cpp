@@ -5,6 +5,7 @@
 #include "core/DaySummary.h"
 #include "core/Defaults.h"
 #include "core/KitchenHistory.h"
+#include "core/PaymentKinds.h"
 #include "core/Secrets.h"
 #include "core/SqlDialect.h"
 #include "core/StoreValues.h"
@@ -179,6 +180,28 @@ std::vector<TableDef> buildSchema() {
           chr("fizetve", 1), chr("torolve", 1), integer("db"), flt("osszeg")},
          L({"sor"}),
          L({"szempont,datum"})});
+    // The payment methods: the code's first letter is the method's key in
+    // the payment window; fajta is what the method is (core/PaymentKinds.h);
+    // kasszaba: its money goes into the drawer (the cash book); visszajar:
+    // change may be given when more is handed over (cash only).
+    s.push_back({"fizetesimod",
+                 {integer("fizetesimod"), chr("fizetesimod_kod", 3), chr("fizetesimod_nev", 25),
+                  chr("fajta", 12), chr("kasszaba", 1), chr("visszajar", 1), chr("aktiv", 1)},
+                 L({"fizetesimod"}),
+                 L({"fizetesimod_nev"})});
+    // The tenders of the settled bills: one row per method of a bill (day,
+    // shift and bill number name the bill, as the numbers start again after
+    // every day close), with the kind read at settlement, the amount of the
+    // bill it paid (forints; a cash rounding is a row of its own with no
+    // method), the tip paid with it, the euros handed over for a euro
+    // tender, the paying waiter and the time. The amounts of a bill's rows
+    // add up to its total; the tips are apart.
+    s.push_back({"fizetes",
+                 {autoinc("fizetes"), date("datum"), integer("muszak"), integer("rendeles"),
+                  integer("asztal"), integer("fizetesimod"), chr("fajta", 12), flt("osszeg"),
+                  flt("borravalo"), flt("deviza"), integer("pincer"), time("ido")},
+                 L({"fizetes"}),
+                 L({"datum,rendeles"})});
     s.push_back(
         {"storno", {integer("storno"), chr("storno_nev", 20)}, L({"storno"}), L({"storno_nev"})});
     s.push_back({"szoba",
@@ -439,6 +462,7 @@ void CreateSchema(Database& db) {
             db.exec(CreateIndexSql(db.dialect(), t, col));
     }
     SeedCassaTip(db);
+    SeedPaymentMethods(db);
     db.exec(
         QStringLiteral(
             "INSERT INTO beallit (beallit, stornojelszo, vanfigyelmeztetes, csiliviliblokk, "
@@ -573,6 +597,8 @@ QStringList UpgradeSchema(Database& db, const UpgradeProgress& progress) {
                 db.exec(CreateIndexSql(db.dialect(), t, col));
             if (t.name == QLatin1String("cassatip"))
                 SeedCassaTip(db);
+            if (t.name == QLatin1String("fizetesimod"))
+                SeedPaymentMethods(db);
             done << t.name;
             continue;
         }

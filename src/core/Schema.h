@@ -49,7 +49,8 @@ struct UpgradeProgress {
 // table is created with its indexes, a missing secondary index of the schema
 // is created on a table already there, a missing column is added, and the rows
 // already there get the column's upgrade fill. A new cassatip table gets its
-// seed rows and an old one the "H" row when it lacks it; debt rows that get
+// seed rows and an old one the "H" row when it lacks it; a new fizetesimod
+// table gets the default payment methods; debt rows that get
 // their balance columns have their running balances recomputed; history
 // tables "r0*" get the column atvisz. Every step tests first: running it again
 // changes nothing. Returns "table.column" of every column added, the name of

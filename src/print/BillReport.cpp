@@ -58,7 +58,7 @@ void AddBarcodes(const AppContext& app, ReportBand& summary, const std::vector<B
 }
 
 BandReport Layout(const AppContext& app, const BillLines& bill, int billNo,
-                  const QString& tableName) {
+                  const QString& tableName, const std::vector<BillPaymentLine>& payment) {
     const TBeall& b = app.beall;
     const bool narrow = b.keskenyblokk;
     BandReport r;
@@ -149,6 +149,16 @@ BandReport Layout(const AppContext& app, const BillLines& bill, int billNo,
                                            QRectF(w - 41, y + 5, 40, 5), total, Qt::AlignRight,
                                            kMoney));
     y += 11.7;
+    // What the guest paid with: each method, the rounding, the tip, the change.
+    for (const BillPaymentLine& p : payment) {
+        summary.elements.push_back(
+            MakeElement(ReportElement::Label, p.label, QRectF(1, y, w - 32, 4), small));
+        summary.elements.push_back(MakeElement(ReportElement::Label, p.amount.text(),
+                                               QRectF(w - 31, y, 30, 4), small, Qt::AlignRight));
+        y += 4.2;
+    }
+    if (!payment.empty())
+        y += 1;
     for (const QString& greeting : {b.UdvozletSzoveg, b.UdvozletSzoveg2}) {
         summary.elements.push_back(MakeElement(ReportElement::Label, greeting, QRectF(0, y, w, 4),
                                                small, Qt::AlignHCenter));
@@ -225,12 +235,14 @@ double NetOfGross(double brutto, double afakulcs) {
 }
 
 RenderedReport RenderBillReport(const AppContext& app, const BillLines& bill, int billNo,
-                                const QString& tableName) {
-    return RenderReport(Layout(app, bill, billNo, tableName), Rows(app, bill, tableName),
+                                const QString& tableName,
+                                const std::vector<BillPaymentLine>& payment) {
+    return RenderReport(Layout(app, bill, billNo, tableName, payment), Rows(app, bill, tableName),
                         app.clock.now());
 }
 
 PrintResult PrintBillReport(AppContext& app, const BillLines& bill, int billNo,
-                            const QString& tableName) {
-    return PrintReport(app, RenderBillReport(app, bill, billNo, tableName), 1, ReportKind::Ticket);
+                            const QString& tableName, const std::vector<BillPaymentLine>& payment) {
+    return PrintReport(app, RenderBillReport(app, bill, billNo, tableName, payment), 1,
+                       ReportKind::Ticket);
 }

@@ -98,7 +98,8 @@ BillLines LoadBillLinesByNumber(Database& db, int rendeles) {
 }
 
 QStringList GuestBillText(const AppContext& app, const BillLines& bill, const QString& tableName,
-                          BillMode mode, const QString& name) {
+                          BillMode mode, const QString& name,
+                          const std::vector<BillPaymentLine>& payment) {
     const TBeall& b = app.beall;
     const int w = ReceiptWidth(b);
     QStringList list;
@@ -129,6 +130,14 @@ QStringList GuestBillText(const AppContext& app, const BillLines& bill, const QS
                     RightAlign(
                         FormatNumber(SafeDiv(b.Szorzo, bill.total), QStringLiteral("######0.00")),
                         w - 10);
+    if (!payment.empty()) {
+        list << QString();
+        for (const BillPaymentLine& p : payment) {
+            const QString amount = p.amount.text();
+            list << PadText(p.label, std::max(0, int(w - amount.size() - 1))) +
+                        RightAlign(amount, int(amount.size()) + 1);
+        }
+    }
     if (b.vanfigyelmeztetes)
         list << QStringLiteral("KÉSZPÉNZ ÁTVÉTELÉRE NEM JOGOSÍT")
              << QStringLiteral("NOT VALID FOR CASH PAYMENT");
@@ -148,13 +157,15 @@ PrintResult PrintGuestBill(AppContext& app, const BillLines& bill, int billNo, B
 }
 
 PrintResult PrintGuestBill(AppContext& app, const BillLines& bill, const QString& tableName,
-                           int billNo, BillMode mode, const QString& name) {
+                           int billNo, BillMode mode, const QString& name,
+                           const std::vector<BillPaymentLine>& payment) {
     if (app.beall.csiliviliblokk) {
         // The report names a pro-forma where it names the table.
         return PrintBillReport(app, bill, billNo,
                                mode == BillMode::ProForma
                                    ? tableName + QStringLiteral(" – SZÁMLA ELŐNÉZET")
-                                   : tableName);
+                                   : tableName,
+                               payment);
     }
-    return PrintText(app, GuestBillText(app, bill, tableName, mode, name), 1, false);
+    return PrintText(app, GuestBillText(app, bill, tableName, mode, name, payment), 1, false);
 }

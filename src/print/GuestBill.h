@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Money.h"
 #include "print/PrinterOutput.h"
 
 #include <QDate>
@@ -54,12 +55,20 @@ BillLines LoadBillLinesByNumber(Database& db, int rendeles);
 // A pro-forma is no bill: it shows what the table has consumed so far.
 enum class BillMode { Cash = 0, Credit = 1, Room = 2, ProForma = 3 };
 
+// One line of what the guest paid with, printed under the total:
+// "Bankkártya 5 000", "Borravaló 500", "Visszajár 500".
+struct BillPaymentLine {
+    QString label;
+    Forint amount;
+};
+
 // The text of the guest bill for the receipt printer: header, title, the
 // rows (normal layout, or two short lines on a narrow receipt), the total,
-// the euro line, the warning lines, the date, the waiter, the greetings and
-// the footer.
+// the euro line, the payment lines, the warning lines, the date, the waiter,
+// the greetings and the footer.
 QStringList GuestBillText(const AppContext& app, const BillLines& bill, const QString& tableName,
-                          BillMode mode = BillMode::Cash, const QString& name = {});
+                          BillMode mode = BillMode::Cash, const QString& name = {},
+                          const std::vector<BillPaymentLine>& payment = {});
 
 // Prints the bill of these lines on printer 1 without preview: as text, or
 // with csiliviliblokk as the bill report (80 mm, or 60 mm with keskenyblokk)
@@ -67,6 +76,8 @@ QStringList GuestBillText(const AppContext& app, const BillLines& bill, const QS
 // result says whether it printed.
 PrintResult PrintGuestBill(AppContext& app, const BillLines& bill, int billNo,
                            BillMode mode = BillMode::Cash, const QString& name = {});
-// The same with the table's name already read (the settlement has it).
+// The same with the table's name already read (the settlement has it) and
+// what the guest paid with.
 PrintResult PrintGuestBill(AppContext& app, const BillLines& bill, const QString& tableName,
-                           int billNo, BillMode mode, const QString& name);
+                           int billNo, BillMode mode, const QString& name,
+                           const std::vector<BillPaymentLine>& payment = {});

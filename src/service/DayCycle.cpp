@@ -303,6 +303,9 @@ bool DeleteOldData(AppContext& app) {
     static const Step steps[] = {
         {"eladott tétel", "SELECT COUNT(*) FROM rendeles WHERE datum<=?;",
          "DELETE FROM rendeles WHERE datum<=?;", false},
+        // The tenders of the deleted days' bills go with their lines.
+        {"fizetés", "SELECT COUNT(*) FROM fizetes WHERE datum<=?;",
+         "DELETE FROM fizetes WHERE datum<=?;", false},
         // The sums of the deleted days go with their lines.
         {"napi összesítő sor", "SELECT COUNT(*) FROM napforgalom WHERE datum<=?;",
          "DELETE FROM napforgalom WHERE datum<=?;", false},

@@ -36,9 +36,12 @@ const std::vector<MainActionDef>& MainActionDefs() {
         A("aAsztalTerkep", QStringLiteral("Asztaltérkép"), "F10", std::nullopt,
           QStringLiteral("Asztaltérkép és asztallista váltása")),
         // Asztal
-        A("aAsztalSzabad", QStringLiteral("Fizet,szabad"), "F4", std::nullopt,
-          QStringLiteral("Készpénzes fizetés: számla az asztal nyitott tételeiről, az asztal "
-                         "szabad lesz")),
+        A("aFizetes", QStringLiteral("Fizetés"), "F4", std::nullopt,
+          QStringLiteral("Fizetés készpénzzel, kártyával, SZÉP kártyával, utalvánnyal, euróval, "
+                         "több módon megosztva, borravalóval; az asztal szabad lesz")),
+        A("aAsztalSzabad", QStringLiteral("Fizet,szabad"), "Ctrl+Shift+F4", std::nullopt,
+          QStringLiteral("Készpénzes fizetés egy billentyűvel: számla az asztal nyitott "
+                         "tételeiről, az asztal szabad lesz")),
         A("aHitelre", QStringLiteral("Hitelre"), "Shift+F4", std::nullopt,
           QStringLiteral("Fizetés hitelre: az asztal fogyasztása egy ügyfél tartozása lesz, az "
                          "asztal szabad lesz")),
@@ -69,6 +72,7 @@ const std::vector<MainActionDef>& MainActionDefs() {
         A("aTorzsMert", QStringLiteral("Mértékegységek"), "", MD),
         A("aTorzsKat", QStringLiteral("Kategóriák"), "", MD),
         A("aTorzsStorno", QStringLiteral("Sztornó okok")),
+        A("aTorzsFizmod", QStringLiteral("Fizetési módok"), "", MD),
         A("aTorzsGyujto", QStringLiteral("Raktári készletek (gyűjtők)"), "", MD),
         A("aKeszletModosit", QStringLiteral("Készletek módosítása"), "", AD),
         A("aTorzsArlista", QStringLiteral("Árlista"), "", MD),
@@ -149,13 +153,15 @@ const std::vector<MainMenuEntry>& MainMenuEntries() {
             {"aMozgas", "aUjNap", "aNapLezar", "-", "aBevet", "-", "aBezar"});
         add(QStringLiteral("Nézet"), none, {"aBetuNovel", "aBetuCsokkent", "-", "aAsztalTerkep"});
         add(QStringLiteral("Asztal"), none,
-            {"aAsztalSzabad", "aHitelre", "aSzobara", "-", "aAtul", "aMegbont", "-", "aTobrin"});
+            {"aFizetes", "aAsztalSzabad", "aHitelre", "aSzobara", "-", "aAtul", "aMegbont", "-",
+             "aTobrin"});
         add(QStringLiteral("Rendelés"), none,
             {"aRendelUj", "aRendelTorol", "-", "aKedvezmeny", "aSzervizdij", "-", "aUjraNyom",
              "aSzamlaUjra", "aSzamlaElonezet"});
         add(QStringLiteral("Törzsadatok"), none,
             {"aTorzsAsztal", "aSzoba", "aTorzsPincer", "aTorzsMert", "aTorzsKat", "-",
-             "aTorzsStorno", "-", "aTorzsGyujto", "aKeszletModosit", "aTorzsArlista"});
+             "aTorzsStorno", "aTorzsFizmod", "-", "aTorzsGyujto", "aKeszletModosit",
+             "aTorzsArlista"});
         add(QStringLiteral("Kassza"), none, {"aCassa", "aTorzsUgyfel", "-", "aHitelTorlesztes"});
         const QString nyom = QStringLiteral("Nyomtatások");
         add(nyom, QStringLiteral("Cikkek, készletek, bekerülés kimutatásai"),
@@ -189,10 +195,10 @@ const QStringList& UpperToolBarActions() {
 }
 
 const QStringList& LowerToolBarActions() {
-    static const QStringList list = {
-        "aRendelUj",     "aRendelTorol", "aKedvezmeny", "aCsakEbbol",
-        "aAsztalSzabad", "aHitelre",     "aSzobara",    "aAtul",
-        "aMegbont",      "aTobrin",      "-",           "aAsztalTerkep"};
+    static const QStringList list = {"aRendelUj",    "aRendelTorol",  "aKedvezmeny", "aCsakEbbol",
+                                     "aFizetes",     "aAsztalSzabad", "aHitelre",    "aSzobara",
+                                     "aAtul",        "aMegbont",      "aTobrin",     "-",
+                                     "aAsztalTerkep"};
     return list;
 }
 
@@ -216,6 +222,7 @@ ToolButtonLook ToolButtonLookOf(const QString& actionName) {
         {"aRendelTorol", {QStringLiteral("Töröl"), "edit-delete"}},
         {"aKedvezmeny", {QStringLiteral("Kedvezmény"), "tag"}},
         {"aCsakEbbol", {QStringLiteral("Csak ebből"), "edit-select"}},
+        {"aFizetes", {QStringLiteral("Fizetés"), "skrooge_credit_card"}},
         {"aAsztalSzabad", {QStringLiteral("Fizet,szabad"), "wallet-open"}},
         {"aHitelre", {QStringLiteral("Hitelre"), "view-bank"}},
         {"aSzobara", {QStringLiteral("Szobára"), "go-home"}},
@@ -241,9 +248,9 @@ const QStringList& SettingsSwitchedActions() {
 }
 
 const QStringList& DayGroupActions() {
-    static const QStringList list = {"aAsztalSzabad", "aHitelre",   "aRendelUj",  "aRendelTorol",
-                                     "aNapLezar",     "aTobrin",    "aAtul",      "aMegbont",
-                                     "aKedvezmeny",   "aCsakEbbol", "aSzervizdij"};
+    static const QStringList list = {"aFizetes",     "aAsztalSzabad", "aHitelre",   "aRendelUj",
+                                     "aRendelTorol", "aNapLezar",     "aTobrin",    "aAtul",
+                                     "aMegbont",     "aKedvezmeny",   "aCsakEbbol", "aSzervizdij"};
     return list;
 }
 

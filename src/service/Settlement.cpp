@@ -2,6 +2,8 @@
 
 #include "cash/CashLedger.h"
 #include "cash/CustomerDebts.h"
+#include "cash/PaymentMethods.h"
+#include "cash/Tenders.h"
 #include "core/AppContext.h"
 #include "core/BoundKeys.h"
 #include "core/CashChange.h"
@@ -24,6 +26,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -46,9 +49,9 @@ QString PaymentCode(BillMode mode) {
 // their table as well (they were read from it in this unit). Everything is
 // bound, so the statement is prepared once for bills of similar length.
 void MarkBillLines(Database& db, int asztal, const QList<int>& keys, int billNo, int payer,
-                   BillMode mode) {
+                   const QString& way) {
     constexpr int kSlice = 500;
-    QVariantList set = {billNo, PaymentCode(mode)};
+    QVariantList set = {billNo, way};
     if (payer >= 0)
         set << payer;
     const QString sql =
@@ -60,6 +63,16 @@ void MarkBillLines(Database& db, int asztal, const QList<int>& keys, int billNo,
         db.run(sql.arg(slice.placeholders), set + QVariantList{asztal} + slice.values);
     }
 }
+
+} // namespace
+
+TenderBill TenderBillOf(const AppContext& app, const BillLines& bill, const SettledTable& table,
+                        int billNo, int payer) {
+    return {app.state.BusinessDate, app.state.CurrentShift, billNo, bill.asztal,
+            payer >= 0 ? payer : table.waiter};
+}
+
+namespace {
 
 // "Kapott összeg" against the total the waiter was shown: false when it was
 // cancelled. Nothing is asked for a table with nothing to pay.
@@ -98,7 +111,8 @@ int BookSettlement(AppContext& app, int asztal, int payer, const SettlementWay& 
         if (way.post)
             way.post(app, bill, {bill.tableName, bill.tableWaiter}, billNo);
     }
-    MarkBillLines(app.db, asztal, bill.keys, billNo, payer, way.mode);
+    MarkBillLines(app.db, asztal, bill.keys, billNo, payer,
+                  way.lineWayOf ? way.lineWayOf() : PaymentCode(way.mode));
     LogChange(app.db, QStringLiteral("fizetes"), asztal);
     if (way.freeTable)
         app.db.run(QStringLiteral("UPDATE asztal SET foglalt = 'N' WHERE asztal = ?;"), {asztal});
@@ -130,7 +144,8 @@ bool PrintSettledBill(AppContext& app, const BillLines& bill, int billNo,
                       const SettlementWay& way) {
     for (;;) {
         const PrintResult printed =
-            PrintGuestBill(app, bill, bill.tableName, billNo, way.mode, way.name);
+            PrintGuestBill(app, bill, bill.tableName, billNo, way.mode, way.name,
+                           way.paymentLines ? way.paymentLines() : std::vector<BillPaymentLine>());
         if (printed == PrintResult::Printed)
             return true;
         if (printed == PrintResult::Cancelled ||
@@ -252,9 +267,14 @@ SettlementResult
 SettleCash(AppContext& app, int asztal, int payer, const ShownBill& shown, CashSettlement how,
            const std::function<void(AppContext& app, const SettlementResult& result)>& record) {
     SettlementWay way;
-    way.post = [](AppContext& a, const BillLines& bill, const SettledTable& table, int) {
-        PostCash(a, QStringLiteral("F"), {}, table.waiter, bill.total);
+    auto plan = std::make_shared<PaymentPlan>();
+    way.post = [plan, payer](AppContext& a, const BillLines& bill, const SettledTable& table,
+                             int billNo) {
+        const std::vector<PaymentMethod> methods = LoadPaymentMethods(a.db, true);
+        *plan = CashPlan(Forint::Of(bill.total), FirstOfKind(methods, PaymentKind::CashHuf));
+        BookTenders(a, *plan, TenderBillOf(a, bill, table, billNo, payer), table.waiter);
     };
+    way.paymentLines = [plan] { return PaymentLinesOf(*plan); };
     way.freeTable = how != CashSettlement::KeepTable;
     way.remarkOccupied = how == CashSettlement::FreeTable;
     way.record = record;
@@ -270,10 +290,14 @@ SettlementResult SettleOnCredit(AppContext& app, int asztal, const ShownBill& sh
     const int customer = app.ui.PickCustomerNamed(-1, way.name);
     if (customer < 0)
         return {};
-    way.post = [customer, name = way.name](AppContext& a, const BillLines& bill,
-                                           const SettledTable& table, int) {
+    way.post = [customer, payer, name = way.name](AppContext& a, const BillLines& bill,
+                                                  const SettledTable& table, int billNo) {
         const QStringList text = GuestBillText(a, bill, table.name, BillMode::Credit, name);
         PostDebt(a, DebtType::Credit, customer, text.join(QStringLiteral("\r\n")), bill.total);
+        BookTenders(a,
+                    WholeBillPlan(Forint::Of(bill.total), PaymentKind::Credit,
+                                  PaymentKindName(PaymentKind::Credit)),
+                    TenderBillOf(a, bill, table, billNo, payer), table.waiter);
     };
     return SettleTable(app, asztal, payer, shown, way);
 }
@@ -287,8 +311,13 @@ SettlementResult SettleToRoom(AppContext& app, int asztal, const ShownBill& show
     const int room = app.ui.PickRoomNamed(-1, way.name);
     if (room < 0)
         return {};
-    way.post = [room, asztal](AppContext& a, const BillLines&, const SettledTable&, int billNo) {
+    way.post = [room, asztal, payer](AppContext& a, const BillLines& bill,
+                                     const SettledTable& table, int billNo) {
         ChargeTableToRoom(a.db, room, asztal, billNo);
+        BookTenders(a,
+                    WholeBillPlan(Forint::Of(bill.total), PaymentKind::Room,
+                                  PaymentKindName(PaymentKind::Room)),
+                    TenderBillOf(a, bill, table, billNo, payer), table.waiter);
     };
     return SettleTable(app, asztal, payer, shown, way);
 }
@@ -302,7 +331,14 @@ void ReprintLastBill(AppContext& app, int asztal) {
             app.ui.ErrorBox(kNothingToPrint);
             return;
         }
-        PrintGuestBill(app, bill, std::max(app.state.LastBillNo, 0));
+        // A copy of a settled bill shows what paid it.
+        const std::vector<BillPaymentLine> payment =
+            app.state.LastBillNo > 0
+                ? PaymentLinesOf(LoadBillTenders(app.db, app.state.BusinessDate,
+                                                 app.state.CurrentShift, app.state.LastBillNo))
+                : std::vector<BillPaymentLine>();
+        PrintGuestBill(app, bill, bill.tableName, std::max(app.state.LastBillNo, 0), BillMode::Cash,
+                       {}, payment);
     } catch (const DbError& e) {
         app.ui.ErrorBox(e.message());
     }
@@ -337,6 +373,8 @@ std::vector<SettledBill> LastSettledBills(Database& db, int count) {
                 b.mode = BillMode::Credit;
             else if (paid == QLatin1String("S"))
                 b.mode = BillMode::Room;
+            b.day = DateFromStore(field["datum"]);
+            b.shift = VarInt(field["muszak"]);
             out.push_back(b);
             stamps.push_back({field["datum"], field["muszak"]});
         }
@@ -384,7 +422,9 @@ void ReprintSettledBill(AppContext& app) {
             app.ui.ErrorBox(kNothingToPrint);
             return;
         }
-        PrintGuestBill(app, bill, b.billNo, b.mode, b.name);
+        // The copy shows what paid the bill, as the first print did.
+        PrintGuestBill(app, bill, bill.tableName, b.billNo, b.mode, b.name,
+                       PaymentLinesOf(LoadBillTenders(app.db, b.day, b.shift, b.billNo)));
     } catch (const DbError& e) {
         app.ui.ErrorBox(e.message());
     }

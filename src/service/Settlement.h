@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cash/Tenders.h"
 #include "print/GuestBill.h"
 
 #include <QString>
@@ -57,8 +58,10 @@ QString BillChangedMessage(double shownTotal, double totalNow);
 // PIN with pincerbuksza); then one unit of work reads the table's open lines
 // once, refuses when they are not the shown ones (BillChangedMessage) and,
 // from exactly those lines, takes
-// the sold quantities off stock, posts the total to the cash register for the
-// table's waiter, gives the lines (deleted ones too, by their keys) the day's
+// the sold quantities off stock, books the bill as one cash tender rounded to
+// 0 or 5 forints (and the rounding as a tender of its own), posts that cash
+// to the cash register for the table's waiter, gives the lines (deleted ones
+// too, by their keys) the day's
 // next bill number and marks them paid, and frees the table. A line another
 // till adds meanwhile stays open for the next bill; an engine error leaves
 // everything as it was. The bill is printed after the commit: a printing
@@ -114,6 +117,12 @@ struct SettlementWay {
     std::function<void(AppContext& app, const BillLines& bill, const SettledTable& table,
                        int billNo)>
         post;
+    // The way of paying stored on the lines (fizmod), asked inside the unit
+    // of work after the post; none: by mode.
+    std::function<QString()> lineWayOf;
+    // What the bill prints under its total, asked after the commit (the
+    // post has planned the payment by then); none: nothing.
+    std::function<std::vector<BillPaymentLine>()> paymentLines;
     bool freeTable = true; // false: the guests stay ("Fizet, asztal még nem szabad")
     // Re-marks every table with open lines occupied after freeing this one.
     bool remarkOccupied = false;
@@ -123,6 +132,12 @@ struct SettlementWay {
     // settlement.
     std::function<void(AppContext& app, const SettlementResult& result)> record;
 };
+
+// The bill the tenders of a settlement pay: the open business day and shift,
+// the bill number, the table and the paying waiter (the table's own without
+// one).
+TenderBill TenderBillOf(const AppContext& app, const BillLines& bill, const SettledTable& table,
+                        int billNo, int payer);
 
 // The questions every way starts with: nothing when the lines are locked or
 // the day is closed, the confirmation "Valóban kifizetteted?" when
@@ -144,8 +159,9 @@ bool BeginSettlement(AppContext& app, bool askConfirmation, int& payer);
 SettlementResult SettleTable(AppContext& app, int asztal, int payer, const ShownBill& shown,
                              const SettlementWay& way);
 
-// The cash settlement after its questions: SettleTable with the total posted
-// to the cash register for the table's waiter; record runs inside its unit of
+// The cash settlement after its questions: SettleTable with the cash tender
+// (rounded to 0 or 5 forints) booked and posted to the cash register for the
+// table's waiter; record runs inside its unit of
 // work (SettlementWay::record).
 SettlementResult
 SettleCash(AppContext& app, int asztal, int payer, const ShownBill& shown, CashSettlement how,
@@ -164,6 +180,8 @@ struct SettledBill {
     double total = 0;
     BillMode mode = BillMode::Cash; // from the lines' way of paying (fizmod)
     QString name;                   // a room bill: the room's name
+    QDate day;                      // the business day and shift it was settled in
+    int shift = 0;
 };
 // The last count bills settled since the day was opened, newest first; bills
 // of deleted lines only are left out.

@@ -35,6 +35,12 @@ const char* const kExpected[] = {
     "felhasznalo: felhasznalo CHAR(20), felhasznalo_nev CHAR(20), jelszo CHAR(128), rendszergazda "
     "CHAR(1), torzsszerkeszt CHAR(1), napzar CHAR(1), nyomtathat CHAR(1), kasszanez CHAR(1)"
     " | felhasznalo | felhasznalo_nev rendszergazda torzsszerkeszt napzar nyomtathat",
+    "fizetes: fizetes AUTOINC, datum DATE, muszak INT, rendeles INT, asztal INT, fizetesimod "
+    "INT, fajta CHAR(12), osszeg FLOAT, borravalo FLOAT, deviza FLOAT, pincer INT, ido TIME"
+    " | fizetes | datum_rendeles",
+    "fizetesimod: fizetesimod INT, fizetesimod_kod CHAR(3), fizetesimod_nev CHAR(25), fajta "
+    "CHAR(12), kasszaba CHAR(1), visszajar CHAR(1), aktiv CHAR(1) | fizetesimod | "
+    "fizetesimod_nev",
     "gyujto: gyujto INT, gyujto_kod CHAR(15), gyujto_nev CHAR(42), kategoria INT, mert INT, "
     "afakulcs FLOAT, itj CHAR(20), db FLOAT, kelldb CHAR(1), torolve CHAR(1), ar FLOAT, ujdb "
     "FLOAT, "
@@ -207,7 +213,7 @@ TEST(Schema, NewDatabaseMatchesTheLayoutTableByTable) {
             EXPECT_EQ(describe(f.db, table).toStdString(), exp.toStdString());
     }
     EXPECT_EQ(f.db.tables(), expectedTables);
-    EXPECT_EQ(expectedTables.size(), 36);
+    EXPECT_EQ(expectedTables.size(), 38);
 }
 
 TEST(Schema, CatalogueLookupsIgnoreCase) {
@@ -252,4 +258,19 @@ TEST(Schema, NewDataFolderHasItsSeedRows) {
 
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM tulajdonos;"), -1), 1);
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM felhasznalo;"), -1), 0);
+
+    // The payment methods: code, name, kind, into the drawer, change, active.
+    QSqlQuery m = f.db.exec(QStringLiteral(
+        "SELECT fizetesimod_kod, fizetesimod_nev, fajta, kasszaba, visszajar, aktiv FROM "
+        "fizetesimod ORDER BY fizetesimod;"));
+    QStringList methods;
+    while (m.next()) {
+        QStringList row;
+        for (int i = 0; i < 6; ++i)
+            row << m.value(i).toString();
+        methods << row.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(methods, QStringList({"K|Készpénz|KESZPENZHUF|I|I|I", "B|Bankkártya|BANKKARTYA|N|N|I",
+                                    "S|SZÉP kártya|SZEPKARTYA|N|N|I", "U|Utalvány|VOUCHER|N|N|I",
+                                    "E|Euró|KESZPENZEUR|I|I|I", "A|Átutalás|ATUTALAS|N|N|I"}));
 }

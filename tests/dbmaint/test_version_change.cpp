@@ -1,5 +1,6 @@
 #include "OldLayout.h"
 #include "TestDataFolder.h"
+#include "cash/Tenders.h"
 #include "core/ColumnRestructure.h"
 #include "core/Secrets.h"
 #include "dbmaint/VersionChange.h"
@@ -59,6 +60,52 @@ TEST(VersionChange, BaseTablesGetTheSevenTablesWithTheCassaTipRowsOnce) {
     EXPECT_EQ(Upgrade(f), QStringList{"cassatip.H"});
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM cassatip;"), 0), 4);
     EXPECT_EQ(Upgrade(f), QStringList());
+}
+
+// A store from before payment methods gets the default methods once; its
+// bills keep reading as cash, credit or room from their lines.
+TEST(VersionChange, PaymentTablesComeWithTheDefaultMethodsOnceAndOldBillsReadAsTheyWerePaid) {
+    TestDataFolder f;
+    ExecSql(f.db, QStringLiteral("DROP TABLE fizetes;"));
+    ExecSql(f.db, QStringLiteral("DROP TABLE fizetesimod;"));
+    ExecSql(f.db,
+            QStringLiteral(
+                "INSERT INTO rendeles (datum, muszak, asztal, pincer, rendeles, cikkazon, db, "
+                "ar, fizetve, torolve, fizmod) VALUES "
+                "('2010-03-01', 1, 2, 1, 1, 7, 2, 500, 'I', 'N', 'K'), "
+                "('2010-03-01', 1, 2, 1, 1, 8, 1, 300, 'I', 'I', 'K'), "
+                "('2010-03-01', 1, 3, 1, 2, 7, 1, 500, 'I', 'N', 'H'), "
+                "('2010-03-01', 1, 4, 1, 3, 7, 3, 500, 'I', 'N', 'S'), "
+                "('2010-03-01', 1, 5, 1, 4, 7, 1, 450, 'I', 'N', NULL);"));
+
+    const QStringList done = Upgrade(f);
+    EXPECT_TRUE(done.contains("fizetes"));
+    EXPECT_TRUE(done.contains("fizetesimod"));
+    EXPECT_EQ(SqlStr(f.db,
+                     QStringLiteral("SELECT fizetesimod_nev FROM fizetesimod WHERE "
+                                    "fizetesimod_kod = 'S';"),
+                     {}),
+              QStringLiteral("SZÉP kártya"));
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM fizetesimod;"), 0), 6);
+    // The owner's changes stay.
+    ExecSql(f.db, QStringLiteral("DELETE FROM fizetesimod WHERE fizetesimod_kod = 'A';"));
+    EXPECT_EQ(Upgrade(f), QStringList());
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM fizetesimod;"), 0), 5);
+
+    struct Case {
+        int bill;
+        PaymentKind kind;
+        qint64 amount;
+    } cases[] = {{1, PaymentKind::CashHuf, 1000},
+                 {2, PaymentKind::Credit, 500},
+                 {3, PaymentKind::Room, 1500},
+                 {4, PaymentKind::CashHuf, 450}};
+    for (const Case& c : cases) {
+        const std::vector<BillTender> t = LoadBillTenders(f.db, QDate(2010, 3, 1), 1, c.bill);
+        ASSERT_EQ(t.size(), 1u) << c.bill;
+        EXPECT_EQ(t[0].kind, c.kind) << c.bill;
+        EXPECT_EQ(t[0].amount.whole(), c.amount) << c.bill;
+    }
 }
 
 TEST(VersionChange, OldLayoutGetsItsColumnsWithFillValuesAndKeepsEveryOrderLine) {

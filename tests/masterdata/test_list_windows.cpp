@@ -260,10 +260,10 @@ TEST(ListWindow, MainMenuOpensTheListsInBrowseMode) {
 
     f.app.jog.torzsszerkeszt = true;
     const std::pair<const char*, const char*> entries[] = {
-        {"aTorzsAsztal", "Asztalok"},         {"aTorzsPincer", "Pincérek"},
-        {"aTorzsMert", "Mértékegységek"},     {"aTorzsKat", "Kategóriák"},
-        {"aTorzsStorno", "Sztornó okok"},     {"aTorzsArlista", "Árlista"},
-        {"aTorzsGyujto", "Raktári készletek"}};
+        {"aTorzsAsztal", "Asztalok"},          {"aTorzsPincer", "Pincérek"},
+        {"aTorzsMert", "Mértékegységek"},      {"aTorzsKat", "Kategóriák"},
+        {"aTorzsStorno", "Sztornó okok"},      {"aTorzsArlista", "Árlista"},
+        {"aTorzsGyujto", "Raktári készletek"}, {"aTorzsFizmod", "Fizetési módok"}};
     for (const auto& [action, caption] : entries) {
         QString shown;
         bool selecting = true;

@@ -18,6 +18,7 @@
 #include "service/DayCycle.h"
 #include "service/GuestMoves.h"
 #include "service/Settlement.h"
+#include "service/TenderSettlement.h"
 #include "stock/StockMovements.h"
 #include "tools/ItemImport.h"
 #include "tools/Progress.h"
@@ -227,6 +228,15 @@ void RunRound(AppContext& app, const QString& flow, int i, int table) {
         if (Count(db, "SELECT COUNT(*) FROM rendelma WHERE asztal = 3 AND cikkazon = 11;") == 0)
             AddOrderLine(db, 3, 11, 1, 300);
         SplitBill(app, 3);
+    } else if (is("tender")) {
+        // 500 by card with a tip of 100, the rest in cash.
+        OrderLine(db, table, 10, 1 + i % 3, 1200);
+        TenderSettleRequest r;
+        r.table = table;
+        r.payment.parts = {{2, Forint(500), std::nullopt}, {1, std::nullopt, std::nullopt}};
+        r.payment.tip = Forint(100);
+        r.payment.tipMethod = 2;
+        SettleTableWithTenders(app, r);
     } else {
         AddOrderLine(db, table, 10, 1 + i % 3, 1200);
         if (is("cash") || is("dayclose") || step == 0)
@@ -355,6 +365,27 @@ void CheckRoomAccount(Database& db, double sold, double cashIn) {
               0);
 }
 
+// Every bill is paid by its tenders to the forint, no tender is without its
+// bill, and the drawer holds the cash tenders.
+void CheckTenders(Database& db, double sold, double cashIn) {
+    EXPECT_NEAR(SqlFloat(db, QStringLiteral("SELECT SUM(osszeg) FROM fizetes;"), 0), sold, 0.001);
+    EXPECT_NEAR(SqlFloat(db,
+                         QStringLiteral("SELECT SUM(osszeg) FROM fizetes WHERE fajta = "
+                                        "'KESZPENZHUF';"),
+                         0),
+                cashIn, 0.001);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM (SELECT rendeles, SUM(db * ar) AS s FROM rendelma "
+                        "WHERE fizetve = 'I' AND torolve = 'N' GROUP BY rendeles) b LEFT JOIN "
+                        "(SELECT rendeles, SUM(osszeg) AS s FROM fizetes GROUP BY rendeles) f ON "
+                        "f.rendeles = b.rendeles WHERE ABS(b.s - COALESCE(f.s, 0)) > 0.001;"),
+              0);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM fizetes f WHERE NOT EXISTS (SELECT 1 FROM "
+                        "rendelma r WHERE r.rendeles = f.rendeles AND r.fizetve = 'I');"),
+              0);
+    EXPECT_NEAR(SqlFloat(db, QStringLiteral("SELECT SUM(borravalo) FROM fizetes;"), 0),
+                100.0 * Count(db, "SELECT COUNT(DISTINCT rendeles) FROM fizetes;"), 0.001);
+}
+
 // Every split sends one piece of each of the kSplitLines lines (a split copy)
 // and the one bread line (moved whole) from table 3 to table 4: after s splits
 // every line left on table 3 has kSplitPieces - s pieces, table 4 has
@@ -467,6 +498,8 @@ void CheckStore(Database& db, const QString& flow, int round) {
         EXPECT_NEAR(lastClose, lent - cashIn, 0.001);
     } else if (flow == QLatin1String("room") || flow == QLatin1String("roompay")) {
         CheckRoomAccount(db, sold, cashIn);
+    } else if (flow == QLatin1String("tender")) {
+        CheckTenders(db, sold, cashIn);
     } else if (flow == QLatin1String("split")) {
         CheckSplits(db);
     } else if (flow == QLatin1String("import")) {
@@ -558,6 +591,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CrashFlow{"dayclose", "SELECT COUNT(*) FROM rendeles;"},
                       CrashFlow{"room", "SELECT COUNT(*) FROM szobarendel;"},
                       CrashFlow{"roompay", "SELECT COUNT(*) FROM szobarendel WHERE fizetve = 'I';"},
+                      CrashFlow{"tender", "SELECT COUNT(*) FROM fizetes;"},
                       CrashFlow{"split", "SELECT COUNT(*) FROM rendelma WHERE asztal = 4;"},
                       CrashFlow{"stock", "SELECT COUNT(*) FROM mozgas WHERE storno = 'I';"},
                       CrashFlow{"import", "SELECT COUNT(*) FROM cikkszam WHERE cikkszam LIKE "

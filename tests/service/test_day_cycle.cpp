@@ -275,10 +275,15 @@ TEST_F(DayFixture, OldDataDeletion) {
                                  "(2, '2010-12-20');"));
     ExecSql(f.db, QStringLiteral("INSERT INTO mozgas_sorok (mozgas, sor) VALUES (1, 1), (2, 1);"));
     addShift(f.db, QDate(2010, 11, 1), 1, "I");
+    // The tenders of the deleted days' bills go with them.
+    ExecSql(f.db, QStringLiteral("INSERT INTO fizetes (datum, muszak, rendeles, fajta, osszeg) "
+                                 "VALUES ('2010-11-10', 1, 1, 'BANKKARTYA', 500), "
+                                 "('2010-12-20', 1, 1, 'BANKKARTYA', 700);"));
     f.ui.date(QDate(2010, 11, 15));
     f.ui.confirm(true);
     ASSERT_TRUE(DeleteOldData(f.app));
     EXPECT_EQ(f.ui.asked().front().caption, QStringLiteral("Dátum megadása"));
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT SUM(osszeg) FROM fizetes;"), -1), 700);
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM mozgas;"), -1), 2);
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM mozgas_sorok;"), -1), 2);
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM naplezar;"), -1), 0);

@@ -74,10 +74,11 @@ TEST(MainWindowBoard, PanelFollowsTheDayAndCarriesThePopupMenus) {
     EXPECT_FALSE(w.action(QStringLiteral("aNapLezar"))->isEnabled());
 
     EXPECT_EQ(menuTexts(panel->board()),
-              QStringList({"Leülnek", "Fizet,szabad", "Fizet, asztal még nem szabad", "-", "Tobrin",
-                           "-", "Vendég átül", "Megbont", "-", "Kedvezmény", "Szervizdíj most"}));
+              QStringList({"Leülnek", "Fizetés", "Fizet,szabad", "Fizet, asztal még nem szabad",
+                           "-", "Tobrin", "-", "Vendég átül", "Megbont", "-", "Kedvezmény",
+                           "Szervizdíj most"}));
     EXPECT_EQ(menuTexts(panel->orderView()),
-              QStringList({"Új rendelés", "Töröl", "-", "Leülnek", "Fizet,szabad",
+              QStringList({"Új rendelés", "Töröl", "-", "Leülnek", "Fizetés", "Fizet,szabad",
                            "Fizet, asztal még nem szabad", "-", "Kedvezmény", "Csak ebből",
                            "Szervizdíj most", "-", "Számla előnézet",
                            "Utolsó konyhai blokk újranyomtatása"}));

@@ -145,10 +145,17 @@ TEST_F(OrderWindow, AWaitersOrderByKeyboardAlone) {
     EXPECT_EQ(SqlStr(f.db, QStringLiteral("SELECT pincer || nyomtatva FROM rendelma;"), {}), "1I");
     shot(&w, "order_entered");
 
-    // F4 settles in cash: the bill on printer 1, the cash booked, the table free.
+    // F4 opens "Fizetés", K puts it all on cash: the bill on printer 1, the
+    // cash booked, the table free.
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QString payment;
+    OnNextModal([&](QWidget* pay) {
+        payment = pay->windowTitle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_K);
+    });
     QTest::keyClick(&w, Qt::Key_F4);
+    EXPECT_EQ(payment, QStringLiteral("Fizetés"));
     ASSERT_EQ(f.printer.jobs().size(), 2u);
     EXPECT_EQ(f.printer.jobs()[1].name, "Pult");
     EXPECT_TRUE(f.printer.jobs()[1].lines.join('\n').contains("Fizetendő"));

@@ -480,7 +480,8 @@ TEST_F(Settlement, KapottOsszegAsksWhatWasHandedOverAndGivesTheChange) {
         QStringLiteral("Fizetendő: 3 052 Ft (készpénzben 3 050 Ft)\nAdja meg a kapott összeget"));
     EXPECT_EQ(t.ui.messages().at(0).text,
               QStringLiteral("A kapott összeg kevesebb a fizetendőnél."));
-    EXPECT_EQ(cash(), QStringList({"F|1|3052|0|3052"})); // the bill is booked as it stands
+    // The drawer gets the cash paid; the 2 forints of rounding are a tender of their own.
+    EXPECT_EQ(cash(), QStringList({"F|1|3050|0|3050"}));
 
     // A cancel books nothing; a table with nothing to pay is not asked.
     line(4, 2, 11, 1, 650);

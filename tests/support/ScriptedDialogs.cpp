@@ -45,12 +45,18 @@ const char* KindName(ScriptedDialogs::Kind kind) {
         return "AskFirstAdmin";
     case K::Split:
         return "AskSplit";
+    case K::Payment:
+        return "AskPayment";
     }
     return "?";
 }
 
 void ScriptedDialogs::split(const QList<int>& atvisz) {
     answers_.push_back({Kind::Split, true, QVariant::fromValue(atvisz), {}});
+}
+
+void ScriptedDialogs::payment(const PaymentInput& input) {
+    answers_.push_back({Kind::Payment, true, QVariant::fromValue(input), {}});
 }
 
 void ScriptedDialogs::confirm(bool yes) {
@@ -352,5 +358,14 @@ bool ScriptedDialogs::AskSplit(const QString& caption, std::vector<SplitLine>& l
     const QList<int> typed = a.a.value<QList<int>>();
     for (size_t i = 0; i < lines.size(); ++i)
         lines[i].atvisz = typed.value(qsizetype(i), 0);
+    return true;
+}
+
+bool ScriptedDialogs::AskPayment(const PaymentQuestion& question, PaymentInput& input) {
+    paymentShown_ = question;
+    Answer a = take(Kind::Payment, QStringLiteral("Fizetés"), question.due.text());
+    if (!a.ok)
+        return false;
+    input = a.a.value<PaymentInput>();
     return true;
 }

@@ -34,7 +34,8 @@ public:
         Pick,
         Login,
         FirstAdmin,
-        Split
+        Split,
+        Payment
     };
 
     struct Message {
@@ -83,6 +84,10 @@ public:
     // The split window closes with "Rendben", these pieces typed into the
     // lines in their order (missing ones: nothing typed).
     void split(const QList<int>& atvisz);
+    // The payment window closes with "Fizet" and these tenders.
+    void payment(const PaymentInput& input);
+    // What the last payment window was opened with.
+    const PaymentQuestion& paymentShown() const { return paymentShown_; }
     // The lines the last split window showed.
     const std::vector<SplitLine>& splitLinesShown() const { return splitShown_; }
     // One "OK" in the login window with the code and password typed; the
@@ -150,6 +155,7 @@ public:
     bool AskLogin(const LoginCheck& check) override;
     bool AskFirstAdmin(const FirstAdminCreate& create) override;
     bool AskSplit(const QString& caption, std::vector<SplitLine>& lines) override;
+    bool AskPayment(const PaymentQuestion& question, PaymentInput& input) override;
 
 private:
     struct Answer {
@@ -176,6 +182,7 @@ private:
     std::vector<Preview> previews_;
     std::vector<ReportPreviewShown> reportPreviews_;
     std::vector<SplitLine> splitShown_;
+    PaymentQuestion paymentShown_;
 };
 
 const char* KindName(ScriptedDialogs::Kind kind);

@@ -1,6 +1,7 @@
 #include "masterdata/ui/MasterLists.h"
 #include "core/ui/InputDialog.h"
 
+#include "cash/PaymentMethods.h"
 #include "core/AppContext.h"
 #include "core/DbError.h"
 #include "core/Dialogs.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QStyle>
@@ -165,6 +167,84 @@ private:
     QCheckBox* paysAtOnce_;
 };
 
+// A payment method: code (its first letter is its key in the payment
+// window), name, kind, into the drawer, change (cash kinds only), active.
+class Tfrm_TorzsFizmod_Szerkeszt : public TEditWindow {
+public:
+    Tfrm_TorzsFizmod_Szerkeszt(AppContext& app, const QVariantMap& row, bool insert, int key,
+                               QWidget* parent)
+        : TEditWindow(app, lit("Tfrm_TorzsFizmod_Szerkeszt"), lit("Fizetési módok"), parent),
+          key_(insert ? -1 : key), row_(row) {
+        setTarget(lit("fizetesimod"), lit("fizetesimod"), insert, key);
+        code_ = addText(lit("kód"), lit("fizetesimod_kod"), true);
+        code_->setText(row.value(lit("fizetesimod_kod")).toString().trimmed());
+        name_ = addText(lit("megnevezés"), lit("fizetesimod_nev"));
+        name_->setText(row.value(lit("fizetesimod_nev")).toString().trimmed());
+        kind_ = new QComboBox(this);
+        kind_->setObjectName(lit("cbFajta"));
+        for (PaymentKind k : MethodKinds())
+            kind_->addItem(PaymentKindName(k), PaymentKindCode(k));
+        const int at = kind_->findData(row.value(lit("fajta")).toString().trimmed());
+        kind_->setCurrentIndex(at < 0 ? 0 : at);
+        addRow(lit("fajta"), kind_);
+        drawer_ = addCheck(lit("Kasszába kerül"));
+        change_ = addCheck(lit("Visszajáró adható (csak készpénz)"));
+        active_ = addCheck(lit("Aktív"));
+        setFlag(drawer_, row.value(lit("kasszaba")));
+        setFlag(change_, row.value(lit("visszajar")));
+        setFlag(active_, row.value(lit("aktiv")));
+        QObject::connect(kind_, &QComboBox::currentIndexChanged, this, [this] { kindChanged(); });
+        kindChanged();
+        setMinimumWidth(380);
+    }
+
+protected:
+    QVariantMap values() const override {
+        QVariantMap v = isInsert() ? row_ : QVariantMap();
+        const QVariantMap typed =
+            PaymentMethodValues(code_->text(), name_->text(), kind(), drawer_->isChecked(),
+                                change_->isChecked(), active_->isChecked());
+        for (auto it = typed.begin(); it != typed.end(); ++it)
+            v[it.key()] = it.value();
+        return v;
+    }
+    bool post() override {
+        try {
+            const QString refusal = PaymentMethodRefusal(app().db, values(), key_);
+            if (!refusal.isEmpty()) {
+                app().ui.ErrorBox(refusal);
+                code_->setFocus();
+                return false;
+            }
+        } catch (const DbError& e) {
+            app().ui.ErrorBox(e.message());
+            return false;
+        }
+        return TEditWindow::post();
+    }
+
+private:
+    PaymentKind kind() const {
+        return PaymentKindOfCode(kind_->currentData().toString()).value_or(PaymentKind::Other);
+    }
+    // Change is given only from cash.
+    void kindChanged() {
+        const bool cash = kind() == PaymentKind::CashHuf || kind() == PaymentKind::CashEur;
+        change_->setEnabled(cash);
+        if (!cash)
+            change_->setChecked(false);
+    }
+
+    int key_;
+    QVariantMap row_;
+    QLineEdit* code_;
+    QLineEdit* name_;
+    QComboBox* kind_;
+    QCheckBox* drawer_;
+    QCheckBox* change_;
+    QCheckBox* active_;
+};
+
 template <class EditWindow>
 int runEdit(AppContext& app, QWidget* parent, const QVariantMap& row, bool insert, int key) {
     EditWindow w(app, row, insert, key, parent);
@@ -259,6 +339,32 @@ const MasterList& stornoReasonList() {
     return list;
 }
 
+const MasterList& paymentMethodList() {
+    static const MasterList list{{.window = "Tfrm_TorzsFizmod",
+                                  .caption = "Fizetési módok",
+                                  .table = "fizetesimod",
+                                  .keyField = "fizetesimod",
+                                  .columns = {{"fizetesimod_kod", "kód", ListColumn::Text},
+                                              {"fizetesimod_nev", "fizetési mód", ListColumn::Text},
+                                              {"fajta", "fajta", ListColumn::Text},
+                                              {"kasszaba", "kasszába", ListColumn::Flag},
+                                              {"visszajar", "visszajáró", ListColumn::Flag},
+                                              {"aktiv", "aktív", ListColumn::Flag}},
+                                  .sortField = "fizetesimod_nev",
+                                  .hideEditInSelect = true,
+                                  .designSize = {620, 420}},
+                                 runEdit<Tfrm_TorzsFizmod_Szerkeszt>,
+                                 // A new method starts as an active card method.
+                                 [](AppContext&) {
+                                     return QVariantMap{
+                                         {"fajta", PaymentKindCode(PaymentKind::BankCard)},
+                                         {"kasszaba", "N"},
+                                         {"visszajar", "N"},
+                                         {"aktiv", "I"}};
+                                 }};
+    return list;
+}
+
 const MasterList& waiterList() {
     static const MasterList list{{.window = "Tfrm_TorzsPincer",
                                   .caption = "Pincérek",
@@ -337,4 +443,8 @@ int PickStornoReasonForLine(AppContext& app, const QString& line, QWidget* paren
     if (!line.isEmpty())
         w.setCaption(QStringLiteral("Sztornó oka: ") + line);
     return w.open(-1, true);
+}
+
+int OpenPaymentMethodList(AppContext& app, int key, bool selectMode, QWidget* parent) {
+    return openList(paymentMethodList(), app, key, selectMode, parent);
 }

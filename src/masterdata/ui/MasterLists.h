@@ -19,5 +19,7 @@ int OpenWaiterList(AppContext& app, int key, bool selectMode, QWidget* parent = 
 int OpenStornoReasonList(AppContext& app, int key, bool selectMode, QWidget* parent = nullptr);
 // The storno reasons in select mode, titled with the order line they are for.
 int PickStornoReasonForLine(AppContext& app, const QString& line, QWidget* parent = nullptr);
+// "Fizetési módok": the payment methods.
+int OpenPaymentMethodList(AppContext& app, int key, bool selectMode, QWidget* parent = nullptr);
 // "Elhelyezés": the tables' boxes on the floor layout.
 void OpenTablePlacement(AppContext& app, QWidget* parent = nullptr);

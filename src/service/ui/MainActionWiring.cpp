@@ -85,6 +85,8 @@ void WireMainActions(Tfrm_Main& w) {
                        [&app, &w] { OpenCategoryList(app, -1, false, &w); });
     w.setActionHandler(QStringLiteral("aTorzsStorno"),
                        [&app, &w] { OpenStornoReasonList(app, -1, false, &w); });
+    w.setActionHandler(QStringLiteral("aTorzsFizmod"),
+                       [&app, &w] { OpenPaymentMethodList(app, -1, false, &w); });
     w.setActionHandler(QStringLiteral("aTorzsArlista"), [&app, &w] {
         OpenItemList(app, -1, false, &w, [&app](QWidget* parent) { OpenItemImport(app, parent); });
     });

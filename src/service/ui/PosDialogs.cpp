@@ -10,6 +10,7 @@
 #include "rooms/ui/RoomWindows.h"
 #include "service/ui/Tfrm_Atul.h"
 #include "service/ui/Tfrm_CikkszamValaszt.h"
+#include "service/ui/Tfrm_Fizetes.h"
 #include "stock/ui/CollectorLists.h"
 
 #include <QWidget>
@@ -85,4 +86,9 @@ bool PosDialogs::AskFirstAdmin(const FirstAdminCreate& create) {
 bool PosDialogs::AskSplit(const QString& caption, std::vector<SplitLine>& lines) {
     AppContext* app = context();
     return app && AskSplitWindow(*app, parentWindow(), caption, lines);
+}
+
+bool PosDialogs::AskPayment(const PaymentQuestion& question, PaymentInput& input) {
+    AppContext* app = context();
+    return app && AskPaymentWindow(*this, *app, question, input);
 }

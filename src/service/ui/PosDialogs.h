@@ -16,4 +16,5 @@ public:
     bool AskLogin(const LoginCheck& check) override;
     bool AskFirstAdmin(const FirstAdminCreate& create) override;
     bool AskSplit(const QString& caption, std::vector<SplitLine>& lines) override;
+    bool AskPayment(const PaymentQuestion& question, PaymentInput& input) override;
 };

@@ -6,6 +6,7 @@
 #include "service/KitchenRuns.h"
 #include "service/OrderEntry.h"
 #include "service/Settlement.h"
+#include "service/TenderSettlement.h"
 #include "service/ui/DiscountWiring.h"
 #include "service/ui/MainWindow.h"
 #include "service/ui/TableMovesWiring.h"
@@ -62,6 +63,10 @@ void WireOrderActions(Tfrm_Main& w, TablePanel& panel) {
 void WireSettlementActions(Tfrm_Main& w, TablePanel& panel, QAction* seated, QAction* payKeep) {
     AppContext& app = w.app();
     TablePanel* p = &panel;
+    w.setActionHandler(QStringLiteral("aFizetes"), [&app, p] {
+        SettleCurrentTable(app, *p,
+                           [](AppContext& a, int asztal) { return SettleWithPayment(a, asztal); });
+    });
     w.setActionHandler(QStringLiteral("aAsztalSzabad"),
                        [&app, p] { SettleCurrentTableInCash(app, *p, CashSettlement::FreeTable); });
     w.setActionHandler(QStringLiteral("aHitelre"),
@@ -233,14 +238,14 @@ TablePanel* InstallTablePanel(Tfrm_Main& w) {
     const QString seated = QStringLiteral("aLeulnek");
     const QString payKeep = QStringLiteral("aFizetMarad");
     setPopupMenu(w, panel->board(),
-                 {seated, QStringLiteral("aAsztalSzabad"), payKeep, QStringLiteral("-"),
-                  QStringLiteral("aTobrin"), QStringLiteral("-"), QStringLiteral("aAtul"),
-                  QStringLiteral("aMegbont"), QStringLiteral("-"), QStringLiteral("aKedvezmeny"),
-                  QStringLiteral("aSzervizdij")});
+                 {seated, QStringLiteral("aFizetes"), QStringLiteral("aAsztalSzabad"), payKeep,
+                  QStringLiteral("-"), QStringLiteral("aTobrin"), QStringLiteral("-"),
+                  QStringLiteral("aAtul"), QStringLiteral("aMegbont"), QStringLiteral("-"),
+                  QStringLiteral("aKedvezmeny"), QStringLiteral("aSzervizdij")});
     setPopupMenu(w, panel->orderView(),
                  {QStringLiteral("aRendelUj"), QStringLiteral("aRendelTorol"), QStringLiteral("-"),
-                  seated, QStringLiteral("aAsztalSzabad"), payKeep, QStringLiteral("-"),
-                  QStringLiteral("aKedvezmeny"), QStringLiteral("aCsakEbbol"),
+                  seated, QStringLiteral("aFizetes"), QStringLiteral("aAsztalSzabad"), payKeep,
+                  QStringLiteral("-"), QStringLiteral("aKedvezmeny"), QStringLiteral("aCsakEbbol"),
                   QStringLiteral("aSzervizdij"), QStringLiteral("-"),
                   QStringLiteral("aSzamlaElonezet")});
     WireOrderActions(w, *panel);
