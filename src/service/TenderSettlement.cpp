@@ -52,14 +52,22 @@ TenderSettlement SettleTableWithTenders(AppContext& app, const TenderSettleReque
     way.remarkOccupied = request.how == CashSettlement::FreeTable;
     // The lines learn their way from the plan, which the post makes first.
     way.lineWayOf = [plan] { return LineWayOf(*plan); };
-    out.settlement = SettleTable(app, request.table, request.payer, way);
+    ShownBill shown;
+    try {
+        shown = request.shown ? *request.shown : ReadShownBill(app.db, request.table);
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(e.message());
+        return out;
+    }
+    out.settlement = SettleTable(app, request.table, request.payer, shown, way);
     out.plan = *plan;
     if (out.settlement.settled && HandedCash(*plan))
         out.settlement.change = plan->change.toDouble();
     return out;
 }
 
-SettlementResult SettleWithPayment(AppContext& app, int asztal, CashSettlement how) {
+SettlementResult SettleWithPayment(AppContext& app, int asztal, const ShownBill& shown,
+                                   CashSettlement how) {
     int payer = -1;
     if (!BeginSettlement(app, false, payer))
         return {};
@@ -77,7 +85,7 @@ SettlementResult SettleWithPayment(AppContext& app, int asztal, CashSettlement h
         return {};
     }
     if (!total)
-        return SettleCash(app, asztal, payer, how);
+        return SettleCash(app, asztal, payer, shown, how);
     question.due = Forint::Of(*total);
     PaymentInput input;
     for (;;) {
@@ -94,5 +102,6 @@ SettlementResult SettleWithPayment(AppContext& app, int asztal, CashSettlement h
     request.payment = input;
     request.how = how;
     request.expectedDue = question.due;
+    request.shown = shown;
     return SettleTableWithTenders(app, request).settlement;
 }

@@ -17,6 +17,9 @@ struct TenderSettleRequest {
     // The bill total the waiter was shown; when the table's bill differs
     // inside the unit of work (another till changed it), nothing is booked.
     std::optional<Forint> expectedDue;
+    // The open lines the waiter was shown (ShownBill): the settlement books
+    // exactly these or nothing. Without it the lines open when it starts.
+    std::optional<ShownBill> shown;
 };
 
 struct TenderSettlement {
@@ -40,5 +43,5 @@ TenderSettlement SettleTableWithTenders(AppContext& app, const TenderSettleReque
 // SettleTableWithTenders with the total shown. A table with nothing to pay
 // is freed as "Fizet,szabad" frees it. The change comes back in the result
 // when cash was handed over.
-SettlementResult SettleWithPayment(AppContext& app, int asztal,
+SettlementResult SettleWithPayment(AppContext& app, int asztal, const ShownBill& shown,
                                    CashSettlement how = CashSettlement::FreeTable);

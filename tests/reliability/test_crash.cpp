@@ -230,7 +230,7 @@ void RunRound(AppContext& app, const QString& flow, int i, int table) {
         SplitBill(app, 3);
     } else if (is("tender")) {
         // 500 by card with a tip of 100, the rest in cash.
-        OrderLine(db, table, 10, 1 + i % 3, 1200);
+        AddOrderLine(db, table, 10, 1 + i % 3, 1200);
         TenderSettleRequest r;
         r.table = table;
         r.payment.parts = {{2, Forint(500), std::nullopt}, {1, std::nullopt, std::nullopt}};

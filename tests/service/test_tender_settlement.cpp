@@ -196,7 +196,7 @@ TEST_F(TenderSettle, EurosAtTheDaysRateAndTheRestInForints) {
 // tenders of their own kind.
 TEST_F(TenderSettle, EveryWayOfSettlingLeavesTendersThatMakeTheBillTotal) {
     line(3, 12, 1); // 433
-    ASSERT_TRUE(SettleInCash(t.app, 3).settled);
+    ASSERT_TRUE(SettleInCash(t.app, 3, ReadShownBill(t.db, 3)).settled);
     EXPECT_EQ(tenders(), QStringList({"KESZPENZHUF|1|435|0|-|1|1|2", "KEREKITES|0|-2|0|-|1|1|2"}));
     EXPECT_EQ(cash(), QStringList({"F|1|435"}));
     EXPECT_EQ(linesOf(3), "IIK1");
@@ -208,7 +208,7 @@ TEST_F(TenderSettle, EveryWayOfSettlingLeavesTendersThatMakeTheBillTotal) {
                                  "(5, 'Törzsvendég', 0, 'N');"));
     line(4, 11, 2);
     t.ui.pick(PickList::Customer, 5, QStringLiteral("Törzsvendég"));
-    ASSERT_TRUE(SettleOnCredit(t.app, 4).settled);
+    ASSERT_TRUE(SettleOnCredit(t.app, 4, ReadShownBill(t.db, 4)).settled);
     EXPECT_EQ(tenders().last(), "HITEL|0|1300|0|-|2|2|2");
     EXPECT_EQ(cash().size(), 1);
 
@@ -265,7 +265,7 @@ TEST_F(TenderSettle, ThePaymentWindowAsksAgainUntilThePaymentCanBeBooked) {
     card.tip = Forint(50);
     t.ui.payment(card);
 
-    const SettlementResult r = SettleWithPayment(t.app, 4);
+    const SettlementResult r = SettleWithPayment(t.app, 4, ReadShownBill(t.db, 4));
 
     ASSERT_TRUE(r.settled);
     EXPECT_EQ(t.ui.paymentShown().due.whole(), 1950);
@@ -280,7 +280,7 @@ TEST_F(TenderSettle, ThePaymentWindowAsksAgainUntilThePaymentCanBeBooked) {
     line(3, 10, 1);
     t.ui.text("2580");
     t.ui.cancel(K::Payment);
-    EXPECT_FALSE(SettleWithPayment(t.app, 3).settled);
+    EXPECT_FALSE(SettleWithPayment(t.app, 3, ReadShownBill(t.db, 3)).settled);
     EXPECT_EQ(linesOf(3), "NN0");
     EXPECT_TRUE(t.ui.allAnswered());
 }

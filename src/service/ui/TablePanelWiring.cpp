@@ -64,8 +64,9 @@ void WireSettlementActions(Tfrm_Main& w, TablePanel& panel, QAction* seated, QAc
     AppContext& app = w.app();
     TablePanel* p = &panel;
     w.setActionHandler(QStringLiteral("aFizetes"), [&app, p] {
-        SettleCurrentTable(app, *p,
-                           [](AppContext& a, int asztal) { return SettleWithPayment(a, asztal); });
+        SettleCurrentTable(app, *p, [](AppContext& a, int asztal, const ShownBill& shown) {
+            return SettleWithPayment(a, asztal, shown);
+        });
     });
     w.setActionHandler(QStringLiteral("aAsztalSzabad"),
                        [&app, p] { SettleCurrentTableInCash(app, *p, CashSettlement::FreeTable); });
