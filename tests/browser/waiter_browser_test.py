@@ -16,7 +16,7 @@ import argparse
 import json
 import sys
 
-from selenium.common.exceptions import StaleElementReferenceException
+from selenium.common.exceptions import StaleElementReferenceException, WebDriverException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
@@ -91,9 +91,13 @@ def order_round(till, web, base, width, height, table):
     code = till.ask("pair")["code"]
     page.get(f"{base}/parositas?kod={code}")
     page.find_element(By.ID, "parosit").click()
+    # The pairing page replaces itself with the waiter page once paired; a
+    # look-up while that navigation runs is aborted, so wait for it to land.
+    WebDriverWait(page, 10).until(lambda p: "/parositas" not in p.current_url)
 
     # A wrong PIN is refused in Hungarian; the right one lets the waiter in.
-    WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "belepes").is_displayed())
+    WebDriverWait(page, 10, ignored_exceptions=(WebDriverException,)).until(
+        lambda p: p.find_element(By.ID, "belepes").is_displayed())
     for digit in "9999":
         tap(page, f'#pinbill [data-szam="{digit}"]')
     tap(page, "#pinbelep")
