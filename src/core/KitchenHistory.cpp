@@ -1,12 +1,15 @@
 #include "core/KitchenHistory.h"
 
 #include "core/Database.h"
+#include "core/Schema.h"
 
 namespace {
 
-// The history's columns, the same in both tables.
-const QString kColumns = QStringLiteral(
-    "sor, kor, asztal, cikkazon, db, megjegyzes, allapot, kuldve, kesz, nyugtazva, allomas");
+// Every column of the history, taken from the working table's line.
+QString HistoryColumns() {
+    return SharedColumns(QStringLiteral("konyhasor"), QStringLiteral("konyhatortenet"))
+        .join(QStringLiteral(", "));
+}
 
 // The lines that move (s): finished, of a closed day, in a run with no line
 // that is still to make or whose void the cook has not seen.
@@ -20,7 +23,7 @@ const QString kMoving = QStringLiteral(
 int MoveFinishedKitchenLines(Database& db) {
     const int moved =
         db.run(QStringLiteral("INSERT INTO konyhatortenet (%1) SELECT %1 FROM konyhasor s WHERE ")
-                   .arg(kColumns) +
+                   .arg(HistoryColumns()) +
                kMoving + QLatin1Char(';'));
     if (moved == 0)
         return 0;

@@ -12,6 +12,7 @@
 #include "core/UnitOfWork.h"
 
 #include <QCryptographicHash>
+#include <stdexcept>
 
 namespace {
 
@@ -323,6 +324,18 @@ const TableDef* FindTable(const QString& name) {
         if (t.name.compare(name, Qt::CaseInsensitive) == 0)
             return &t;
     return nullptr;
+}
+
+QStringList SharedColumns(const QString& from, const QString& to, const QStringList& except) {
+    const TableDef* source = FindTable(from);
+    const TableDef* target = FindTable(to);
+    if (!source || !target)
+        throw std::logic_error("SharedColumns: no such table");
+    QStringList out;
+    for (const ColumnDef& c : target->columns)
+        if (source->column(c.name) && !except.contains(c.name))
+            out << c.name;
+    return out;
 }
 
 int ColumnWidth(const QString& table, const QString& column) {

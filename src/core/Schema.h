@@ -84,6 +84,10 @@ const std::vector<TableDef>& SchemaTables();
 const TableDef* FindTable(const QString& name);
 // CHAR width of a column, for limiting edit fields; 0 when not a CHAR column.
 int ColumnWidth(const QString& table, const QString& column);
+// The columns of table `to` that table `from` has too, in `to`'s order,
+// without `except`: the column list of an INSERT ... SELECT that copies rows
+// of one table into the other, so that a column added to both travels along.
+QStringList SharedColumns(const QString& from, const QString& to, const QStringList& except = {});
 
 class SqlDialect;
 

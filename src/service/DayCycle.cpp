@@ -7,6 +7,7 @@
 #include "core/Format.h"
 #include "core/Rights.h"
 #include "core/RowReader.h"
+#include "core/Schema.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
 #include "print/ListFrame.h"
@@ -197,22 +198,27 @@ bool CloseDay(AppContext& app) {
             return false;
         // Only the open shifts change: the closed days' rows stay untouched.
         ExecSql(app.db, QStringLiteral("UPDATE naplezar SET lezarva='I' WHERE lezarva='N';"));
-        // The kitchen's send and ready times are summed per line once and
-        // joined, not looked up twice for every line of the day.
+        // Every column the history shares with the open lines is copied (built
+        // from the schema, so a column added to both is never dropped); the
+        // kitchen's send and ready times are summed per line once and joined,
+        // not looked up twice for every line of the day.
+        const QStringList copied =
+            SharedColumns(QStringLiteral("rendelma"), QStringLiteral("rendeles"),
+                          {QStringLiteral("rendelesazon")});
+        QStringList into = copied;
+        QStringList values;
+        for (const QString& c : copied)
+            values << QStringLiteral("rendelma.") + c;
+        into << QStringLiteral("kuldve") << QStringLiteral("kesz");
+        values << QStringLiteral("konyha.kuldve") << QStringLiteral("konyha.kesz");
         ExecSql(app.db,
                 QStringLiteral(
-                    "INSERT INTO rendeles (datum, muszak, asztal, pincer, rendeles, cikkazon, db, "
-                    "ar, fizetve, torolve, storno, nyomtatva, megjegyzes, rogzitve, kuldve, kesz, "
-                    "fizmod) "
-                    "SELECT rendelma.datum, rendelma.muszak, rendelma.asztal, rendelma.pincer, "
-                    "rendelma.rendeles, rendelma.cikkazon, rendelma.db, rendelma.ar, "
-                    "rendelma.fizetve, rendelma.torolve, rendelma.storno, rendelma.nyomtatva, "
-                    "rendelma.megjegyzes, rendelma.rogzitve, konyha.kuldve, konyha.kesz, "
-                    "rendelma.fizmod FROM rendelma LEFT OUTER JOIN (SELECT rendelesazon, "
-                    "MIN(CASE WHEN allapot <> 'F' THEN kuldve END) AS kuldve, MAX(kesz) AS kesz "
-                    "FROM konyhasor WHERE rendelesazon IS NOT NULL GROUP BY rendelesazon) konyha "
-                    "ON (konyha.rendelesazon = rendelma.rendelesazon) "
-                    "WHERE rendelma.datum IS NOT NULL ORDER BY rendelma.rendelesazon;"));
+                    "INSERT INTO rendeles (%1) SELECT %2 FROM rendelma LEFT OUTER JOIN (SELECT "
+                    "rendelesazon, MIN(CASE WHEN allapot <> 'F' THEN kuldve END) AS kuldve, "
+                    "MAX(kesz) AS kesz FROM konyhasor WHERE rendelesazon IS NOT NULL GROUP BY "
+                    "rendelesazon) konyha ON (konyha.rendelesazon = rendelma.rendelesazon) "
+                    "WHERE rendelma.datum IS NOT NULL ORDER BY rendelma.rendelesazon;")
+                    .arg(into.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
         // The lists of closed days read the day's sums, made with the history.
         SummarizeClosingLines(app.db);
         KitchenDayClosed(app.db, app.clock.now());

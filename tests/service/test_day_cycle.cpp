@@ -1,5 +1,6 @@
 #include "TestDataFolder.h"
 #include "core/DaySummary.h"
+#include "core/Schema.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
 #include "print/Printer.h"
@@ -193,7 +194,7 @@ TEST_F(DayFixture, DayCloseMovesPaidAndDeletedLinesToHistory) {
     f.ui.confirm(true);
     ASSERT_TRUE(CloseDay(f.app));
     EXPECT_EQ(history(f.db).toStdString(),
-              "10|I|N|null|szép|18:05:00|2011-01-05\n11|N|I|null|szép|18:05:00|2011-01-05");
+              "10|I|N|5|szép|18:05:00|2011-01-05\n11|N|I|5|szép|18:05:00|2011-01-05");
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM rendelma;"), -1), 0);
     EXPECT_EQ(NextId(f.db, QStringLiteral("rendeles"), QStringLiteral("rendelma")), 1);
     // The day's sums went with the lines, the same as summed from the history.
@@ -388,4 +389,60 @@ TEST_F(DayFixture, OpenShiftsListGoesToPrinterOne) {
     f.app.jog.nyomtathat = false;
     PrintOpenShifts(f.app);
     EXPECT_EQ(f.ui.texts(K::Error), QStringList{QStringLiteral("Nincs jogosultság a művelethez.")});
+}
+
+// Every column of an order line reaches the history with its value; the copy
+// is built from the schema, so a column added to both tables travels too.
+TEST_F(DayFixture, DayCloseKeepsEveryColumnOfALine) {
+    const TableDef* open = FindTable(QStringLiteral("rendelma"));
+    const TableDef* history = FindTable(QStringLiteral("rendeles"));
+    ASSERT_TRUE(open && history);
+    QStringList columns;
+    QStringList marks;
+    QVariantList values;
+    int n = 0;
+    for (const ColumnDef& c : open->columns) {
+        if (c.type == ColType::AutoInc)
+            continue;
+        // The kitchen's printed mark belongs to the open day only.
+        if (c.name != QLatin1String("knyom")) {
+            EXPECT_TRUE(history->column(c.name)) << c.name.toStdString() << " has no history";
+        }
+        ++n;
+        columns << c.name;
+        marks << QStringLiteral("?");
+        switch (c.type) {
+        case ColType::Date:
+            values << kToday;
+            break;
+        case ColType::Time:
+            values << QStringLiteral("18:%1:00").arg(n, 2, 10, QLatin1Char('0'));
+            break;
+        case ColType::Float:
+            values << n + 0.5;
+            break;
+        case ColType::Char:
+            values << (c.width == 1 ? QStringLiteral("I") : QStringLiteral("x%1").arg(n));
+            break;
+        default:
+            values << n;
+            break;
+        }
+    }
+    addShift(f.db, kToday, 1, "N");
+    f.app.state.BusinessDate = kToday;
+    ExecSql(f.db,
+            QStringLiteral("INSERT INTO rendelma (%1) VALUES (%2);")
+                .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            values);
+    const QStringList kept = SharedColumns(QStringLiteral("rendelma"), QStringLiteral("rendeles"),
+                                           {QStringLiteral("rendelesazon")});
+    const QString select =
+        QStringLiteral("SELECT %1 FROM %2;").arg(kept.join(QStringLiteral(", ")));
+    const QString before = rowsText(f.db, select.arg(QStringLiteral("rendelma")));
+    f.ui.confirm(true);
+    ASSERT_TRUE(CloseDay(f.app));
+    EXPECT_EQ(rowsText(f.db, select.arg(QStringLiteral("rendeles"))).toStdString(),
+              before.toStdString());
+    EXPECT_EQ(kept.size(), columns.size() - 1) << "every column but the kitchen's mark";
 }
