@@ -10,7 +10,9 @@
 #include "service/ui/TablePanel.h"
 #include "service/ui/TablePanelWiring.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -142,3 +144,19 @@ TEST_F(PaymentWindow, FizetSzabadStaysOneKey) {
 }
 
 } // namespace
+
+// After an order the focus is in the table-name box: F4 there pays, the box
+// does not take the key to open its list.
+TEST_F(PaymentWindow, F4FromTheTableNameBoxOpensThePayment) {
+    ASSERT_TRUE(panel->selectTable(2));
+    panel->tableNameBox()->setFocus();
+    bool opened = false;
+    OnNextModal([&](QWidget*) {
+        opened = true;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    QTest::keyClick(panel->tableNameBox()->lineEdit(), Qt::Key_F4);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(panel->tableNameBox()->view()->isVisible());
+    EXPECT_TRUE(tenders().isEmpty());
+}

@@ -529,6 +529,14 @@ void TablePanel::cycleFocus() {
 }
 
 bool TablePanel::eventFilter(QObject* watched, QEvent* event) {
+    // F4 with or without Shift/Ctrl settles the table (the main window's
+    // actions): the table-name box must not take it to open its list.
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        (watched == nameBox_ || watched == nameBox_->lineEdit()) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4) {
+        event->ignore();
+        return event->type() == QEvent::ShortcutOverride;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(event);
         if (watched == board_ && ke->modifiers() == Qt::NoModifier && ke->text().size() == 1 &&
