@@ -61,12 +61,12 @@ ListRows ReadList(Database& db, const ListQuery& query) {
     return out;
 }
 
-QStringList ReadColumnValues(Database& db, const ListQuery& query) {
+QStringList ReadColumnValues(Database& db, const ListQuery& query, bool keepEmpty) {
     QStringList out;
     QSqlQuery q = db.exec(query.sql, query.params);
     while (q.next()) {
-        const QString v = q.value(0).toString();
-        if (!v.isEmpty())
+        const QString v = q.value(0).isNull() ? QString() : q.value(0).toString();
+        if (keepEmpty || !v.isEmpty())
             out << v;
     }
     return out;

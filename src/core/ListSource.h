@@ -44,8 +44,9 @@ ListRows ReadList(Database& db, const ListQuery& query);
 // compare by code points; this is the order a Hungarian reader expects.
 void SortRowsHungarian(ListRows& rows, const QString& field);
 
-// The non-empty values of the first column of every row, in order.
-QStringList ReadColumnValues(Database& db, const ListQuery& query);
+// The values of the first column of every row, in order: the non-empty ones,
+// or with keepEmpty every row (null as empty text).
+QStringList ReadColumnValues(Database& db, const ListQuery& query, bool keepEmpty = false);
 
 // The name field of the row whose key field equals key; empty when there is
 // no such row.

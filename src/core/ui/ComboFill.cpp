@@ -1,10 +1,8 @@
 #include "core/ui/ComboFill.h"
 
-#include "core/Database.h"
 #include "core/ListSource.h"
 
 #include <QComboBox>
-#include <QSqlQuery>
 
 void FillCombo(QComboBox* combo, const QStringList& values, const QString& firstItem) {
     const QString text = combo->currentText();
@@ -20,9 +18,5 @@ void FillCombo(QComboBox* combo, const QStringList& values, const QString& first
 
 void FillComboFromSql(QComboBox* combo, Database& db, const ListQuery& query,
                       const QString& firstItem) {
-    QStringList values;
-    QSqlQuery q = db.exec(query.sql, query.params);
-    while (q.next())
-        values << (q.value(0).isNull() ? QString() : q.value(0).toString());
-    FillCombo(combo, values, firstItem);
+    FillCombo(combo, ReadColumnValues(db, query, true), firstItem);
 }
