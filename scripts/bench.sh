@@ -15,6 +15,9 @@
 #   ZO_BENCH_NO_KITCHEN set: skip the kitchen screens' commit-to-DOM latency
 #                   (bench/kitchen_latency.py: eight headless Chromium screens,
 #                   p50/p95 and posweb's memory, written to $BUILD_DIR/bench-kitchen.jsonl)
+#   ZO_BENCH_NO_SCREENS set: skip a thousand kitchen screens on one posweb
+#                   (bench/kitchen_screens.py: the latest arrival of every order on every
+#                   screen and posweb's memory, written to $BUILD_DIR/bench-screens.jsonl)
 #   ZO_BENCH_NO_WAITER set: skip the waiters' devices under load (bench/waiter_load.py:
 #                   20 devices sending 50 orders each through posweb, then every table
 #                   settled and the store checked; p50/p95 send latency, written to
@@ -69,6 +72,14 @@ if [ -z "${ZO_BENCH_NO_KITCHEN:-}" ]; then
   for engine in sqlite ${ZO_TEST_PG_URI:+pg}; do
     ZO_TEST_ENGINE="$engine" /usr/bin/python3 bench/kitchen_latency.py "$BUILD_DIR" \
       | tee -a "$KITCHEN" || echo "warning: the kitchen latency on $engine failed"
+  done
+fi
+if [ -z "${ZO_BENCH_NO_SCREENS:-}" ]; then
+  SCREENS="$BUILD_DIR/bench-screens.jsonl"
+  : > "$SCREENS"
+  for engine in sqlite ${ZO_TEST_PG_URI:+pg}; do
+    ZO_TEST_ENGINE="$engine" /usr/bin/python3 bench/kitchen_screens.py "$BUILD_DIR" \
+      | tee -a "$SCREENS" || echo "warning: a thousand kitchen screens on $engine missed a goal"
   done
 fi
 if [ -z "${ZO_BENCH_NO_FLOOD:-}" ]; then
