@@ -7,6 +7,10 @@
 //                          the epoch) until each screen got a state with the
 //                          card of order run RUN], "missing": screens that did
 //                          not get it within ten seconds}
+//   log                 → {} (from now on every screen notes when each card line's
+//                          remark first reaches it)
+//   report              → {"arrivals": {remark: [ms since the epoch, one per screen
+//                          that got it]}} since the last report
 //   quit
 // The first line it writes is {"connected": screens that got their first state}.
 // Usage: zo_kitchen_screens WS_URL ORIGIN TOKEN COUNT
@@ -15,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWebSocket>
@@ -30,12 +35,22 @@ namespace {
 struct Screen {
     std::unique_ptr<QWebSocket> socket;
     bool welcomed = false;
-    qint64 seenAt = 0; // when the watched run's card arrived
+    qint64 seenAt = 0;     // when the watched run's card arrived
+    QSet<QString> remarks; // the remarks this screen has had since "log"
 };
 
 void Say(const QJsonObject& o) {
     std::printf("%s\n", QJsonDocument(o).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);
+}
+
+// Every card line's remark in a state message.
+QStringList Remarks(const QJsonObject& msg) {
+    QStringList out;
+    for (const QJsonValue& c : msg.value(QStringLiteral("cards")).toArray())
+        for (const QJsonValue& l : c.toObject().value(QStringLiteral("lines")).toArray())
+            out << l.toObject().value(QStringLiteral("remark")).toString();
+    return out;
 }
 
 bool HasRun(const QJsonObject& msg, qint64 run) {
@@ -60,6 +75,8 @@ int main(int argc, char** argv) {
 
     std::vector<Screen> screens(count);
     qint64 watched = -1;
+    bool logging = false;
+    QJsonObject arrivals; // remark → [ms since the epoch, one per screen]
     int welcomed = 0;
     bool announced = false;
     auto announce = [&] {
@@ -86,8 +103,17 @@ int main(int argc, char** argv) {
                 if (++welcomed == count)
                     announce();
             }
+            const qint64 now = QDateTime::currentMSecsSinceEpoch();
             if (watched >= 0 && ps->seenAt == 0 && HasRun(msg, watched))
-                ps->seenAt = QDateTime::currentMSecsSinceEpoch();
+                ps->seenAt = now;
+            if (logging)
+                for (const QString& r : Remarks(msg))
+                    if (!r.isEmpty() && !ps->remarks.contains(r)) {
+                        ps->remarks.insert(r);
+                        QJsonArray times = arrivals.value(r).toArray();
+                        times.append(now);
+                        arrivals.insert(r, times);
+                    }
         });
         ws->open(url);
     }
@@ -99,6 +125,20 @@ int main(int argc, char** argv) {
         std::string line;
         if (!std::getline(std::cin, line) || line == "quit") {
             app.quit();
+            return;
+        }
+        if (line == "report") {
+            // A remark reported once is not reported again by the same screen.
+            Say({{"arrivals", arrivals}});
+            arrivals = {};
+            return;
+        }
+        if (line == "log") {
+            logging = true;
+            arrivals = {};
+            for (Screen& s : screens)
+                s.remarks.clear();
+            Say({});
             return;
         }
         qint64 run = 0, committed = 0;

@@ -18,6 +18,9 @@
 #   ZO_BENCH_NO_SCREENS set: skip a thousand kitchen screens on one posweb
 #                   (bench/kitchen_screens.py: the latest arrival of every order on every
 #                   screen and posweb's memory, written to $BUILD_DIR/bench-screens.jsonl)
+#   ZO_BENCH_NO_STUCK set: skip a kitchen printer that takes no data for 60 s while
+#                   phones send and screens watch (bench/stuck_printer.py, written to
+#                   $BUILD_DIR/bench-stuck.jsonl)
 #   ZO_BENCH_NO_WAITER set: skip the waiters' devices under load (bench/waiter_load.py:
 #                   20 devices sending 50 orders each through posweb, then every table
 #                   settled and the store checked; p50/p95 send latency, written to
@@ -80,6 +83,14 @@ if [ -z "${ZO_BENCH_NO_SCREENS:-}" ]; then
   for engine in sqlite ${ZO_TEST_PG_URI:+pg}; do
     ZO_TEST_ENGINE="$engine" /usr/bin/python3 bench/kitchen_screens.py "$BUILD_DIR" \
       | tee -a "$SCREENS" || echo "warning: a thousand kitchen screens on $engine missed a goal"
+  done
+fi
+if [ -z "${ZO_BENCH_NO_STUCK:-}" ]; then
+  STUCK="$BUILD_DIR/bench-stuck.jsonl"
+  : > "$STUCK"
+  for engine in sqlite ${ZO_TEST_PG_URI:+pg}; do
+    ZO_TEST_ENGINE="$engine" /usr/bin/python3 bench/stuck_printer.py "$BUILD_DIR" \
+      | tee -a "$STUCK" || echo "warning: the stuck printer on $engine missed a goal"
   done
 fi
 if [ -z "${ZO_BENCH_NO_FLOOD:-}" ]; then

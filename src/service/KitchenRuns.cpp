@@ -107,30 +107,74 @@ int SendKitchenRun(AppContext& app, const KitchenRun& run) {
     return int(run.lines.size()) - int(delivered.size());
 }
 
-bool RunNeedsNoPaper(AppContext& app, const KitchenRun& run) {
-    // The printers PrintKitchenRun would print on: every one it does not skip.
-    const QList<int> paperless = PaperlessPrinters(app.db);
-    const std::vector<KitchenLine> lines = TicketLines(run.lines, false);
-    for (int n = 1; n <= kTicketPrinters; ++n) {
-        if (paperless.contains(n))
-            continue;
-        for (const KitchenLine& l : lines)
-            if (l.isForPrinter(n))
-                return false;
+namespace {
+
+// What the stations make of the four ticket printers: which keep paper
+// (every printer on no station prints paper) and which show on a screen.
+struct PrinterUse {
+    QSet<int> paper;
+    QSet<int> onScreen;
+
+    explicit PrinterUse(Database& db) {
+        const QList<int> paperless = PaperlessPrinters(db);
+        for (int n = 1; n <= kTicketPrinters; ++n)
+            if (!paperless.contains(n))
+                paper.insert(n);
+        for (const KitchenStation& s : LoadStations(db))
+            for (int n : s.printers)
+                onScreen.insert(n);
     }
+    bool needsPaper(const KitchenLine& l) const {
+        for (int n : paper)
+            if (l.isForPrinter(n))
+                return true;
+        return false;
+    }
+    bool shown(const KitchenLine& l) const {
+        for (int n : onScreen)
+            if (l.isForPrinter(n))
+                return true;
+        return false;
+    }
+};
+
+} // namespace
+
+bool RunNeedsNoPaper(AppContext& app, const KitchenRun& run) {
+    const PrinterUse use(app.db);
+    for (const KitchenLine& l : TicketLines(run.lines, false))
+        if (use.needsPaper(l))
+            return false;
     return true;
 }
 
 void FinishPaperlessRun(AppContext& app, KitchenRun& run) {
-    if (run.runId == 0 || !RunNeedsNoPaper(app, run))
+    if (run.runId == 0)
         return;
-    QList<int> all;
-    for (const KitchenRunLine& l : run.lines)
-        all << l.lineId;
-    const KitchenResult finished = FinishKitchenRun(app, run.runId, all);
+    const PrinterUse use(app.db);
+    const std::vector<KitchenLine> lines = TicketLines(run.lines, false);
+    QList<int> paperless;
+    bool paperShown = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!use.needsPaper(lines[i]))
+            paperless << run.lines[i].lineId;
+        else if (use.shown(lines[i]))
+            paperShown = true;
+    }
+    // A paper line a screen shows too keeps the run whole: the screen would
+    // get one order as two cards, the later one marked as an addition.
+    if (paperless.isEmpty() || (paperShown && paperless.size() < qsizetype(run.lines.size())))
+        return;
+    const KitchenResult finished = FinishKitchenRun(app, run.runId, paperless);
     if (!finished.ok)
         throw DbError(finished.message);
+    const bool whole = paperless.size() == qsizetype(run.lines.size());
+    const int table = run.tableId;
     run = KitchenRun{};
+    // The paper lines left the finished run unsent: a run of their own waits
+    // for the printers, so a printer that does not answer holds up no screen.
+    if (!whole)
+        run = TakeKitchenRun(app, table);
 }
 
 void PrintKitchenTickets(AppContext& app, int asztal) {

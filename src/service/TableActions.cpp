@@ -463,15 +463,14 @@ TableActionResult BookOrderDraft(AppContext& app, const OrderDraft& draft, Kitch
     return r;
 }
 
-TableActionResult SendOrderDraft(AppContext& app, const OrderDraft& draft,
-                                 const std::function<void(const TableActionResult&)>& booked) {
-    KitchenRun run;
-    TableActionResult r = Once(app, draft.opId, QStringLiteral("kuldes"), SendDigest(draft),
-                               [&] { return BookOrderDraft(app, draft, run); });
-    if (r.ok && booked)
-        booked(r);
-    if (!r.ok || r.repeated || run.runId == 0)
-        return r;
+TableActionResult BookOrderDraftOnce(AppContext& app, const OrderDraft& draft, KitchenRun& run) {
+    run = KitchenRun{};
+    return Once(app, draft.opId, QStringLiteral("kuldes"), SendDigest(draft),
+                [&] { return BookOrderDraft(app, draft, run); });
+}
+
+void PrintBookedRun(AppContext& app, const OrderDraft& draft, const KitchenRun& run,
+                    TableActionResult& r) {
     try {
         const int unsent = SendKitchenRun(app, run);
         // The print and the question about the ticket told the user why.
@@ -489,6 +488,17 @@ TableActionResult SendOrderDraft(AppContext& app, const OrderDraft& draft,
                               e.message()};
     }
     StorePrintReport(app, draft.opId, r.print);
+}
+
+TableActionResult SendOrderDraft(AppContext& app, const OrderDraft& draft,
+                                 const std::function<void(const TableActionResult&)>& booked) {
+    KitchenRun run;
+    TableActionResult r = BookOrderDraftOnce(app, draft, run);
+    if (r.ok && booked)
+        booked(r);
+    if (!r.ok || r.repeated || run.runId == 0)
+        return r;
+    PrintBookedRun(app, draft, run, r);
     return r;
 }
 

@@ -98,8 +98,17 @@ TableActionResult RecordOrderLines(AppContext& app, const OrderDraft& draft);
 // table (NotFound); no open day (Conflict). Throws DbError.
 TableActionResult BookOrderDraft(AppContext& app, const OrderDraft& draft, KitchenRun& run);
 
-// BookOrderDraft, then the run's tickets printed and its stations told
-// (SendKitchenRun). A ticket that did not print leaves its lines unsent for
+// BookOrderDraft once per request id: a repeat gets the first result and no
+// run. run is what is left to print (runId 0: nothing). Engine errors come
+// back as a Conflict.
+TableActionResult BookOrderDraftOnce(AppContext& app, const OrderDraft& draft, KitchenRun& run);
+// After BookOrderDraftOnce: the run's tickets printed and its stations told
+// (SendKitchenRun), the outcome put in r.print and kept with the request id
+// for a repeat. Runs on any connection to the store, apart from the booking.
+void PrintBookedRun(AppContext& app, const OrderDraft& draft, const KitchenRun& run,
+                    TableActionResult& r);
+
+// BookOrderDraftOnce, then PrintBookedRun. A ticket that did not print leaves its lines unsent for
 // the next send and is reported in print; the booking stands. Engine errors
 // come back as a Conflict. booked, when given, hears the booked result
 // before the tickets print (a repeat's result too).

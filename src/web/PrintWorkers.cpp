@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QWaitCondition>
+#include <algorithm>
 #include <deque>
 #include <exception>
 #include <utility>
@@ -111,18 +112,34 @@ void PrintWorkers::run(const QString& destination, std::function<void()> work) {
         worker->queue.push_back(job);
         worker->wake.wakeOne();
     }
-    QMutexLocker hold(&job->lock);
+    // The job waits its limit, or less when the job in hand passes the limit
+    // while this one is still queued behind it: it would only wait for it.
+    constexpr qint64 kLookMs = 100;
     QDeadlineTimer deadline(limitMs_);
-    while (!job->done)
-        if (!job->finished.wait(&job->lock, deadline))
+    bool done = false;
+    for (;;) {
+        {
+            QMutexLocker hold(&job->lock);
+            if (!job->done)
+                job->finished.wait(&job->lock,
+                                   QDeadlineTimer(std::min(deadline.remainingTime(), kLookMs)));
+            done = job->done;
+        }
+        if (done || deadline.hasExpired())
             break;
-    if (!job->done) {
-        hold.unlock();
+        QMutexLocker queue(&worker->lock);
+        if (worker->busySince.isValid() && worker->busySince.hasExpired(limitMs_) &&
+            std::find(worker->queue.begin(), worker->queue.end(), job) != worker->queue.end())
+            break;
+    }
+    if (!done) {
         // Not started yet: it leaves the queue; started: the worker finishes
         // it on its own.
         QMutexLocker queue(&worker->lock);
         std::erase(worker->queue, job);
-        throw PrintError(notResponding(destination));
+        QMutexLocker hold(&job->lock);
+        if (!job->done)
+            throw PrintError(notResponding(destination));
     }
     if (job->error)
         std::rethrow_exception(job->error);

@@ -172,7 +172,8 @@ struct WaiterApi::PendingSend {
 };
 
 WaiterApi::WaiterApi(AppContext& app, bool https, Responder respond, QObject* parent)
-    : QObject(parent), app_(app), https_(https), respond_(std::move(respond)), workers_(app) {
+    : QObject(parent), app_(app), https_(https), respond_(std::move(respond)), workers_(app),
+      printing_(app) {
     connect(&pollTimer_, &QTimer::timeout, this, &WaiterApi::expirePolls);
     pollTimer_.start(1000);
     connect(&runTimer_, &QTimer::timeout, this, &WaiterApi::handOnUnfinishedRuns);
@@ -484,39 +485,54 @@ std::optional<WebReply> WaiterApi::send(const QHttpServerRequest& request,
     auto pending = std::make_shared<PendingSend>();
     pending->socket = socket;
     pending->op = draft.opId;
-    QPointer<WaiterApi> self(this);
-    workers_.run<SendEnd>(
-        [draft, pending, self](AppContext& base) -> SendEnd {
+    // The booking on a store worker; its paper tickets on a printing worker,
+    // so a printer that does not answer holds up no other booking or read.
+    struct Booked {
+        SendEnd end;
+        TableActionResult r;
+        KitchenRun run;
+        bool print = false;
+    };
+    workers_.run<Booked>(
+        [draft](AppContext& base) -> Booked {
+            Booked b;
             try {
                 DeviceAction act(base);
-                // Booked: the answer need not wait for the paper long.
-                const auto booked = [pending, self](const TableActionResult& r) {
-                    QMetaObject::invokeMethod(
-                        self,
-                        [pending, self, r] {
-                            pending->booked = r;
-                            if (self)
-                                self->sendBooked(pending);
-                        },
-                        Qt::QueuedConnection);
-                };
-                const TableActionResult r = SendOrderDraft(act.app(), draft, booked);
-                SendEnd end;
-                if (!r.ok) {
-                    end.reply = ErrorReply(StatusOf(r.refusal), r.message);
-                    return end;
+                b.r = BookOrderDraftOnce(act.app(), draft, b.run);
+                if (!b.r.ok) {
+                    b.end.reply = ErrorReply(StatusOf(b.r.refusal), b.r.message);
+                    return b;
                 }
-                end.reply = SendReply(r, draft.opId, PrintJson(r.print, act.ui()));
-                end.unprintedRepeat = r.repeated && !r.print.ok;
-                end.trouble = NotAnswering(act.ui().messages());
-                return end;
+                b.print = !b.r.repeated && b.run.runId != 0;
+                b.end.reply = SendReply(b.r, draft.opId, PrintJson(b.r.print, act.ui()));
+                b.end.unprintedRepeat = b.r.repeated && !b.r.print.ok;
+                b.end.trouble = NotAnswering(act.ui().messages());
             } catch (const DbError& e) {
-                SendEnd end;
-                end.reply = StoreDown(e);
-                return end;
+                b.end.reply = StoreDown(e);
             }
+            return b;
         },
-        [this, pending](const SendEnd& end) { sendEnded(pending, end); });
+        [this, draft, pending](const Booked& b) {
+            if (!b.print)
+                return sendEnded(pending, b.end);
+            pending->booked = b.r;
+            sendBooked(pending);
+            printing_.run<SendEnd>(
+                [draft, run = b.run, booked = b.r](AppContext& base) -> SendEnd {
+                    SendEnd end;
+                    try {
+                        DeviceAction act(base);
+                        TableActionResult r = booked;
+                        PrintBookedRun(act.app(), draft, run, r);
+                        end.reply = SendReply(r, draft.opId, PrintJson(r.print, act.ui()));
+                        end.trouble = NotAnswering(act.ui().messages());
+                    } catch (const DbError& e) {
+                        end.reply = StoreDown(e);
+                    }
+                    return end;
+                },
+                [this, pending](const SendEnd& end) { sendEnded(pending, end); });
+        });
     return std::nullopt;
 }
 

@@ -121,4 +121,6 @@ private:
     // at a time per device, so the throttle counts every guess.
     QSet<int> checking_;
     StoreWorkers workers_;
+    // The paper tickets of sends, apart from the bookings and reads.
+    StoreWorkers printing_;
 };

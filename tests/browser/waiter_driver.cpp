@@ -13,8 +13,10 @@
 //   storno-password P  → {} (the till's storno password becomes P)
 //   pay-on-device      → {} (the setting "Fizetés a pincér eszközén" is turned on)
 //   delete-item N      → {} (the owner deletes item N)
-//   printers DIR       → {} (writes DIR/Nyomtato.csv: printers 1 and 2 print text on
-//                        the port FILE, the file "FILE" in the printing program's folder)
+//   pair-kitchen       → {"code": pairing code of a screen of the station "Konyha"}
+//   printers DIR [PORT2] → {} (writes DIR/Nyomtato.csv: printers 1 and 2 print text on
+//                        the port FILE, the file "FILE" in the printing program's folder;
+//                        printer 2 on PORT2 instead when given)
 //   check              → the whole store after a load run: {"lines", "qty", "runs",
 //                        "open", "bills": [numbers], "paid": sum, "cassa_rows",
 //                        "cassa": sum, "chain_breaks"}
@@ -250,12 +252,16 @@ int main(int argc, char* argv[]) {
                 db.exec(QStringLiteral("UPDATE cikkszam SET torolve = 'I' WHERE cikkazon = ?;"),
                         {w[1].toInt()});
                 Say({});
-            } else if (w[0] == QLatin1String("printers") && w.size() == 2) {
+            } else if (w[0] == QLatin1String("pair-kitchen")) {
+                Say({{"code", NewPairingCode(app, kDeviceKitchen, station,
+                                             QStringLiteral("http://127.0.0.1"))
+                                  .code}});
+            } else if (w[0] == QLatin1String("printers") && (w.size() == 2 || w.size() == 3)) {
                 QList<TNyomtato> list;
                 for (int n : {1, 2}) {
                     TNyomtato p;
                     p.nyomtato = n;
-                    p.nyomtato_nev = QStringLiteral("FILE");
+                    p.nyomtato_nev = n == 2 && w.size() == 3 ? w[2] : QStringLiteral("FILE");
                     p.nyomtipus = KindPort;
                     p.kodlapkonv = CodePagePC852;
                     p.szeles = 42;

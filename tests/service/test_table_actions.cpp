@@ -398,6 +398,57 @@ TEST_F(TableActions, ASendWithoutPaperTicketsReachesTheScreensWithTheBookingOnce
     EXPECT_TRUE(t.printer.jobs().empty());
 }
 
+// A send with a screen's lines and a paper ticket: the screen's lines reach
+// it with the booking, before any paper, so a printer that does not answer
+// holds up no screen; the paper lines wait in a run of their own. A paper
+// line a screen shows too keeps the order one card.
+TEST_F(TableActions, AScreensLinesDoNotWaitForThePaperOfTheSameSend) {
+    ExecSql(t.db, QStringLiteral("INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, ar, "
+                                 "torolve, port1, port2, port3, port4, kellar) VALUES (14, 'RET', "
+                                 "'Túrós rétes', 650, 'N', '2', '0', '0', '0', 'N');"));
+    KitchenStation screen;
+    screen.name = QStringLiteral("Cukrászat");
+    screen.printers = {2};
+    screen.paper = false;
+    const KitchenResult saved = SaveStation(t.app, screen);
+    ASSERT_TRUE(saved.ok);
+    t.printer.failWith = QStringLiteral("A nyomtató ki van kapcsolva.");
+    const QString printed =
+        QStringLiteral("SELECT nyomtatva FROM rendelma WHERE rendelesazon = ?;");
+    auto shownOnScreen = [&] {
+        QStringList names;
+        for (const KitchenCard& c : StationCards(t.db, saved.id))
+            for (const KitchenCardLine& l : c.lines)
+                names << l.itemName.trimmed();
+        return names;
+    };
+
+    DeviceAction act(t.app);
+    QStringList atBooking;
+    const TableActionResult r = SendOrderDraft(
+        act.app(), draft(3, QStringLiteral("split-1"), {{10, 1, {}, {}}, {14, 1, {}, {}}}),
+        [&](const TableActionResult&) { atBooking = shownOnScreen(); });
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(atBooking, QStringList{QStringLiteral("Túrós rétes")}) << "before the paper";
+    EXPECT_FALSE(r.print.ok) << "the soup's ticket failed";
+    EXPECT_EQ(field(printed, {r.lines[0]}), "N") << "the soup waits for the next send";
+    EXPECT_EQ(field(printed, {r.lines[1]}), "I");
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM konyhakor WHERE allapot = 'F';")), 0);
+
+    // The screen shows the paper printer too (with paper): one run, one card.
+    KitchenStation both = LoadStation(t.db, saved.id);
+    both.printers = {1, 2};
+    both.paper = true;
+    ASSERT_TRUE(SaveStation(t.app, both).ok);
+    t.printer.failWith.clear();
+    DeviceAction again(t.app);
+    const TableActionResult whole = SendOrderDraft(
+        again.app(), draft(4, QStringLiteral("split-2"), {{10, 1, {}, {}}, {14, 1, {}, {}}}));
+    ASSERT_TRUE(whole.ok);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT kor) FROM konyhasor WHERE asztal = 4;")),
+              1);
+}
+
 TEST_F(TableActions, ASendRacingTheTillOnOneTableKeepsBothSetsOfLines) {
     constexpr int kRounds = 15;
     auto run = [this](bool phone) {
