@@ -6,9 +6,11 @@
 #include "core/DbError.h"
 #include "service/Devices.h"
 #include "service/KitchenFlow.h"
+#include "service/SecretGuesses.h"
 #include "web/HttpListener.h"
 #include "web/JsonInput.h"
 #include "web/KitchenFeed.h"
+#include "web/StoreWorkers.h"
 #include "web/WaiterApi.h"
 #include "web/WebReply.h"
 
@@ -17,6 +19,7 @@
 #include <QHttpServerRequest>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslCipher>
 #include <QSslConfiguration>
@@ -195,8 +198,9 @@ bool PoswebServer::start(QString& error) {
         error = QStringLiteral("A változások figyelése nem indult el: %1").arg(e.message());
         return false;
     }
+    checks_ = std::make_unique<StoreWorkers>(app_, 1);
     waiters_ = std::make_unique<WaiterApi>(
-        app_, settings_.https(),
+        app_, settings_.https(), *checks_,
         [this](QTcpSocket* socket, const Reply& reply) { respond(true, false, socket, reply); });
     connect(watch_.get(), &ChangeWatch::changed, feed_.get(), &KitchenFeed::refresh);
     connect(watch_.get(), &ChangeWatch::changed, waiters_.get(), &WaiterApi::changed);
@@ -241,7 +245,8 @@ PoswebServer::Reply PoswebServer::page(const QString& resource, bool cacheable) 
     return r;
 }
 
-PoswebServer::Reply PoswebServer::pair(const QHttpServerRequest& request) {
+std::optional<PoswebServer::Reply> PoswebServer::pair(const QHttpServerRequest& request,
+                                                      QTcpSocket* socket) {
     if (!RequestHeader(request, "Content-Type").startsWith("application/json"))
         return ErrorReply(415, QStringLiteral("A kérés tartalma JSON kell legyen."));
     JsonInput in = JsonInput::parse(request.body());
@@ -250,20 +255,52 @@ PoswebServer::Reply PoswebServer::pair(const QHttpServerRequest& request) {
     const QString name = in.text("nev", 40, false);
     if (!in.ok())
         return ErrorReply(400, in.error());
-    const PairingResult r = ClaimPairingCode(app_, code, name);
-    if (!r.ok)
-        return ErrorReply(403, r.message);
-    Reply reply = JsonReply(
-        {{QStringLiteral("token"), r.token},
-         {QStringLiteral("eszkoz"), DeviceJson(r.device)},
-         {QStringLiteral("oldal"),
-          r.device.kind == kDeviceKitchen ? QStringLiteral("/konyha") : QStringLiteral("/")}});
-    QByteArray cookie = kCookie + '=' + r.token.toLatin1() +
-                        "; Path=/; Max-Age=31536000; HttpOnly; SameSite=Strict";
-    if (settings_.https())
-        cookie += "; Secure";
-    reply.headers << qMakePair(QByteArray("Set-Cookie"), cookie);
-    return reply;
+    // Checked in turn with the other typed secrets, under the store's count
+    // of wrong guesses.
+    QPointer<QTcpSocket> to(socket);
+    const bool https = settings_.https();
+    checks_->run<Reply>(
+        [code, name, https](AppContext& app) -> Reply {
+            try {
+                if (const qint64 wait = GuessWaitMs(app, GuessedSecret::PairingCode, 0); wait > 0) {
+                    const int seconds = int((wait + 999) / 1000);
+                    Reply r = JsonReply(
+                        {{QStringLiteral("hiba"),
+                          QStringLiteral("Túl sok hibás párosító kód. Próbálja újra %1 másodperc "
+                                         "múlva.")
+                              .arg(seconds)},
+                         {QStringLiteral("varj"), seconds}});
+                    r.status = 429;
+                    r.headers << qMakePair(QByteArray("Retry-After"), QByteArray::number(seconds));
+                    return r;
+                }
+                const PairingResult r = ClaimPairingCode(app, code, name);
+                if (!r.ok) {
+                    RecordWrongGuess(app, GuessedSecret::PairingCode, 0);
+                    return ErrorReply(403, r.message);
+                }
+                Reply reply = JsonReply({{QStringLiteral("token"), r.token},
+                                         {QStringLiteral("eszkoz"), DeviceJson(r.device)},
+                                         {QStringLiteral("oldal"), r.device.kind == kDeviceKitchen
+                                                                       ? QStringLiteral("/konyha")
+                                                                       : QStringLiteral("/")}});
+                QByteArray cookie = kCookie + '=' + r.token.toLatin1() +
+                                    "; Path=/; Max-Age=31536000; HttpOnly; SameSite=Strict";
+                if (https)
+                    cookie += "; Secure";
+                reply.headers << qMakePair(QByteArray("Set-Cookie"), cookie);
+                return reply;
+            } catch (const DbError& e) {
+                qWarning().noquote() << "Adatbázis-hiba: /api/parositas" << e.message();
+                return ErrorReply(503, QStringLiteral("Az adatbázis most nem érhető el. Próbálja "
+                                                      "újra később."));
+            }
+        },
+        [this, to](const Reply& reply) {
+            if (to)
+                respond(false, false, to, reply);
+        });
+    return std::nullopt;
 }
 
 std::optional<PoswebServer::Reply> PoswebServer::route(const QHttpServerRequest& request,
@@ -283,7 +320,7 @@ std::optional<PoswebServer::Reply> PoswebServer::route(const QHttpServerRequest&
                    : ErrorReply(405, QStringLiteral("Nem támogatott kérés."));
     if (path == QLatin1String("/api/parositas"))
         return method == QHttpServerRequest::Method::Post
-                   ? pair(request)
+                   ? pair(request, socket)
                    : ErrorReply(405, QStringLiteral("Nem támogatott kérés."));
     if (path.startsWith(QLatin1String("/static/")) && kPublicFiles.contains(path.mid(8)))
         return get ? page(path.mid(8), true)

@@ -14,6 +14,7 @@
 class ChangeWatch;
 class HttpListener;
 class KitchenFeed;
+class StoreWorkers;
 class WaiterApi;
 struct AppContext;
 struct PairedDevice;
@@ -47,7 +48,8 @@ protected:
 private:
     // nullopt: the answer comes later (a waiter's long poll holds the socket).
     std::optional<Reply> route(const QHttpServerRequest& request, QTcpSocket* socket);
-    Reply pair(const QHttpServerRequest& request);
+    // nullopt: the code is being checked and answered later.
+    std::optional<Reply> pair(const QHttpServerRequest& request, QTcpSocket* socket);
     Reply page(const QString& resource, bool cacheable = false);
     std::optional<PairedDevice> device(const QHttpServerRequest& request);
     void respond(const QHttpServerRequest& request, QTcpSocket* socket, const Reply& reply);
@@ -59,6 +61,9 @@ private:
     HttpListener* listener_ = nullptr;
     std::unique_ptr<KitchenFeed> feed_;
     std::unique_ptr<ChangeWatch> watch_;
+    // The one worker that checks typed secrets in turn; it outlives the
+    // waiters' calls that use it.
+    std::unique_ptr<StoreWorkers> checks_;
     std::unique_ptr<WaiterApi> waiters_;
     quint16 port_ = 0;
 };

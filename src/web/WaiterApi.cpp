@@ -9,6 +9,7 @@
 #include "service/Devices.h"
 #include "service/KitchenFlow.h"
 #include "service/KitchenRuns.h"
+#include "service/SecretGuesses.h"
 #include "service/TableActions.h"
 #include "service/WaiterPin.h"
 #include "service/WaiterViews.h"
@@ -43,7 +44,8 @@ WebReply NoSession() {
     return r;
 }
 
-WebReply Slowed(int seconds, const QString& what) {
+WebReply Slowed(qint64 waitMs, const QString& what) {
+    const int seconds = int((waitMs + 999) / 1000);
     WebReply r = JsonReply(
         {{QStringLiteral("hiba"),
           QStringLiteral("Túl sok %1. Próbálja újra %2 másodperc múlva.").arg(what).arg(seconds)},
@@ -171,8 +173,10 @@ struct WaiterApi::PendingSend {
     TableActionResult booked;
 };
 
-WaiterApi::WaiterApi(AppContext& app, bool https, Responder respond, QObject* parent)
-    : QObject(parent), app_(app), https_(https), respond_(std::move(respond)), workers_(app) {
+WaiterApi::WaiterApi(AppContext& app, bool https, StoreWorkers& checks, Responder respond,
+                     QObject* parent)
+    : QObject(parent), app_(app), https_(https), respond_(std::move(respond)), checks_(checks),
+      workers_(app) {
     connect(&pollTimer_, &QTimer::timeout, this, &WaiterApi::expirePolls);
     pollTimer_.start(1000);
     connect(&runTimer_, &QTimer::timeout, this, &WaiterApi::handOnUnfinishedRuns);
@@ -290,9 +294,6 @@ std::optional<WebReply> WaiterApi::handle(const QHttpServerRequest& request,
 
 std::optional<WebReply> WaiterApi::login(const QHttpServerRequest& request,
                                          const PairedDevice& device, QTcpSocket* socket) {
-    const QDateTime now = app_.clock.now();
-    if (const int wait = throttle_.secondsLeft(device.id, now); wait > 0)
-        return Slowed(wait, QStringLiteral("hibás PIN kód"));
     if (checking_.contains(device.id))
         return Checking();
     JsonInput in = JsonInput::parse(request.body());
@@ -300,8 +301,8 @@ std::optional<WebReply> WaiterApi::login(const QHttpServerRequest& request,
     const QString pin = in.text("pin", 20);
     if (!in.ok())
         return ErrorReply(400, in.error());
-    // The PIN hashes are checked on a worker; the sessions and the throttle
-    // stay on this thread.
+    // The PIN is checked, under the store's count of wrong guesses, by the
+    // checks' worker; the sessions stay on this thread.
     struct Check {
         int waiter = -1;
         QString name;
@@ -312,13 +313,20 @@ std::optional<WebReply> WaiterApi::login(const QHttpServerRequest& request,
     const int deviceId = device.id;
     checking_.insert(deviceId);
     QPointer<QTcpSocket> to(socket);
-    workers_.run<Check>(
+    QPointer<WaiterApi> self(this);
+    checks_.run<Check>(
         [pin, deviceId](AppContext& app) {
             Check c;
             try {
-                c.waiter = FindWaiterByPin(app.db, pin);
-                if (c.waiter < 0)
+                if (const qint64 wait = GuessWaitMs(app, GuessedSecret::Pin, deviceId); wait > 0) {
+                    c.failed = Slowed(wait, QStringLiteral("hibás PIN kód"));
                     return c;
+                }
+                c.waiter = FindWaiterByPin(app.db, pin);
+                if (c.waiter < 0) {
+                    RecordWrongGuess(app, GuessedSecret::Pin, deviceId);
+                    return c;
+                }
                 c.name = WaiterName(app.db, c.waiter);
                 TouchDevice(app, deviceId);
                 c.settings = ReadWaiterDeviceSettings(app.db);
@@ -330,22 +338,23 @@ std::optional<WebReply> WaiterApi::login(const QHttpServerRequest& request,
             }
             return c;
         },
-        [this, to, deviceId](const Check& c) {
-            checking_.remove(deviceId);
+        [self, to, deviceId](const Check& c) {
+            if (!self)
+                return;
+            WaiterApi* api = self;
+            api->checking_.remove(deviceId);
             if (!to)
                 return;
             if (c.failed) {
-                respond_(to, *c.failed);
+                api->respond_(to, *c.failed);
                 return;
             }
-            const QDateTime now = app_.clock.now();
             if (c.waiter < 0) {
-                throttle_.failed(deviceId, now);
-                respond_(to, ErrorReply(401, QStringLiteral("Hibás PIN kód.")));
+                api->respond_(to, ErrorReply(401, QStringLiteral("Hibás PIN kód.")));
                 return;
             }
-            throttle_.succeeded(deviceId);
-            const QByteArray id = sessions_.open(deviceId, c.waiter, c.name, now);
+            const QDateTime now = api->app_.clock.now();
+            const QByteArray id = api->sessions_.open(deviceId, c.waiter, c.name, now);
             WebReply r =
                 JsonReply({{QStringLiteral("pincer"), QJsonObject{{QStringLiteral("id"), c.waiter},
                                                                   {QStringLiteral("nev"), c.name}}},
@@ -353,10 +362,10 @@ std::optional<WebReply> WaiterApi::login(const QHttpServerRequest& request,
                            {QStringLiteral("fizethet"), c.settings.payOnDevice},
                            {QStringLiteral("stornojelszo"), c.stornoPassword}});
             QByteArray cookie = kSessionCookie + '=' + id + "; Path=/; HttpOnly; SameSite=Strict";
-            if (https_)
+            if (api->https_)
                 cookie += "; Secure";
             r.headers << qMakePair(QByteArray("Set-Cookie"), cookie);
-            respond_(to, r);
+            api->respond_(to, r);
         });
     return std::nullopt;
 }
@@ -553,9 +562,6 @@ void WaiterApi::sendEnded(const std::shared_ptr<PendingSend>& pending, const Sen
 std::optional<WebReply> WaiterApi::storno(const QHttpServerRequest& request,
                                           const PairedDevice& device, int asztal,
                                           QTcpSocket* socket) {
-    const QDateTime now = app_.clock.now();
-    if (const int wait = throttle_.secondsLeft(device.id, now); wait > 0)
-        return Slowed(wait, QStringLiteral("hibás jelszó"));
     if (checking_.contains(device.id))
         return Checking();
     JsonInput in = JsonInput::parse(request.body());
@@ -568,41 +574,48 @@ std::optional<WebReply> WaiterApi::storno(const QHttpServerRequest& request,
     req.reason = int(in.integer("ok", 0, 2147483647));
     if (!in.ok())
         return ErrorReply(400, in.error());
-    struct Done {
-        WebReply reply;
-        bool wrongPassword = false;
-    };
+    // The password is checked, under the store's count of wrong guesses, by
+    // the checks' worker; the storno itself (it may wait for a printer) runs
+    // on the other workers.
     const int deviceId = device.id;
     checking_.insert(deviceId);
     QPointer<QTcpSocket> to(socket);
-    workers_.run<Done>(
-        [req](AppContext& base) {
-            Done d;
+    QPointer<WaiterApi> self(this);
+    checks_.run<std::optional<WebReply>>(
+        [req, deviceId](AppContext& app) -> std::optional<WebReply> {
             try {
-                DeviceAction act(base);
-                const TableActionResult r = StornoOrderLine(act.app(), req);
-                if (!r.ok) {
-                    d.wrongPassword = r.refusal == ActionRefusal::Forbidden;
-                    d.reply = ErrorReply(StatusOf(r.refusal), r.message);
-                    return d;
-                }
-                d.reply = JsonReply({{QStringLiteral("ok"), true},
-                                     {QStringLiteral("seq"), r.seq},
-                                     {QStringLiteral("ismetles"), r.repeated},
-                                     {QStringLiteral("nyomtatas"), PrintJson(r.print, act.ui())}});
+                if (const qint64 wait = GuessWaitMs(app, GuessedSecret::StornoPassword, deviceId);
+                    wait > 0)
+                    return Slowed(wait, QStringLiteral("hibás jelszó"));
+                DeviceAction act(app);
+                if (StornoPasswordAccepted(act.app(), req.password))
+                    return std::nullopt;
+                RecordWrongGuess(act.app(), GuessedSecret::StornoPassword, deviceId);
+                return ErrorReply(403, QStringLiteral("Nem megfelelő jelszó"));
             } catch (const DbError& e) {
-                d.reply = StoreDown(e);
+                return StoreDown(e);
             }
-            return d;
         },
-        [this, to, deviceId](const Done& d) {
-            checking_.remove(deviceId);
-            if (d.wrongPassword)
-                throttle_.failed(deviceId, app_.clock.now());
-            else if (d.reply.status == 200)
-                throttle_.succeeded(deviceId);
-            if (to)
-                respond_(to, d.reply);
+        [self, to, deviceId, req](const std::optional<WebReply>& refused) {
+            if (!self)
+                return;
+            self->checking_.remove(deviceId);
+            if (!to)
+                return;
+            if (refused) {
+                self->respond_(to, *refused);
+                return;
+            }
+            self->later(to, [req](AppContext& base) {
+                DeviceAction act(base);
+                const TableActionResult r = StornoOrderLineOfAcceptedPassword(act.app(), req);
+                if (!r.ok)
+                    return ErrorReply(StatusOf(r.refusal), r.message);
+                return JsonReply({{QStringLiteral("ok"), true},
+                                  {QStringLiteral("seq"), r.seq},
+                                  {QStringLiteral("ismetles"), r.repeated},
+                                  {QStringLiteral("nyomtatas"), PrintJson(r.print, act.ui())}});
+            });
         });
     return std::nullopt;
 }
