@@ -211,8 +211,11 @@ bool PoswebServer::start(QString& error) {
     connect(fallback, &QTimer::timeout, waiters_.get(), &WaiterApi::changed);
     fallback->start(5000);
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this, [this] {
-        while (hasPendingWebSocketConnections())
-            feed_->accept(nextPendingWebSocketConnection());
+        while (hasPendingWebSocketConnections()) {
+            std::unique_ptr<QWebSocket> ws = nextPendingWebSocketConnection();
+            listener_->webSocketOpened(ws->peerAddress(), ws->peerPort());
+            feed_->accept(std::move(ws));
+        }
     });
     return true;
 }
