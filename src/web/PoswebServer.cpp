@@ -30,7 +30,6 @@
 
 namespace {
 
-const QByteArray kCookie = "zo_eszkoz";
 // Pages and modules every browser may load: the pairing page and its parts.
 const QStringList kPublicFiles = {QStringLiteral("kozos.css"), QStringLiteral("parositas.js")};
 
@@ -226,11 +225,7 @@ std::optional<PairedDevice> PoswebServer::device(const QHttpServerRequest& reque
     if (auth.startsWith("Bearer "))
         token = QString::fromLatin1(auth.mid(7).trimmed());
     if (token.isEmpty())
-        for (const QByteArray& part : RequestHeader(request, "Cookie").split(';')) {
-            const QByteArray p = part.trimmed();
-            if (p.startsWith(kCookie + '='))
-                token = QString::fromLatin1(p.mid(kCookie.size() + 1));
-        }
+        token = QString::fromLatin1(RequestCookie(request, kDeviceCookie));
     if (token.isEmpty())
         return std::nullopt;
     return DeviceByToken(app_.db, token);
@@ -287,7 +282,7 @@ std::optional<PoswebServer::Reply> PoswebServer::pair(const QHttpServerRequest& 
                                          {QStringLiteral("oldal"), r.device.kind == kDeviceKitchen
                                                                        ? QStringLiteral("/konyha")
                                                                        : QStringLiteral("/")}});
-                QByteArray cookie = kCookie + '=' + r.token.toLatin1() +
+                QByteArray cookie = kDeviceCookie + '=' + r.token.toLatin1() +
                                     "; Path=/; Max-Age=31536000; HttpOnly; SameSite=Strict";
                 if (https)
                     cookie += "; Secure";

@@ -22,11 +22,15 @@ QByteArray RequestHeader(const QHttpServerRequest& request, const QByteArray& na
     return {};
 }
 
-QByteArray RequestCookie(const QHttpServerRequest& request, const QByteArray& name) {
-    for (const QByteArray& part : RequestHeader(request, "Cookie").split(';')) {
+QByteArray CookieValue(const QByteArray& cookieHeader, const QByteArray& name) {
+    for (const QByteArray& part : cookieHeader.split(';')) {
         const QByteArray p = part.trimmed();
         if (p.startsWith(name + '='))
             return p.mid(name.size() + 1);
     }
     return {};
+}
+
+QByteArray RequestCookie(const QHttpServerRequest& request, const QByteArray& name) {
+    return CookieValue(RequestHeader(request, "Cookie"), name);
 }

@@ -21,5 +21,11 @@ WebReply JsonReply(const QJsonObject& o);
 WebReply ErrorReply(int status, const QString& message);
 // The request's header (any case of the name); empty when absent.
 QByteArray RequestHeader(const QHttpServerRequest& request, const QByteArray& name);
+// The cookie that holds a paired device's token.
+inline const QByteArray kDeviceCookie = "zo_eszkoz";
+
+// The value of one cookie in a "Cookie" header's value (the first of that
+// name); empty when absent. The one reader of cookies of the web server.
+QByteArray CookieValue(const QByteArray& cookieHeader, const QByteArray& name);
 // The value of one cookie of the request; empty when absent.
 QByteArray RequestCookie(const QHttpServerRequest& request, const QByteArray& name);

@@ -5,6 +5,7 @@
 #include "WebFloor.h"
 #include "core/Database.h"
 #include "service/Devices.h"
+#include "web/WebReply.h"
 
 #include <QEventLoop>
 #include <QJsonArray>
@@ -99,4 +100,20 @@ TEST(PoswebAnswers, AKitchenScreenIsKnownByItsCookieAlone) {
     loop.exec();
     ASSERT_FALSE(inbox.isEmpty());
     EXPECT_EQ(inbox.first().value("t").toString(), "welcome");
+}
+
+TEST(PoswebAnswers, TheCookieReaderFindsOnlyTheWholeName) {
+    const struct {
+        const char* header;
+        const char* value;
+    } cases[] = {
+        {"zo_eszkoz=abc", "abc"},
+        {"zo_tema=sotet;  zo_eszkoz=abc ; zo_pincer=x", "abc"},
+        {"zo_eszkoz_regi=old; zo_eszkoz=new", "new"},
+        {"xzo_eszkoz=old", ""},
+        {"zo_eszkoz=first; zo_eszkoz=second", "first"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CookieValue(c.header, kDeviceCookie), QByteArray(c.value)) << c.header;
 }
