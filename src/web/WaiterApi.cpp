@@ -23,6 +23,7 @@
 #include <QTcpSocket>
 #include <QUrlQuery>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -230,66 +231,127 @@ bool WaiterApi::handles(const QString& path) {
     return path.startsWith(kPrefix);
 }
 
+// What a call's handler gets: the request, its device, the waiter's session
+// (none for the login), the table number of a table's call (0 otherwise)
+// and the socket for a later answer.
+struct WaiterApi::Call {
+    const QHttpServerRequest& request;
+    const PairedDevice& device;
+    const WaiterSessions::Session* session;
+    int table;
+    QTcpSocket* socket;
+};
+
+// The calls under kPrefix: the path ("#" a table number), the method, whether
+// it needs the waiter's session and counts as the waiter's activity, and the
+// handler. A new call is one row here and one handler.
+const std::vector<WaiterApi::Route>& WaiterApi::routes() {
+    using M = QHttpServerRequest::Method;
+    static const std::vector<Route> table = {
+        {"belepes", M::Post, false, true,
+         [](WaiterApi& a, const Call& c) { return a.login(c.request, c.device, c.socket); }},
+        {"kilepes", M::Post, true, true,
+         [](WaiterApi& a, const Call& c) -> Answer { return a.logout(c.device); }},
+        {"asztalok", M::Get, true, true,
+         [](WaiterApi& a, const Call& c) -> Answer { return a.floor(*c.session); }},
+        {"csoportok", M::Get, true, true,
+         [](WaiterApi& a, const Call&) -> Answer { return a.categories(); }},
+        {"cikkek", M::Get, true, true,
+         [](WaiterApi& a, const Call& c) -> Answer { return a.items(c.request); }},
+        {"stornookok", M::Get, true, true,
+         [](WaiterApi& a, const Call&) -> Answer { return a.reasons(); }},
+        // Waiting for changes is not the waiter's activity: an open page must
+        // not keep the session alive forever.
+        {"valtozasok", M::Get, true, false,
+         [](WaiterApi& a, const Call& c) { return a.poll(c.request, c.device, c.socket); }},
+        {"asztal/#", M::Get, true, true,
+         [](WaiterApi& a, const Call& c) -> Answer { return a.table(c.table); }},
+        {"asztal/#/kuldes", M::Post, true, true,
+         [](WaiterApi& a, const Call& c) {
+             return a.send(c.request, *c.session, c.table, c.socket);
+         }},
+        {"asztal/#/storno", M::Post, true, true,
+         [](WaiterApi& a, const Call& c) {
+             return a.storno(c.request, c.device, c.table, c.socket);
+         }},
+        {"asztal/#/atul", M::Post, true, true,
+         [](WaiterApi& a, const Call& c) { return a.move(c.request, c.table, c.socket); }},
+        {"asztal/#/szamla", M::Post, true, true,
+         [](WaiterApi& a, const Call& c) { return a.bill(c.request, c.table, c.socket); }},
+        {"asztal/#/fizet", M::Post, true, true,
+         [](WaiterApi& a, const Call& c) {
+             return a.pay(c.request, *c.session, c.table, c.socket);
+         }},
+    };
+    return table;
+}
+
+namespace {
+
+// Whether the path's parts are the route's ("#" takes any part).
+bool Matches(const char* route, const QStringList& parts) {
+    const QList<QByteArray> want = QByteArray(route).split('/');
+    if (want.size() != parts.size())
+        return false;
+    for (qsizetype i = 0; i < want.size(); ++i)
+        if (want[i] != "#" && QLatin1String(want[i]) != parts[i])
+            return false;
+    return true;
+}
+
+// The table number of a "#" part, only as the floor writes it: no sign,
+// blank or leading zero; 0 when it is none.
+int TableNumber(const char* route, const QStringList& parts) {
+    const QList<QByteArray> want = QByteArray(route).split('/');
+    for (qsizetype i = 0; i < want.size(); ++i) {
+        if (want[i] != "#")
+            continue;
+        bool ok = false;
+        const int n = parts[i].toInt(&ok);
+        return ok && n > 0 && QString::number(n) == parts[i] ? n : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
 std::optional<WebReply> WaiterApi::handle(const QHttpServerRequest& request,
                                           const PairedDevice& device, QTcpSocket* socket) {
     if (device.kind != kDeviceWaiter)
         return ErrorReply(403, QStringLiteral("Ez az eszköz nem pincér eszköz."));
-    const QStringList parts = request.url().path().mid(kPrefix.size()).split(QLatin1Char('/'));
-    const QString call = parts.value(0);
-    const bool get = request.method() == QHttpServerRequest::Method::Get;
     const bool post = request.method() == QHttpServerRequest::Method::Post;
     if (post && !IsJson(request))
         return ErrorReply(415, QStringLiteral("A kérés tartalma JSON kell legyen."));
-    if (call == QLatin1String("belepes") && parts.size() == 1)
-        return post ? login(request, device, socket) : NotAllowed();
-
-    // Waiting for changes is not the waiter's activity: an open page must not
-    // keep the session alive forever.
-    const bool activity = !(call == QLatin1String("valtozasok") && parts.size() == 1);
-    const std::optional<WaiterSessions::Session> session =
-        sessions_.use(device.id, RequestCookie(request, kSessionCookie), app_.clock.now(),
-                      qint64(ReadWaiterDeviceSettings(app_.db).idleMinutes) * 60, activity);
-    if (!session)
-        return NoSession();
-    if (call == QLatin1String("kilepes") && parts.size() == 1)
-        return post ? logout(device) : NotAllowed();
-    if (parts.size() == 1) {
-        if (!get)
-            return NotAllowed();
-        if (call == QLatin1String("asztalok"))
-            return floor(*session);
-        if (call == QLatin1String("csoportok"))
-            return categories();
-        if (call == QLatin1String("cikkek"))
-            return items(request);
-        if (call == QLatin1String("stornookok"))
-            return reasons();
-        if (call == QLatin1String("valtozasok"))
-            return poll(request, device, socket);
+    const QStringList parts = request.url().path().mid(kPrefix.size()).split(QLatin1Char('/'));
+    // The path's route, and the one of its method among the routes of the path.
+    const Route* path = nullptr;
+    const Route* route = nullptr;
+    for (const Route& r : routes()) {
+        if (!Matches(r.path, parts))
+            continue;
+        path = path ? path : &r;
+        if (r.method == request.method()) {
+            route = &r;
+            break;
+        }
     }
-    if (call == QLatin1String("asztal") && (parts.size() == 2 || parts.size() == 3)) {
-        bool ok = false;
-        const int asztal = parts[1].toInt(&ok);
-        // Only the number as the floor writes it: no sign, blank or leading zero.
-        if (!ok || asztal <= 0 || QString::number(asztal) != parts[1])
-            return ErrorReply(404, QStringLiteral("Nincs ilyen asztal."));
-        if (parts.size() == 2)
-            return get ? table(asztal) : NotAllowed();
-        if (!post)
-            return NotAllowed();
-        const QString action = parts[2];
-        if (action == QLatin1String("kuldes"))
-            return send(request, *session, asztal, socket);
-        if (action == QLatin1String("storno"))
-            return storno(request, device, asztal, socket);
-        if (action == QLatin1String("atul"))
-            return move(request, asztal, socket);
-        if (action == QLatin1String("szamla"))
-            return bill(request, asztal, socket);
-        if (action == QLatin1String("fizet"))
-            return pay(request, *session, asztal, socket);
+    const Route* known = route ? route : path;
+    std::optional<WaiterSessions::Session> session;
+    if (!known || known->session) {
+        session = sessions_.use(device.id, RequestCookie(request, kSessionCookie), app_.clock.now(),
+                                qint64(ReadWaiterDeviceSettings(app_.db).idleMinutes) * 60,
+                                !known || known->activity);
+        if (!session)
+            return NoSession();
     }
-    return ErrorReply(404, QStringLiteral("Nincs ilyen pincér funkció."));
+    if (!known)
+        return ErrorReply(404, QStringLiteral("Nincs ilyen pincér funkció."));
+    const int asztal = TableNumber(known->path, parts);
+    if (std::strchr(known->path, '#') && asztal == 0)
+        return ErrorReply(404, QStringLiteral("Nincs ilyen asztal."));
+    if (!route)
+        return NotAllowed();
+    return route->run(*this, Call{request, device, session ? &*session : nullptr, asztal, socket});
 }
 
 std::optional<WebReply> WaiterApi::login(const QHttpServerRequest& request,

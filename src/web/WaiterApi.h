@@ -5,6 +5,7 @@
 #include "web/WebReply.h"
 
 #include <QDeadlineTimer>
+#include <QHttpServerRequest>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -14,7 +15,6 @@
 #include <optional>
 #include <vector>
 
-class QHttpServerRequest;
 struct ChangeEntry;
 class QTcpSocket;
 struct AppContext;
@@ -78,6 +78,17 @@ private:
         qint64 since = 0;
         QDeadlineTimer deadline; // real time, whatever the program's clock says
     };
+
+    struct Call;
+    using Answer = std::optional<WebReply>;
+    struct Route {
+        const char* path;
+        QHttpServerRequest::Method method;
+        bool session;  // needs the waiter's session
+        bool activity; // counts as the waiter's activity
+        std::function<Answer(WaiterApi&, const Call&)> run;
+    };
+    static const std::vector<Route>& routes();
 
     struct PendingSend;
     struct SendEnd {
