@@ -27,11 +27,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
+#include <cstring>
 
 namespace {
-
-// Pages and modules every browser may load: the pairing page and its parts.
-const QStringList kPublicFiles = {QStringLiteral("kozos.css"), QStringLiteral("parositas.js")};
 
 QByteArray ReasonPhrase(int status) {
     switch (status) {
@@ -301,6 +299,74 @@ std::optional<PoswebServer::Reply> PoswebServer::pair(const QHttpServerRequest& 
     return std::nullopt;
 }
 
+namespace {
+
+// A route for every path under it ("/static/"); "/" is the root page only.
+bool IsPrefix(const char* routePath) {
+    const QByteArrayView p(routePath);
+    return p.size() > 1 && p.endsWith('/');
+}
+
+} // namespace
+
+// What a route's handler gets: the request, its device (none on a public
+// route), the rest of the path after a prefix route's path, the socket.
+struct PoswebServer::Call {
+    const QHttpServerRequest& request;
+    const PairedDevice* device;
+    QString rest;
+    QTcpSocket* socket;
+};
+
+// Every page and call: the path (one ending in "/", but for the root page:
+// every path under it), the method (Unknown: any; the handler judges), who
+// may reach it, and the handler. A new page is one row here, one handler and
+// one resource.
+const std::vector<PoswebServer::Route>& PoswebServer::routes() {
+    using M = QHttpServerRequest::Method;
+    static const std::vector<Route> table = {
+        {"/parositas", M::Get, Access::Public,
+         [](PoswebServer& s, const Call&) -> Answer {
+             return s.page(QStringLiteral("parositas.html"));
+         }},
+        {"/api/parositas", M::Post, Access::Public,
+         [](PoswebServer& s, const Call& c) { return s.pair(c.request, c.socket); }},
+        // The pairing page's parts, for every browser.
+        {"/static/kozos.css", M::Get, Access::Public,
+         [](PoswebServer& s, const Call&) -> Answer {
+             return s.page(QStringLiteral("kozos.css"), true);
+         }},
+        {"/static/parositas.js", M::Get, Access::Public,
+         [](PoswebServer& s, const Call&) -> Answer {
+             return s.page(QStringLiteral("parositas.js"), true);
+         }},
+        {"/", M::Get, Access::DevicePage,
+         [](PoswebServer& s, const Call& c) -> Answer {
+             return c.device->kind == kDeviceKitchen ? Redirect("/konyha")
+                                                     : s.page(QStringLiteral("pincer.html"));
+         }},
+        {"/konyha", M::Get, Access::KitchenPage,
+         [](PoswebServer& s, const Call&) -> Answer {
+             return s.page(QStringLiteral("konyha.html"));
+         }},
+        {"/api/eszkoz", M::Get, Access::Device,
+         [](PoswebServer&, const Call& c) -> Answer { return JsonReply(DeviceJson(*c.device)); }},
+        // Only plain names of our own resources; no folders.
+        {"/static/", M::Get, Access::Device,
+         [](PoswebServer& s, const Call& c) -> Answer {
+             if (c.rest.contains(QLatin1Char('/')) || c.rest.startsWith(QLatin1Char('.')))
+                 return ErrorReply(404, QStringLiteral("Nincs ilyen oldal."));
+             return s.page(c.rest, true);
+         }},
+        // The waiters' calls judge their methods and the device's kind.
+        {"/api/pincer/", M::Unknown, Access::Device,
+         [](PoswebServer& s, const Call& c) {
+             return s.waiters_->handle(c.request, *c.device, c.socket);
+         }},
+    };
+    return table;
+}
+
 std::optional<PoswebServer::Reply> PoswebServer::route(const QHttpServerRequest& request,
                                                        QTcpSocket* socket) {
     const QString path = request.url().path();
@@ -312,48 +378,42 @@ std::optional<PoswebServer::Reply> PoswebServer::route(const QHttpServerRequest&
     const QString origin = QString::fromLatin1(RequestHeader(request, "Origin"));
     if (!get && !origins_.allows(origin))
         return ErrorReply(403, QStringLiteral("Idegen oldalról érkező kérés."));
+    const auto notAllowed = [] { return ErrorReply(405, QStringLiteral("Nem támogatott kérés.")); };
 
-    if (path == QLatin1String("/parositas"))
-        return get ? page(QStringLiteral("parositas.html"))
-                   : ErrorReply(405, QStringLiteral("Nem támogatott kérés."));
-    if (path == QLatin1String("/api/parositas"))
-        return method == QHttpServerRequest::Method::Post
-                   ? pair(request, socket)
-                   : ErrorReply(405, QStringLiteral("Nem támogatott kérés."));
-    if (path.startsWith(QLatin1String("/static/")) && kPublicFiles.contains(path.mid(8)))
-        return get ? page(path.mid(8), true)
-                   : ErrorReply(405, QStringLiteral("Nem támogatott kérés."));
+    // The path's own route before a prefix's.
+    const Route* route = nullptr;
+    for (const Route& r : routes())
+        if (QLatin1String(r.path) == path) {
+            route = &r;
+            break;
+        }
+    if (!route)
+        for (const Route& r : routes())
+            if (IsPrefix(r.path) && path.startsWith(QLatin1String(r.path))) {
+                route = &r;
+                break;
+            }
+    const bool methodFits =
+        route && (route->method == QHttpServerRequest::Method::Unknown || route->method == method);
+    if (route && route->access == Access::Public)
+        return methodFits ? route->run(*this, {request, nullptr, {}, socket}) : notAllowed();
 
     // Everything else needs a paired device.
     const std::optional<PairedDevice> dev = device(request);
-    const bool isPage = path == QLatin1String("/") || path == QLatin1String("/konyha");
     if (!dev)
-        return isPage
+        return route && route->access != Access::Device
                    ? Redirect("/parositas")
                    : ErrorReply(401, QStringLiteral("Az eszköz nincs párosítva, vagy a párosítását "
                                                     "visszavonták."));
     listener_->markPaired(socket);
-    if (WaiterApi::handles(path))
-        return waiters_->handle(request, *dev, socket);
-    if (!get)
-        return ErrorReply(405, QStringLiteral("Nem támogatott kérés."));
-    if (path == QLatin1String("/"))
-        return dev->kind == kDeviceKitchen ? Redirect("/konyha")
-                                           : page(QStringLiteral("pincer.html"));
-    if (path == QLatin1String("/konyha"))
-        return dev->kind == kDeviceKitchen
-                   ? page(QStringLiteral("konyha.html"))
-                   : ErrorReply(403, QStringLiteral("Ez az eszköz nem konyhai kijelző."));
-    if (path == QLatin1String("/api/eszkoz"))
-        return JsonReply(DeviceJson(*dev));
-    if (path.startsWith(QLatin1String("/static/"))) {
-        const QString name = path.mid(8);
-        // Only plain names of our own resources; no folders.
-        if (name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))
-            return ErrorReply(404, QStringLiteral("Nincs ilyen oldal."));
-        return page(name, true);
-    }
-    return ErrorReply(404, QStringLiteral("Nincs ilyen oldal."));
+    if (!route)
+        return get ? ErrorReply(404, QStringLiteral("Nincs ilyen oldal.")) : notAllowed();
+    if (!methodFits)
+        return notAllowed();
+    if (route->access == Access::KitchenPage && dev->kind != kDeviceKitchen)
+        return ErrorReply(403, QStringLiteral("Ez az eszköz nem konyhai kijelző."));
+    const QString rest = path.mid(qsizetype(std::strlen(route->path)));
+    return route->run(*this, {request, &*dev, rest, socket});
 }
 
 bool PoswebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {

@@ -6,10 +6,13 @@
 
 #include <QAbstractHttpServer>
 #include <QByteArray>
+#include <QHttpServerRequest>
 #include <QList>
 #include <QPair>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ChangeWatch;
 class HttpListener;
@@ -46,6 +49,19 @@ protected:
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
+    // Who may reach a route: everybody; a paired device (a page without
+    // one is sent to the pairing page, a call is answered 401); a kitchen
+    // screen only (403 for another device).
+    enum class Access { Public, Device, DevicePage, KitchenPage };
+    struct Call;
+    using Answer = std::optional<Reply>;
+    struct Route {
+        const char* path;
+        QHttpServerRequest::Method method;
+        Access access;
+        std::function<Answer(PoswebServer&, const Call&)> run;
+    };
+    static const std::vector<Route>& routes();
     // nullopt: the answer comes later (a waiter's long poll holds the socket).
     std::optional<Reply> route(const QHttpServerRequest& request, QTcpSocket* socket);
     // nullopt: the code is being checked and answered later.

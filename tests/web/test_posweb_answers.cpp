@@ -117,3 +117,32 @@ TEST(PoswebAnswers, TheCookieReaderFindsOnlyTheWholeName) {
     for (const auto& c : cases)
         EXPECT_EQ(CookieValue(c.header, kDeviceCookie), QByteArray(c.value)) << c.header;
 }
+
+TEST(PoswebAnswers, EveryPathFindsItsOwnRouteOrNone) {
+    WebFloor fl;
+    ASSERT_TRUE(fl.start());
+    const QByteArray phone = "Cookie: zo_eszkoz=" + fl.token + "\r\n";
+    const struct {
+        const char* request;
+        bool paired;
+        int status;
+    } cases[] = {
+        {"GET / ", false, 302},
+        {"GET /nincs ", false, 401},
+        {"GET /static/pincer.js ", false, 401},
+        {"GET /static/kozos.css ", false, 200},
+        {"HEAD /parositas ", false, 405},
+        {"GET / ", true, 200},
+        {"GET /nincs/ ", true, 404},
+        {"GET /parositas/ ", true, 404},
+        {"GET /static/.rejtett ", true, 404},
+        {"GET /konyha ", true, 403},
+        {"POST /konyha ", true, 405},
+        {"GET /api/eszkoz/ ", true, 404},
+    };
+    for (const auto& c : cases) {
+        const QByteArray request = QByteArray(c.request) + "HTTP/1.1\r\nHost: x\r\n" +
+                                   (c.paired ? phone : QByteArray()) + "Content-Length: 0\r\n\r\n";
+        EXPECT_EQ(fl.web.raw(request).status, c.status) << c.request << c.paired;
+    }
+}
