@@ -258,18 +258,8 @@ std::optional<PoswebServer::Reply> PoswebServer::pair(const QHttpServerRequest& 
     checks_->run<Reply>(
         [code, name, https](AppContext& app) -> Reply {
             try {
-                if (const qint64 wait = GuessWaitMs(app, GuessedSecret::PairingCode, 0); wait > 0) {
-                    const int seconds = int((wait + 999) / 1000);
-                    Reply r = JsonReply(
-                        {{QStringLiteral("hiba"),
-                          QStringLiteral("Túl sok hibás párosító kód. Próbálja újra %1 másodperc "
-                                         "múlva.")
-                              .arg(seconds)},
-                         {QStringLiteral("varj"), seconds}});
-                    r.status = 429;
-                    r.headers << qMakePair(QByteArray("Retry-After"), QByteArray::number(seconds));
-                    return r;
-                }
+                if (const qint64 wait = GuessWaitMs(app, GuessedSecret::PairingCode, 0); wait > 0)
+                    return SlowedReply(wait, QStringLiteral("hibás párosító kód"));
                 const PairingResult r = ClaimPairingCode(app, code, name);
                 if (!r.ok) {
                     RecordWrongGuess(app, GuessedSecret::PairingCode, 0);

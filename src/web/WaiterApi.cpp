@@ -45,17 +45,6 @@ WebReply NoSession() {
     return r;
 }
 
-WebReply Slowed(qint64 waitMs, const QString& what) {
-    const int seconds = int((waitMs + 999) / 1000);
-    WebReply r = JsonReply(
-        {{QStringLiteral("hiba"),
-          QStringLiteral("Túl sok %1. Próbálja újra %2 másodperc múlva.").arg(what).arg(seconds)},
-         {QStringLiteral("varj"), seconds}});
-    r.status = 429;
-    r.headers << qMakePair(QByteArray("Retry-After"), QByteArray::number(seconds));
-    return r;
-}
-
 int StatusOf(ActionRefusal why) {
     switch (why) {
     case ActionRefusal::BadInput:
@@ -381,7 +370,7 @@ std::optional<WebReply> WaiterApi::login(const QHttpServerRequest& request,
             Check c;
             try {
                 if (const qint64 wait = GuessWaitMs(app, GuessedSecret::Pin, deviceId); wait > 0) {
-                    c.failed = Slowed(wait, QStringLiteral("hibás PIN kód"));
+                    c.failed = SlowedReply(wait, QStringLiteral("hibás PIN kód"));
                     return c;
                 }
                 c.waiter = FindWaiterByPin(app.db, pin);
@@ -648,7 +637,7 @@ std::optional<WebReply> WaiterApi::storno(const QHttpServerRequest& request,
             try {
                 if (const qint64 wait = GuessWaitMs(app, GuessedSecret::StornoPassword, deviceId);
                     wait > 0)
-                    return Slowed(wait, QStringLiteral("hibás jelszó"));
+                    return SlowedReply(wait, QStringLiteral("hibás jelszó"));
                 DeviceAction act(app);
                 if (StornoPasswordAccepted(act.app(), req.password))
                     return std::nullopt;

@@ -34,3 +34,14 @@ QByteArray CookieValue(const QByteArray& cookieHeader, const QByteArray& name) {
 QByteArray RequestCookie(const QHttpServerRequest& request, const QByteArray& name) {
     return CookieValue(RequestHeader(request, "Cookie"), name);
 }
+
+WebReply SlowedReply(qint64 waitMs, const QString& what) {
+    const int seconds = int((waitMs + 999) / 1000);
+    WebReply r = JsonReply(
+        {{QStringLiteral("hiba"),
+          QStringLiteral("Túl sok %1. Próbálja újra %2 másodperc múlva.").arg(what).arg(seconds)},
+         {QStringLiteral("varj"), seconds}});
+    r.status = 429;
+    r.headers << qMakePair(QByteArray("Retry-After"), QByteArray::number(seconds));
+    return r;
+}

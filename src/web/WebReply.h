@@ -19,6 +19,9 @@ struct WebReply {
 WebReply JsonReply(const QJsonObject& o);
 // {"hiba": message} with the status.
 WebReply ErrorReply(int status, const QString& message);
+// 429: too many wrong guesses of what (e.g. "hibás PIN kód"); the wait in
+// whole seconds in the message, in "varj" and in Retry-After.
+WebReply SlowedReply(qint64 waitMs, const QString& what);
 // The request's header (any case of the name); empty when absent.
 QByteArray RequestHeader(const QHttpServerRequest& request, const QByteArray& name);
 // The cookie that holds a paired device's token.
