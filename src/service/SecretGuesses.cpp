@@ -38,11 +38,11 @@ QString WarningKey(GuessedSecret s, int deviceId) {
     return SecretKey(s) + QLatin1Char('!') + QString::number(deviceId);
 }
 
-// The count, unless its last failure is older than the quiet time (the next
-// one starts it again).
+// The count, unless its last failure is longer ago than the quiet time (the
+// next one starts it again, as AddFailedCheck does).
 FailedChecks Current(Database& db, const QString& key, const QDateTime& now) {
     FailedChecks f = ReadFailedChecks(db, key);
-    if (f.last.isValid() && f.last.secsTo(now) >= qint64(kGuessQuietMinutes) * 60)
+    if (f.last.isValid() && f.last.msecsTo(now) > qint64(kGuessQuietMinutes) * 60000)
         return {};
     return f;
 }

@@ -60,7 +60,7 @@ TEST(SecretGuesses, ADeviceWaitsAsTheLoginAndTheStoreOnceItsCountGrows) {
     EXPECT_LE(checked, 60 * 60000 / kStoreGuessDelayMs) << "a few a minute";
 
     // Quiet for a while, the counts start again.
-    f.app.clock.setFixed(f.app.clock.now().addSecs(kGuessQuietMinutes * 60));
+    f.app.clock.setFixed(f.app.clock.now().addSecs(kGuessQuietMinutes * 60 + 1));
     EXPECT_EQ(WaitSeconds(f, GuessedSecret::Pin, a), 0);
     RecordWrongGuess(f.app, GuessedSecret::Pin, a);
     EXPECT_EQ(WaitSeconds(f, GuessedSecret::Pin, a), 0) << "one wrong PIN after the quiet";
