@@ -3,13 +3,13 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/FailedChecks.h"
 #include "core/RowReader.h"
 #include "core/Schema.h"
 #include "core/Secrets.h"
 #include "core/UnitOfWork.h"
 
 #include <QSqlQuery>
-#include <algorithm>
 
 namespace {
 
@@ -22,7 +22,12 @@ bool IsYes(const QVariant& v) {
 // What the log keeps of the typed code: the code of an existing user (as far
 // as the narrower log column holds it), else a marker. A code that matches no
 // user is often a password typed into the wrong field, and must not be kept.
+// The counts of secrets guessed over the network share the table under keys
+// that begin with a mark: a login code with that mark is counted as unknown,
+// so that no login ever clears or adds to them.
 QString LoggedCode(Database& db, const QString& code) {
+    if (code.startsWith(QLatin1Char(kFailedCheckMark)))
+        return QString::fromLatin1(kUnknownLoginCode);
     bool exists = false;
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT felhasznalo FROM felhasznalo WHERE felhasznalo = ?;"), {code});
@@ -33,30 +38,9 @@ QString LoggedCode(Database& db, const QString& code) {
                   : QString::fromLatin1(kUnknownLoginCode);
 }
 
-const QString kFailureTimeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
-
-struct FailedChecks {
-    int inARow = 0;
-    QDateTime last;
-};
-
-FailedChecks ReadFailedChecks(Database& db, const QString& loggedCode) {
-    FailedChecks f;
-    CachedQuery q = db.execCached(
-        QStringLiteral("SELECT hibak, utolso FROM belephiba WHERE felhasznalo = ?;"), {loggedCode});
-    if (q.next()) {
-        f.inARow = q.value(0).toInt();
-        f.last = QDateTime::fromString(q.value(1).toString(), kFailureTimeFormat);
-    }
-    return f;
-}
-
-qint64 WaitLeftMs(const AppContext& app, const FailedChecks& f) {
-    const int delay = FailedCheckDelayMs(f.inARow);
-    if (delay == 0 || !f.last.isValid())
-        return 0;
-    // A clock set back never makes the wait longer than the delay itself.
-    return std::clamp<qint64>(delay - f.last.msecsTo(app.clock.now()), 0, delay);
+qint64 WaitLeftMs(const AppContext& app, const QString& loggedCode) {
+    const FailedChecks f = ReadFailedChecks(app.db, loggedCode);
+    return FailedCheckWaitMs(f, FailedCheckDelayMs(f.count), app.clock.now());
 }
 
 // The log row of one password check and the count of failures in a row of
@@ -68,17 +52,10 @@ void RecordCheck(AppContext& app, const QString& loggedCode, bool passed) {
         QStringLiteral("INSERT INTO naplo (datum, felhasznalo, sikeres, ido) "
                        "VALUES (?, ?, ?, ?);"),
         {now.date(), loggedCode, passed ? QStringLiteral("I") : QStringLiteral("N"), now.time()});
-    if (passed) {
-        app.db.run(QStringLiteral("DELETE FROM belephiba WHERE felhasznalo = ?;"), {loggedCode});
-    } else {
-        const QString when = now.toString(kFailureTimeFormat);
-        if (app.db.run(QStringLiteral("UPDATE belephiba SET hibak = hibak + 1, utolso = ? "
-                                      "WHERE felhasznalo = ?;"),
-                       {when, loggedCode}) == 0)
-            app.db.run(QStringLiteral("INSERT INTO belephiba (felhasznalo, hibak, utolso) "
-                                      "VALUES (?, 1, ?);"),
-                       {loggedCode, when});
-    }
+    if (passed)
+        ForgetFailedChecks(app.db, loggedCode);
+    else
+        AddFailedCheck(app.db, loggedCode, now);
     uow.commit();
 }
 
@@ -91,7 +68,7 @@ QString WaitMessage(qint64 ms) {
 // still waits after failures, else checked, logged and counted.
 std::optional<TJog> CheckedLogin(AppContext& app, const QString& code, const QString& password) {
     const QString logged = LoggedCode(app.db, code);
-    if (const qint64 wait = WaitLeftMs(app, ReadFailedChecks(app.db, logged)); wait > 0) {
+    if (const qint64 wait = WaitLeftMs(app, logged); wait > 0) {
         app.ui.ErrorBox(WaitMessage(wait));
         return std::nullopt;
     }
@@ -129,7 +106,7 @@ std::optional<TJog> CheckCredentials(Database& db, const QString& code, const QS
 }
 
 int LoginWaitMs(AppContext& app, const QString& code) {
-    return int(WaitLeftMs(app, ReadFailedChecks(app.db, LoggedCode(app.db, code))));
+    return int(WaitLeftMs(app, LoggedCode(app.db, code)));
 }
 
 bool LoginAttempt(AppContext& app, const QString& code, const QString& password) {

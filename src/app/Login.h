@@ -18,7 +18,8 @@ inline constexpr const char* kUnknownLoginCode = "?";
 
 // The login slow-down: after failures in a row of a code (counted in the
 // store per user code, kUnknownLoginCode for codes no user has, so it
-// survives a restart and holds on every till) the next check of that code
+// survives a restart and holds on every till; core/FailedChecks.h, shared
+// with the secrets guessed over the network) the next check of that code
 // waits FailedCheckDelayMs from the last failure. A check asked for sooner is
 // refused unchecked and unlogged with a message naming the seconds left.
 // Milliseconds the next check of the code must still wait; 0: it may run now.

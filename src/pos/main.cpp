@@ -11,6 +11,7 @@
 #include "dbmaint/ui/FirstStartWindow.h"
 #include "print/backend/SystemPrinterOutput.h"
 #include "service/KitchenRuns.h"
+#include "service/SecretGuesses.h"
 #include "service/ui/MainActionWiring.h"
 #include "service/ui/MainWindow.h"
 #include "service/ui/PosDialogs.h"
@@ -116,9 +117,11 @@ int main(int argc, char* argv[]) {
     if (started) {
         OpenTablePanel(*board);
         window->show();
-        // Kitchen sends a stopped till left unprinted are offered once the window is up.
+        // Kitchen sends a stopped till left unprinted are offered once the
+        // window is up; the owner hears of devices that guessed PINs.
         QTimer::singleShot(0, window.get(), [&app, board] {
             OfferUnfinishedKitchenRuns(app);
+            ReviewGuessingDevices(app);
             board->refresh();
         });
     }

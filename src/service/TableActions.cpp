@@ -515,6 +515,10 @@ bool StornoPasswordAccepted(const AppContext& app, const QString& typed) {
 TableActionResult StornoOrderLine(AppContext& app, const StornoRequest& request) {
     if (!StornoPasswordAccepted(app, request.password))
         return Refused(ActionRefusal::Forbidden, QStringLiteral("Nem megfelelő jelszó"));
+    return StornoOrderLineOfAcceptedPassword(app, request);
+}
+
+TableActionResult StornoOrderLineOfAcceptedPassword(AppContext& app, const StornoRequest& request) {
     // The till picks the reason from the list; a device names it.
     try {
         if (app.db

@@ -134,6 +134,9 @@ struct StornoRequest {
 // The password checked (Forbidden "Nem megfelelő jelszó") and the reason
 // (BadInput when there is no such storno reason), then ApplyStorno.
 TableActionResult StornoOrderLine(AppContext& app, const StornoRequest& request);
+// StornoOrderLine for a caller that has checked the password itself (under
+// a throttle of its own): the reason checked, then ApplyStorno.
+TableActionResult StornoOrderLineOfAcceptedPassword(AppContext& app, const StornoRequest& request);
 // The storno itself, for a caller that has checked the password and picked
 // the reason from the list: the line must be an open line of the table
 // (NotFound otherwise; Conflict when it was settled or deleted meanwhile). In

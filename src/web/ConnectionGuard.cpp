@@ -3,6 +3,7 @@
 #include "web/HttpListener.h"
 #include "web/RequestHead.h"
 
+#include <QHostAddress>
 #include <QTcpSocket>
 #include <algorithm>
 
@@ -125,9 +126,46 @@ void ConnectionGuard::afterServer() {
     if (upgrade_ && phase_ == Phase::Idle) {
         phase_ = Phase::Handed;
         deadline_.stop();
+        connect(socket_, &QTcpSocket::readyRead, this, &ConnectionGuard::framesArrived);
+        if (listener_)
+            listener_->handed_.insert(this);
         return;
     }
     refuse({400, "Bad Request", QStringLiteral("Hibás kérés.")});
+}
+
+bool ConnectionGuard::carries(const QHostAddress& peer, quint16 port) const {
+    return phase_ == Phase::Handed && socket_->peerPort() == port &&
+           socket_->peerAddress().isEqual(peer);
+}
+
+void ConnectionGuard::webSocketOpened() {
+    if (watchingFrames_)
+        return;
+    watchingFrames_ = true;
+    connect(socket_, &QTcpSocket::readyRead, this, &ConnectionGuard::framesRead);
+    // The handshake is read: what waits now are frames from their start.
+    framesSeen_ = 0;
+    framesArrived();
+}
+
+void ConnectionGuard::framesArrived() {
+    if (!watchingFrames_)
+        return;
+    const qint64 waiting = socket_->bytesAvailable();
+    if (waiting <= framesSeen_)
+        return;
+    const QByteArray bytes = socket_->peek(waiting);
+    const qint64 from = std::min<qint64>(framesSeen_, bytes.size());
+    framesSeen_ = bytes.size();
+    if (frames_.take(QByteArrayView(bytes).sliced(from)))
+        return;
+    // A client's unmasked frame: the protocol has the connection end.
+    socket_->abort();
+}
+
+void ConnectionGuard::framesRead() {
+    framesSeen_ = socket_->bytesAvailable();
 }
 
 void ConnectionGuard::answered() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "web/MaskedFrames.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDeadlineTimer>
@@ -9,6 +11,7 @@
 #include <QTimer>
 
 class HttpListener;
+class QHostAddress;
 class QTcpSocket;
 namespace RequestHead {
 struct Refusal;
@@ -25,8 +28,10 @@ struct Refusal;
 // Time limits: a request must be complete within the request time of its
 // first byte ("408"); a connection that has no request on the way and owes
 // no answer is closed after the idle time (also a new one that says
-// nothing). A connection the server hands to the WebSocket side is no
-// longer watched; the kitchen feed has its own limits.
+// nothing). A connection the server hands to the WebSocket side is then
+// watched only for the masks of its frames: a client's unmasked frame ends
+// the connection before the WebSocket reads it. The kitchen feed has its
+// own limits.
 class ConnectionGuard : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +42,10 @@ public:
     void refuseNow(int status, const QByteArray& reason, const QString& message);
 
     const QString& address() const { return address_; }
+    // Whether this is the handed connection of that peer.
+    bool carries(const QHostAddress& peer, quint16 port) const;
+    // Its WebSocket is open: the frames are watched from here on.
+    void webSocketOpened();
     bool paired() const { return paired_; }
     void setPaired() { paired_ = true; }
 
@@ -52,6 +61,12 @@ private:
     void expired();
     void refuse(const RequestHead::Refusal& r);
     void armIdle();
+    // Frames: framesArrived is connected at the handover, before the
+    // WebSocket's reader exists, so it sees every arrival before the
+    // WebSocket reads it; framesRead is connected after that reader and
+    // notes what it left unread.
+    void framesArrived();
+    void framesRead();
 
     QTcpSocket* socket_;
     QPointer<HttpListener> listener_;
@@ -68,4 +83,7 @@ private:
     QTimer deadline_;
     QDeadlineTimer lingerEnd_;
     QMetaObject::Connection reading_;
+    bool watchingFrames_ = false;
+    MaskedFrames frames_;
+    qint64 framesSeen_ = 0; // bytes waiting on the socket that frames_ has taken
 };

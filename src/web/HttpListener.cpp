@@ -94,7 +94,16 @@ void HttpListener::markPaired(QTcpSocket* socket) {
     release(guard->address());
 }
 
+void HttpListener::webSocketOpened(const QHostAddress& peer, quint16 port) {
+    for (ConnectionGuard* guard : std::as_const(handed_))
+        if (guard->carries(peer, port)) {
+            guard->webSocketOpened();
+            return;
+        }
+}
+
 void HttpListener::closed(const ConnectionGuard& guard) {
+    handed_.remove(const_cast<ConnectionGuard*>(&guard));
     --open_;
     if (!guard.paired())
         release(guard.address());

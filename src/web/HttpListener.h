@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QSslConfiguration>
 #include <QTcpServer>
 
@@ -38,6 +39,10 @@ public:
     // against its address.
     void markPaired(QTcpSocket* socket);
 
+    // The WebSocket of that peer is open (its handshake answered): from now
+    // on the masks of its frames are watched (ConnectionGuard).
+    void webSocketOpened(const QHostAddress& peer, quint16 port);
+
     int openConnections() const { return open_; }
     int connectionCap() const { return cap_; }
 
@@ -55,6 +60,8 @@ private:
     int cap_ = 0;
     int open_ = 0;
     QHash<QString, int> unpaired_;
+    // The connections handed to the WebSocket side.
+    QSet<ConnectionGuard*> handed_;
 };
 
 // A refusal the guard or the server writes: a JSON body {"hiba": message};

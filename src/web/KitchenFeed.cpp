@@ -5,6 +5,7 @@
 #include "core/DbError.h"
 #include "service/KitchenFlow.h"
 #include "web/JsonInput.h"
+#include "web/WebReply.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -17,16 +18,8 @@
 
 namespace {
 
-const QString kCookie = QStringLiteral("zo_eszkoz");
-
 QString TokenFromCookie(const QNetworkRequest& request) {
-    const QByteArray cookies = request.rawHeader("Cookie");
-    for (const QByteArray& part : cookies.split(';')) {
-        const QByteArray p = part.trimmed();
-        if (p.startsWith(kCookie.toLatin1() + '='))
-            return QString::fromLatin1(p.mid(kCookie.size() + 1));
-    }
-    return {};
+    return QString::fromLatin1(CookieValue(request.rawHeader("Cookie"), kDeviceCookie));
 }
 
 qint64 Ms(const QDateTime& t) {

@@ -6,9 +6,11 @@
 #include "core/DbError.h"
 #include "service/Devices.h"
 #include "service/KitchenFlow.h"
+#include "service/SecretGuesses.h"
 #include "web/HttpListener.h"
 #include "web/JsonInput.h"
 #include "web/KitchenFeed.h"
+#include "web/StoreWorkers.h"
 #include "web/WaiterApi.h"
 #include "web/WebReply.h"
 
@@ -17,6 +19,7 @@
 #include <QHttpServerRequest>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslCipher>
 #include <QSslConfiguration>
@@ -24,12 +27,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
+#include <cstring>
 
 namespace {
-
-const QByteArray kCookie = "zo_eszkoz";
-// Pages and modules every browser may load: the pairing page and its parts.
-const QStringList kPublicFiles = {QStringLiteral("kozos.css"), QStringLiteral("parositas.js")};
 
 QByteArray ReasonPhrase(int status) {
     switch (status) {
@@ -195,8 +195,9 @@ bool PoswebServer::start(QString& error) {
         error = QStringLiteral("A változások figyelése nem indult el: %1").arg(e.message());
         return false;
     }
+    checks_ = std::make_unique<StoreWorkers>(app_, 1);
     waiters_ = std::make_unique<WaiterApi>(
-        app_, settings_.https(),
+        app_, settings_.https(), *checks_,
         [this](QTcpSocket* socket, const Reply& reply) { respond(true, false, socket, reply); });
     connect(watch_.get(), &ChangeWatch::changed, feed_.get(), &KitchenFeed::refresh);
     connect(watch_.get(), &ChangeWatch::changed, waiters_.get(), &WaiterApi::changed);
@@ -207,8 +208,11 @@ bool PoswebServer::start(QString& error) {
     connect(fallback, &QTimer::timeout, waiters_.get(), &WaiterApi::changed);
     fallback->start(5000);
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this, [this] {
-        while (hasPendingWebSocketConnections())
-            feed_->accept(nextPendingWebSocketConnection());
+        while (hasPendingWebSocketConnections()) {
+            std::unique_ptr<QWebSocket> ws = nextPendingWebSocketConnection();
+            listener_->webSocketOpened(ws->peerAddress(), ws->peerPort());
+            feed_->accept(std::move(ws));
+        }
     });
     return true;
 }
@@ -219,11 +223,7 @@ std::optional<PairedDevice> PoswebServer::device(const QHttpServerRequest& reque
     if (auth.startsWith("Bearer "))
         token = QString::fromLatin1(auth.mid(7).trimmed());
     if (token.isEmpty())
-        for (const QByteArray& part : RequestHeader(request, "Cookie").split(';')) {
-            const QByteArray p = part.trimmed();
-            if (p.startsWith(kCookie + '='))
-                token = QString::fromLatin1(p.mid(kCookie.size() + 1));
-        }
+        token = QString::fromLatin1(RequestCookie(request, kDeviceCookie));
     if (token.isEmpty())
         return std::nullopt;
     return DeviceByToken(app_.db, token);
@@ -241,7 +241,8 @@ PoswebServer::Reply PoswebServer::page(const QString& resource, bool cacheable) 
     return r;
 }
 
-PoswebServer::Reply PoswebServer::pair(const QHttpServerRequest& request) {
+std::optional<PoswebServer::Reply> PoswebServer::pair(const QHttpServerRequest& request,
+                                                      QTcpSocket* socket) {
     if (!RequestHeader(request, "Content-Type").startsWith("application/json"))
         return ErrorReply(415, QStringLiteral("A kérés tartalma JSON kell legyen."));
     JsonInput in = JsonInput::parse(request.body());
@@ -250,20 +251,110 @@ PoswebServer::Reply PoswebServer::pair(const QHttpServerRequest& request) {
     const QString name = in.text("nev", 40, false);
     if (!in.ok())
         return ErrorReply(400, in.error());
-    const PairingResult r = ClaimPairingCode(app_, code, name);
-    if (!r.ok)
-        return ErrorReply(403, r.message);
-    Reply reply = JsonReply(
-        {{QStringLiteral("token"), r.token},
-         {QStringLiteral("eszkoz"), DeviceJson(r.device)},
-         {QStringLiteral("oldal"),
-          r.device.kind == kDeviceKitchen ? QStringLiteral("/konyha") : QStringLiteral("/")}});
-    QByteArray cookie = kCookie + '=' + r.token.toLatin1() +
-                        "; Path=/; Max-Age=31536000; HttpOnly; SameSite=Strict";
-    if (settings_.https())
-        cookie += "; Secure";
-    reply.headers << qMakePair(QByteArray("Set-Cookie"), cookie);
-    return reply;
+    // Checked in turn with the other typed secrets, under the store's count
+    // of wrong guesses.
+    QPointer<QTcpSocket> to(socket);
+    const bool https = settings_.https();
+    checks_->run<Reply>(
+        [code, name, https](AppContext& app) -> Reply {
+            try {
+                if (const qint64 wait = GuessWaitMs(app, GuessedSecret::PairingCode, 0); wait > 0)
+                    return SlowedReply(wait, QStringLiteral("hibás párosító kód"));
+                const PairingResult r = ClaimPairingCode(app, code, name);
+                if (!r.ok) {
+                    RecordWrongGuess(app, GuessedSecret::PairingCode, 0);
+                    return ErrorReply(403, r.message);
+                }
+                Reply reply = JsonReply({{QStringLiteral("token"), r.token},
+                                         {QStringLiteral("eszkoz"), DeviceJson(r.device)},
+                                         {QStringLiteral("oldal"), r.device.kind == kDeviceKitchen
+                                                                       ? QStringLiteral("/konyha")
+                                                                       : QStringLiteral("/")}});
+                QByteArray cookie = kDeviceCookie + '=' + r.token.toLatin1() +
+                                    "; Path=/; Max-Age=31536000; HttpOnly; SameSite=Strict";
+                if (https)
+                    cookie += "; Secure";
+                reply.headers << qMakePair(QByteArray("Set-Cookie"), cookie);
+                return reply;
+            } catch (const DbError& e) {
+                qWarning().noquote() << "Adatbázis-hiba: /api/parositas" << e.message();
+                return ErrorReply(503, QStringLiteral("Az adatbázis most nem érhető el. Próbálja "
+                                                      "újra később."));
+            }
+        },
+        [this, to](const Reply& reply) {
+            if (to)
+                respond(false, false, to, reply);
+        });
+    return std::nullopt;
+}
+
+namespace {
+
+// A route for every path under it ("/static/"); "/" is the root page only.
+bool IsPrefix(const char* routePath) {
+    const QByteArrayView p(routePath);
+    return p.size() > 1 && p.endsWith('/');
+}
+
+} // namespace
+
+// What a route's handler gets: the request, its device (none on a public
+// route), the rest of the path after a prefix route's path, the socket.
+struct PoswebServer::Call {
+    const QHttpServerRequest& request;
+    const PairedDevice* device;
+    QString rest;
+    QTcpSocket* socket;
+};
+
+// Every page and call: the path (one ending in "/", but for the root page:
+// every path under it), the method (Unknown: any; the handler judges), who
+// may reach it, and the handler. A new page is one row here, one handler and
+// one resource.
+const std::vector<PoswebServer::Route>& PoswebServer::routes() {
+    using M = QHttpServerRequest::Method;
+    static const std::vector<Route> table = {
+        {"/parositas", M::Get, Access::Public,
+         [](PoswebServer& s, const Call&) -> Answer {
+             return s.page(QStringLiteral("parositas.html"));
+         }},
+        {"/api/parositas", M::Post, Access::Public,
+         [](PoswebServer& s, const Call& c) { return s.pair(c.request, c.socket); }},
+        // The pairing page's parts, for every browser.
+        {"/static/kozos.css", M::Get, Access::Public,
+         [](PoswebServer& s, const Call&) -> Answer {
+             return s.page(QStringLiteral("kozos.css"), true);
+         }},
+        {"/static/parositas.js", M::Get, Access::Public,
+         [](PoswebServer& s, const Call&) -> Answer {
+             return s.page(QStringLiteral("parositas.js"), true);
+         }},
+        {"/", M::Get, Access::DevicePage,
+         [](PoswebServer& s, const Call& c) -> Answer {
+             return c.device->kind == kDeviceKitchen ? Redirect("/konyha")
+                                                     : s.page(QStringLiteral("pincer.html"));
+         }},
+        {"/konyha", M::Get, Access::KitchenPage,
+         [](PoswebServer& s, const Call&) -> Answer {
+             return s.page(QStringLiteral("konyha.html"));
+         }},
+        {"/api/eszkoz", M::Get, Access::Device,
+         [](PoswebServer&, const Call& c) -> Answer { return JsonReply(DeviceJson(*c.device)); }},
+        // Only plain names of our own resources; no folders.
+        {"/static/", M::Get, Access::Device,
+         [](PoswebServer& s, const Call& c) -> Answer {
+             if (c.rest.contains(QLatin1Char('/')) || c.rest.startsWith(QLatin1Char('.')))
+                 return ErrorReply(404, QStringLiteral("Nincs ilyen oldal."));
+             return s.page(c.rest, true);
+         }},
+        // The waiters' calls judge their methods and the device's kind.
+        {"/api/pincer/", M::Unknown, Access::Device,
+         [](PoswebServer& s, const Call& c) {
+             return s.waiters_->handle(c.request, *c.device, c.socket);
+         }},
+    };
+    return table;
 }
 
 std::optional<PoswebServer::Reply> PoswebServer::route(const QHttpServerRequest& request,
@@ -277,48 +368,42 @@ std::optional<PoswebServer::Reply> PoswebServer::route(const QHttpServerRequest&
     const QString origin = QString::fromLatin1(RequestHeader(request, "Origin"));
     if (!get && !origins_.allows(origin))
         return ErrorReply(403, QStringLiteral("Idegen oldalról érkező kérés."));
+    const auto notAllowed = [] { return ErrorReply(405, QStringLiteral("Nem támogatott kérés.")); };
 
-    if (path == QLatin1String("/parositas"))
-        return get ? page(QStringLiteral("parositas.html"))
-                   : ErrorReply(405, QStringLiteral("Nem támogatott kérés."));
-    if (path == QLatin1String("/api/parositas"))
-        return method == QHttpServerRequest::Method::Post
-                   ? pair(request)
-                   : ErrorReply(405, QStringLiteral("Nem támogatott kérés."));
-    if (path.startsWith(QLatin1String("/static/")) && kPublicFiles.contains(path.mid(8)))
-        return get ? page(path.mid(8), true)
-                   : ErrorReply(405, QStringLiteral("Nem támogatott kérés."));
+    // The path's own route before a prefix's.
+    const Route* route = nullptr;
+    for (const Route& r : routes())
+        if (QLatin1String(r.path) == path) {
+            route = &r;
+            break;
+        }
+    if (!route)
+        for (const Route& r : routes())
+            if (IsPrefix(r.path) && path.startsWith(QLatin1String(r.path))) {
+                route = &r;
+                break;
+            }
+    const bool methodFits =
+        route && (route->method == QHttpServerRequest::Method::Unknown || route->method == method);
+    if (route && route->access == Access::Public)
+        return methodFits ? route->run(*this, {request, nullptr, {}, socket}) : notAllowed();
 
     // Everything else needs a paired device.
     const std::optional<PairedDevice> dev = device(request);
-    const bool isPage = path == QLatin1String("/") || path == QLatin1String("/konyha");
     if (!dev)
-        return isPage
+        return route && route->access != Access::Device
                    ? Redirect("/parositas")
                    : ErrorReply(401, QStringLiteral("Az eszköz nincs párosítva, vagy a párosítását "
                                                     "visszavonták."));
     listener_->markPaired(socket);
-    if (WaiterApi::handles(path))
-        return waiters_->handle(request, *dev, socket);
-    if (!get)
-        return ErrorReply(405, QStringLiteral("Nem támogatott kérés."));
-    if (path == QLatin1String("/"))
-        return dev->kind == kDeviceKitchen ? Redirect("/konyha")
-                                           : page(QStringLiteral("pincer.html"));
-    if (path == QLatin1String("/konyha"))
-        return dev->kind == kDeviceKitchen
-                   ? page(QStringLiteral("konyha.html"))
-                   : ErrorReply(403, QStringLiteral("Ez az eszköz nem konyhai kijelző."));
-    if (path == QLatin1String("/api/eszkoz"))
-        return JsonReply(DeviceJson(*dev));
-    if (path.startsWith(QLatin1String("/static/"))) {
-        const QString name = path.mid(8);
-        // Only plain names of our own resources; no folders.
-        if (name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))
-            return ErrorReply(404, QStringLiteral("Nincs ilyen oldal."));
-        return page(name, true);
-    }
-    return ErrorReply(404, QStringLiteral("Nincs ilyen oldal."));
+    if (!route)
+        return get ? ErrorReply(404, QStringLiteral("Nincs ilyen oldal.")) : notAllowed();
+    if (!methodFits)
+        return notAllowed();
+    if (route->access == Access::KitchenPage && dev->kind != kDeviceKitchen)
+        return ErrorReply(403, QStringLiteral("Ez az eszköz nem konyhai kijelző."));
+    const QString rest = path.mid(qsizetype(std::strlen(route->path)));
+    return route->run(*this, {request, &*dev, rest, socket});
 }
 
 bool PoswebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {

@@ -6,14 +6,18 @@
 
 #include <QAbstractHttpServer>
 #include <QByteArray>
+#include <QHttpServerRequest>
 #include <QList>
 #include <QPair>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ChangeWatch;
 class HttpListener;
 class KitchenFeed;
+class StoreWorkers;
 class WaiterApi;
 struct AppContext;
 struct PairedDevice;
@@ -45,9 +49,23 @@ protected:
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
+    // Who may reach a route: everybody; a paired device (a page without
+    // one is sent to the pairing page, a call is answered 401); a kitchen
+    // screen only (403 for another device).
+    enum class Access { Public, Device, DevicePage, KitchenPage };
+    struct Call;
+    using Answer = std::optional<Reply>;
+    struct Route {
+        const char* path;
+        QHttpServerRequest::Method method;
+        Access access;
+        std::function<Answer(PoswebServer&, const Call&)> run;
+    };
+    static const std::vector<Route>& routes();
     // nullopt: the answer comes later (a waiter's long poll holds the socket).
     std::optional<Reply> route(const QHttpServerRequest& request, QTcpSocket* socket);
-    Reply pair(const QHttpServerRequest& request);
+    // nullopt: the code is being checked and answered later.
+    std::optional<Reply> pair(const QHttpServerRequest& request, QTcpSocket* socket);
     Reply page(const QString& resource, bool cacheable = false);
     std::optional<PairedDevice> device(const QHttpServerRequest& request);
     void respond(const QHttpServerRequest& request, QTcpSocket* socket, const Reply& reply);
@@ -59,6 +77,9 @@ private:
     HttpListener* listener_ = nullptr;
     std::unique_ptr<KitchenFeed> feed_;
     std::unique_ptr<ChangeWatch> watch_;
+    // The one worker that checks typed secrets in turn; it outlives the
+    // waiters' calls that use it.
+    std::unique_ptr<StoreWorkers> checks_;
     std::unique_ptr<WaiterApi> waiters_;
     quint16 port_ = 0;
 };

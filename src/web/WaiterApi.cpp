@@ -9,6 +9,7 @@
 #include "service/Devices.h"
 #include "service/KitchenFlow.h"
 #include "service/KitchenRuns.h"
+#include "service/SecretGuesses.h"
 #include "service/TableActions.h"
 #include "service/WaiterPin.h"
 #include "service/WaiterViews.h"
@@ -22,6 +23,7 @@
 #include <QTcpSocket>
 #include <QUrlQuery>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -40,16 +42,6 @@ WebReply NoSession() {
     WebReply r = JsonReply({{QStringLiteral("hiba"), QStringLiteral("Lépjen be a PIN kódjával.")},
                             {QStringLiteral("belepes"), true}});
     r.status = 401;
-    return r;
-}
-
-WebReply Slowed(int seconds, const QString& what) {
-    WebReply r = JsonReply(
-        {{QStringLiteral("hiba"),
-          QStringLiteral("Túl sok %1. Próbálja újra %2 másodperc múlva.").arg(what).arg(seconds)},
-         {QStringLiteral("varj"), seconds}});
-    r.status = 429;
-    r.headers << qMakePair(QByteArray("Retry-After"), QByteArray::number(seconds));
     return r;
 }
 
@@ -171,9 +163,10 @@ struct WaiterApi::PendingSend {
     TableActionResult booked;
 };
 
-WaiterApi::WaiterApi(AppContext& app, bool https, Responder respond, QObject* parent)
-    : QObject(parent), app_(app), https_(https), respond_(std::move(respond)), workers_(app),
-      printing_(app) {
+WaiterApi::WaiterApi(AppContext& app, bool https, StoreWorkers& checks, Responder respond,
+                     QObject* parent)
+    : QObject(parent), app_(app), https_(https), respond_(std::move(respond)), checks_(checks),
+      workers_(app), printing_(app) {
     connect(&pollTimer_, &QTimer::timeout, this, &WaiterApi::expirePolls);
     pollTimer_.start(1000);
     connect(&runTimer_, &QTimer::timeout, this, &WaiterApi::handOnUnfinishedRuns);
@@ -227,73 +220,131 @@ bool WaiterApi::handles(const QString& path) {
     return path.startsWith(kPrefix);
 }
 
+// What a call's handler gets: the request, its device, the waiter's session
+// (none for the login), the table number of a table's call (0 otherwise)
+// and the socket for a later answer.
+struct WaiterApi::Call {
+    const QHttpServerRequest& request;
+    const PairedDevice& device;
+    const WaiterSessions::Session* session;
+    int table;
+    QTcpSocket* socket;
+};
+
+// The calls under kPrefix: the path ("#" a table number), the method, whether
+// it needs the waiter's session and counts as the waiter's activity, and the
+// handler. A new call is one row here and one handler.
+const std::vector<WaiterApi::Route>& WaiterApi::routes() {
+    using M = QHttpServerRequest::Method;
+    static const std::vector<Route> table = {
+        {"belepes", M::Post, false, true,
+         [](WaiterApi& a, const Call& c) { return a.login(c.request, c.device, c.socket); }},
+        {"kilepes", M::Post, true, true,
+         [](WaiterApi& a, const Call& c) -> Answer { return a.logout(c.device); }},
+        {"asztalok", M::Get, true, true,
+         [](WaiterApi& a, const Call& c) -> Answer { return a.floor(*c.session); }},
+        {"csoportok", M::Get, true, true,
+         [](WaiterApi& a, const Call&) -> Answer { return a.categories(); }},
+        {"cikkek", M::Get, true, true,
+         [](WaiterApi& a, const Call& c) -> Answer { return a.items(c.request); }},
+        {"stornookok", M::Get, true, true,
+         [](WaiterApi& a, const Call&) -> Answer { return a.reasons(); }},
+        // Waiting for changes is not the waiter's activity: an open page must
+        // not keep the session alive forever.
+        {"valtozasok", M::Get, true, false,
+         [](WaiterApi& a, const Call& c) { return a.poll(c.request, c.device, c.socket); }},
+        {"asztal/#", M::Get, true, true,
+         [](WaiterApi& a, const Call& c) -> Answer { return a.table(c.table); }},
+        {"asztal/#/kuldes", M::Post, true, true,
+         [](WaiterApi& a, const Call& c) {
+             return a.send(c.request, *c.session, c.table, c.socket);
+         }},
+        {"asztal/#/storno", M::Post, true, true,
+         [](WaiterApi& a, const Call& c) {
+             return a.storno(c.request, c.device, c.table, c.socket);
+         }},
+        {"asztal/#/atul", M::Post, true, true,
+         [](WaiterApi& a, const Call& c) { return a.move(c.request, c.table, c.socket); }},
+        {"asztal/#/szamla", M::Post, true, true,
+         [](WaiterApi& a, const Call& c) { return a.bill(c.request, c.table, c.socket); }},
+        {"asztal/#/fizet", M::Post, true, true,
+         [](WaiterApi& a, const Call& c) {
+             return a.pay(c.request, *c.session, c.table, c.socket);
+         }},
+    };
+    return table;
+}
+
+namespace {
+
+// Whether the path's parts are the route's ("#" takes any part).
+bool Matches(const char* route, const QStringList& parts) {
+    const QList<QByteArray> want = QByteArray(route).split('/');
+    if (want.size() != parts.size())
+        return false;
+    for (qsizetype i = 0; i < want.size(); ++i)
+        if (want[i] != "#" && QLatin1String(want[i]) != parts[i])
+            return false;
+    return true;
+}
+
+// The table number of a "#" part, only as the floor writes it: no sign,
+// blank or leading zero; 0 when it is none.
+int TableNumber(const char* route, const QStringList& parts) {
+    const QList<QByteArray> want = QByteArray(route).split('/');
+    for (qsizetype i = 0; i < want.size(); ++i) {
+        if (want[i] != "#")
+            continue;
+        bool ok = false;
+        const int n = parts[i].toInt(&ok);
+        return ok && n > 0 && QString::number(n) == parts[i] ? n : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
 std::optional<WebReply> WaiterApi::handle(const QHttpServerRequest& request,
                                           const PairedDevice& device, QTcpSocket* socket) {
     if (device.kind != kDeviceWaiter)
         return ErrorReply(403, QStringLiteral("Ez az eszköz nem pincér eszköz."));
-    const QStringList parts = request.url().path().mid(kPrefix.size()).split(QLatin1Char('/'));
-    const QString call = parts.value(0);
-    const bool get = request.method() == QHttpServerRequest::Method::Get;
     const bool post = request.method() == QHttpServerRequest::Method::Post;
     if (post && !IsJson(request))
         return ErrorReply(415, QStringLiteral("A kérés tartalma JSON kell legyen."));
-    if (call == QLatin1String("belepes") && parts.size() == 1)
-        return post ? login(request, device, socket) : NotAllowed();
-
-    // Waiting for changes is not the waiter's activity: an open page must not
-    // keep the session alive forever.
-    const bool activity = !(call == QLatin1String("valtozasok") && parts.size() == 1);
-    const std::optional<WaiterSessions::Session> session =
-        sessions_.use(device.id, RequestCookie(request, kSessionCookie), app_.clock.now(),
-                      qint64(ReadWaiterDeviceSettings(app_.db).idleMinutes) * 60, activity);
-    if (!session)
-        return NoSession();
-    if (call == QLatin1String("kilepes") && parts.size() == 1)
-        return post ? logout(device) : NotAllowed();
-    if (parts.size() == 1) {
-        if (!get)
-            return NotAllowed();
-        if (call == QLatin1String("asztalok"))
-            return floor(*session);
-        if (call == QLatin1String("csoportok"))
-            return categories();
-        if (call == QLatin1String("cikkek"))
-            return items(request);
-        if (call == QLatin1String("stornookok"))
-            return reasons();
-        if (call == QLatin1String("valtozasok"))
-            return poll(request, device, socket);
+    const QStringList parts = request.url().path().mid(kPrefix.size()).split(QLatin1Char('/'));
+    // The path's route, and the one of its method among the routes of the path.
+    const Route* path = nullptr;
+    const Route* route = nullptr;
+    for (const Route& r : routes()) {
+        if (!Matches(r.path, parts))
+            continue;
+        path = path ? path : &r;
+        if (r.method == request.method()) {
+            route = &r;
+            break;
+        }
     }
-    if (call == QLatin1String("asztal") && (parts.size() == 2 || parts.size() == 3)) {
-        bool ok = false;
-        const int asztal = parts[1].toInt(&ok);
-        // Only the number as the floor writes it: no sign, blank or leading zero.
-        if (!ok || asztal <= 0 || QString::number(asztal) != parts[1])
-            return ErrorReply(404, QStringLiteral("Nincs ilyen asztal."));
-        if (parts.size() == 2)
-            return get ? table(asztal) : NotAllowed();
-        if (!post)
-            return NotAllowed();
-        const QString action = parts[2];
-        if (action == QLatin1String("kuldes"))
-            return send(request, *session, asztal, socket);
-        if (action == QLatin1String("storno"))
-            return storno(request, device, asztal, socket);
-        if (action == QLatin1String("atul"))
-            return move(request, asztal, socket);
-        if (action == QLatin1String("szamla"))
-            return bill(request, asztal, socket);
-        if (action == QLatin1String("fizet"))
-            return pay(request, *session, asztal, socket);
+    const Route* known = route ? route : path;
+    std::optional<WaiterSessions::Session> session;
+    if (!known || known->session) {
+        session = sessions_.use(device.id, RequestCookie(request, kSessionCookie), app_.clock.now(),
+                                qint64(ReadWaiterDeviceSettings(app_.db).idleMinutes) * 60,
+                                !known || known->activity);
+        if (!session)
+            return NoSession();
     }
-    return ErrorReply(404, QStringLiteral("Nincs ilyen pincér funkció."));
+    if (!known)
+        return ErrorReply(404, QStringLiteral("Nincs ilyen pincér funkció."));
+    const int asztal = TableNumber(known->path, parts);
+    if (std::strchr(known->path, '#') && asztal == 0)
+        return ErrorReply(404, QStringLiteral("Nincs ilyen asztal."));
+    if (!route)
+        return NotAllowed();
+    return route->run(*this, Call{request, device, session ? &*session : nullptr, asztal, socket});
 }
 
 std::optional<WebReply> WaiterApi::login(const QHttpServerRequest& request,
                                          const PairedDevice& device, QTcpSocket* socket) {
-    const QDateTime now = app_.clock.now();
-    if (const int wait = throttle_.secondsLeft(device.id, now); wait > 0)
-        return Slowed(wait, QStringLiteral("hibás PIN kód"));
     if (checking_.contains(device.id))
         return Checking();
     JsonInput in = JsonInput::parse(request.body());
@@ -301,8 +352,8 @@ std::optional<WebReply> WaiterApi::login(const QHttpServerRequest& request,
     const QString pin = in.text("pin", 20);
     if (!in.ok())
         return ErrorReply(400, in.error());
-    // The PIN hashes are checked on a worker; the sessions and the throttle
-    // stay on this thread.
+    // The PIN is checked, under the store's count of wrong guesses, by the
+    // checks' worker; the sessions stay on this thread.
     struct Check {
         int waiter = -1;
         QString name;
@@ -313,13 +364,20 @@ std::optional<WebReply> WaiterApi::login(const QHttpServerRequest& request,
     const int deviceId = device.id;
     checking_.insert(deviceId);
     QPointer<QTcpSocket> to(socket);
-    workers_.run<Check>(
+    QPointer<WaiterApi> self(this);
+    checks_.run<Check>(
         [pin, deviceId](AppContext& app) {
             Check c;
             try {
-                c.waiter = FindWaiterByPin(app.db, pin);
-                if (c.waiter < 0)
+                if (const qint64 wait = GuessWaitMs(app, GuessedSecret::Pin, deviceId); wait > 0) {
+                    c.failed = SlowedReply(wait, QStringLiteral("hibás PIN kód"));
                     return c;
+                }
+                c.waiter = FindWaiterByPin(app.db, pin);
+                if (c.waiter < 0) {
+                    RecordWrongGuess(app, GuessedSecret::Pin, deviceId);
+                    return c;
+                }
                 c.name = WaiterName(app.db, c.waiter);
                 TouchDevice(app, deviceId);
                 c.settings = ReadWaiterDeviceSettings(app.db);
@@ -331,22 +389,23 @@ std::optional<WebReply> WaiterApi::login(const QHttpServerRequest& request,
             }
             return c;
         },
-        [this, to, deviceId](const Check& c) {
-            checking_.remove(deviceId);
+        [self, to, deviceId](const Check& c) {
+            if (!self)
+                return;
+            WaiterApi* api = self;
+            api->checking_.remove(deviceId);
             if (!to)
                 return;
             if (c.failed) {
-                respond_(to, *c.failed);
+                api->respond_(to, *c.failed);
                 return;
             }
-            const QDateTime now = app_.clock.now();
             if (c.waiter < 0) {
-                throttle_.failed(deviceId, now);
-                respond_(to, ErrorReply(401, QStringLiteral("Hibás PIN kód.")));
+                api->respond_(to, ErrorReply(401, QStringLiteral("Hibás PIN kód.")));
                 return;
             }
-            throttle_.succeeded(deviceId);
-            const QByteArray id = sessions_.open(deviceId, c.waiter, c.name, now);
+            const QDateTime now = api->app_.clock.now();
+            const QByteArray id = api->sessions_.open(deviceId, c.waiter, c.name, now);
             WebReply r =
                 JsonReply({{QStringLiteral("pincer"), QJsonObject{{QStringLiteral("id"), c.waiter},
                                                                   {QStringLiteral("nev"), c.name}}},
@@ -354,10 +413,10 @@ std::optional<WebReply> WaiterApi::login(const QHttpServerRequest& request,
                            {QStringLiteral("fizethet"), c.settings.payOnDevice},
                            {QStringLiteral("stornojelszo"), c.stornoPassword}});
             QByteArray cookie = kSessionCookie + '=' + id + "; Path=/; HttpOnly; SameSite=Strict";
-            if (https_)
+            if (api->https_)
                 cookie += "; Secure";
             r.headers << qMakePair(QByteArray("Set-Cookie"), cookie);
-            respond_(to, r);
+            api->respond_(to, r);
         });
     return std::nullopt;
 }
@@ -569,9 +628,6 @@ void WaiterApi::sendEnded(const std::shared_ptr<PendingSend>& pending, const Sen
 std::optional<WebReply> WaiterApi::storno(const QHttpServerRequest& request,
                                           const PairedDevice& device, int asztal,
                                           QTcpSocket* socket) {
-    const QDateTime now = app_.clock.now();
-    if (const int wait = throttle_.secondsLeft(device.id, now); wait > 0)
-        return Slowed(wait, QStringLiteral("hibás jelszó"));
     if (checking_.contains(device.id))
         return Checking();
     JsonInput in = JsonInput::parse(request.body());
@@ -584,41 +640,48 @@ std::optional<WebReply> WaiterApi::storno(const QHttpServerRequest& request,
     req.reason = int(in.integer("ok", 0, 2147483647));
     if (!in.ok())
         return ErrorReply(400, in.error());
-    struct Done {
-        WebReply reply;
-        bool wrongPassword = false;
-    };
+    // The password is checked, under the store's count of wrong guesses, by
+    // the checks' worker; the storno itself (it may wait for a printer) runs
+    // on the other workers.
     const int deviceId = device.id;
     checking_.insert(deviceId);
     QPointer<QTcpSocket> to(socket);
-    workers_.run<Done>(
-        [req](AppContext& base) {
-            Done d;
+    QPointer<WaiterApi> self(this);
+    checks_.run<std::optional<WebReply>>(
+        [req, deviceId](AppContext& app) -> std::optional<WebReply> {
             try {
-                DeviceAction act(base);
-                const TableActionResult r = StornoOrderLine(act.app(), req);
-                if (!r.ok) {
-                    d.wrongPassword = r.refusal == ActionRefusal::Forbidden;
-                    d.reply = ErrorReply(StatusOf(r.refusal), r.message);
-                    return d;
-                }
-                d.reply = JsonReply({{QStringLiteral("ok"), true},
-                                     {QStringLiteral("seq"), r.seq},
-                                     {QStringLiteral("ismetles"), r.repeated},
-                                     {QStringLiteral("nyomtatas"), PrintJson(r.print, act.ui())}});
+                if (const qint64 wait = GuessWaitMs(app, GuessedSecret::StornoPassword, deviceId);
+                    wait > 0)
+                    return SlowedReply(wait, QStringLiteral("hibás jelszó"));
+                DeviceAction act(app);
+                if (StornoPasswordAccepted(act.app(), req.password))
+                    return std::nullopt;
+                RecordWrongGuess(act.app(), GuessedSecret::StornoPassword, deviceId);
+                return ErrorReply(403, QStringLiteral("Nem megfelelő jelszó"));
             } catch (const DbError& e) {
-                d.reply = StoreDown(e);
+                return StoreDown(e);
             }
-            return d;
         },
-        [this, to, deviceId](const Done& d) {
-            checking_.remove(deviceId);
-            if (d.wrongPassword)
-                throttle_.failed(deviceId, app_.clock.now());
-            else if (d.reply.status == 200)
-                throttle_.succeeded(deviceId);
-            if (to)
-                respond_(to, d.reply);
+        [self, to, deviceId, req](const std::optional<WebReply>& refused) {
+            if (!self)
+                return;
+            self->checking_.remove(deviceId);
+            if (!to)
+                return;
+            if (refused) {
+                self->respond_(to, *refused);
+                return;
+            }
+            self->later(to, [req](AppContext& base) {
+                DeviceAction act(base);
+                const TableActionResult r = StornoOrderLineOfAcceptedPassword(act.app(), req);
+                if (!r.ok)
+                    return ErrorReply(StatusOf(r.refusal), r.message);
+                return JsonReply({{QStringLiteral("ok"), true},
+                                  {QStringLiteral("seq"), r.seq},
+                                  {QStringLiteral("ismetles"), r.repeated},
+                                  {QStringLiteral("nyomtatas"), PrintJson(r.print, act.ui())}});
+            });
         });
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include "web/WebReply.h"
 
 #include <QDeadlineTimer>
+#include <QHttpServerRequest>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -14,7 +15,6 @@
 #include <optional>
 #include <vector>
 
-class QHttpServerRequest;
 struct ChangeEntry;
 class QTcpSocket;
 struct AppContext;
@@ -46,7 +46,11 @@ public:
 
     // respond writes a reply that was held back (a long poll) to its socket.
     using Responder = std::function<void(QTcpSocket* socket, const WebReply& reply)>;
-    WaiterApi(AppContext& app, bool https, Responder respond, QObject* parent = nullptr);
+    // checks: the one worker that checks the secrets devices type (PINs, the
+    // storno password, pairing codes) in turn, so that the store's count of
+    // wrong guesses sees each before the next (service/SecretGuesses.h).
+    WaiterApi(AppContext& app, bool https, StoreWorkers& checks, Responder respond,
+              QObject* parent = nullptr);
 
     static bool handles(const QString& path);
     // The answer; nullopt when it comes later through the responder.
@@ -74,6 +78,17 @@ private:
         qint64 since = 0;
         QDeadlineTimer deadline; // real time, whatever the program's clock says
     };
+
+    struct Call;
+    using Answer = std::optional<WebReply>;
+    struct Route {
+        const char* path;
+        QHttpServerRequest::Method method;
+        bool session;  // needs the waiter's session
+        bool activity; // counts as the waiter's activity
+        std::function<Answer(WaiterApi&, const Call&)> run;
+    };
+    static const std::vector<Route>& routes();
 
     struct PendingSend;
     struct SendEnd {
@@ -112,13 +127,13 @@ private:
     bool https_ = false;
     Responder respond_;
     WaiterSessions sessions_;
-    PinThrottle throttle_;
+    StoreWorkers& checks_;
     std::vector<Poll> polls_;
     QTimer pollTimer_;
     QTimer runTimer_;
     bool handingOn_ = false;
     // The devices whose PIN or storno password is being checked: one check
-    // at a time per device, so the throttle counts every guess.
+    // at a time per device.
     QSet<int> checking_;
     StoreWorkers workers_;
     // The paper tickets of sends, apart from the bookings and reads.

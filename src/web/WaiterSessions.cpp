@@ -1,7 +1,5 @@
 #include "web/WaiterSessions.h"
 
-#include "core/Secrets.h"
-
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 
@@ -37,18 +35,4 @@ std::optional<WaiterSessions::Session> WaiterSessions::use(int deviceId,
     if (touch)
         it->session.lastSeen = now;
     return it->session;
-}
-
-int PinThrottle::secondsLeft(int deviceId, const QDateTime& now) const {
-    const auto it = state_.constFind(deviceId);
-    if (it == state_.constEnd() || !it->retryAt.isValid())
-        return 0;
-    const qint64 ms = now.msecsTo(it->retryAt);
-    return ms > 0 ? int((ms + 999) / 1000) : 0;
-}
-
-void PinThrottle::failed(int deviceId, const QDateTime& now) {
-    State& s = state_[deviceId];
-    const int delay = FailedCheckDelayMs(++s.failures);
-    s.retryAt = delay > 0 ? now.addMSecs(delay) : QDateTime();
 }

@@ -38,21 +38,3 @@ private:
     };
     QHash<int, Stored> sessions_;
 };
-
-// Wrong PINs (and wrong storno passwords) per device: after the first two
-// in a row each further try waits as the till's login does (1 s doubling up
-// to 16 s). Only that device waits; a right PIN starts the count again.
-class PinThrottle {
-public:
-    // Seconds the device must still wait; 0 when it may try now.
-    int secondsLeft(int deviceId, const QDateTime& now) const;
-    void failed(int deviceId, const QDateTime& now);
-    void succeeded(int deviceId) { state_.remove(deviceId); }
-
-private:
-    struct State {
-        int failures = 0;
-        QDateTime retryAt;
-    };
-    QHash<int, State> state_;
-};

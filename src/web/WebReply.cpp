@@ -22,11 +22,26 @@ QByteArray RequestHeader(const QHttpServerRequest& request, const QByteArray& na
     return {};
 }
 
-QByteArray RequestCookie(const QHttpServerRequest& request, const QByteArray& name) {
-    for (const QByteArray& part : RequestHeader(request, "Cookie").split(';')) {
+QByteArray CookieValue(const QByteArray& cookieHeader, const QByteArray& name) {
+    for (const QByteArray& part : cookieHeader.split(';')) {
         const QByteArray p = part.trimmed();
         if (p.startsWith(name + '='))
             return p.mid(name.size() + 1);
     }
     return {};
+}
+
+QByteArray RequestCookie(const QHttpServerRequest& request, const QByteArray& name) {
+    return CookieValue(RequestHeader(request, "Cookie"), name);
+}
+
+WebReply SlowedReply(qint64 waitMs, const QString& what) {
+    const int seconds = int((waitMs + 999) / 1000);
+    WebReply r = JsonReply(
+        {{QStringLiteral("hiba"),
+          QStringLiteral("Túl sok %1. Próbálja újra %2 másodperc múlva.").arg(what).arg(seconds)},
+         {QStringLiteral("varj"), seconds}});
+    r.status = 429;
+    r.headers << qMakePair(QByteArray("Retry-After"), QByteArray::number(seconds));
+    return r;
 }

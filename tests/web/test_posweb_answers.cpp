@@ -5,6 +5,7 @@
 #include "WebFloor.h"
 #include "core/Database.h"
 #include "service/Devices.h"
+#include "web/WebReply.h"
 
 #include <QEventLoop>
 #include <QJsonArray>
@@ -99,4 +100,49 @@ TEST(PoswebAnswers, AKitchenScreenIsKnownByItsCookieAlone) {
     loop.exec();
     ASSERT_FALSE(inbox.isEmpty());
     EXPECT_EQ(inbox.first().value("t").toString(), "welcome");
+}
+
+TEST(PoswebAnswers, TheCookieReaderFindsOnlyTheWholeName) {
+    const struct {
+        const char* header;
+        const char* value;
+    } cases[] = {
+        {"zo_eszkoz=abc", "abc"},
+        {"zo_tema=sotet;  zo_eszkoz=abc ; zo_pincer=x", "abc"},
+        {"zo_eszkoz_regi=old; zo_eszkoz=new", "new"},
+        {"xzo_eszkoz=old", ""},
+        {"zo_eszkoz=first; zo_eszkoz=second", "first"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CookieValue(c.header, kDeviceCookie), QByteArray(c.value)) << c.header;
+}
+
+TEST(PoswebAnswers, EveryPathFindsItsOwnRouteOrNone) {
+    WebFloor fl;
+    ASSERT_TRUE(fl.start());
+    const QByteArray phone = "Cookie: zo_eszkoz=" + fl.token + "\r\n";
+    const struct {
+        const char* request;
+        bool paired;
+        int status;
+    } cases[] = {
+        {"GET / ", false, 302},
+        {"GET /nincs ", false, 401},
+        {"GET /static/pincer.js ", false, 401},
+        {"GET /static/kozos.css ", false, 200},
+        {"HEAD /parositas ", false, 405},
+        {"GET / ", true, 200},
+        {"GET /nincs/ ", true, 404},
+        {"GET /parositas/ ", true, 404},
+        {"GET /static/.rejtett ", true, 404},
+        {"GET /konyha ", true, 403},
+        {"POST /konyha ", true, 405},
+        {"GET /api/eszkoz/ ", true, 404},
+    };
+    for (const auto& c : cases) {
+        const QByteArray request = QByteArray(c.request) + "HTTP/1.1\r\nHost: x\r\n" +
+                                   (c.paired ? phone : QByteArray()) + "Content-Length: 0\r\n\r\n";
+        EXPECT_EQ(fl.web.raw(request).status, c.status) << c.request << c.paired;
+    }
 }

@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "service/Devices.h"
 #include "service/KitchenFlow.h"
+#include "service/SecretGuesses.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -96,6 +97,29 @@ TEST(PoswebHttp, PairingGivesATokenThatOpensThePagesUntilRevoked) {
     ASSERT_TRUE(late.open(web.port()));
     late.hello(QString::fromLatin1(token), -1);
     EXPECT_TRUE(late.next("error").value("unpaired").toBool());
+}
+
+TEST(PoswebHttp, PairingCodeGuessesAreSlowedAcrossARestart) {
+    Kitchen k;
+    PoswebProcess web(k.f.store());
+    ASSERT_TRUE(web.start());
+    const auto pair = [&](const QString& code) {
+        return web.postJson("/api/parositas", QJsonDocument(QJsonObject{{"kod", code}}).toJson());
+    };
+    for (int i = 0; i < kFreeStoreGuesses; ++i)
+        EXPECT_EQ(pair(QStringLiteral("AAAA-AAA%1").arg(i + 2)).status, 403) << i;
+    const auto slowed = pair(QStringLiteral("AAAA-AAAZ"));
+    EXPECT_EQ(slowed.status, 429);
+    EXPECT_GT(Body(slowed).value("varj").toInt(), kStoreGuessDelayMs / 2000);
+    EXPECT_TRUE(Body(slowed).value("hiba").toString().contains(QStringLiteral("párosító kód")));
+
+    // A restarted server still waits, for a right code too.
+    web.kill();
+    ASSERT_TRUE(web.start());
+    const PairingCode code =
+        NewPairingCode(k.f.app, kDeviceKitchen, k.station, QStringLiteral("http://x"));
+    EXPECT_EQ(pair(code.code).status, 429);
+    EXPECT_TRUE(ListDevices(k.f.db).empty());
 }
 
 TEST(PoswebHttp, MalformedAndOversizedRequestsAreRefusedInHungarian) {

@@ -219,3 +219,39 @@ TEST(PoswebLimits, ConnectionsLeaveFileHandlesForTheStore) {
     EXPECT_EQ(sent.status, 200) << sent.body.toStdString();
     EXPECT_EQ(fl.booked(), 1);
 }
+
+// A client's frames must be masked: a masked ping is answered, an unmasked
+// one ends the connection unanswered.
+TEST(PoswebLimits, UnmaskedWebSocketFramesCloseTheConnection) {
+    WebFloor fl;
+    ASSERT_TRUE(fl.web.start());
+    Client client(fl.web.port());
+    client.send({"GET /ws HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+                 "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                 "Sec-WebSocket-Version: 13\r\nOrigin: http://127.0.0.1:" +
+                 QByteArray::number(fl.web.port()) + "\r\n\r\n"});
+    ASSERT_EQ(client.answer().status, 101);
+
+    const auto pongs = [&client](int count) {
+        QByteArray in;
+        for (int i = 0; i < 50 && in.size() < 2 * count; ++i)
+            if (client.socket.bytesAvailable() || client.socket.waitForReadyRead(100))
+                in += client.socket.readAll();
+        return in == QByteArray("\x8a\x00", 2).repeated(count);
+    };
+    // Two masked pings, the second split after its first byte.
+    const QByteArray ping("\x89\x80\x11\x22\x33\x44", 6);
+    client.send({ping + ping.left(1), ping.mid(1)});
+    EXPECT_TRUE(pongs(2));
+    // A text fragment of 200 bytes (its length in 16 bits) in pieces, then a
+    // ping: still in step.
+    QByteArray fragment("\x01\xfe\x00\xc8\x00\x00\x00\x00", 8);
+    fragment += QByteArray(200, 'a');
+    client.send({fragment.left(3), fragment.mid(3, 100), fragment.mid(103) + ping});
+    EXPECT_TRUE(pongs(1));
+    EXPECT_TRUE(client.connected());
+
+    client.send({QByteArray("\x89\x00", 2)});
+    EXPECT_TRUE(client.closedWithin(5000));
+    EXPECT_FALSE(client.socket.readAll().contains(QByteArray("\x8a\x00", 2)));
+}

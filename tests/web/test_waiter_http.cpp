@@ -11,6 +11,7 @@
 #include "core/SqlHelpers.h"
 #include "service/Devices.h"
 #include "service/KitchenFlow.h"
+#include "service/SecretGuesses.h"
 #include "web/PoswebServer.h"
 #include "web/WaiterSessions.h"
 
@@ -163,26 +164,102 @@ TEST(WaiterHttp, APinOpensASessionOfTheDeviceForTheWaiterCallsOnly) {
     EXPECT_FALSE(Body(phone.get("/api/pincer/asztalok")).value("belepes").toBool());
 }
 
-TEST(WaiterHttp, WrongPinsSlowDownThatDeviceOnly) {
+TEST(WaiterHttp, WrongPinsSlowDownTheDeviceThenTheWholeStore) {
     Floor fl;
     ASSERT_TRUE(fl.web.start());
     Phone slow = fl.phone();
     Phone other = fl.phone();
-    for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(slow.login("0000").status, 401) << "the first two are free";
-    // From the third the device waits 1 s, then 2, 4 … s: the answer comes at
-    // once, naming the wait (on a slow machine a wait may pass before the
-    // next try, so the next ones count too).
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(slow.login("0000").status, 401) << "the first two are free, the third checked";
+    // Now the device waits 1 s, then 2, 4 … s: the answer comes at once,
+    // naming the wait (on a slow machine a wait may pass before the next
+    // try, so the next ones count too).
     PoswebProcess::Response wait;
+    int wrong = 3;
     for (int i = 0; i < 6 && wait.status != 429; ++i)
-        wait = slow.login("0000");
-    EXPECT_EQ(wait.status, 429);
+        if ((wait = slow.login("0000")).status == 401)
+            ++wrong;
+    ASSERT_EQ(wait.status, 429);
     EXPECT_GE(Body(wait).value("varj").toInt(), 1);
     EXPECT_TRUE(Body(wait).value("hiba").toString().contains(QStringLiteral("másodperc")));
     EXPECT_FALSE(wait.header("Retry-After").isEmpty());
-    // Another phone is not slowed.
-    EXPECT_EQ(other.login("0000").status, 401);
-    EXPECT_EQ(other.login("1234").status, 200);
+    // Another phone is not slowed while the store has had few wrong PINs …
+    if (wrong < kFreeStoreGuesses) {
+        EXPECT_EQ(other.login("1234").status, 200);
+    }
+    // … but once it has, every phone waits, the right PIN too.
+    while (wrong < kFreeStoreGuesses && other.login("0000").status == 401)
+        ++wrong;
+    const auto store = other.login("1234");
+    EXPECT_EQ(store.status, 429);
+    EXPECT_GT(Body(store).value("varj").toInt(), kStoreGuessDelayMs / 2000);
+    EXPECT_EQ(fl.phone().login("1234").status, 429) << "a new phone too";
+}
+
+// Two wrong PINs and then one's own, over and over, on two phones: the right
+// PIN clears nothing, a restart neither, and the store's PINs are not tried
+// faster than the store's wait allows.
+TEST(WaiterHttp, GuessingBetweenOnesOwnPinIsSlowedAcrossARestart) {
+    Floor fl;
+    ASSERT_TRUE(fl.web.start());
+    Phone phones[] = {fl.phone(), fl.phone()};
+    int checkedWrong = 0;
+    int slowed = 0;
+    int pin = 0;
+    for (int round = 0; round < 8; ++round)
+        for (Phone& phone : phones) {
+            for (int i = 0; i < 2; ++i) {
+                const auto r =
+                    phone.login(QStringLiteral("%1").arg(pin++, 4, 10, QLatin1Char('0')));
+                checkedWrong += r.status == 401;
+                slowed += r.status == 429;
+            }
+            const int own = phone.login("1234").status;
+            EXPECT_TRUE(own == 200 || own == 429) << own;
+        }
+    EXPECT_EQ(checkedWrong, kFreeStoreGuesses) << "the store waits after the first few";
+    EXPECT_GT(slowed, 0);
+
+    fl.web.kill();
+    ASSERT_TRUE(fl.web.start());
+    const auto after = phones[1].login("0042");
+    EXPECT_EQ(after.status, 429) << after.body.toStdString();
+    EXPECT_EQ(phones[0].login("1234").status, 429);
+    // The owner is told which device guessed once the store was slowed.
+    const std::vector<GuessingDevice> guessing = GuessingDevices(fl.f.db);
+    ASSERT_EQ(guessing.size(), 1u);
+    EXPECT_EQ(guessing[0].device.id, Body(phones[0].get("/api/eszkoz")).value("id").toInt());
+}
+
+TEST(WaiterHttp, StornoPasswordGuessesAreSlowedForTheWholeStore) {
+    Floor fl;
+    ASSERT_TRUE(fl.web.start());
+    ExecSql(fl.f.db, QStringLiteral("UPDATE beallit SET stornojelszo = ?;"),
+            {HashSecret(QStringLiteral("titok"))});
+    Phone phones[] = {fl.phone(), fl.phone()};
+    for (Phone& p : phones)
+        ASSERT_EQ(p.login("1234").status, 200);
+    const auto sent = phones[0].post("/api/pincer/asztal/2/kuldes", Send("k1", {{1, 1}}));
+    ASSERT_EQ(sent.status, 200) << sent.body.toStdString();
+    const int line = Body(sent).value("sorok").toArray()[0].toInt();
+    const auto storno = [&](Phone& p, const QString& password, const QString& op) {
+        return p.post("/api/pincer/asztal/2/storno",
+                      {{"op", op}, {"sor", line}, {"jelszo", password}, {"ok", 1}});
+    };
+    int wrong = 0;
+    int slowed = 0;
+    for (int i = 0; i < 8; ++i) {
+        const int status =
+            storno(phones[i % 2], QStringLiteral("rossz%1").arg(i), QStringLiteral("s%1").arg(i))
+                .status;
+        wrong += status == 403;
+        slowed += status == 429;
+    }
+    EXPECT_EQ(wrong, kFreeStoreGuesses);
+    EXPECT_EQ(slowed, 8 - kFreeStoreGuesses);
+    const auto right = storno(phones[1], QStringLiteral("titok"), QStringLiteral("ok"));
+    EXPECT_EQ(right.status, 429) << "the right password waits too";
+    EXPECT_EQ(fl.count(QStringLiteral("SELECT COUNT(*) FROM rendelma WHERE torolve = 'I';")), 0);
 }
 
 TEST(WaiterHttp, ASendIsBookedPrintedAndAppliedOnceUnderItsId) {
@@ -530,22 +607,6 @@ TEST(WaiterSessions, EndAfterTheIdleTimeAndOnlyOnTheirDevice) {
     const QByteArray b = sessions.open(7, 3, QStringLiteral("Béla"), t0);
     EXPECT_FALSE(sessions.use(7, a, t0, 300));
     EXPECT_EQ(sessions.use(7, b, t0, 300)->waiter, 3);
-}
-
-TEST(WaiterSessions, WrongPinsWaitPerDeviceAsTheTillsLogin) {
-    PinThrottle throttle;
-    const QDateTime t0(QDate(2011, 1, 5), QTime(18, 0));
-    throttle.failed(1, t0);
-    throttle.failed(1, t0);
-    EXPECT_EQ(throttle.secondsLeft(1, t0), 0) << "the first two are free";
-    throttle.failed(1, t0);
-    EXPECT_EQ(throttle.secondsLeft(1, t0), 1);
-    throttle.failed(1, t0);
-    EXPECT_EQ(throttle.secondsLeft(1, t0), 2);
-    EXPECT_EQ(throttle.secondsLeft(1, t0.addSecs(2)), 0);
-    EXPECT_EQ(throttle.secondsLeft(2, t0), 0) << "another device";
-    throttle.succeeded(1);
-    EXPECT_EQ(throttle.secondsLeft(1, t0), 0);
 }
 
 // A server in the test's own process, so that its clock can be moved: the

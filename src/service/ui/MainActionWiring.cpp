@@ -19,6 +19,7 @@
 #include "rooms/ui/RoomWindows.h"
 #include "service/DayCycle.h"
 #include "service/MainActions.h"
+#include "service/SecretGuesses.h"
 #include "service/ui/KitchenStationsWindow.h"
 #include "service/ui/MainWindow.h"
 #include "service/ui/Tfrm_CikkszamValaszt.h"
@@ -48,8 +49,11 @@ void WireMainActions(Tfrm_Main& w) {
         w.notifyDayChanged();
     });
     w.setActionHandler(QStringLiteral("aNyomBeall"), [&app, &w] { RunPrinterSettings(app, &w); });
-    w.setActionHandler(QStringLiteral("aKonyhaiKijelzok"),
-                       [&app, &w] { RunKitchenStations(app, &w); });
+    // The devices that guessed PINs are named before the list of devices opens.
+    w.setActionHandler(QStringLiteral("aKonyhaiKijelzok"), [&app, &w] {
+        ReviewGuessingDevices(app);
+        RunKitchenStations(app, &w);
+    });
 
     // Day and shift cycle.
     w.setActionHandler(QStringLiteral("aUjNap"), [&app, &w] {
