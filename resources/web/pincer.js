@@ -316,7 +316,7 @@ function renderFloor() {
     const top = document.createElement("span");
     top.className = "felso";
     top.append(badge(t.nev, "nev"), badge(STATES[t.allapot] || t.allapot, "allapot"));
-    if (t.kesz > 0) top.append(badge(`${t.kesz} kész`, "kesz"));
+    if (t.kesz > 0) top.append(badge(`${t.kesz} kész`, "keszjel"));
     const drafts = draftCount(t.id);
     if (drafts) top.append(badge(`${drafts} új`, "uj"));
     top.append(badge(t.osszeg ? forint(t.osszeg) : "", "osszeg"));
@@ -359,13 +359,29 @@ function renderPlan() {
     if (t.osszeg) inner.append(badge(forint(t.osszeg), "osszeg"));
     if (bh >= 70 && tableInfo(t)) inner.append(badge(tableInfo(t), "also"));
     b.append(inner);
-    if (t.kesz > 0) b.append(badge(`${t.kesz} ✓`, "kesz"));
+    if (t.kesz > 0) b.append(badge(`${t.kesz} ✓`, "keszjel"));
     const drafts = draftCount(t.id);
     if (drafts) b.append(badge(`${drafts} új`, "uj"));
     b.title = `${t.nev}: ${STATES[t.allapot] || t.allapot}` +
       (t.osszeg ? `, ${forint(t.osszeg)}` : "") + (tableInfo(t) ? `, ${tableInfo(t)}` : "");
     return b;
   }));
+  for (const tile of box.children) fitTile(tile);
+}
+
+// A tile's name is never cut: on a crowded tile the text gets smaller, and
+// the waiter and then the total give way; only a name that fits no other way
+// breaks inside a word.
+function fitTile(tile) {
+  const inner = tile.querySelector(".belso");
+  const over = () => inner.scrollHeight > inner.clientHeight + 1 ||
+    inner.scrollWidth > inner.clientWidth + 1;
+  for (const drop of [null, ".also", ".osszeg"]) {
+    if (drop) inner.querySelector(drop)?.remove();
+    for (let size = 0.8; over() && size > 0.5; size -= 0.04) tile.style.fontSize = `${size}rem`;
+    if (!over()) return;
+  }
+  tile.classList.add("tordel");
 }
 
 for (const id of ["asztallista", "terkep"])
@@ -604,7 +620,19 @@ async function addItem(item) {
     else d.sorok.push({ k: newOpId().slice(0, 12), cikk: item.id, nev: item.nev, db: 1,
                         megj: "", ar: price, kellar: Boolean(item.kellar) });
   });
-  toast(`+1 ${item.nev}`);
+  added(`+1 ${item.nev}`);
+}
+
+// The notice of an item added, in the picker's title bar for a moment.
+function added(text) {
+  const bar = el("valasztocim");
+  bar.textContent = text;
+  bar.classList.add("hozzaadva");
+  clearTimeout(added.timer);
+  added.timer = setTimeout(() => {
+    bar.classList.remove("hozzaadva");
+    renderItems();
+  }, 2500);
 }
 
 async function askPrice(item) {
@@ -682,7 +710,8 @@ function renderItems(emptyText) {
   const d = table ? loadDraft(table) : { sorok: [] };
   const count = d.sorok.reduce((a, l) => a + l.db, 0);
   el("valasztokesz").textContent = count ? `Kész (${count})` : "Kész";
-  el("valasztocim").textContent = table ? `${tableName()}: tételek hozzáadása` : "";
+  if (!el("valasztocim").classList.contains("hozzaadva"))
+    el("valasztocim").textContent = table ? `${tableName()}: tételek hozzáadása` : "";
   el("cikkek").replaceChildren(...items.map((item) => {
     const li = document.createElement("li");
     const b = document.createElement("button");
