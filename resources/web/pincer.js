@@ -9,6 +9,7 @@ import {
 
 const el = (id) => document.getElementById(id);
 const SESSION_KEY = "zo_pincer_munkamenet";
+const FLOOR_KEY = "zo_pincer_terem"; // the floor last read, for a start without the server
 const POLL_MS = 35000;
 const MAX_PIN = 12;
 const MAX_QTY = 999;
@@ -266,6 +267,7 @@ async function refreshFloor() {
   if (!usual(r)) return;
   if (r.kind !== "ok") return showMessage(r.body.hiba || `Hiba (${r.status}).`);
   floor = r.body;
+  sessionStorage.setItem(FLOOR_KEY, JSON.stringify(floor));
   followWaiter(r.body.pincer);
   // The floor as of this sequence: the change feed goes on from here. (A
   // table's own read does not move it: the other tables were not read.)
@@ -1133,6 +1135,18 @@ async function start() {
   // kept from the login for this tab.
   const f = await call("GET", "/api/pincer/asztalok");
   if (f.kind === "parositas") return unpaired();
+  if (f.kind === "ismeretlen" && f.status === 0 && session) {
+    // No server (the page came from the browser's copy): the floor last read
+    // and the kept drafts are shown, and the page goes on trying.
+    connected(false);
+    try {
+      floor = JSON.parse(sessionStorage.getItem(FLOOR_KEY) || "null") || floor;
+    } catch {
+      // The floor stays empty until the server answers.
+    }
+    renderFloor();
+    return enterWork();
+  }
   if (f.kind !== "ok") {
     if (f.kind === "ismeretlen" && f.status === 0) connected(false);
     return askPin();
@@ -1141,5 +1155,9 @@ async function start() {
   enterWork();
 }
 
+if ("serviceWorker" in navigator)
+  navigator.serviceWorker.register("/pincer-sw.js").catch(() => {
+    // Without it (plain http on the network) a reload needs the server.
+  });
 start();
 watch();

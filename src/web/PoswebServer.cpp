@@ -311,6 +311,12 @@ std::optional<PoswebServer::Reply> PoswebServer::route(const QHttpServerRequest&
                    : ErrorReply(403, QStringLiteral("Ez az eszköz nem konyhai kijelző."));
     if (path == QLatin1String("/api/eszkoz"))
         return JsonReply(DeviceJson(*dev));
+    // The waiter page's service worker, served from the root so that it may
+    // keep the page itself.
+    if (path == QLatin1String("/pincer-sw.js"))
+        return dev->kind == kDeviceKitchen
+                   ? ErrorReply(403, QStringLiteral("Ez az eszköz nem pincér eszköz."))
+                   : page(QStringLiteral("pincer-sw.js"));
     if (path.startsWith(QLatin1String("/static/"))) {
         const QString name = path.mid(8);
         // Only plain names of our own resources; no folders.

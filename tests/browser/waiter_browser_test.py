@@ -482,6 +482,40 @@ def long_names(till, base):
             page.quit()
 
 
+def offline_reload(till, web):
+    """The page reloaded while posweb is down opens from the browser's copy
+    with the kept draft and says there is no connection; once posweb is back
+    the draft goes out once."""
+    base = f"http://127.0.0.1:{web.port}"
+    page = browser(390, 844, mobile=True)
+    try:
+        page.get(f"{base}/parositas?kod={till.ask('pair')['code']}")
+        page.find_element(By.ID, "parosit").click()
+        WebDriverWait(page, 10).until(lambda p: "/parositas" not in p.current_url)
+        log_in(page)
+        page.execute_script("location.hash = '#asztal-9'")
+        add_by_search(page, "retes", RETES, phone=True)
+        WebDriverWait(page, 10).until(lambda p: p.execute_script(
+            "return Boolean(navigator.serviceWorker.controller)"))
+        web.kill()
+        page.refresh()
+        WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "kapcsolat").is_displayed())
+        assert "Nincs kapcsolat" in page.find_element(By.ID, "kapcsolat").text
+        WebDriverWait(page, 10).until(lambda p: "rétes" in p.find_element(
+            By.ID, "vazlatsorok").text.lower())
+        web.start()
+        WebDriverWait(page, 30).until(
+            lambda p: not p.find_element(By.ID, "kapcsolat").is_displayed()
+            or p.find_element(By.ID, "belepes").is_displayed())
+        if page.find_element(By.ID, "belepes").is_displayed():
+            log_in(page)
+        page.execute_script("location.hash = '#asztal-9'")
+        send_and_wait(page, 9)
+        assert [line["cikk"] for line in till.ask("lines 9")["lines"]] == [RETES]
+    finally:
+        page.quit()
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--driver", required=True)
@@ -511,6 +545,7 @@ def main():
         page.quit()
         page = None
         long_names(till, f"http://127.0.0.1:{web.port}")
+        offline_reload(till, web)
         print("ok")
         return 0
     finally:
