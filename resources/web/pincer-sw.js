@@ -3,9 +3,9 @@
 // on the device and that there is no connection. The page's files come from
 // the network whenever it answers (an update is never held back); the API is
 // never kept. Browsers run this only on https or on the device itself.
-const CACHE = "zo-pincer-v1";
+const CACHE = "zo-pincer-v2";
 const FILES = ["/", "/static/kozos.css", "/static/pincer.css", "/static/pincer.js",
-               "/static/hivas.js", "/static/vazlat.js"];
+               "/static/ablak.js", "/static/hivas.js", "/static/vazlat.js"];
 
 self.addEventListener("install", (ev) => {
   ev.waitUntil(caches.open(CACHE).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));

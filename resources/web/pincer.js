@@ -2,6 +2,9 @@
 // floor plan on a tablet), a table's order with a draft of new lines that
 // "Küldés" sends, storno, moving the guests, the guest bill and paying; live
 // from the server's change feed.
+import {
+  badge, button, closeDialog, confirmDialog, dialog, fieldLabel, showMessage, toast,
+} from "./ablak.js";
 import { call, forint, newOpId } from "./hivas.js";
 import {
   Sender, currentWaiter, draftTables, loadDraft, saveDraft, setWaiter, tableOfKey,
@@ -83,19 +86,6 @@ function unpaired() {
 }
 
 // ---- messages ------------------------------------------------------------
-
-function showMessage(text) {
-  el("uzenetszoveg").textContent = text;
-  el("uzenet").classList.remove("hidden");
-}
-
-function toast(text) {
-  const box = el("siker");
-  box.textContent = text;
-  box.classList.remove("hidden");
-  clearTimeout(toast.timer);
-  toast.timer = setTimeout(() => box.classList.add("hidden"), 2500);
-}
 
 function connected(ok) {
   el("kapcsolat").classList.toggle("hidden", ok);
@@ -293,13 +283,6 @@ function tableInfo(t) {
   if (t.pincer) parts.push(t.pincer);
   if (t.perc !== null && t.perc !== undefined) parts.push(t.perc > 0 ? `${t.perc} perce` : "most");
   return parts.join(" · ");
-}
-
-function badge(text, cls) {
-  const s = document.createElement("span");
-  s.className = cls;
-  s.textContent = text;
-  return s;
 }
 
 function draftCount(t) {
@@ -559,15 +542,6 @@ function draftLine(l, sending) {
   return li;
 }
 
-function button(text, cls, label) {
-  const b = document.createElement("button");
-  b.type = "button";
-  b.className = cls;
-  b.textContent = text;
-  if (label) b.setAttribute("aria-label", label);
-  return b;
-}
-
 function updateDraft(change) {
   const d = loadDraft(table);
   change(d);
@@ -601,13 +575,6 @@ async function editRemark(k) {
     const line = d.sorok.find((x) => x.k === k);
     if (line) line.megj = input.value.trim().slice(0, 100);
   });
-}
-
-function fieldLabel(text, input) {
-  const label = document.createElement("label");
-  label.className = "mezo";
-  label.append(badge(text, "felirat"), input);
-  return label;
 }
 
 async function addItem(item) {
@@ -994,75 +961,6 @@ el("tovabbi").addEventListener("click", async () => {
   await dialog(`${tableName()}: további műveletek`, list, [{ label: "Mégsem" }]);
   if (chosen) chosen.run();
 });
-
-// ---- dialogs -------------------------------------------------------------
-
-let dialogDone = null;
-
-// Shows the dialog; resolves true when an action button's action returned
-// null (or {close: true}), false when cancelled. An action returning a text
-// keeps the dialog open with that text as the error.
-function dialog(title, parts, buttons, focus) {
-  closeDialog();
-  const box = el("ablak");
-  el("ablakcim").textContent = title;
-  el("ablaktartalom").replaceChildren(...parts);
-  el("ablakhiba").textContent = "";
-  el("ablakgombok").replaceChildren(...buttons.map((def) => {
-    const b = button(def.label, def.primary ? "primary" : def.danger ? "veszely" : "");
-    b.type = def.action ? "submit" : "button";
-    if (!def.action) b.addEventListener("click", () => closeDialog(false));
-    else b.dataset.muvelet = "1";
-    b.def = def;
-    return b;
-  }));
-  box.showModal();
-  (focus || box.querySelector("#ablakgombok button:last-child"))?.focus();
-  return new Promise((resolve) => { dialogDone = resolve; });
-}
-
-function closeDialog(result = false) {
-  const box = el("ablak");
-  if (box.open) box.close();
-  if (dialogDone) {
-    const done = dialogDone;
-    dialogDone = null;
-    done(result);
-  }
-}
-
-el("ablakurlap").addEventListener("submit", async (ev) => {
-  ev.preventDefault();
-  const b = ev.submitter?.def ? ev.submitter
-    : el("ablakgombok").querySelector("button[data-muvelet]");
-  if (!b || b.disabled) return;
-  for (const x of el("ablakgombok").querySelectorAll("button")) x.disabled = true;
-  let out;
-  try {
-    out = await b.def.action();
-  } finally {
-    for (const x of el("ablakgombok").querySelectorAll("button")) x.disabled = false;
-  }
-  if (out === null || out === undefined) return closeDialog(true);
-  if (typeof out === "object" && out.close) {
-    closeDialog(false);
-    if (out.message) showMessage(out.message);
-    return;
-  }
-  el("ablakhiba").textContent = out;
-});
-
-el("ablak").addEventListener("cancel", (ev) => {
-  ev.preventDefault();
-  closeDialog(false);
-});
-
-function confirmDialog(title, text, yes) {
-  const p = document.createElement("p");
-  p.textContent = text;
-  return dialog(title, [p], [{ label: "Mégsem" }, { label: yes, primary: true,
-    action: async () => null }]);
-}
 
 // ---- live ----------------------------------------------------------------
 
