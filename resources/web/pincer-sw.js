@@ -5,7 +5,7 @@
 // never kept. Browsers run this only on https or on the device itself.
 const CACHE = "zo-pincer-v2";
 const FILES = ["/", "/static/kozos.css", "/static/pincer.css", "/static/pincer.js",
-               "/static/ablak.js", "/static/hivas.js", "/static/vazlat.js"];
+               "/static/ablak.js", "/static/terem.js", "/static/hivas.js", "/static/vazlat.js"];
 
 self.addEventListener("install", (ev) => {
   ev.waitUntil(caches.open(CACHE).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));
