@@ -11,7 +11,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "browser"))
 from kitchen_browser_test import (  # noqa: E402
-    ALLERGY, LONG_ITEMS, long_ticket_lines, LONG_REMARK, SIZES, USUAL_ITEMS, Posweb, Till, browser)
+    SIZES, Posweb, Till, browser, send_long_tickets, send_usual_tickets)
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
@@ -58,32 +58,11 @@ def main():
     web = Posweb(os.path.join(build, "posweb"), till.store)
     try:
         base = web.start()
-        for n, name in enumerate(USUAL_ITEMS, 1):
-            till.ask(f"item {n} {name}")
-        for t in range(1, 16):
-            for i in range(4 + t % 3):
-                remark = "csípős" if (t + i) % 7 == 0 else "2 gluténmentes" if (t + i) % 11 == 0 \
-                    else ""
-                till.ask(f"add {t} {(t + i) % 8 + 1} {1 + i % 2} {remark}".strip())
-            till.ask(f"send-ago {30 - 2 * t if t < 15 else 0} {t}")
+        send_usual_tickets(till)
         shoot(till, base, out, "szokasos")
         till.ask("bumpall")
 
-        for n, name in enumerate(LONG_ITEMS, 1):
-            till.ask(f"item {n} {name}")
-        for t in range(1, 16):
-            till.ask(f"table {t} TERASZ {t}")
-        for t in range(1, 16):
-            lines = []
-            count = long_ticket_lines(t)
-            for i in range(count):
-                remark = LONG_REMARK if i % 3 == 1 or t == 1 else \
-                    ALLERGY if i == count - 1 and t % 2 else ""
-                lines.append(till.ask(f"add {t} {(t + i) % 8 + 1} {1 + i % 3} {remark}".strip())
-                             ["line"])
-            till.ask(f"send-ago {40 - 2 * t} {t}")
-            if t % 3 == 0:
-                till.ask(f"void {lines[count // 2]}")
+        send_long_tickets(till)
         shoot(till, base, out, "hosszu", questions=True)
     finally:
         web.kill()

@@ -115,20 +115,51 @@ def check_pages(layouts, expected_lines, size):
         assert first == sorted(first, reverse=True), f"{size}: card {key}: {classes}"
 
 
+def send_usual_tickets(till):
+    """Fifteen tickets of 4-6 lines with usual names, sent 2 to 30 minutes ago
+    (late and very late ones among them), a remark here and there."""
+    for n, name in enumerate(USUAL_ITEMS, 1):
+        till.ask(f"item {n} {name}")
+    for t in range(1, 16):
+        for i in range(4 + t % 3):
+            remark = "csípős" if (t + i) % 7 == 0 else "2 gluténmentes" if (t + i) % 11 == 0 \
+                else ""
+            till.ask(f"add {t} {(t + i) % 8 + 1} {1 + i % 2} {remark}".strip())
+        till.ask(f"send-ago {32 - 2 * t} {t}")
+
+
+def send_long_tickets(till):
+    """Fifteen tickets of 6-8 lines with the longest names, remarks without a
+    space, an allergy last and a storno in the middle of some, at tables
+    alike but for their numbers. Returns the number of lines sent."""
+    for n, name in enumerate(LONG_ITEMS, 1):
+        till.ask(f"item {n} {name}")
+    for t in range(1, 16):
+        till.ask(f"table {t} TERASZ {t}")
+    sent = 0
+    for t in range(1, 16):
+        lines = []
+        count = long_ticket_lines(t)
+        for i in range(count):
+            remark = LONG_REMARK if i % 3 == 1 or t == 1 else \
+                ALLERGY if i == count - 1 and t % 2 else ""
+            lines.append(till.ask(f"add {t} {(t + i) % 8 + 1} {1 + i % 3} {remark}".strip())
+                         ["line"])
+        till.ask(f"send-ago {40 - 2 * t} {t}")
+        if t % 3 == 0:
+            till.ask(f"void {lines[count // 2]}")
+        sent += count
+    return sent
+
+
 def busy_evening(args):
     till = Till(args.driver, 16)
     web = Posweb(args.posweb, till.store)
     try:
         base = web.start()
-        for n, name in enumerate(USUAL_ITEMS, 1):
-            till.ask(f"item {n} {name}")
         # Usual tickets of 4-6 lines: twelve on a TV, six on a tablet at least,
         # and while some wait for the next page, no third of the screen is empty.
-        for t in range(1, 16):
-            for i in range(4 + t % 3):
-                remark = "csípős" if (t + i) % 7 == 0 else ""
-                till.ask(f"add {t} {(t + i) % 8 + 1} {1 + i % 2} {remark}".strip())
-            till.ask(f"send-ago {30 - t} {t}")
+        send_usual_tickets(till)
         for (width, height), least in zip(SIZES[:2], (12, 6)):
             page = open_screen(till, base, width, height)
             try:
@@ -142,25 +173,7 @@ def busy_evening(args):
                 page.quit()
         till.ask("bumpall")
 
-        # Fifteen tickets of 6-8 lines with the longest names, remarks without
-        # a space, an allergy last and a storno in the middle of some.
-        for n, name in enumerate(LONG_ITEMS, 1):
-            till.ask(f"item {n} {name}")
-        for t in range(1, 16):
-            till.ask(f"table {t} TERASZ {t}")
-        expected = 0
-        for t in range(1, 16):
-            lines = []
-            count = long_ticket_lines(t)
-            for i in range(count):
-                remark = LONG_REMARK if i % 3 == 1 or t == 1 else \
-                    ALLERGY if i == count - 1 and t % 2 else ""
-                lines.append(till.ask(f"add {t} {(t + i) % 8 + 1} {1 + i % 3} {remark}".strip())
-                             ["line"])
-            till.ask(f"send-ago {40 - t} {t}")
-            if t % 3 == 0:
-                till.ask(f"void {lines[count // 2]}")
-            expected += count
+        expected = send_long_tickets(till)
         # The phone first: the first ticket, taller than its screen, runs over.
         for width, height in reversed(SIZES):
             page = open_screen(till, base, width, height)
