@@ -1,20 +1,27 @@
 #!/usr/bin/python3
-"""Screenshots of the waiter's pages at phone (390x844) and tablet (1280x800)
-size, for checking by eye: the PIN pad, the floor (some tables busy, one with
-lines the kitchen made), a table's order with a draft of new lines, and the
-storno dialog. Usage: waiter-screenshots.py BUILD_DIR OUT_DIR"""
+"""Screenshots of the waiter's pages at phone (390x844), tablet (1280x800) and
+TV (1920x1080) size, for checking by eye, with the longest names the till
+takes (a waiter of 20 characters, items of 40, tables alike but for their
+numbers): the PIN pad, the floor (some tables busy, one with lines the
+kitchen made), the picker with its notice of an item added, a table's order
+with a ready line and a draft of new lines, and the storno dialog.
+Usage: waiter-screenshots.py BUILD_DIR OUT_DIR"""
 import os
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "browser"))
 from posweb_helpers import Driver, Posweb, browser  # noqa: E402
+from waiter_browser_test import LONG_ITEM, LONG_WAITER  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 ORDERS = [  # table, item, quantity (the till's orders)
     (1, 1, 2), (1, 3, 2), (3, 2, 1), (4, 5, 4), (4, 1, 1), (7, 4, 2), (9, 3, 1), (12, 1, 3),
 ]
+NAMES = [("waiter", 1, LONG_WAITER), ("item", 1, LONG_ITEM),
+         ("item", 2, "Tyúkhúsleves cérnametélttel, zöldséggel!"), ("table", 1, "TERASZ 1"),
+         ("table", 2, "TERASZ 2"), ("table", 3, "Különterem ablaknál")]
 
 
 def shot(page, out, width, height, name):
@@ -39,13 +46,17 @@ def main():
     try:
         till.ask(f"printers {web.settings_dir}")
         base = web.start()
+        for kind, key, name in NAMES:
+            till.ask(f"name {kind} {key} {name}")
         for table, item, qty in ORDERS:
             till.ask(f"order {table} {item} {qty}")
         till.ask("ready 4")
+        till.ask("ready 1")
+        till.ask("order 1 2 1")
         till.ask("storno-password titok")
-        for width, height in ((390, 844), (1280, 800)):
+        for width, height in ((390, 844), (1280, 800), (1920, 1080)):
             phone = width < 900
-            page = browser(width, height, mobile=True)
+            page = browser(width, height, mobile=width < 1900, exact=True)
             try:
                 page.get(f"{base}/parositas?kod={till.ask('pair')['code']}")
                 page.find_element(By.ID, "parosit").click()
@@ -69,8 +80,8 @@ def main():
                 page.find_element(By.ID, "kereses").send_keys("leves")
                 tap(page, '#cikkek button[data-cikk="2"]')
                 tap(page, '#cikkek button[data-cikk="2"]')
+                shot(page, out, width, height, "valaszto")
                 if phone:
-                    shot(page, out, width, height, "valaszto")
                     tap(page, "#valasztokesz")
                 tap(page, "#vazlatsorok li.vazlatsor button.megjegyzes")
                 page.find_element(By.ID, "megjegyzesmezo").send_keys("egyik csípős")

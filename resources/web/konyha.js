@@ -4,19 +4,25 @@ import { Live } from "./elo.js";
 
 const el = (id) => document.getElementById(id);
 const cardsBox = el("kartyak");
-const MIN_CARD_REM = 13;
+// The narrowest a column of cards may be: six columns on a TV, five on a
+// tablet, one on a phone.
+const MIN_CARD_REM = 11;
+const MIN_CARD_PX = 240;
+const TOP = { card: 0, line: 0 };
 
 let station = { name: "", late: 10, veryLate: 20 };
 let cards = [];
 let recent = [];
 let clockOffset = 0; // server time minus this browser's time
-let pageStart = 0; // the first card of the page shown
-let pageStack = []; // the first cards of the pages before it
+let pageStart = TOP; // the first card (and its first line) of the page shown
+let pageStack = []; // where the pages before it started
+let pageEnd = null; // where the next page starts; null on the last page
 let placed = []; // the cards on the page, in the order of their digits
+let partial = new Set(); // keys of the cards on the page with lines on another page
 let selected = -1; // index among them
 let received = false;
 let lastBump = []; // line ids of this screen's latest bump
-
+let asking = null; // the card whose bump waits for an answer
 const theme = localStorage.getItem("zo_tema") ||
   (matchMedia("(prefers-color-scheme: dark)").matches ? "dark" : "light");
 document.documentElement.dataset.theme = theme;
@@ -95,7 +101,20 @@ function shownCards() {
 
 function columns() {
   const rem = parseFloat(getComputedStyle(document.documentElement).fontSize);
-  return Math.max(1, Math.floor(cardsBox.clientWidth / (MIN_CARD_REM * rem)));
+  const box = getComputedStyle(cardsBox);
+  const width = cardsBox.clientWidth - parseFloat(box.paddingLeft) - parseFloat(box.paddingRight);
+  return Math.max(1, Math.floor(width / Math.max(MIN_CARD_REM * rem, MIN_CARD_PX)));
+}
+
+const cardKey = (c) => `${c.run}/${c.table}`;
+const isAllergy = (l) => /allerg/i.test(l.remark || "");
+
+// The lines a card shows: stornos not yet acknowledged first, then the lines
+// with an allergy remark, then the rest in the order they were sent.
+function cardLines(c) {
+  const rank = (l) => (l.state === "voided" ? 0 : isAllergy(l) ? 1 : 2);
+  return c.lines.filter((l) => !(l.state === "voided" && l.acked))
+    .map((l, i) => [rank(l), i, l]).sort((a, b) => a[0] - b[0] || a[1] - b[1]).map((x) => x[2]);
 }
 
 
@@ -115,11 +134,17 @@ function hhmm(ms) {
   return new Date(ms).toLocaleTimeString("hu-HU", { hour: "2-digit", minute: "2-digit" });
 }
 
-// The cards of the current page: laid out in columns, each card going to
-// the shortest column, until the next one would not fit on the screen.
+// The cards of the current page, column by column, oldest first. A card that
+// does not fit below the ones before it goes whole to the next column; only a
+// card taller than a column is split, continuing in the next column
+// ("folyt."); one taller than the columns left runs over to the next page
+// (and its head asks before it bumps lines not shown).
 function render() {
   const shown = shownCards();
-  while (pageStart > 0 && pageStart >= shown.length) pageStart = pageStack.pop() ?? 0;
+  while (pageStack.length && pageStart.card >= shown.length) pageStart = pageStack.pop();
+  if (pageStart.card >= shown.length) pageStart = TOP;
+  if (pageStart.line && pageStart.line >= cardLines(shown[pageStart.card]).length)
+    pageStart = { card: pageStart.card, line: 0 };
   const now = Date.now() + clockOffset;
   const cols = columns();
   const columnsEl = [];
@@ -133,24 +158,63 @@ function render() {
   const box = getComputedStyle(cardsBox);
   const limit = cardsBox.clientHeight - parseFloat(box.paddingTop) - parseFloat(box.paddingBottom);
   placed = [];
-  for (let i = pageStart; i < shown.length; i++) {
-    const col = columnsEl.reduce((a, b) => (b.offsetHeight < a.offsetHeight ? b : a));
-    const card = cardElement(shown[i], placed.length, now);
-    col.append(card);
-    if (placed.length > 0 && col.offsetHeight > limit) {
-      card.remove();
-      break;
+  partial = new Set();
+  pageEnd = null;
+  let { card: ci, line: li } = pageStart;
+  if (li > 0) partial.add(cardKey(shown[ci]));
+  let c = 0;
+  while (ci < shown.length && c < cols) {
+    const col = columnsEl[c];
+    const card = shown[ci];
+    const lines = cardLines(card);
+    const firstOnPage = !placed.includes(card);
+    const index = firstOnPage ? placed.length : placed.indexOf(card);
+    const part = cardPart(card, lines.slice(li), li > 0, index, now);
+    const alone = col.childElementCount === 0;
+    col.append(part);
+    if (col.offsetHeight <= limit) {
+      if (firstOnPage) placed.push(card);
+      ci++;
+      li = 0;
+      continue;
     }
-    placed.push(shown[i]);
+    if (!alone && (c === cols - 1 || part.offsetHeight <= limit)) {
+      part.remove();
+      c++;
+      continue;
+    }
+    // The lines that fit here stay; the rest continue in the next column.
+    const list = part.querySelector("ul");
+    const more = document.createElement("div");
+    more.className = "folytatas";
+    more.textContent = "folyt. →";
+    part.append(more);
+    while (list.childElementCount > 1 && col.offsetHeight > limit) list.lastElementChild.remove();
+    const kept = list.childElementCount;
+    if (!alone && (kept < 2 || col.offsetHeight > limit)) {
+      part.remove();
+      c++;
+      continue;
+    }
+    if (firstOnPage) placed.push(card);
+    li += kept;
+    c++;
+    if (c === cols) partial.add(cardKey(card));
   }
+  if (ci < shown.length) pageEnd = { card: ci, line: li };
   if (selected >= placed.length) selected = -1;
+  for (const part of cardsBox.querySelectorAll(".card")) {
+    part.classList.toggle("selected", placed.indexOf(part.card) === selected && selected >= 0);
+    // Some of the card's lines are on another page: a tap on its head asks.
+    if (partial.has(cardKey(part.card))) part.dataset.partial = "1";
+  }
   if (!shown.length) {
     const empty = document.createElement("div");
     empty.className = "ures";
     empty.textContent = received ? "Nincs teendő." : "Betöltés…";
     cardsBox.replaceChildren(empty);
   }
-  const more = shown.length - pageStart - placed.length;
+  const more = pageEnd ? shown.length - pageEnd.card : 0;
   el("darab").textContent = `${shown.length} rendelés`;
   el("oldal").textContent = pageStack.length || more > 0
     ? `${pageStack.length + 1}. oldal` + (more > 0 ? ` · még ${more} →` : "") : "";
@@ -159,21 +223,25 @@ function render() {
 }
 
 function nextPage() {
-  if (pageStart + placed.length >= shownCards().length) return;
+  if (!pageEnd) return;
   pageStack.push(pageStart);
-  pageStart += placed.length;
+  pageStart = pageEnd;
 }
 
 function previousPage() {
   if (pageStack.length) pageStart = pageStack.pop();
 }
 
-function cardElement(c, index, now) {
+// One card, or the part of it that continues in another column: the head
+// (a short one on a continuation) and the lines given.
+function cardPart(c, lines, continued, index, now) {
   const card = document.createElement("article");
   const minutes = (now - c.sentAt) / 60000;
-  card.className = `card ${ageClass(minutes)}` + (index === selected ? " selected" : "");
+  card.className = `card ${ageClass(minutes)}` + (continued ? " folyt" : "");
+  card.card = c;
   card.dataset.run = c.run;
   card.dataset.table = c.table;
+  card.dataset.sent = c.sentAt;
 
   const head = document.createElement("header");
   head.className = "card-head";
@@ -186,32 +254,35 @@ function cardElement(c, index, now) {
   if (index >= 10) num.classList.add("hidden");
   const table = document.createElement("span");
   table.className = "table";
-  table.textContent = c.tableName;
+  table.textContent = continued ? `${c.tableName} (folyt.)` : c.tableName;
   top.append(num, table);
-  const sub = document.createElement("div");
-  sub.className = "sub";
-  const who = document.createElement("span");
-  who.textContent = `${c.waiter || ""} · ${hhmm(c.sentAt)}`;
-  const age = document.createElement("span");
-  age.className = "age";
-  age.dataset.sent = c.sentAt;
-  age.textContent = mmss(now - c.sentAt);
-  sub.append(who, age);
-  head.append(top, sub);
+  head.append(top);
+  if (!continued) {
+    const sub = document.createElement("div");
+    sub.className = "sub";
+    const who = document.createElement("span");
+    who.className = "who";
+    who.textContent = `${c.waiter || ""} · ${hhmm(c.sentAt)}`;
+    const age = document.createElement("span");
+    age.className = "age";
+    age.textContent = mmss(now - c.sentAt);
+    sub.append(who, age);
+    head.append(sub);
+  }
   head.addEventListener("click", () => bumpCard(c));
   card.append(head);
 
-  if (c.addition) {
+  if (c.addition && !continued) {
     const add = document.createElement("div");
     add.className = "addition";
     add.textContent = "PÓTRENDELÉS";
     card.append(add);
   }
   const list = document.createElement("ul");
-  for (const l of c.lines) {
-    if (l.state === "voided" && l.acked) continue;
+  for (const l of lines) {
     const li = document.createElement("li");
-    li.className = `line ${l.state}` + (l.pending ? " pending" : "");
+    li.className = `line ${l.state}` + (l.pending ? " pending" : "") +
+      (isAllergy(l) ? " allergy" : "");
     li.dataset.id = l.id;
     li.dataset.state = l.state;
     const qty = document.createElement("span");
@@ -277,7 +348,17 @@ function tapLine(l) {
   render();
 }
 
+// A tap on a card's head makes all its lines; when some of them are on
+// another page, the screen asks first.
 function bumpCard(c) {
+  if (partial.has(cardKey(c))) {
+    askBump(c);
+    return;
+  }
+  bumpNow(c);
+}
+
+function bumpNow(c) {
   const open = c.lines.filter((l) => l.state === "sent" && !l.pending).map((l) => l.id);
   const voids = c.lines.filter((l) => l.state === "voided" && !l.acked && !l.pending)
     .map((l) => l.id);
@@ -289,6 +370,30 @@ function bumpCard(c) {
   selected = -1;
   render();
 }
+
+function askBump(c) {
+  asking = cardKey(c);
+  el("kerdesszoveg").textContent = `${c.tableName}: a kártya nem minden sora látszik ezen ` +
+    "az oldalon. Minden sorát késznek jelöli?";
+  el("kerdes").showModal();
+  el("kerdesigen").focus();
+}
+
+function answerBump(yes) {
+  const key = asking;
+  asking = null;
+  if (el("kerdes").open) el("kerdes").close();
+  // The card as it is now: lines may have changed while the question was up.
+  const c = yes && shownCards().find((x) => cardKey(x) === key);
+  if (c) bumpNow(c);
+}
+
+el("kerdesigen").addEventListener("click", () => answerBump(true));
+el("kerdesnem").addEventListener("click", () => answerBump(false));
+el("kerdes").addEventListener("cancel", (ev) => {
+  ev.preventDefault();
+  answerBump(false);
+});
 
 // Backspace: the lines of this screen's latest bump come back; without one,
 // the line bumped last anywhere.
@@ -318,6 +423,14 @@ el("tema").addEventListener("click", () => {
 
 document.addEventListener("keydown", (ev) => {
   if (ev.altKey || ev.ctrlKey || ev.metaKey) return;
+  if (asking) {
+    // The bump bar answers the question: Enter makes the card, the rest cancels.
+    if (ev.key === "Enter" || ev.key === "Escape" || ev.key === "Backspace") {
+      ev.preventDefault();
+      answerBump(ev.key === "Enter");
+    }
+    return;
+  }
   if (/^[0-9]$/.test(ev.key)) {
     const i = ev.key === "0" ? 9 : Number(ev.key) - 1;
     selected = i < placed.length ? i : -1;
@@ -346,9 +459,9 @@ setInterval(() => {
   el("ora").textContent = new Date(now).toLocaleTimeString("hu-HU",
     { hour: "2-digit", minute: "2-digit" });
   for (const card of cardsBox.querySelectorAll(".card")) {
+    const sent = Number(card.dataset.sent);
     const age = card.querySelector(".age");
-    const sent = Number(age.dataset.sent);
-    age.textContent = mmss(now - sent);
+    if (age) age.textContent = mmss(now - sent);
     card.classList.remove("new", "late", "verylate");
     card.classList.add(ageClass((now - sent) / 60000));
   }

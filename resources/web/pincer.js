@@ -2,21 +2,22 @@
 // floor plan on a tablet), a table's order with a draft of new lines that
 // "Küldés" sends, storno, moving the guests, the guest bill and paying; live
 // from the server's change feed.
+import {
+  badge, button, closeDialog, confirmDialog, dialog, fieldLabel, showMessage, toast,
+} from "./ablak.js";
 import { call, forint, newOpId } from "./hivas.js";
+import { STATES, drawFloorList, drawFloorPlan, tableInfo, tablet } from "./terem.js";
 import {
   Sender, currentWaiter, draftTables, loadDraft, saveDraft, setWaiter, tableOfKey,
 } from "./vazlat.js";
 
 const el = (id) => document.getElementById(id);
 const SESSION_KEY = "zo_pincer_munkamenet";
+const FLOOR_KEY = "zo_pincer_terem"; // the floor last read, for a start without the server
 const POLL_MS = 35000;
 const MAX_PIN = 12;
 const MAX_QTY = 999;
 const MAX_PRICE = 10000000;
-const STATES = {
-  szabad: "szabad", foglalt: "foglalt", mostfizet: "azonnal fizet", elvitel: "elvitel",
-  szoba: "szoba",
-};
 
 let session = readSession();
 setWaiter(session?.pincer?.id);
@@ -82,19 +83,6 @@ function unpaired() {
 }
 
 // ---- messages ------------------------------------------------------------
-
-function showMessage(text) {
-  el("uzenetszoveg").textContent = text;
-  el("uzenet").classList.remove("hidden");
-}
-
-function toast(text) {
-  const box = el("siker");
-  box.textContent = text;
-  box.classList.remove("hidden");
-  clearTimeout(toast.timer);
-  toast.timer = setTimeout(() => box.classList.add("hidden"), 2500);
-}
 
 function connected(ok) {
   el("kapcsolat").classList.toggle("hidden", ok);
@@ -259,13 +247,12 @@ for (const type of ["pointerdown", "keydown"])
 
 // ---- floor ---------------------------------------------------------------
 
-const tablet = matchMedia("(min-width: 900px)");
-
 async function refreshFloor() {
   const r = await call("GET", "/api/pincer/asztalok");
   if (!usual(r)) return;
   if (r.kind !== "ok") return showMessage(r.body.hiba || `Hiba (${r.status}).`);
   floor = r.body;
+  sessionStorage.setItem(FLOOR_KEY, JSON.stringify(floor));
   followWaiter(r.body.pincer);
   // The floor as of this sequence: the change feed goes on from here. (A
   // table's own read does not move it: the other tables were not read.)
@@ -286,86 +273,13 @@ function followWaiter(who) {
   sender.resume();
 }
 
-function tableInfo(t) {
-  const parts = [];
-  if (t.pincer) parts.push(t.pincer);
-  if (t.perc !== null && t.perc !== undefined) parts.push(t.perc > 0 ? `${t.perc} perce` : "most");
-  return parts.join(" · ");
-}
-
-function badge(text, cls) {
-  const s = document.createElement("span");
-  s.className = cls;
-  s.textContent = text;
-  return s;
-}
-
-function draftCount(t) {
-  const d = loadDraft(t);
-  return d.sorok.length + (d.kuldes ? d.kuldes.sorok.length : 0);
-}
-
 function renderFloor() {
-  const list = el("asztallista");
-  list.replaceChildren(...floor.asztalok.map((t) => {
-    const li = document.createElement("li");
-    const b = document.createElement("button");
-    b.type = "button";
-    b.className = `asztalsor allapot-${t.allapot}` + (t.id === table ? " valasztott" : "");
-    b.dataset.asztal = t.id;
-    const top = document.createElement("span");
-    top.className = "felso";
-    top.append(badge(t.nev, "nev"), badge(STATES[t.allapot] || t.allapot, "allapot"));
-    if (t.kesz > 0) top.append(badge(`${t.kesz} kész`, "kesz"));
-    const drafts = draftCount(t.id);
-    if (drafts) top.append(badge(`${drafts} új`, "uj"));
-    top.append(badge(t.osszeg ? forint(t.osszeg) : "", "osszeg"));
-    const sub = document.createElement("span");
-    sub.className = "also";
-    sub.textContent = tableInfo(t);
-    b.append(top, sub);
-    li.append(b);
-    return li;
-  }));
+  drawFloorList(floor, table);
   renderPlan();
 }
 
-// The floor plan: the stored places scaled to the free space.
 function renderPlan() {
-  const box = el("terkep");
-  if (!tablet.matches) {
-    box.replaceChildren();
-    return;
-  }
-  const w = floor.terkep?.szel || 1;
-  const h = floor.terkep?.mag || 1;
-  const pad = 14; // room for the badges over the top tiles' edges
-  const scale = Math.min((box.clientWidth - 2 * pad) / w, (box.clientHeight - 2 * pad) / h);
-  box.replaceChildren(...floor.asztalok.map((t) => {
-    const b = document.createElement("button");
-    b.type = "button";
-    b.className = `asztallap allapot-${t.allapot}` + (t.id === table ? " valasztott" : "");
-    b.dataset.asztal = t.id;
-    const p = t.hely || { l: 0, t: 0, w: 60, h: 40 };
-    const bw = Math.max(44, p.w * scale);
-    const bh = Math.max(44, p.h * scale);
-    b.style.left = `${pad + p.l * scale}px`;
-    b.style.top = `${pad + p.t * scale}px`;
-    b.style.width = `${bw}px`;
-    b.style.height = `${bh}px`;
-    const inner = document.createElement("span");
-    inner.className = "belso";
-    inner.append(badge(t.nev, "nev"));
-    if (t.osszeg) inner.append(badge(forint(t.osszeg), "osszeg"));
-    if (bh >= 70 && tableInfo(t)) inner.append(badge(tableInfo(t), "also"));
-    b.append(inner);
-    if (t.kesz > 0) b.append(badge(`${t.kesz} ✓`, "kesz"));
-    const drafts = draftCount(t.id);
-    if (drafts) b.append(badge(`${drafts} új`, "uj"));
-    b.title = `${t.nev}: ${STATES[t.allapot] || t.allapot}` +
-      (t.osszeg ? `, ${forint(t.osszeg)}` : "") + (tableInfo(t) ? `, ${tableInfo(t)}` : "");
-    return b;
-  }));
+  drawFloorPlan(floor, table);
 }
 
 for (const id of ["asztallista", "terkep"])
@@ -541,15 +455,6 @@ function draftLine(l, sending) {
   return li;
 }
 
-function button(text, cls, label) {
-  const b = document.createElement("button");
-  b.type = "button";
-  b.className = cls;
-  b.textContent = text;
-  if (label) b.setAttribute("aria-label", label);
-  return b;
-}
-
 function updateDraft(change) {
   const d = loadDraft(table);
   change(d);
@@ -585,13 +490,6 @@ async function editRemark(k) {
   });
 }
 
-function fieldLabel(text, input) {
-  const label = document.createElement("label");
-  label.className = "mezo";
-  label.append(badge(text, "felirat"), input);
-  return label;
-}
-
 async function addItem(item) {
   let price = item.ar;
   if (item.kellar) {
@@ -604,7 +502,19 @@ async function addItem(item) {
     else d.sorok.push({ k: newOpId().slice(0, 12), cikk: item.id, nev: item.nev, db: 1,
                         megj: "", ar: price, kellar: Boolean(item.kellar) });
   });
-  toast(`+1 ${item.nev}`);
+  added(`+1 ${item.nev}`);
+}
+
+// The notice of an item added, in the picker's title bar for a moment.
+function added(text) {
+  const bar = el("valasztocim");
+  bar.textContent = text;
+  bar.classList.add("hozzaadva");
+  clearTimeout(added.timer);
+  added.timer = setTimeout(() => {
+    bar.classList.remove("hozzaadva");
+    renderItems();
+  }, 2500);
 }
 
 async function askPrice(item) {
@@ -682,7 +592,8 @@ function renderItems(emptyText) {
   const d = table ? loadDraft(table) : { sorok: [] };
   const count = d.sorok.reduce((a, l) => a + l.db, 0);
   el("valasztokesz").textContent = count ? `Kész (${count})` : "Kész";
-  el("valasztocim").textContent = table ? `${tableName()}: tételek hozzáadása` : "";
+  if (!el("valasztocim").classList.contains("hozzaadva"))
+    el("valasztocim").textContent = table ? `${tableName()}: tételek hozzáadása` : "";
   el("cikkek").replaceChildren(...items.map((item) => {
     const li = document.createElement("li");
     const b = document.createElement("button");
@@ -964,75 +875,6 @@ el("tovabbi").addEventListener("click", async () => {
   if (chosen) chosen.run();
 });
 
-// ---- dialogs -------------------------------------------------------------
-
-let dialogDone = null;
-
-// Shows the dialog; resolves true when an action button's action returned
-// null (or {close: true}), false when cancelled. An action returning a text
-// keeps the dialog open with that text as the error.
-function dialog(title, parts, buttons, focus) {
-  closeDialog();
-  const box = el("ablak");
-  el("ablakcim").textContent = title;
-  el("ablaktartalom").replaceChildren(...parts);
-  el("ablakhiba").textContent = "";
-  el("ablakgombok").replaceChildren(...buttons.map((def) => {
-    const b = button(def.label, def.primary ? "primary" : def.danger ? "veszely" : "");
-    b.type = def.action ? "submit" : "button";
-    if (!def.action) b.addEventListener("click", () => closeDialog(false));
-    else b.dataset.muvelet = "1";
-    b.def = def;
-    return b;
-  }));
-  box.showModal();
-  (focus || box.querySelector("#ablakgombok button:last-child"))?.focus();
-  return new Promise((resolve) => { dialogDone = resolve; });
-}
-
-function closeDialog(result = false) {
-  const box = el("ablak");
-  if (box.open) box.close();
-  if (dialogDone) {
-    const done = dialogDone;
-    dialogDone = null;
-    done(result);
-  }
-}
-
-el("ablakurlap").addEventListener("submit", async (ev) => {
-  ev.preventDefault();
-  const b = ev.submitter?.def ? ev.submitter
-    : el("ablakgombok").querySelector("button[data-muvelet]");
-  if (!b || b.disabled) return;
-  for (const x of el("ablakgombok").querySelectorAll("button")) x.disabled = true;
-  let out;
-  try {
-    out = await b.def.action();
-  } finally {
-    for (const x of el("ablakgombok").querySelectorAll("button")) x.disabled = false;
-  }
-  if (out === null || out === undefined) return closeDialog(true);
-  if (typeof out === "object" && out.close) {
-    closeDialog(false);
-    if (out.message) showMessage(out.message);
-    return;
-  }
-  el("ablakhiba").textContent = out;
-});
-
-el("ablak").addEventListener("cancel", (ev) => {
-  ev.preventDefault();
-  closeDialog(false);
-});
-
-function confirmDialog(title, text, yes) {
-  const p = document.createElement("p");
-  p.textContent = text;
-  return dialog(title, [p], [{ label: "Mégsem" }, { label: yes, primary: true,
-    action: async () => null }]);
-}
-
 // ---- live ----------------------------------------------------------------
 
 // Long-polls the change feed; every change reloads the floor and, when it
@@ -1104,6 +946,18 @@ async function start() {
   // kept from the login for this tab.
   const f = await call("GET", "/api/pincer/asztalok");
   if (f.kind === "parositas") return unpaired();
+  if (f.kind === "ismeretlen" && f.status === 0 && session) {
+    // No server (the page came from the browser's copy): the floor last read
+    // and the kept drafts are shown, and the page goes on trying.
+    connected(false);
+    try {
+      floor = JSON.parse(sessionStorage.getItem(FLOOR_KEY) || "null") || floor;
+    } catch {
+      // The floor stays empty until the server answers.
+    }
+    renderFloor();
+    return enterWork();
+  }
   if (f.kind !== "ok") {
     if (f.kind === "ismeretlen" && f.status === 0) connected(false);
     return askPin();
@@ -1112,5 +966,9 @@ async function start() {
   enterWork();
 }
 
+if ("serviceWorker" in navigator)
+  navigator.serviceWorker.register("/pincer-sw.js").catch(() => {
+    // Without it (plain http on the network) a reload needs the server.
+  });
 start();
 watch();

@@ -442,9 +442,22 @@ TableActionResult BookOrderDraft(AppContext& app, const OrderDraft& draft, Kitch
     UnitOfWork uow(app.db);
     if (auto first = StoredResult(app.db, draft.opId, kind, digest))
         return *first;
+    // Whether the guests were seated before this send, read before it seats them.
+    const bool seated =
+        app.db
+            .value(
+                QStringLiteral("SELECT COUNT(*) FROM asztal WHERE asztal = ? AND foglalt = 'I';"),
+                {draft.table})
+            .toInt() > 0;
     TableActionResult r = WriteDraftLines(app, draft);
     if (!r.ok)
         return r;
+    // The waiter who seats the guests with a send, or sends to a table nobody
+    // serves, takes the table; a colleague adding to a served table does not.
+    if (draft.waiter > 0)
+        app.db.run(QStringLiteral("UPDATE asztal SET pincer = ? WHERE asztal = ? AND (? = 0 OR "
+                                  "COALESCE(pincer, 0) = 0);"),
+                   {draft.waiter, draft.table, seated ? 1 : 0});
     // The lines of a run a stopped program left unfinished go with this send.
     for (const KitchenRun& left :
          UnfinishedKitchenRuns(app.db, app.clock.now().addSecs(-kAbandonedRunSeconds), draft.table))

@@ -339,6 +339,14 @@ const std::vector<PoswebServer::Route>& PoswebServer::routes() {
          [](PoswebServer& s, const Call&) -> Answer {
              return s.page(QStringLiteral("konyha.html"));
          }},
+        // The waiter page's service worker, served from the root so that it
+        // may keep the page itself.
+        {"/pincer-sw.js", M::Get, Access::Device,
+         [](PoswebServer& s, const Call& c) -> Answer {
+             if (c.device->kind == kDeviceKitchen)
+                 return ErrorReply(403, QStringLiteral("Ez az eszköz nem pincér eszköz."));
+             return s.page(QStringLiteral("pincer-sw.js"));
+         }},
         {"/api/eszkoz", M::Get, Access::Device,
          [](PoswebServer&, const Call& c) -> Answer { return JsonReply(DeviceJson(*c.device)); }},
         // Only plain names of our own resources; no folders.

@@ -7,6 +7,11 @@
 //   ready T            → {"ready": [order lines of table T the kitchen made]}
 //   order-ago M T ITEM QTY [REMARK…] → the same, as sent M minutes ago
 //   bumpall            → {"bumped": number of lines the station had open}
+//   item N NAME…       → {} (item N, on printer 1, gets the name; a new item when there is none)
+//   table T NAME…      → {} (table T gets the name)
+//   add T ITEM QTY [REMARK…] → {"line": order line} (ordered, not sent yet)
+//   send-ago M T       → {"run": key} (the table's new lines sent M minutes ago)
+//   void LINE          → {} (the till's storno of the order line reaches the kitchen)
 //   quit
 // The first line it writes is {"store": location, "station": key}.
 #include "DriverSupport.h"
@@ -17,8 +22,10 @@
 #include "core/DataFolder.h"
 #include "core/Database.h"
 #include "core/DbError.h"
+#include "core/UnitOfWork.h"
 #include "service/Devices.h"
 #include "service/KitchenFlow.h"
+#include "service/OrderEntry.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -81,6 +88,40 @@ int main(int argc, char* argv[]) {
                 for (int id : ReadyOrderLines(db, w[1].toInt()))
                     ready.append(id);
                 Say({{"ready", ready}});
+            } else if (w[0] == QLatin1String("item") && w.size() >= 3) {
+                const QString name = w.mid(2).join(QLatin1Char(' '));
+                db.exec(QStringLiteral("DELETE FROM cikkszam WHERE cikkazon = ?;"), {w[1].toInt()});
+                db.exec(QStringLiteral("INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, "
+                                       "ar, torolve, port1, port2, port3, port4, kellar) VALUES "
+                                       "(?, ?, ?, 1000, 'N', '1', '0', '0', '0', 'N');"),
+                        {w[1].toInt(), w[1], name});
+                Say({});
+            } else if (w[0] == QLatin1String("table") && w.size() >= 3) {
+                db.exec(QStringLiteral("UPDATE asztal SET asztal_nev = ? WHERE asztal = ?;"),
+                        {w.mid(2).join(QLatin1Char(' ')), w[1].toInt()});
+                Say({});
+            } else if (w[0] == QLatin1String("add") && w.size() >= 4) {
+                InsertOrderLine(app, w[1].toInt(), 1, w[2].toInt(), w[3].toInt(), 1000,
+                                w.mid(4).join(QLatin1Char(' ')));
+                Say({{"line", db.value(QStringLiteral("SELECT MAX(rendelesazon) FROM rendelma;"))
+                                  .toInt()}});
+            } else if (w[0] == QLatin1String("send-ago") && w.size() == 3) {
+                app.clock.setFixed(QDateTime::currentDateTime().addSecs(-60 * w[1].toInt()));
+                const KitchenRun run = TakeKitchenRun(app, w[2].toInt());
+                QList<int> lines;
+                for (const KitchenRunLine& l : run.lines)
+                    lines << l.lineId;
+                const KitchenResult done = FinishKitchenRun(app, run.runId, lines);
+                app.clock.setFixed({});
+                if (!done.ok)
+                    throw DbError(done.message);
+                Say({{"run", run.runId}});
+            } else if (w[0] == QLatin1String("void") && w.size() == 2) {
+                UnitOfWork uow(db);
+                if (!VoidKitchenLine(app, w[1].toInt()))
+                    throw DbError(QStringLiteral("the kitchen never had the line"));
+                uow.commit();
+                Say({});
             } else if (w[0] == QLatin1String("bumpall")) {
                 QList<int> open;
                 for (const KitchenCard& c : StationCards(db, station))

@@ -102,9 +102,10 @@ class Posweb:
             self.proc.wait()
 
 
-def browser(width, height, mobile=False):
+def browser(width, height, mobile=False, exact=False):
     """Headless Chromium of the given window size with a fresh profile; with
-    mobile, a touch screen of exactly that size."""
+    mobile, a touch screen of exactly that size; with exact, a desktop screen
+    of exactly that size (the window's size includes the browser's bars)."""
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
 
@@ -125,6 +126,9 @@ def browser(width, height, mobile=False):
         page.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": 1, "mobile": True})
         page.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True})
+    elif exact:
+        page.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
     return page
 
 

@@ -320,7 +320,8 @@ def move_bill_pay(till, web, page, table, target):
     tap(page, "#ablakgombok button.primary")
     WebDriverWait(page, 10).until(lambda p: p.execute_script("return location.hash")
                                   == f"#asztal-{target}")
-    assert till.ask(f"board {table}") == {"foglalt": False, "osszeg": 0, "pincer": ""}
+    # The table stays Kati's, who seated its guests with the first send.
+    assert till.ask(f"board {table}") == {"foglalt": False, "osszeg": 0, "pincer": "Kati"}
     moved = till.ask(f"board {target}")
     assert moved["foglalt"] and moved["osszeg"] == total, moved
     WebDriverWait(page, 10).until(lambda p: len(open_lines(p)) == 4)
@@ -339,6 +340,180 @@ def move_bill_pay(till, web, page, table, target):
     assert f"Visszajáró: {change} Ft" in shown, shown
     assert till.ask(f"lines {target}")["lines"] == []
     assert not till.ask(f"board {target}")["foglalt"]
+
+
+LONG_WAITER = "Szentgyörgyi Katalin"  # 20 characters, the widest the till takes
+LONG_ITEM = "Marhapörkölt házi galuskával, savanyúság"  # 40 characters
+NAMED_TABLES = {6: "TERASZ 1", 7: "TERASZ 2", 8: "Különterem ablaknál"}
+
+# The checks of the names, the ready lines and the picker's notice, read in
+# one go. The contrast is WCAG's, from the computed colours: a text's colour
+# against the first opaque background behind it.
+LOOKS = """
+const lum = (c) => {
+  const [r, g, b] = c.match(/[\\d.]+/g).slice(0, 3).map((v) => {
+    v = Number(v) / 255;
+    return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+  });
+  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+};
+const behind = (e) => {
+  for (; e; e = e.parentElement) {
+    const m = getComputedStyle(e).backgroundColor.match(/[\\d.]+/g);
+    if (m && (m.length < 4 || Number(m[3]) > 0.5)) return getComputedStyle(e).backgroundColor;
+  }
+  return "rgb(255, 255, 255)";
+};
+const opacity = (e) => {
+  let o = 1;
+  for (; e; e = e.parentElement) o *= Number(getComputedStyle(e).opacity);
+  return o;
+};
+const ratio = (fg, bg) => {
+  const [a, b] = [lum(fg), lum(bg)].sort((x, y) => y - x);
+  return (a + 0.05) / (b + 0.05);
+};
+const shown = (e) => e && e.getClientRects().length > 0;
+const inside = (e, box) => {
+  const r = e.getBoundingClientRect(), o = box.getBoundingClientRect();
+  return r.left >= o.left - 1 && r.right <= o.right + 1 && r.top >= o.top - 1 &&
+    r.bottom <= o.bottom + 1;
+};
+const contrast = [];
+for (const line of document.querySelectorAll(".sor.kesz"))
+  for (const part of line.querySelectorAll(".db, .nev, .osszeg, .also")) {
+    contrast.push(ratio(getComputedStyle(part).color, behind(part)) * opacity(part));
+    if (part.classList.contains("nev"))
+      contrast.push(ratio(getComputedStyle(part, "::after").color, behind(part)));
+  }
+for (const b of document.querySelectorAll(".keszjel"))
+  if (shown(b)) contrast.push(ratio(getComputedStyle(b).color, behind(b)));
+const size = (sel) => {
+  const e = document.querySelector(sel);
+  return e ? getComputedStyle(e).fontSize : null;
+};
+const wide = [...document.querySelectorAll(
+    "#fejlec, #fejlec h1, #pincernev, #asztalfej, .sor, .asztalsor, #valasztocim")]
+  .filter((e) => shown(e) && e.scrollWidth > e.clientWidth).map((e) => e.id || e.className);
+const cut = [...document.querySelectorAll(".asztalsor .nev, .asztallap .nev, #cim, #asztalnev")]
+  .filter((e) => shown(e) && !inside(e, e.closest("button, header, #asztalfej")))
+  .map((e) => e.textContent);
+for (const t of document.querySelectorAll(".asztallap"))
+  if (shown(t) && !inside(t.querySelector(".nev"), t)) cut.push(t.textContent);
+return {
+  contrast, wide, cut,
+  readySize: size(".sor.kesz .nev"), otherSize: size(".sor:not(.kesz) .nev"),
+  readyLines: document.querySelectorAll(".sor.kesz").length,
+};
+"""
+
+
+def long_names(till, base):
+    """A waiter with the longest name, tables alike but for their numbers and
+    a line the kitchen made, at a phone's, a tablet's and a TV's size: no
+    name is cut, nothing scrolls sideways, a ready line keeps its size and
+    meets WCAG AA contrast, the notice of an item added covers no item, and
+    a table the phone sent to shows the waiter's name."""
+    till.ask(f"name waiter 1 {LONG_WAITER}")
+    till.ask(f"name item {GULYAS} {LONG_ITEM}")
+    for table, name in NAMED_TABLES.items():
+        till.ask(f"name table {table} {name}")
+    till.ask(f"order 6 {GULYAS} 2")
+    till.ask("ready 6")
+    till.ask(f"order 6 {RETES} 1")
+    for width, height in ((390, 844), (1280, 800), (1920, 1080)):
+        phone = width < 900
+        page = browser(width, height, mobile=width < 1900, exact=True)
+        try:
+            page.get(f"{base}/parositas?kod={till.ask('pair')['code']}")
+            page.find_element(By.ID, "parosit").click()
+            WebDriverWait(page, 10).until(lambda p: "/parositas" not in p.current_url)
+            log_in(page)
+            where = "#asztallista .asztalsor" if phone else "#terkep .asztallap"
+            WebDriverWait(page, 10).until(lambda p: "TERASZ 2" in p.execute_script(
+                "return [...document.querySelectorAll(arguments[0])].map((b) => b.textContent)"
+                ".join('|')", where))
+            looks = page.execute_script(LOOKS)
+            assert not looks["wide"] and not looks["cut"], (width, looks)
+            assert all(c >= 4.5 for c in looks["contrast"]), (width, looks)
+
+            page.execute_script("location.hash = '#asztal-6'")
+            WebDriverWait(page, 10).until(lambda p: len(css(p, "#nyitottsorok .sor")) == 2
+                                          and css(p, ".sor.kesz"))
+            heading = "cim" if phone else "asztalnev"
+            assert page.find_element(By.ID, heading).text == "TERASZ 1"
+            assert page.find_element(By.ID, "pincernev").text == LONG_WAITER
+            looks = page.execute_script(LOOKS)
+            assert not looks["wide"] and not looks["cut"], (width, looks)
+            assert looks["readyLines"] == 1 and looks["readySize"] == looks["otherSize"], looks
+            assert len(looks["contrast"]) >= 5 and min(looks["contrast"]) >= 4.5, looks
+
+            # An item added: the notice is in the picker's title bar, over
+            # no item.
+            page.execute_script("location.hash = '#asztal-7'")
+            WebDriverWait(page, 10).until(
+                lambda p: "TERASZ 2" in p.find_element(By.ID, "asztal").text
+                or "TERASZ 2" in p.find_element(By.ID, "cim").text)
+            if phone:
+                tap(page, "#tetelgomb")
+            page.find_element(By.ID, "kereses").send_keys("somloi")
+            tap(page, f'#cikkek button[data-cikk="{SOMLOI}"]')
+            WebDriverWait(page, 5).until(
+                lambda p: "+1" in p.find_element(By.ID, "valasztocim").text)
+            assert not page.find_element(By.ID, "siker").is_displayed()
+            assert not page.execute_script("""
+                const n = document.getElementById("valasztocim").getBoundingClientRect();
+                return [...document.querySelectorAll("#cikkek button")].some((b) => {
+                  const r = b.getBoundingClientRect();
+                  return r.top < n.bottom && r.bottom > n.top && r.left < n.right &&
+                    r.right > n.left;
+                });""")
+            looks = page.execute_script(LOOKS)
+            assert not looks["wide"], (width, looks)
+            if phone:
+                # The first send to the free table makes it the waiter's.
+                tap(page, "#valasztokesz")
+                send_and_wait(page, 7)
+                assert till.ask("board 7")["pincer"] == LONG_WAITER
+                page.execute_script("location.hash = ''")
+                WebDriverWait(page, 10).until(lambda p: LONG_WAITER in p.find_element(
+                    By.CSS_SELECTOR, '#asztallista button[data-asztal="7"]').text)
+        finally:
+            page.quit()
+
+
+def offline_reload(till, web):
+    """The page reloaded while posweb is down opens from the browser's copy
+    with the kept draft and says there is no connection; once posweb is back
+    the draft goes out once."""
+    base = f"http://127.0.0.1:{web.port}"
+    page = browser(390, 844, mobile=True)
+    try:
+        page.get(f"{base}/parositas?kod={till.ask('pair')['code']}")
+        page.find_element(By.ID, "parosit").click()
+        WebDriverWait(page, 10).until(lambda p: "/parositas" not in p.current_url)
+        log_in(page)
+        page.execute_script("location.hash = '#asztal-9'")
+        add_by_search(page, "retes", RETES, phone=True)
+        WebDriverWait(page, 10).until(lambda p: p.execute_script(
+            "return Boolean(navigator.serviceWorker.controller)"))
+        web.kill()
+        page.refresh()
+        WebDriverWait(page, 10).until(lambda p: p.find_element(By.ID, "kapcsolat").is_displayed())
+        assert "Nincs kapcsolat" in page.find_element(By.ID, "kapcsolat").text
+        WebDriverWait(page, 10).until(lambda p: "rétes" in p.find_element(
+            By.ID, "vazlatsorok").text.lower())
+        web.start()
+        WebDriverWait(page, 30).until(
+            lambda p: not p.find_element(By.ID, "kapcsolat").is_displayed()
+            or p.find_element(By.ID, "belepes").is_displayed())
+        if page.find_element(By.ID, "belepes").is_displayed():
+            log_in(page)
+        page.execute_script("location.hash = '#asztal-9'")
+        send_and_wait(page, 9)
+        assert [line["cikk"] for line in till.ask("lines 9")["lines"]] == [RETES]
+    finally:
+        page.quit()
 
 
 def main():
@@ -367,6 +542,10 @@ def main():
         refusal_and_storno(till, page, table=2)
         move_bill_pay(till, web, page, table=2, target=5)
         drafts_per_waiter(till, page, table=3, old_table=4)
+        page.quit()
+        page = None
+        long_names(till, f"http://127.0.0.1:{web.port}")
+        offline_reload(till, web)
         print("ok")
         return 0
     finally:

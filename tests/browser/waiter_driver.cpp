@@ -14,6 +14,7 @@
 //   pay-on-device      → {} (the setting "Fizetés a pincér eszközén" is turned on)
 //   delete-item N      → {} (the owner deletes item N)
 //   pair-kitchen       → {"code": pairing code of a screen of the station "Konyha"}
+//   name KIND N NAME…  → {} (table, item or waiter N gets the name; KIND: table, item, waiter)
 //   printers DIR [PORT2] → {} (writes DIR/Nyomtato.csv: printers 1 and 2 print text on
 //                        the port FILE, the file "FILE" in the printing program's folder;
 //                        printer 2 on PORT2 instead when given)
@@ -54,6 +55,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -251,6 +253,19 @@ int main(int argc, char* argv[]) {
             } else if (w[0] == QLatin1String("delete-item") && w.size() == 2) {
                 db.exec(QStringLiteral("UPDATE cikkszam SET torolve = 'I' WHERE cikkazon = ?;"),
                         {w[1].toInt()});
+                Say({});
+            } else if (w[0] == QLatin1String("name") && w.size() >= 4) {
+                // The three kinds of name a test may set.
+                static const QHash<QString, QString> kSql{
+                    {QStringLiteral("table"),
+                     QStringLiteral("UPDATE asztal SET asztal_nev = ? WHERE asztal = ?;")},
+                    {QStringLiteral("item"),
+                     QStringLiteral("UPDATE cikkszam SET cikkszam_nev = ? WHERE cikkazon = ?;")},
+                    {QStringLiteral("waiter"),
+                     QStringLiteral("UPDATE pincer SET pincer_nev = ? WHERE pincer = ?;")}};
+                if (!kSql.contains(w[1]))
+                    throw DbError(QStringLiteral("unknown kind"));
+                db.exec(kSql.value(w[1]), {w.mid(3).join(QLatin1Char(' ')), w[2].toInt()});
                 Say({});
             } else if (w[0] == QLatin1String("pair-kitchen")) {
                 Say({{"code", NewPairingCode(app, kDeviceKitchen, station,

@@ -118,6 +118,36 @@ TEST_F(TableActions, ASendRepeatedWithTheSameIdIsBookedAndPrintedOnce) {
     EXPECT_EQ(field(QStringLiteral("SELECT foglalt FROM asztal WHERE asztal = 4;")), "N");
 }
 
+TEST_F(TableActions, ASendSeatingTheGuestsOrToAnUnservedTableMakesTheTableTheSenders) {
+    // Table 3 is free (Béla served its last guests); table 4 is occupied and
+    // nobody's.
+    ExecSql(t.db,
+            QStringLiteral("UPDATE asztal SET pincer = NULL, foglalt = 'I' WHERE asztal = 4;"));
+    const auto waiterOf = [&](int table) {
+        return count(
+            QStringLiteral("SELECT COALESCE(pincer, 0) FROM asztal WHERE asztal = %1;").arg(table));
+    };
+    const auto send = [&](int table, int waiter, const QString& op) {
+        DeviceAction act(t.app);
+        OrderDraft d = draft(table, op, {{11, 1, {}, {}}});
+        d.waiter = waiter;
+        const TableActionResult r = SendOrderDraft(act.app(), d);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+    };
+    send(3, 1, QStringLiteral("w1"));
+    EXPECT_EQ(waiterOf(3), 1) << "Anna seated the guests";
+    send(3, 2, QStringLiteral("w2"));
+    EXPECT_EQ(waiterOf(3), 1) << "Béla adds to Anna's table";
+    send(4, 2, QStringLiteral("w3"));
+    EXPECT_EQ(waiterOf(4), 2);
+    // A refused send takes nothing.
+    ExecSql(t.db, QStringLiteral("UPDATE asztal SET foglalt = 'N' WHERE asztal = 4;"));
+    DeviceAction act(t.app);
+    OrderDraft refused = draft(4, QStringLiteral("w4"), {{13, 1, {}, {}}});
+    EXPECT_FALSE(SendOrderDraft(act.app(), refused).ok);
+    EXPECT_EQ(waiterOf(4), 2);
+}
+
 TEST_F(TableActions, AUsedIdWithAnotherRequestIsAConflictAndBooksNothing) {
     ExecSql(t.db, QStringLiteral("INSERT INTO storno (storno, storno_nev) VALUES (6, 'Hiba');"));
     DeviceAction act(t.app);
@@ -603,6 +633,8 @@ TEST_F(TableActions, TheGuestBillPrintsOnPrinterOneAndBooksNothing) {
 
 TEST_F(TableActions, TheCashSettlementOfADeviceBooksTheLoggedInWaitersPurseOnce) {
     ExecSql(t.db, QStringLiteral("UPDATE beallit SET pincerbuksza = 'I';"));
+    // Béla seated the guests; Anna sends and settles.
+    ExecSql(t.db, QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal = 3;"));
     DeviceAction act(t.app);
     ASSERT_TRUE(SendOrderDraft(act.app(),
                                draft(3, QStringLiteral("f0"), {{10, 1, {}, {}}, {11, 2, {}, {}}}))
