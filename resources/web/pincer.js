@@ -891,7 +891,8 @@ async function watch() {
       connected(true);
       delay = 1000;
       const changed = r.body.asztalok || [];
-      // A store that was restored or replaced: everything is read again.
+      // A store that was restored or replaced, or a change of every table
+      // (the day close, a table edited): everything is read again.
       const restarted = Boolean(r.body.mind) || (r.body.seq || 0) < seq;
       seq = restarted ? r.body.seq || 0 : r.body.seq ?? seq;
       if (changed.length || restarted) {

@@ -1,5 +1,6 @@
 #include "core/Database.h"
 
+#include "core/ChangeNotes.h"
 #include "core/DataFolder.h"
 #include "core/Presence.h"
 #include "core/SqlHelpers.h"
@@ -220,6 +221,7 @@ void Database::close() {
     forgetCachedStatements();
     pendingChanges_.clear();
     ownChanges_.clear();
+    watchedWrites_.clear();
     if (!QSqlDatabase::contains(name_))
         return;
     {
@@ -344,6 +346,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& params) {
     reconnectIfLost();
     if (trace_)
         trace_(sql);
+    noteWrite(sql);
     if (ChangesSchema(sql))
         forgetCachedStatements();
     QSqlQuery q(connection());
@@ -392,6 +395,7 @@ CachedQuery Database::execCached(const QString& sql, const QVariantList& params)
     reconnectIfLost();
     if (trace_)
         trace_(sql);
+    noteWrite(sql);
     std::shared_ptr<CachedStatement> s;
     const auto found = cache_.find(sql);
     if (found != cache_.end() && !found->second->busy) {
@@ -589,7 +593,10 @@ void Database::commitUnit() {
     depth_ = level;
     for (auto& [seq, depth] : pendingChanges_)
         depth = std::min(depth, level);
+    for (auto& [table, depth] : watchedWrites_)
+        depth = std::min(depth, level);
     if (level == 0) {
+        watchedWrites_.clear();
         constexpr size_t kKeptChanges = 256;
         for (const auto& [seq, depth] : pendingChanges_)
             ownChanges_.push_back(seq);
@@ -602,6 +609,28 @@ void Database::commitUnit() {
 
 void Database::noteOwnChange(qint64 seq) {
     pendingChanges_.emplace_back(seq, depth_);
+}
+
+void Database::noteWrite(const QString& sql) {
+    // Only inside a unit of work: its commit notes what it wrote.
+    if (depth_ == 0)
+        return;
+    const QString table = WatchedTableWritten(sql);
+    if (table.isEmpty())
+        return;
+    const std::pair<QString, int> write{table, depth_};
+    if (std::find(watchedWrites_.begin(), watchedWrites_.end(), write) == watchedWrites_.end())
+        watchedWrites_.push_back(write);
+}
+
+QString Database::unnotedWatchedWrite() const {
+    if (!pendingChanges_.empty() || watchedWrites_.empty())
+        return {};
+    return watchedWrites_.front().first;
+}
+
+bool Database::isOwnChange(qint64 seq) const {
+    return std::binary_search(ownChanges_.begin(), ownChanges_.end(), seq);
 }
 
 int Database::ownChangesAfter(qint64 seq) const {
@@ -626,6 +655,7 @@ void Database::rollbackUnit() {
     depth_ = level;
     // What the rolled-back unit logged was never written.
     std::erase_if(pendingChanges_, [level](const auto& p) { return p.second > level; });
+    std::erase_if(watchedWrites_, [level](const auto& w) { return w.second > level; });
     try {
         if (level == 0) {
             // A server that dropped the connection has rolled the unit back.

@@ -140,6 +140,11 @@ public:
     // seq and it. Empty when there is no such entry after seq or a number is
     // missing (another writer, or a unit that rolled back).
     std::optional<qint64> ownChangesRightAfter(qint64 seq) const;
+    // Whether this connection wrote the change-log entry seq.
+    bool isOwnChange(qint64 seq) const;
+    // A watched store table (see core/ChangeNotes.h) the open unit of work
+    // wrote while noting no change; empty when it noted one or wrote none.
+    QString unnotedWatchedWrite() const;
 
     // Values handed to the engine: dates and times become ISO text.
     static QVariant toEngine(const QVariant& v);
@@ -155,6 +160,8 @@ private:
     // Runs a text of several statements on the server (no results kept).
     void execStatements(const QString& sql);
     void forgetCachedStatements();
+    // Remembers a watched store table the statement writes inside a unit of work.
+    void noteWrite(const QString& sql);
 
     struct QStringHash {
         size_t operator()(const QString& s) const { return qHash(s); }
@@ -171,6 +178,7 @@ private:
     int depth_ = 0;
     std::vector<std::pair<qint64, int>> pendingChanges_; // seq, unit depth when written
     std::vector<qint64> ownChanges_;                     // committed, oldest first
+    std::vector<std::pair<QString, int>> watchedWrites_; // table, unit depth when written
     int lockBudgetMs_ = kBusyTimeoutMs;
 };
 

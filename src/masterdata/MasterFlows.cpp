@@ -2,6 +2,7 @@
 #include "masterdata/WaiterPins.h"
 
 #include "core/AppContext.h"
+#include "core/ChangeNotes.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/InputRules.h"
@@ -37,7 +38,10 @@ bool DeleteGuestTable(AppContext& app, int asztal) {
     if (!app.ui.ConfirmBox(QStringLiteral("Valóban töröljem a sort?"),
                            QStringLiteral("Megerősítés")))
         return false;
+    UnitOfWork uow(app.db);
     ExecSql(app.db, QStringLiteral("UPDATE asztal SET torolve = 'I' WHERE asztal = ?;"), {asztal});
+    LogChange(app.db, QStringLiteral("asztal"), asztal);
+    uow.commit();
     return true;
 }
 
@@ -80,7 +84,9 @@ bool DeleteRowPhysically(AppContext& app, const QString& table, const QString& k
                                   QStringLiteral("Megerősítés"))) {
         return false;
     }
+    UnitOfWork uow(app.db);
     ExecSql(app.db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?;").arg(table, keyColumn), {key});
+    uow.commit();
     return true;
 }
 

@@ -21,6 +21,8 @@ struct BoardTable {
     bool kiszallitas = false;
     bool szoba = false;
     bool keszTetel = false; // the kitchen has lines of the table ready
+
+    bool operator==(const BoardTable&) const = default;
 };
 
 // One open (unpaid, not deleted) order line of the current table.

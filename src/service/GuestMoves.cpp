@@ -91,8 +91,11 @@ bool SetTableWaiter(AppContext& app, int asztal) {
     if (waiter < 0)
         return false;
     try {
+        UnitOfWork uow(app.db);
         app.db.exec(QStringLiteral("UPDATE asztal SET pincer = ? WHERE asztal = ?;"),
                     {waiter, asztal});
+        LogChange(app.db, QStringLiteral("asztal"), asztal);
+        uow.commit();
     } catch (const DbError& e) {
         app.ui.ErrorBox(e.message());
         return false;

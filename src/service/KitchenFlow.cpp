@@ -472,44 +472,6 @@ std::vector<KitchenCardLine> RecentlyBumped(Database& db, int stationId, int lim
     return out;
 }
 
-// ---- The change log -------------------------------------------------------
-
-qint64 LastChangeSeq(Database& db) {
-    // Every refresh of the till's panel asks: prepared once.
-    CachedQuery q = db.execCached(QStringLiteral("SELECT MAX(sorszam) FROM valtozas;"));
-    return q.next() ? q.value(0).toLongLong() : 0;
-}
-
-std::vector<ChangeEntry> ChangesSince(Database& db, qint64 seq, int limit) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT sorszam, tipus, asztal FROM valtozas WHERE "
-                                         "sorszam > ? ORDER BY sorszam LIMIT ?;"),
-                          {seq, std::max(limit, 1)});
-    const RowReader field(q);
-    std::vector<ChangeEntry> out;
-    while (q.next())
-        out.push_back({field["sorszam"].toLongLong(), VarStr(field["tipus"]).trimmed(),
-                       VarInt(field["asztal"])});
-    return out;
-}
-
-qint64 LogChange(Database& db, const QString& kind, int tableId) {
-    // Units of work hold the store's write lock until they end, so the
-    // sequence numbers become visible in the order they were taken.
-    if (db.unitDepth() == 0)
-        throw DbError(QStringLiteral("A változásnapló csak egy munkaegységen belül írható."));
-    QString returning = QStringLiteral("sorszam");
-    if (const QString signal = db.dialect().notifyColumn(QString::fromLatin1(kChangeChannel));
-        !signal.isEmpty())
-        returning += QStringLiteral(", ") + signal;
-    const qint64 seq =
-        db.value(QStringLiteral("INSERT INTO valtozas (tipus, asztal) VALUES (?, ?) RETURNING ") +
-                     returning + QLatin1Char(';'),
-                 {kind, tableId})
-            .toLongLong();
-    db.noteOwnChange(seq);
-    return seq;
-}
-
 // ---- Cooks' operations ------------------------------------------------------
 
 KitchenResult BumpLines(AppContext& app, int stationId, const QList<int>& lineIds,

@@ -12,7 +12,10 @@
 // voids it, and the cook acknowledges the void. Every unit of work that
 // changes open order lines or kitchen states writes one change-log row per
 // change (an increasing sequence number, a kind and the table) and, on a
-// database server, notifies the channel kChangeChannel before it commits.
+// database server, notifies the channel kChangeChannel before it commits
+// (core/ChangeNotes.h).
+
+#include "core/ChangeNotes.h"
 
 #include <QDateTime>
 #include <QList>
@@ -22,8 +25,6 @@
 class Database;
 struct AppContext;
 
-// The notification channel a server store signals on each change.
-inline constexpr char kChangeChannel[] = "zo_valtozas";
 // Longest client operation id a device may send.
 inline constexpr int kClientOpIdWidth = 64;
 
@@ -99,22 +100,6 @@ struct KitchenCard {
 std::vector<KitchenCard> StationCards(Database& db, int stationId);
 // The station's last bumped lines, the latest first (for "Visszahív").
 std::vector<KitchenCardLine> RecentlyBumped(Database& db, int stationId, int limit = 20);
-
-// ---- The change log -------------------------------------------------------
-
-// The sequence of the last change written; 0 when none.
-qint64 LastChangeSeq(Database& db);
-struct ChangeEntry {
-    qint64 seq = 0;
-    QString kind; // "rendeles", "kuldes", "kesz", "visszahiv", "storno", "nyugta",
-                  // "athelyez", "fizetes", "napzaras", "allomas"
-    int tableId = 0;
-};
-// The changes after seq, in order, at most limit of them.
-std::vector<ChangeEntry> ChangesSince(Database& db, qint64 seq, int limit = 1000);
-// Writes one change inside the caller's unit of work (which must be open) and
-// notifies the server's channel; returns the new sequence.
-qint64 LogChange(Database& db, const QString& kind, int tableId);
 
 // ---- Cooks' operations (devices and windows alike) -------------------------
 //

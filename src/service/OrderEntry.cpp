@@ -116,8 +116,12 @@ int EnterOrder(AppContext& app, int asztal, const OrderEntrySteps& steps) {
 
     // A free table is taken before the first pick (the guests are seated even
     // when nothing is ordered yet); an occupied one is not written again.
-    if (!table.foglalt)
+    if (!table.foglalt) {
+        UnitOfWork uow(app.db);
         app.db.exec(QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal = ?;"), {asztal});
+        LogChange(app.db, QStringLiteral("asztal"), asztal);
+        uow.commit();
+    }
 
     // Each picked item is recorded at once (with the checks a phone's send
     // gets), so a till that stops mid-entry loses nothing; the new lines go

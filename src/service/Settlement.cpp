@@ -438,7 +438,10 @@ void PrintProFormaBill(AppContext& app, int asztal) {
 
 void SeatGuests(AppContext& app, int asztal) {
     try {
+        UnitOfWork uow(app.db);
         app.db.exec(QStringLiteral("UPDATE asztal SET foglalt = 'I' WHERE asztal = ?;"), {asztal});
+        LogChange(app.db, QStringLiteral("asztal"), asztal);
+        uow.commit();
     } catch (const DbError& e) {
         app.ui.ErrorBox(e.message());
     }

@@ -775,17 +775,24 @@ WebReply WaiterApi::changesIn(const std::vector<ChangeEntry>& log, qint64 since)
     QJsonArray tables;
     QSet<int> seen;
     qint64 last = since;
+    bool every = false;
     for (const ChangeEntry& c : log) {
         if (c.seq <= since)
             continue;
         last = std::max(last, c.seq);
+        every = every || ConcernsEveryTable(c);
         if (c.tableId > 0 && !seen.contains(c.tableId)) {
             seen.insert(c.tableId);
             tables.append(c.tableId);
         }
     }
     // A long backlog comes in slices: the page asks again from the last one.
-    return JsonReply({{QStringLiteral("seq"), last}, {QStringLiteral("asztalok"), tables}});
+    QJsonObject reply{{QStringLiteral("seq"), last}, {QStringLiteral("asztalok"), tables}};
+    // A change of any table (the day close, a table edited): the page reads
+    // everything again.
+    if (every)
+        reply.insert(QStringLiteral("mind"), true);
+    return JsonReply(reply);
 }
 
 std::optional<WebReply> WaiterApi::poll(const QHttpServerRequest& request,

@@ -28,7 +28,9 @@ struct PairedDevice;
 //
 // "valtozasok" is a long poll: it is answered as soon as the change log has
 // anything after the sequence the page has seen, or empty after
-// kPollSeconds; the socket waits meanwhile, the event loop does not.
+// kPollSeconds; the socket waits meanwhile, the event loop does not. The
+// answer names the changed tables, and says "mind" when a change concerns
+// every table (the day close, a table edited).
 //
 // The calls that write, print or check a PIN or password run on the store's
 // worker threads (StoreWorkers) and are answered when they end: a locked

@@ -71,9 +71,9 @@ protected:
         ASSERT_TRUE(panel->selectTable(table));
     }
 
-    // How many times the kitchen watch read the change log's new entries.
+    // How many times the change watch read the change log's new entries.
     qsizetype watchReads() {
-        return StatementsOf(f.db, [this] { panel->watchKitchen(); })
+        return StatementsOf(f.db, [this] { panel->watchChanges(); })
             .filter(QStringLiteral("FROM valtozas WHERE sorszam >"))
             .size();
     }
@@ -344,4 +344,31 @@ TEST_F(PanelOnTable, AnEnteredLineIsAddedUnreadUnlessAnotherWroteBetween) {
         << sent.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(panel->orderView()->model()->rowCount(), 6);
     EXPECT_EQ(panel->totalBox()->text(), QStringLiteral("16 920"));
+}
+
+// Another program's change (a phone's order, another till's seating) shows on
+// the board at the watch's next look, without a refresh; the current table's
+// order view stays as it was, its table unchanged.
+TEST_F(PanelOnTable, TheBoardFollowsAnotherProgramsChange) {
+    ASSERT_NO_FATAL_FAILURE(open(3));
+    Database other;
+    OpenDataFolder(other, f.store());
+    const auto change = [&other](const char* sql, bool noted) {
+        UnitOfWork uow(other);
+        ExecSql(other, QString::fromUtf8(sql));
+        if (noted)
+            LogChange(other, QStringLiteral("rendeles"), 5);
+        uow.commit();
+    };
+    // "Terasz 1" (5) ordered for by a phone; "Terem 1" (7) seated by a unit
+    // that named no table.
+    change("UPDATE asztal SET foglalt = 'I' WHERE asztal = 5;", true);
+    change("UPDATE asztal SET foglalt = 'I' WHERE asztal = 7;", false);
+    panel->watchChanges();
+    ASSERT_EQ(panel->currentTable()->asztal, 3);
+    EXPECT_EQ(panel->orderView()->model()->rowCount(), 3);
+    for (int table : {5, 7}) {
+        ASSERT_TRUE(panel->selectTable(table));
+        EXPECT_TRUE(panel->currentTable()->foglalt) << table;
+    }
 }

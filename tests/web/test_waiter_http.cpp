@@ -9,9 +9,13 @@
 #include "core/Database.h"
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
+#include "core/UnitOfWork.h"
+#include "service/Board.h"
 #include "service/Devices.h"
 #include "service/KitchenFlow.h"
 #include "service/SecretGuesses.h"
+#include "service/Settlement.h"
+#include "service/ui/TablePanel.h"
 #include "web/PoswebServer.h"
 #include "web/WaiterSessions.h"
 
@@ -21,6 +25,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTableView>
+#include <QTest>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -587,6 +593,50 @@ TEST(WaiterHttp, TheLongPollAnswersWhenTheTillWritesTheTable) {
     const auto behind = phone.get("/api/pincer/valtozasok?since=" + QByteArray::number(seq));
     EXPECT_EQ(Body(behind).value("asztalok").toArray(), QJsonArray{3});
     EXPECT_EQ(phone.get("/api/pincer/valtozasok?since=x").status, 400);
+
+    // Guests seated at the till reach the phone as their table; a table
+    // edited in the master data, as a change of every table.
+    const auto since = [&phone](const PoswebProcess::Response& r) {
+        return phone.get("/api/pincer/valtozasok?since=" +
+                         QByteArray::number(Body(r).value("seq").toInteger()));
+    };
+    SeatGuests(fl.f.app, 2);
+    const auto seated = since(behind);
+    EXPECT_EQ(Body(seated).value("asztalok").toArray(), QJsonArray{2});
+    EXPECT_FALSE(Body(seated).value("mind").toBool());
+    {
+        UnitOfWork uow(fl.f.db);
+        ExecSql(fl.f.db, QStringLiteral("UPDATE asztal SET asztal_nev = 'KERT' WHERE asztal = 4;"));
+        uow.commit();
+    }
+    EXPECT_TRUE(Body(since(seated)).value("mind").toBool());
+}
+
+// A phone's order turns the table occupied on an open till's board by
+// itself, no "Frissítés" pressed: the board's watch reads the change the
+// posweb process noted, while the till stands on another table.
+TEST(WaiterHttp, APhonesOrderShowsOnTheTillsBoardWithoutARefresh) {
+    Floor fl;
+    ASSERT_TRUE(fl.web.start());
+    Phone phone = fl.phone();
+    ASSERT_EQ(phone.login("1234").status, 200);
+    TablePanel till(fl.f.app);
+    till.refresh();
+    ASSERT_TRUE(till.selectTable(1));
+    const auto stateOf = [&till](const QString& table) {
+        const QAbstractItemModel* board = till.board()->model();
+        for (int row = 0; row < board->rowCount(); ++row)
+            if (board->index(row, 0).data().toString() == table)
+                return board->index(row, 1).data().toString();
+        return QString();
+    };
+    ASSERT_EQ(stateOf(QStringLiteral("Asztal 2")), QStringLiteral("szabad"));
+
+    ASSERT_EQ(phone.post("/api/pincer/asztal/2/kuldes", Send("tabla-1", {{1, 1}})).status, 200);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return stateOf(QStringLiteral("Asztal 2")).startsWith(QStringLiteral("foglalt")); },
+        10000));
+    EXPECT_EQ(till.currentTable()->asztal, 1);
 }
 
 TEST(WaiterSessions, EndAfterTheIdleTimeAndOnlyOnTheirDevice) {

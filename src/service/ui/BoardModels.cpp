@@ -31,6 +31,18 @@ void BoardModel::setTable(int row, BoardTable table) {
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
+bool BoardModel::updateTables(std::vector<BoardTable> tables) {
+    if (tables.size() != tables_.size())
+        return false;
+    for (size_t i = 0; i < tables.size(); ++i)
+        if (tables[i].asztal != tables_[i].asztal || tables[i].nev != tables_[i].nev)
+            return false;
+    for (size_t i = 0; i < tables.size(); ++i)
+        if (!(tables[i] == tables_[i]))
+            setTable(int(i), std::move(tables[i]));
+    return true;
+}
+
 void BoardModel::setReadyTables(const QList<int>& tables) {
     for (size_t i = 0; i < tables_.size(); ++i) {
         const bool ready = tables.contains(tables_[i].asztal);

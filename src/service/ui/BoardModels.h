@@ -12,6 +12,10 @@ public:
     void setTables(std::vector<BoardTable> tables);
     // Replaces one row's table (the same table read again).
     void setTable(int row, BoardTable table);
+    // The same tables read again, row for row: only the rows that differ
+    // change. False, changing nothing, when the list is not the same tables
+    // in the same order (a table added, renamed or deleted).
+    bool updateTables(std::vector<BoardTable> tables);
     const std::vector<BoardTable>& tables() const { return tables_; }
     const BoardTable* table(int row) const;
     // Marks the tables with lines ready in the kitchen (the others unmarked).

@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kKitchenWatchMs = 2000;
+constexpr int kChangeWatchMs = 1000;
 
 QTableView* makeGrid(QWidget* parent) {
     auto* v = new OpaqueGridView(parent);
@@ -211,12 +211,13 @@ TablePanel::TablePanel(AppContext& app, QWidget* parent)
     nameBox_->installEventFilter(this);
     nameBox_->lineEdit()->installEventFilter(this);
     refreshDayState();
-    // The kitchen's bumps reach the till through the change log: one cheap
-    // look at its last sequence a round, the rest only when it moved.
+    // Other tills, the kitchen's bumps and the phones' orders reach the till
+    // through the change log: one cheap look at its last sequence a round,
+    // the rest only when it moved.
     auto* watch = new QTimer(this);
-    watch->setObjectName(QStringLiteral("kitchenWatch"));
-    connect(watch, &QTimer::timeout, this, &TablePanel::watchKitchen);
-    watch->start(kKitchenWatchMs);
+    watch->setObjectName(QStringLiteral("changeWatch"));
+    connect(watch, &QTimer::timeout, this, &TablePanel::watchChanges);
+    watch->start(kChangeWatchMs);
 }
 
 void TablePanel::fillTableNames() {
@@ -228,23 +229,29 @@ void TablePanel::fillTableNames() {
     nameBox_->setEditText(QString());
 }
 
-void TablePanel::watchKitchen() {
+void TablePanel::watchChanges() {
     if (QApplication::activeModalWidget() || app_.state.LinesLocked || seenChange_ < 0)
         return;
     try {
         if (LastChangeSeq(app_.db) == seenChange_)
             return;
         bool mine = false;
+        bool others = false;
         const BoardTable* cur = currentTable();
         for (;;) {
             const std::vector<ChangeEntry> changes = ChangesSince(app_.db, seenChange_);
             if (changes.empty())
                 break;
-            for (const ChangeEntry& c : changes)
-                mine = mine || c.tableId == 0 || (cur && c.tableId == cur->asztal);
+            for (const ChangeEntry& c : changes) {
+                mine = mine || ConcernsEveryTable(c) || (cur && c.tableId == cur->asztal);
+                others = others || !app_.db.isOwnChange(c.seq);
+            }
             seenChange_ = changes.back().seq;
         }
-        boardModel_->setReadyTables(TablesWithReadyLines(app_.db));
+        if (!others)
+            boardModel_->setReadyTables(TablesWithReadyLines(app_.db));
+        else if (!followBoard())
+            return; // the whole panel was read again
         if (mine) {
             const int row = orders_->currentIndex().row();
             reloadOrders();
@@ -255,6 +262,16 @@ void TablePanel::watchKitchen() {
         // A store that cannot be reached now is shown by the next action the
         // waiter takes; the watch tries again on its next round.
     }
+}
+
+bool TablePanel::followBoard() {
+    if (!boardModel_->updateTables(LoadBoard(app_.db))) {
+        refresh();
+        return false;
+    }
+    if (floorPlanShown())
+        reloadFloorPlan();
+    return true;
 }
 
 void TablePanel::refresh() {

@@ -54,10 +54,12 @@ public:
     // and the lines on screen are current, and only the table's own row is
     // read again; otherwise the whole panel is read (refresh()).
     void refreshBeforeAction();
-    // The kitchen's changes since the last look (a cheap check of the change
-    // log): the ready marks of the board, and the order view when its table
-    // changed. Skipped while a dialog is open or the lines are locked.
-    void watchKitchen();
+    // The changes since the last look (a cheap check of the change log, once
+    // a second): other workstations' and programs' changes re-read the
+    // board's rows (occupied, waiter, ready marks), this till's own only the
+    // ready marks; the order view is read again when its table changed.
+    // Skipped while a dialog is open or the lines are locked.
+    void watchChanges();
     // Fills the table-name box (once, at start).
     void fillTableNames();
     void refreshDayState();
@@ -120,6 +122,9 @@ private:
     void locateByPrefix(const QString& text);
     void applyColumnWidths();
     void reloadFloorPlan();
+    // The board's rows read again for the watch, in place; false when the
+    // list of tables changed and the whole panel was read instead.
+    bool followBoard();
 
     AppContext& app_;
     BoardModel* boardModel_;
