@@ -76,6 +76,9 @@ const std::vector<MainActionDef>& MainActionDefs() {
         A("aTorzsGyujto", QStringLiteral("Raktári készletek (gyűjtők)"), "", MD),
         A("aKeszletModosit", QStringLiteral("Készletek módosítása"), "", AD),
         A("aTorzsArlista", QStringLiteral("Árlista"), "", MD),
+        A("aTorzsNtak", QStringLiteral("NTAK besorolás"), "", MD,
+          QStringLiteral("A tételek NTAK fő- és alkategóriája, mértékegysége és mennyisége; a "
+                         "hiányzó vagy hibás besorolásúak listája")),
         // Kassza
         A("aCassa", QStringLiteral("Kassza"), "", Right::CashView),
         A("aTorzsUgyfel", QStringLiteral("Ügyfelek (adósságok)")),
@@ -161,7 +164,7 @@ const std::vector<MainMenuEntry>& MainMenuEntries() {
         add(QStringLiteral("Törzsadatok"), none,
             {"aTorzsAsztal", "aSzoba", "aTorzsPincer", "aTorzsMert", "aTorzsKat", "-",
              "aTorzsStorno", "aTorzsFizmod", "-", "aTorzsGyujto", "aKeszletModosit",
-             "aTorzsArlista"});
+             "aTorzsArlista", "aTorzsNtak"});
         add(QStringLiteral("Kassza"), none, {"aCassa", "aTorzsUgyfel", "-", "aHitelTorlesztes"});
         const QString nyom = QStringLiteral("Nyomtatások");
         add(nyom, QStringLiteral("Cikkek, készletek, bekerülés kimutatásai"),

@@ -9,8 +9,10 @@
 #include "core/ui/EditWindow.h"
 #include "core/ui/FocusColour.h"
 #include "masterdata/Items.h"
+#include "masterdata/NtakMapping.h"
 #include "masterdata/ui/ItemLists.h"
 #include "masterdata/ui/MasterLists.h"
+#include "masterdata/ui/NtakFields.h"
 #include "print/Printer.h"
 
 #include <QButtonGroup>
@@ -25,6 +27,7 @@
 #include <QSqlRecord>
 #include <QToolButton>
 #include <QValidator>
+#include <optional>
 
 namespace {
 
@@ -108,6 +111,7 @@ public:
         setFlag(service_, row.value(lit("vanszerviz")));
         setFlag(discount_, row.value(lit("vankedv")));
         setFlag(askPrice_, row.value(lit("kellar")));
+        ntak_.emplace(this, row, lit("(a kategóriából)"));
 
         auto* printers = new QWidget(this);
         auto* pl = new QGridLayout(printers);
@@ -172,7 +176,16 @@ protected:
             if (id >= 0)
                 v[lit("port%1").arg(n + 1)] = QString::number(id);
         }
+        ntak_->write(v);
         return v;
+    }
+    bool post() override {
+        const QString refusal = NtakMappingRefusal(values());
+        if (!refusal.isEmpty()) {
+            app().ui.ErrorBox(refusal);
+            return false;
+        }
+        return TEditWindow::post();
     }
     // The item window shows the engine's message as it is.
     QString postErrorText(const QString& engineMessage) const override { return engineMessage; }
@@ -208,6 +221,7 @@ private:
     QCheckBox* discount_;
     QCheckBox* askPrice_;
     QButtonGroup* ports_[4] = {};
+    std::optional<NtakFields> ntak_;
 };
 
 int EditItem(AppContext& app, int key, QWidget* parent) {

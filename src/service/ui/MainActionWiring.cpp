@@ -11,6 +11,7 @@
 #include "core/ui/QtDialogs.h"
 #include "masterdata/ui/ItemLists.h"
 #include "masterdata/ui/MasterLists.h"
+#include "masterdata/ui/NtakMappingWindow.h"
 #include "print/ui/Tfrm_NyomBeall.h"
 #include "reports/Catalogue.h"
 #include "reports/TurnoverLists.h"
@@ -90,6 +91,7 @@ void WireMainActions(Tfrm_Main& w) {
     w.setActionHandler(QStringLiteral("aTorzsArlista"), [&app, &w] {
         OpenItemList(app, -1, false, &w, [&app](QWidget* parent) { OpenItemImport(app, parent); });
     });
+    w.setActionHandler(QStringLiteral("aTorzsNtak"), [&app, &w] { OpenNtakMapping(app, &w); });
     w.setActionHandler(QStringLiteral("aSzoba"),
                        [&app, &w] { OpenRoomList(app, -1, false, false, &w); });
     w.setActionHandler(QStringLiteral("aTorzsGyujto"),
