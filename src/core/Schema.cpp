@@ -309,6 +309,25 @@ std::vector<TableDef> buildSchema() {
                  {chr("felhasznalo", 20), integer("hibak"), chr("utolso", 23)},
                  L({"felhasznalo"}),
                  {}});
+    // The NTAK data supply of the store (one row, core/NtakSettings.h).
+    s.push_back(
+        {"ntakbeallit",
+         {integer("ntakbeallit"), chr("bekapcsolva", 1), date("kezdonap"), chr("adoszam", 11),
+          chr("regszam", 30), chr("rmsazon", 60), chr("rmsverzio", 30), chr("tanusitvany", 255),
+          chr("kulcs", 255), chr("cim", 255), chr("mentes", 1), chr("hitelmod", kNtakCodeWidth)},
+         L({"ntakbeallit"}),
+         {}});
+    // The messages to NTAK in the order they were booked (service/NtakOutbox.h):
+    // fajta what it reports, azonosito its own unique id, tartalom the JSON
+    // of the summary or the day close, allapot how far it got, hiba why it
+    // cannot be sent or what the answer said.
+    s.push_back({"ntakuzenet",
+                 {autoinc("uzenet"), chr("fajta", 12), chr("azonosito", 40), date("targynap"),
+                  integer("muszak"), integer("rendeles"), chr("letrehozva", kStampWidth),
+                  chr("allapot", 12), blob("tartalom"), blob("hiba"), chr("feldolgozas", 64),
+                  integer("kiserlet"), chr("kovetkezo", kStampWidth), blob("valasz")},
+                 L({"uzenet"}),
+                 L({"unique:azonosito", "allapot,uzenet"})});
     // Values of the store itself: the key of the waiters' PIN digests and the
     // schema version the store was last brought to.
     s.push_back({"rendszer", {chr("nev", 20), chr("ertek", 100)}, L({"nev"}), {}});

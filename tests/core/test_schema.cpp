@@ -68,6 +68,13 @@ const char* const kExpected[] = {
     "CHAR(1), fizetve CHAR(1), torolve CHAR(1), db INT, osszeg FLOAT | sor | szempont_datum",
     "naplezar: nap DATE, muszak INT, lezarva CHAR(1) | nap muszak |",
     "naplo: az AUTOINC, datum DATE, felhasznalo CHAR(10), sikeres CHAR(1), ido TIME | az |",
+    "ntakbeallit: ntakbeallit INT, bekapcsolva CHAR(1), kezdonap DATE, adoszam CHAR(11), regszam "
+    "CHAR(30), rmsazon CHAR(60), rmsverzio CHAR(30), tanusitvany CHAR(255), kulcs CHAR(255), cim "
+    "CHAR(255), mentes CHAR(1), hitelmod CHAR(30) | ntakbeallit |",
+    "ntakuzenet: uzenet AUTOINC, fajta CHAR(12), azonosito CHAR(40), targynap DATE, muszak INT, "
+    "rendeles INT, letrehozva CHAR(19), allapot CHAR(12), tartalom BLOB, hiba BLOB, feldolgozas "
+    "CHAR(64), kiserlet INT, kovetkezo CHAR(19), valasz BLOB | uzenet | unique:azonosito "
+    "allapot_uzenet",
     "parositas: parositas AUTOINC, kod_hash CHAR(64), fajta CHAR(10), allomas INT, lejar "
     "CHAR(19), felhasznalva CHAR(1), eszkoz INT | parositas | kod_hash",
     "pincer: pincer INT, pincer_nev CHAR(20), pin CHAR(128), pinlenyomat CHAR(64) | pincer | "
@@ -215,7 +222,7 @@ TEST(Schema, NewDatabaseMatchesTheLayoutTableByTable) {
             EXPECT_EQ(describe(f.db, table).toStdString(), exp.toStdString());
     }
     EXPECT_EQ(f.db.tables(), expectedTables);
-    EXPECT_EQ(expectedTables.size(), 38);
+    EXPECT_EQ(expectedTables.size(), 40);
 }
 
 TEST(Schema, CatalogueLookupsIgnoreCase) {
