@@ -1,7 +1,29 @@
 #include "core/NtakSettings.h"
 
+#include "core/AppContext.h"
 #include "core/Database.h"
+#include "core/DbError.h"
+#include "core/Dialogs.h"
+#include "core/NtakCodes.h"
 #include "core/RowReader.h"
+#include "core/UnitOfWork.h"
+
+#include <QFile>
+#include <QUrl>
+
+namespace {
+
+// The first bytes of a file that must hold a PEM block with the marker;
+// empty when it does not.
+bool PemFileHas(const QString& path, const QByteArray& marker) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 kMaxPem = 1 << 20;
+    return f.read(kMaxPem).contains(marker);
+}
+
+} // namespace
 
 NtakSettings ReadNtakSettings(Database& db) {
     NtakSettings s;
@@ -42,4 +64,64 @@ void WriteNtakSettings(Database& db, NtakSettings s, const QDate& today) {
              s.since.isValid() ? QVariant(s.since.toString(Qt::ISODate)) : QVariant(), s.taxNumber,
              s.regNumber, s.softwareId, s.softwareVersion, s.certificateFile, s.keyFile, s.baseUrl,
              flag(s.zeroIsExempt), s.creditCode});
+}
+
+QString NtakTaxDigits(const QString& typed) {
+    QString out;
+    for (const QChar c : typed)
+        if (c.isDigit())
+            out += c;
+    return out;
+}
+
+QString NtakSettingsRefusal(const NtakSettings& s) {
+    if (!s.enabled)
+        return {};
+    for (const QChar c : s.taxNumber)
+        if (!c.isDigit() && c != QLatin1Char('-') && c != QLatin1Char(' '))
+            return QStringLiteral("Az adószám csak számjegyeket tartalmazhat.");
+    const qsizetype digits = NtakTaxDigits(s.taxNumber).size();
+    if (digits != 8 && digits != 11)
+        return QStringLiteral("Adja meg az adószámot (8 vagy 11 számjegy).");
+    if (s.regNumber.trimmed().isEmpty())
+        return QStringLiteral("Adja meg a vendéglátó üzlet NTAK regisztrációs számát.");
+    if (s.softwareId.trimmed().isEmpty() || s.softwareVersion.trimmed().isEmpty())
+        return QStringLiteral("Adja meg a program NTAK azonosítóját és verziószámát.");
+    const QUrl url(s.baseUrl.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+        return QStringLiteral("Az NTAK címe https://-sel kezdődő webcím legyen.");
+    if (!PemFileHas(s.certificateFile, QByteArrayLiteral("-----BEGIN CERTIFICATE-----")))
+        return QStringLiteral("A tanúsítvány nem olvasható, vagy nem PEM formátumú: %1")
+            .arg(s.certificateFile);
+    if (!PemFileHas(s.keyFile, QByteArrayLiteral("PRIVATE KEY-----")))
+        return QStringLiteral("A titkos kulcs nem olvasható, vagy nem PEM formátumú: %1")
+            .arg(s.keyFile);
+    if (!ntak::PaymentMethodCodes().contains(s.creditCode) ||
+        s.creditCode == QLatin1String("KEREKITES"))
+        return QStringLiteral("Ismeretlen fizetési mód a hitelre fizetéshez: %1").arg(s.creditCode);
+    return {};
+}
+
+bool SaveNtakSettings(AppContext& app, NtakSettings s) {
+    const QString refusal = NtakSettingsRefusal(s);
+    if (!refusal.isEmpty()) {
+        app.ui.ErrorBox(refusal);
+        return false;
+    }
+    s.taxNumber = NtakTaxDigits(s.taxNumber);
+    const QDate day = app.state.BusinessDate.isValid() ? app.state.BusinessDate : app.clock.today();
+    try {
+        UnitOfWork uow(app.db);
+        // Switched on again: reported from this day on, the days it was off
+        // are not reported as closed.
+        if (s.enabled && !ReadNtakSettings(app.db).enabled)
+            s.since = day;
+        WriteNtakSettings(app.db, s, day);
+        uow.commit();
+    } catch (const DbError& e) {
+        app.ui.ErrorBox(QStringLiteral("Az NTAK beállítások mentése nem sikerült.\r\n") +
+                        e.message());
+        return false;
+    }
+    return true;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 class Database;
+struct AppContext;
 
 // The NTAK data supply settings of the store, shared by every till and
 // posweb (the ntakbeallit row). Nothing is written for NTAK while it is off,
@@ -34,3 +35,17 @@ NtakSettings ReadNtakSettings(Database& db);
 // day takes `today` as the first one. Run it inside the caller's unit of
 // work.
 void WriteNtakSettings(Database& db, NtakSettings settings, const QDate& today);
+
+// Why the settings cannot be saved, in Hungarian; empty when they can. While
+// the supply is off anything goes; switched on it needs the tax number (8
+// or 11 digits, dashes and spaces aside), the registration number, the
+// software's id and version, an https base address, a readable PEM
+// certificate and private key, and a known payment method for credit.
+QString NtakSettingsRefusal(const NtakSettings& settings);
+// The tax number as it is sent: its digits only.
+QString NtakTaxDigits(const QString& typed);
+
+// "OK" of the NTAK settings: refused settings are named and nothing changes;
+// otherwise they are written in one unit of work (the tax number as its
+// digits). True when saved.
+bool SaveNtakSettings(AppContext& app, NtakSettings settings);

@@ -328,6 +328,12 @@ std::vector<TableDef> buildSchema() {
                   integer("kiserlet"), chr("kovetkezo", kStampWidth), blob("valasz")},
                  L({"uzenet"}),
                  L({"unique:azonosito", "allapot,uzenet"})});
+    // The NTAK sender's lease: one program of the store sends at a time
+    // (birtokos), until lejar unless it renews it (service/NtakSender.h).
+    s.push_back({"ntakberlet",
+                 {integer("berlet"), chr("birtokos", 80), chr("lejar", kStampWidth)},
+                 L({"berlet"}),
+                 {}});
     // Values of the store itself: the key of the waiters' PIN digests and the
     // schema version the store was last brought to.
     s.push_back({"rendszer", {chr("nev", 20), chr("ertek", 100)}, L({"nev"}), {}});

@@ -119,6 +119,9 @@ const std::vector<MainActionDef>& MainActionDefs() {
         A("aNyomBeall", QStringLiteral("Nyomtatók beállítása")),
         A("aKonyhaiKijelzok", QStringLiteral("Konyhai kijelzők"), "", AD),
         A("aBeallitas", QStringLiteral("Beállítások"), "", AD),
+        A("aNtakBeallit", QStringLiteral("NTAK beállítások"), "", AD,
+          QStringLiteral("Az NTAK adatszolgáltatás be- és kikapcsolása, adószám, regisztrációs "
+                         "szám, tanúsítvány és cím")),
         // Súgó
         A("aSugo", QStringLiteral("Súgó"), "F1"),
         A("aDokumentacio", QStringLiteral("Program dokumentáció")),
@@ -181,7 +184,8 @@ const std::vector<MainMenuEntry>& MainMenuEntries() {
             {"-", "aNyomNyitottMuszak", "aNyomStorno", "-", "aChMegoszlas", "-", "aForgArc"});
         add(QStringLiteral("Rendszer"), none,
             {"aNyelv", "-", "aFelhasznalok", "aBelepesiNaplo", "-", "aSzabadLekerdezes", "-",
-             "aRegiAdatTorles", "aMentes", "-", "aNyomBeall", "aKonyhaiKijelzok", "aBeallitas"});
+             "aRegiAdatTorles", "aMentes", "-", "aNyomBeall", "aKonyhaiKijelzok", "aBeallitas",
+             "aNtakBeallit"});
         add(QStringLiteral("Súgó"), none,
             {"aSugo", "aDokumentacio", "-", "aLevel", "aHonlap", "aUjdonsag", "-", "aNevjegy"});
         return e;

@@ -71,6 +71,7 @@ const char* const kExpected[] = {
     "ntakbeallit: ntakbeallit INT, bekapcsolva CHAR(1), kezdonap DATE, adoszam CHAR(11), regszam "
     "CHAR(30), rmsazon CHAR(60), rmsverzio CHAR(30), tanusitvany CHAR(255), kulcs CHAR(255), cim "
     "CHAR(255), mentes CHAR(1), hitelmod CHAR(30) | ntakbeallit |",
+    "ntakberlet: berlet INT, birtokos CHAR(80), lejar CHAR(19) | berlet |",
     "ntakuzenet: uzenet AUTOINC, fajta CHAR(12), azonosito CHAR(40), targynap DATE, muszak INT, "
     "rendeles INT, letrehozva CHAR(19), allapot CHAR(12), tartalom BLOB, hiba BLOB, feldolgozas "
     "CHAR(64), kiserlet INT, kovetkezo CHAR(19), valasz BLOB | uzenet | unique:azonosito "
@@ -222,7 +223,7 @@ TEST(Schema, NewDatabaseMatchesTheLayoutTableByTable) {
             EXPECT_EQ(describe(f.db, table).toStdString(), exp.toStdString());
     }
     EXPECT_EQ(f.db.tables(), expectedTables);
-    EXPECT_EQ(expectedTables.size(), 40);
+    EXPECT_EQ(expectedTables.size(), 41);
 }
 
 TEST(Schema, CatalogueLookupsIgnoreCase) {
