@@ -5,25 +5,11 @@
 #include "core/DbError.h"
 #include "core/Dialogs.h"
 #include "core/NtakCodes.h"
+#include "core/NtakSignature.h"
 #include "core/RowReader.h"
 #include "core/UnitOfWork.h"
 
-#include <QFile>
 #include <QUrl>
-
-namespace {
-
-// The first bytes of a file that must hold a PEM block with the marker;
-// empty when it does not.
-bool PemFileHas(const QString& path, const QByteArray& marker) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    constexpr qint64 kMaxPem = 1 << 20;
-    return f.read(kMaxPem).contains(marker);
-}
-
-} // namespace
 
 NtakSettings ReadNtakSettings(Database& db) {
     NtakSettings s;
@@ -90,12 +76,8 @@ QString NtakSettingsRefusal(const NtakSettings& s) {
     const QUrl url(s.baseUrl.trimmed(), QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
         return QStringLiteral("Az NTAK címe https://-sel kezdődő webcím legyen.");
-    if (!PemFileHas(s.certificateFile, QByteArrayLiteral("-----BEGIN CERTIFICATE-----")))
-        return QStringLiteral("A tanúsítvány nem olvasható, vagy nem PEM formátumú: %1")
-            .arg(s.certificateFile);
-    if (!PemFileHas(s.keyFile, QByteArrayLiteral("PRIVATE KEY-----")))
-        return QStringLiteral("A titkos kulcs nem olvasható, vagy nem PEM formátumú: %1")
-            .arg(s.keyFile);
+    if (QString problem = NtakKeyProblem(s.certificateFile, s.keyFile); !problem.isEmpty())
+        return problem;
     if (!ntak::PaymentMethodCodes().contains(s.creditCode) ||
         s.creditCode == QLatin1String("KEREKITES"))
         return QStringLiteral("Ismeretlen fizetési mód a hitelre fizetéshez: %1").arg(s.creditCode);

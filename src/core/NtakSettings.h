@@ -39,8 +39,8 @@ void WriteNtakSettings(Database& db, NtakSettings settings, const QDate& today);
 // Why the settings cannot be saved, in Hungarian; empty when they can. While
 // the supply is off anything goes; switched on it needs the tax number (8
 // or 11 digits, dashes and spaces aside), the registration number, the
-// software's id and version, an https base address, a readable PEM
-// certificate and private key, and a known payment method for credit.
+// software's id and version, an https base address, a PEM certificate
+// with its RSA key (NtakKeyProblem), and a known payment method for credit.
 QString NtakSettingsRefusal(const NtakSettings& settings);
 // The tax number as it is sent: its digits only.
 QString NtakTaxDigits(const QString& typed);

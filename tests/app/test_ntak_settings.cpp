@@ -1,10 +1,10 @@
 #include "ModalDriver.h"
+#include "TestCertificates.h"
 #include "TestDataFolder.h"
 #include "app/ui/NtakSettingsWindow.h"
 #include "core/NtakSettings.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
@@ -14,14 +14,6 @@ using Kind = ScriptedDialogs::Kind;
 
 namespace {
 
-QString WriteFile(const TestDataFolder& f, const char* name, const QByteArray& text) {
-    const QString path = f.folder() + QLatin1Char('/') + QString::fromLatin1(name);
-    QFile out(path);
-    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(text);
-    return path;
-}
-
 NtakSettings Complete(const TestDataFolder& f) {
     NtakSettings s;
     s.enabled = true;
@@ -29,8 +21,9 @@ NtakSettings Complete(const TestDataFolder& f) {
     s.regNumber = QStringLiteral("ET12345678");
     s.softwareId = QStringLiteral("RMS-1");
     s.softwareVersion = QStringLiteral("1.0");
-    s.certificateFile = WriteFile(f, "cert.pem", "-----BEGIN CERTIFICATE-----\nMII\n");
-    s.keyFile = WriteFile(f, "key.pem", "-----BEGIN PRIVATE KEY-----\nMII\n");
+    const TestCertificate c = MakeTestCertificate(f.folder(), QStringLiteral("etterem"));
+    s.certificateFile = c.certificate;
+    s.keyFile = c.key;
     s.baseUrl = QStringLiteral("https://ntak.example.test/api");
     return s;
 }
@@ -58,9 +51,11 @@ TEST(NtakSettings, SwitchedOnTheyMustBeCompleteAndUsable) {
         {[](NtakSettings& s) { s.baseUrl = "https://"; },
          "Az NTAK címe https://-sel kezdődő webcím legyen."},
         {[&f](NtakSettings& s) { s.certificateFile = f.folder() + "/nincs.pem"; },
-         "A tanúsítvány nem olvasható, vagy nem PEM formátumú: " + f.folder() + "/nincs.pem"},
-        {[&good](NtakSettings& s) { s.keyFile = good.certificateFile; },
-         "A titkos kulcs nem olvasható, vagy nem PEM formátumú: " + good.certificateFile},
+         "A tanúsítvány nem olvasható: " + f.folder() + "/nincs.pem"},
+        {[&f](NtakSettings& s) {
+             s.keyFile = MakeTestCertificate(f.folder(), QStringLiteral("masik")).key;
+         },
+         "A titkos kulcs nem a tanúsítványhoz tartozik."},
         {[](NtakSettings& s) { s.creditCode = "KEREKITES"; },
          "Ismeretlen fizetési mód a hitelre fizetéshez: KEREKITES"},
         // Off, nothing is needed.
