@@ -235,13 +235,17 @@ bool ListUnmappedItemsOnce(AppContext& app) {
     const QString flag = QString::fromLatin1(kNtakListPendingName);
     if (StoreValue(app.db, flag) != QLatin1String("I"))
         return false;
-    constexpr int kShown = 20;
-    const QStringList lines = NtakProblemLines(LoadItemNtak(app.db, true), kShown);
     {
         UnitOfWork uow(app.db);
         SetStoreValue(app.db, flag, QStringLiteral("N"));
         uow.commit();
     }
+    return ListUnmappedItems(app);
+}
+
+bool ListUnmappedItems(AppContext& app) {
+    constexpr int kShown = 20;
+    const QStringList lines = NtakProblemLines(LoadItemNtak(app.db, true), kShown);
     if (lines.isEmpty())
         return false;
     app.ui.InfoBox(QStringLiteral("Az NTAK adatszolgáltatáshoz minden tételnek kell NTAK fő- és "

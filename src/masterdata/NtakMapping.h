@@ -79,3 +79,5 @@ QStringList NtakProblemLines(const std::vector<ItemNtak>& items, int limit);
 // without a valid one in an information box and points to "NTAK besorolás";
 // later starts say nothing. True when the list was shown.
 bool ListUnmappedItemsOnce(AppContext& app);
+// The same list at any time (the data supply switched on); true when shown.
+bool ListUnmappedItems(AppContext& app);

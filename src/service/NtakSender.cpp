@@ -133,3 +133,115 @@ void MarkNtakRetry(Database& db, const QList<int>& keys, const QString& error,
     }
     uow.commit();
 }
+
+QStringList DueNtakChecks(Database& db, const QDateTime& now) {
+    QStringList out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT feldolgozas, kovetkezo FROM ntakuzenet WHERE "
+                                         "allapot = ? ORDER BY uzenet;"),
+                          {L(kNtakSent)});
+    const RowReader f(q);
+    while (q.next()) {
+        const QString id = f["feldolgozas"].toString().trimmed();
+        const QString due = f["kovetkezo"].toString().trimmed();
+        if (!id.isEmpty() && !out.contains(id) && (due.isEmpty() || due <= Stamp(now)))
+            out << id;
+    }
+    return out;
+}
+
+QJsonObject NtakCheckEnvelope(const NtakSettings& settings, const QStringList& processingIds,
+                              const QDateTime& now) {
+    QJsonObject o = NtakEnvelope(settings, NtakBatch{}, now);
+    o.remove(L(ntak::kSummaries));
+    QJsonArray ids;
+    for (const QString& id : processingIds)
+        ids.append(QJsonObject{{L(ntak::kProcessingId), id}});
+    o[L(ntak::kProcessingIds)] = ids;
+    return o;
+}
+
+namespace {
+
+QString Compact(const QJsonValue& v) {
+    if (v.isObject())
+        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    if (v.isArray())
+        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    return v.toVariant().toString();
+}
+
+// The errors of an answer as text: the failed messages and the header's.
+QString Errors(const QJsonObject& answer) {
+    QStringList out;
+    for (const char* key : {ntak::kFailedMessages, ntak::kHeaderErrors})
+        for (const QJsonValue& v : answer[L(key)].toArray())
+            out << Compact(v);
+    return out.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+void ApplyNtakCheckAnswer(Database& db, const QStringList& processingIds, const QJsonObject& answer,
+                          const QDateTime& now) {
+    const QJsonArray answers = answer[L(ntak::kAnswers)].toArray();
+    UnitOfWork uow(db);
+    for (qsizetype i = 0; i < processingIds.size(); ++i) {
+        const QString& id = processingIds[i];
+        QJsonObject mine;
+        for (const QJsonValue& v : answers)
+            if (v.toObject()[L(ntak::kProcessingId)].toString() == id)
+                mine = v.toObject();
+        if (mine.isEmpty() && i < answers.size() &&
+            !answers[i].toObject().contains(L(ntak::kProcessingId)))
+            mine = answers[i].toObject();
+        if (mine.isEmpty())
+            continue;
+        const QString status = mine[L(ntak::kStatus)].toString();
+        const QString kept = Compact(mine);
+        auto set = [&](const QString& state, const QVariant& error, const QString& where,
+                       const QVariantList& extra) {
+            QVariantList params = {state, error, kept, id};
+            params << extra;
+            db.run(QStringLiteral("UPDATE ntakuzenet SET allapot = ?, hiba = ?, valasz = ? WHERE "
+                                  "feldolgozas = ? AND allapot = '%1'")
+                           .arg(L(kNtakSent)) +
+                       where + QStringLiteral(";"),
+                   params);
+        };
+        if (status == L(ntak::kStatusTaken)) {
+            db.run(QStringLiteral("UPDATE ntakuzenet SET kovetkezo = ?, valasz = ? WHERE "
+                                  "feldolgozas = ? AND allapot = ?;"),
+                   {Stamp(now.addSecs(60)), kept, id, L(kNtakSent)});
+        } else if (status == L(ntak::kStatusDone)) {
+            set(L(kNtakDone), QVariant(), QString(), {});
+        } else if (status == L(ntak::kStatusFailed)) {
+            set(L(kNtakRefused), Errors(mine), QString(), {});
+        } else if (status == L(ntak::kStatusPartly)) {
+            // The failed entries name the summaries they are about.
+            QSqlQuery q = db.exec(QStringLiteral("SELECT uzenet, azonosito FROM ntakuzenet WHERE "
+                                                 "feldolgozas = ? AND allapot = ?;"),
+                                  {id, L(kNtakSent)});
+            QList<int> failed;
+            while (q.next()) {
+                const QString own = q.value(1).toString().trimmed();
+                for (const QJsonValue& v : mine[L(ntak::kFailedMessages)].toArray())
+                    if (!own.isEmpty() && Compact(v).contains(own))
+                        failed << q.value(0).toInt();
+            }
+            for (int key : failed)
+                set(L(kNtakRefused), Errors(mine), QStringLiteral(" AND uzenet = ?"), {key});
+            set(L(kNtakDone), QVariant(), QString(), {});
+        } else if (status == L(ntak::kStatusSendAgain)) {
+            db.run(QStringLiteral("UPDATE ntakuzenet SET allapot = ?, feldolgozas = NULL, "
+                                  "kovetkezo = NULL, valasz = ? WHERE feldolgozas = ? AND "
+                                  "allapot = ?;"),
+                   {L(kNtakWaiting), kept, id, L(kNtakSent)});
+        } else {
+            db.run(QStringLiteral("UPDATE ntakuzenet SET kovetkezo = ?, hiba = ?, valasz = ? "
+                                  "WHERE feldolgozas = ? AND allapot = ?;"),
+                   {Stamp(now.addSecs(60)), QStringLiteral("Ismeretlen válasz: %1").arg(status),
+                    kept, id, L(kNtakSent)});
+        }
+    }
+    uow.commit();
+}

@@ -40,8 +40,11 @@ QString NtakPathOf(const NtakBatch& batch);
 QJsonObject NtakEnvelope(const NtakSettings& settings, const NtakBatch& batch,
                          const QDateTime& now);
 
-// How far a message got after it was sent.
+// How far a message got after it was sent: taken in, its outcome not known
+// yet; processed; refused by NTAK (hiba holds the answer's errors).
 inline constexpr const char* kNtakSent = "ELKULDVE";
+inline constexpr const char* kNtakDone = "SIKERES";
+inline constexpr const char* kNtakRefused = "ELUTASITVA";
 
 // Taken in: the batch waits for its outcome under the processing id.
 void MarkNtakSent(Database& db, const QList<int>& keys, const QString& processingId,
@@ -53,3 +56,18 @@ void MarkNtakRetry(Database& db, const QList<int>& keys, const QString& error,
                    const QDateTime& now);
 // The wait before the attempt after `attempts` failed ones.
 int NtakBackoffSeconds(int attempts);
+
+// The processing ids whose outcome is due (taken in at least a minute ago,
+// or since the last "not yet" answer), in booking order.
+QStringList DueNtakChecks(Database& db, const QDateTime& now);
+// The message asking after them (/rms/ellenorzes), with the header.
+QJsonObject NtakCheckEnvelope(const NtakSettings& settings, const QStringList& processingIds,
+                              const QDateTime& now);
+// Writes the answer of a check to the messages of each processing id asked
+// (answers name their id, or follow the order asked): BEFOGADVA asked again
+// a minute later; TELJESEN_SIKERES done; TELJESEN_HIBAS refused with the
+// errors; RESZBEN_SIKERES refused where a failed entry names the message's
+// id, done otherwise; UJRA_KULDENDO waiting again in its place in line. The
+// answer is kept with each message. One unit of work.
+void ApplyNtakCheckAnswer(Database& db, const QStringList& processingIds, const QJsonObject& answer,
+                          const QDateTime& now);

@@ -3,6 +3,7 @@
 #include "TestDataFolder.h"
 #include "app/ui/NtakSettingsWindow.h"
 #include "core/NtakSettings.h"
+#include "core/SqlHelpers.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -105,6 +106,8 @@ TEST(NtakSettings, SavedForTheWholeStoreFromTheDayTheyAreSwitchedOn) {
 TEST(NtakSettings, WindowKeepsARefusedEntryAndSavesACompleteOne) {
     TestDataFolder f;
     const NtakSettings good = Complete(f);
+    ExecSql(f.db, "INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, ar, afakulcs, "
+                  "torolve) VALUES (1, 'KV', 'Kávé', 450, 27, 'N');");
     OnNextModal([&](QWidget* w) {
         child<QCheckBox>(w, "cbBekapcsolva")->setChecked(true);
         child<QLineEdit>(w, "edAdoszam")->setText(good.taxNumber);
@@ -122,6 +125,9 @@ TEST(NtakSettings, WindowKeepsARefusedEntryAndSavesACompleteOne) {
         child<QPushButton>(w, "btnOK")->click();
     });
     EXPECT_TRUE(OpenNtakSettings(f.app));
+    // Switched on: the items without a mapping are named at once.
+    ASSERT_EQ(f.ui.texts(Kind::Info).size(), 1);
+    EXPECT_TRUE(f.ui.texts(Kind::Info)[0].contains("KV Kávé: nincs NTAK fő- és alkategóriája"));
     const NtakSettings read = ReadNtakSettings(f.db);
     EXPECT_TRUE(read.enabled);
     EXPECT_TRUE(read.zeroIsExempt);

@@ -133,3 +133,58 @@ TEST(NtakSender, BatchesGoInBookingOrderAndWaitForTheirRetry) {
     for (const Backoff& c : backoffs)
         EXPECT_EQ(NtakBackoffSeconds(c.attempts), c.seconds) << c.attempts;
 }
+
+// What the check answers becomes of the messages sent under each id.
+TEST(NtakSender, CheckAnswersSettleTheSentMessages) {
+    TestDataFolder f;
+    const char* ids[] = {"a1", "a2", "b1", "c1", "d1", "e1"};
+    for (const char* id : ids)
+        AddMessage(f.db, "RENDELES", id);
+    const QList<int> a = {1, 2};
+    MarkNtakSent(f.db, a, "P-A", kNow);
+    MarkNtakSent(f.db, {3}, "P-B", kNow);
+    MarkNtakSent(f.db, {4}, "P-C", kNow);
+    MarkNtakSent(f.db, {5}, "P-D", kNow);
+    MarkNtakSent(f.db, {6}, "P-E", kNow.addSecs(30));
+
+    EXPECT_TRUE(DueNtakChecks(f.db, kNow.addSecs(59)).isEmpty());
+    const QStringList due = DueNtakChecks(f.db, kNow.addSecs(60));
+    EXPECT_EQ(due, (QStringList{"P-A", "P-B", "P-C", "P-D"}));
+    NtakSettings s;
+    s.taxNumber = "12345678";
+    EXPECT_EQ(QJsonDocument(NtakCheckEnvelope(s, {"P-A"}, kNow)["feldolgozasAzonositok"].toArray())
+                  .toJson(QJsonDocument::Compact),
+              R"([{"feldolgozasAzonosito":"P-A"}])");
+    EXPECT_FALSE(NtakCheckEnvelope(s, {"P-A"}, kNow).contains("rendelesOsszesitok"));
+
+    const QJsonObject answer = QJsonDocument::fromJson(R"({"uzenetValaszok":[
+        {"feldolgozasAzonosito":"P-C","statusz":"TELJESEN_HIBAS","sikeresUzenetek":[],
+         "sikertelenUzenetek":[{"rmsRendelesAzonosito":"c1","hiba":"rossz kategória"}],
+         "fejlecHibak":[]},
+        {"feldolgozasAzonosito":"P-A","statusz":"RESZBEN_SIKERES",
+         "sikertelenUzenetek":[{"rmsRendelesAzonosito":"a2","hiba":"rossz összeg"}]},
+        {"feldolgozasAzonosito":"P-B","statusz":"TELJESEN_SIKERES"},
+        {"feldolgozasAzonosito":"P-D","statusz":"UJRA_KULDENDO"}]})")
+                                   .object();
+    ApplyNtakCheckAnswer(f.db, due, answer, kNow.addSecs(60));
+    const QStringList expected = {"a1 SIKERES ", "a2 ELUTASITVA rossz összeg",
+                                  "b1 SIKERES ", "c1 ELUTASITVA rossz kategória",
+                                  "d1 VAR ",     "e1 ELKULDVE "};
+    QStringList states;
+    for (const NtakMessage& m : LoadNtakMessages(f.db))
+        states << m.id + " " + m.state + " " +
+                      (m.problems.contains("rossz összeg")      ? "rossz összeg"
+                       : m.problems.contains("rossz kategória") ? "rossz kategória"
+                                                                : "");
+    EXPECT_EQ(states, expected);
+    // Sent again, in its place in line.
+    EXPECT_EQ(Ids(NextNtakBatch(f.db, kNow.addSecs(60))), QStringList{"d1"});
+
+    // Not processed yet: asked again a minute later.
+    ApplyNtakCheckAnswer(
+        f.db, {"P-E"},
+        QJsonDocument::fromJson(R"({"uzenetValaszok":[{"statusz":"BEFOGADVA"}]})").object(),
+        kNow.addSecs(90));
+    EXPECT_TRUE(DueNtakChecks(f.db, kNow.addSecs(149)).isEmpty());
+    EXPECT_EQ(DueNtakChecks(f.db, kNow.addSecs(150)), QStringList{"P-E"});
+}

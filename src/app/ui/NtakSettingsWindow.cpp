@@ -5,6 +5,7 @@
 #include "core/Dialogs.h"
 #include "core/NtakCodes.h"
 #include "core/NtakSettings.h"
+#include "masterdata/NtakMapping.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -117,8 +118,17 @@ private:
         s.baseUrl = url_->text().trimmed();
         s.zeroIsExempt = exempt_->isChecked();
         s.creditCode = credit_->currentText();
-        if (SaveNtakSettings(app_, s))
-            accept();
+        if (!SaveNtakSettings(app_, s))
+            return;
+        accept();
+        // Switched on: the items whose summaries would be kept back are named now.
+        if (s.enabled && !settings_.enabled) {
+            try {
+                ListUnmappedItems(app_);
+            } catch (const DbError& e) {
+                app_.ui.ErrorBox(e.message());
+            }
+        }
     }
 
     AppContext& app_;
