@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/DbError.h"
 #include "core/NtakCodes.h"
+#include "core/NtakSignature.h"
 #include "core/RowReader.h"
 #include "core/UnitOfWork.h"
 #include "service/NtakOutbox.h"
@@ -10,6 +11,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUrl>
 
 namespace {
 
@@ -244,4 +246,88 @@ void ApplyNtakCheckAnswer(Database& db, const QStringList& processingIds, const 
         }
     }
     uow.commit();
+}
+
+namespace {
+
+// Signs and posts a message; the answer's JSON, or the reason it has none.
+bool PostSigned(const NtakSettings& settings, const char* path, const QJsonObject& message,
+                HttpsPostFn post, QJsonObject& answer, QString& reason) {
+    HttpsPost p;
+    p.body = QJsonDocument(message).toJson(QJsonDocument::Compact);
+    const NtakSignature signature =
+        SignNtakBody(p.body, settings.certificateFile, settings.keyFile);
+    if (!signature.error.isEmpty()) {
+        reason = signature.error;
+        return false;
+    }
+    p.headers = {{QByteArray(ntak::kSignatureHeader), signature.jws},
+                 {QByteArray(ntak::kCertificateHeader), signature.certificate}};
+    p.certificateFile = settings.certificateFile;
+    p.keyFile = settings.keyFile;
+    QString base = settings.baseUrl;
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    int status = 0;
+    QByteArray body;
+    if (!post(QUrl(base + L(path)), p, status, body, reason)) {
+        reason = QStringLiteral("Az NTAK nem érhető el: ") + reason;
+        return false;
+    }
+    if (status != 200) {
+        reason = QStringLiteral("Az NTAK válasza: HTTP %1 %2")
+                     .arg(status)
+                     .arg(QString::fromUtf8(body.left(500)));
+        return false;
+    }
+    answer = QJsonDocument::fromJson(body).object();
+    return true;
+}
+
+} // namespace
+
+NtakRound RunNtakRound(Database& db, const QString& holder, const QDateTime& now,
+                       HttpsPostFn post) {
+    NtakRound round;
+    const NtakSettings settings = ReadNtakSettings(db);
+    if (!settings.enabled || !post)
+        return round;
+    round.leased = TakeNtakLease(db, holder, now, kNtakLeaseSeconds);
+    if (!round.leased)
+        return round;
+
+    const NtakBatch batch = NextNtakBatch(db, now);
+    if (!batch.isEmpty()) {
+        QJsonObject answer;
+        QString reason;
+        const bool path = batch.kind == L(kNtakDayMessage);
+        if (PostSigned(settings, path ? ntak::kPathDayClose : ntak::kPathOrders,
+                       NtakEnvelope(settings, batch, now), post, answer, reason)) {
+            const QString id = answer[L(ntak::kProcessingId)].toString();
+            if (id.isEmpty())
+                reason = QStringLiteral("Az NTAK válaszában nincs feldolgozási azonosító.");
+            else {
+                MarkNtakSent(db, batch.keys, id, now);
+                round.sent = int(batch.keys.size());
+            }
+        }
+        if (!reason.isEmpty()) {
+            MarkNtakRetry(db, batch.keys, reason, now);
+            round.error = reason;
+        }
+    }
+
+    const QStringList due = DueNtakChecks(db, now);
+    if (!due.isEmpty()) {
+        QJsonObject answer;
+        QString reason;
+        if (PostSigned(settings, ntak::kPathCheck, NtakCheckEnvelope(settings, due, now), post,
+                       answer, reason)) {
+            ApplyNtakCheckAnswer(db, due, answer, now);
+            round.checked = int(answer[L(ntak::kAnswers)].toArray().size());
+        } else {
+            round.error = reason;
+        }
+    }
+    return round;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/NtakSettings.h"
+#include "core/network/NetworkModule.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -71,3 +72,19 @@ QJsonObject NtakCheckEnvelope(const NtakSettings& settings, const QStringList& p
 // answer is kept with each message. One unit of work.
 void ApplyNtakCheckAnswer(Database& db, const QStringList& processingIds, const QJsonObject& answer,
                           const QDateTime& now);
+
+// One round of the sender, run by whichever program holds the lease: with
+// the supply on and the lease taken or renewed for holder, the next batch is
+// signed and posted under the base address; taken in (an answer naming its
+// feldolgozasAzonosito) it waits for its check, otherwise it is tried again
+// after the back-off with the reason kept. Then the checks that are due are
+// asked and their answers applied. post: the network module's HTTPS POST.
+struct NtakRound {
+    bool leased = false;
+    int sent = 0;    // messages taken in
+    int checked = 0; // processing ids answered
+    QString error;   // the last failure, in Hungarian
+};
+NtakRound RunNtakRound(Database& db, const QString& holder, const QDateTime& now, HttpsPostFn post);
+// How long a lease lasts; a sender renews it every round.
+inline constexpr int kNtakLeaseSeconds = 120;
