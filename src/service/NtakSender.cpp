@@ -300,13 +300,13 @@ NtakRound RunNtakRound(Database& db, const QString& holder, const QDateTime& now
     if (!batch.isEmpty()) {
         QJsonObject answer;
         QString reason;
-        const bool path = batch.kind == L(kNtakDayMessage);
-        if (PostSigned(settings, path ? ntak::kPathDayClose : ntak::kPathOrders,
+        const bool dayClose = batch.kind == L(kNtakDayMessage);
+        if (PostSigned(settings, dayClose ? ntak::kPathDayClose : ntak::kPathOrders,
                        NtakEnvelope(settings, batch, now), post, answer, reason)) {
             const QString id = answer[L(ntak::kProcessingId)].toString();
-            if (id.isEmpty())
+            if (id.isEmpty()) {
                 reason = QStringLiteral("Az NTAK válaszában nincs feldolgozási azonosító.");
-            else {
+            } else {
                 MarkNtakSent(db, batch.keys, id, now);
                 round.sent = int(batch.keys.size());
             }
