@@ -13,10 +13,6 @@
 
 namespace {
 
-QString Stamp(const QDateTime& t) {
-    return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-}
-
 // The wall-clock moment of a line recorded at `time` on a bill paid at
 // paidAt: the latest such moment not after the payment (a line ordered
 // before midnight and paid after it belongs to the day before).
@@ -36,7 +32,7 @@ void Enqueue(AppContext& app, const QString& kind, const QString& id, const QDat
         QStringLiteral("INSERT INTO ntakuzenet (fajta, azonosito, targynap, muszak, rendeles, "
                        "letrehozva, allapot, tartalom, hiba, kiserlet) VALUES (?, ?, ?, ?, ?, ?, "
                        "?, ?, ?, 0);"),
-        {kind, id, day.toString(Qt::ISODate), shift, billNo, Stamp(app.clock.now()),
+        {kind, id, day.toString(Qt::ISODate), shift, billNo, NtakStamp(app.clock.now()),
          QString::fromLatin1(problems.isEmpty() ? kNtakWaiting : kNtakBlocked),
          QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)),
          problems.isEmpty() ? QVariant() : QVariant(problems.join(QStringLiteral("\r\n")))});
@@ -156,6 +152,10 @@ int WriteDayClose(AppContext& app, const QDate& day) {
         d.opened = d.closed;
     Enqueue(app, kind, iso, day, 0, 0, BuildDayClose(d), {});
     return written + 1;
+}
+
+QString NtakStamp(const QDateTime& t) {
+    return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
 std::vector<NtakMessage> LoadNtakMessages(Database& db, const QString& state) {

@@ -3,6 +3,7 @@
 #include "cash/Tenders.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -57,6 +58,9 @@ int WriteOrderSummary(AppContext& app, const TenderBill& bill, const QList<int>&
 // Nothing when the data supply is off for the day; a day already reported
 // is not reported again. Returns how many messages were written.
 int WriteDayClose(AppContext& app, const QDate& day);
+
+// A moment as the outbox stores it ("yyyy-MM-ddTHH:mm:ss").
+QString NtakStamp(const QDateTime& t);
 
 // The outbox in booking order; with a state only those in it.
 std::vector<NtakMessage> LoadNtakMessages(Database& db, const QString& state = {});

@@ -15,10 +15,6 @@
 
 namespace {
 
-QString Stamp(const QDateTime& t) {
-    return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-}
-
 QString L(const char* s) {
     return QString::fromLatin1(s);
 }
@@ -41,7 +37,7 @@ bool TakeNtakLease(Database& db, const QString& holder, const QDateTime& now, in
     const int taken =
         db.run(QStringLiteral("UPDATE ntakberlet SET birtokos = ?, lejar = ? WHERE berlet = 1 AND "
                               "(birtokos IS NULL OR birtokos = ? OR lejar IS NULL OR lejar < ?);"),
-               {holder, Stamp(now.addSecs(seconds)), holder, Stamp(now)});
+               {holder, NtakStamp(now.addSecs(seconds)), holder, NtakStamp(now)});
     uow.commit();
     return taken == 1;
 }
@@ -64,7 +60,7 @@ NtakBatch NextNtakBatch(Database& db, const QDateTime& now, int max) {
         const QString kind = f["fajta"].toString().trimmed();
         if (batch.keys.isEmpty()) {
             const QString next = f["kovetkezo"].toString().trimmed();
-            if (!next.isEmpty() && next > Stamp(now))
+            if (!next.isEmpty() && next > NtakStamp(now))
                 return {};
             batch.kind = kind;
         } else if (kind != batch.kind || kind == L(kNtakDayMessage)) {
@@ -115,7 +111,7 @@ void MarkNtakSent(Database& db, const QList<int>& keys, const QString& processin
         db.run(QStringLiteral("UPDATE ntakuzenet SET allapot = ?, feldolgozas = ?, kiserlet = "
                               "COALESCE(kiserlet, 0) + 1, kovetkezo = ?, hiba = NULL WHERE "
                               "uzenet = ?;"),
-               {L(kNtakSent), processingId, Stamp(now.addSecs(60)), key});
+               {L(kNtakSent), processingId, NtakStamp(now.addSecs(60)), key});
     uow.commit();
 }
 
@@ -131,7 +127,7 @@ void MarkNtakRetry(Database& db, const QList<int>& keys, const QString& error,
             1;
         db.run(QStringLiteral("UPDATE ntakuzenet SET kiserlet = ?, kovetkezo = ?, hiba = ? WHERE "
                               "uzenet = ?;"),
-               {attempts, Stamp(now.addSecs(NtakBackoffSeconds(attempts))), error, key});
+               {attempts, NtakStamp(now.addSecs(NtakBackoffSeconds(attempts))), error, key});
     }
     uow.commit();
 }
@@ -145,7 +141,7 @@ QStringList DueNtakChecks(Database& db, const QDateTime& now) {
     while (q.next()) {
         const QString id = f["feldolgozas"].toString().trimmed();
         const QString due = f["kovetkezo"].toString().trimmed();
-        if (!id.isEmpty() && !out.contains(id) && (due.isEmpty() || due <= Stamp(now)))
+        if (!id.isEmpty() && !out.contains(id) && (due.isEmpty() || due <= NtakStamp(now)))
             out << id;
     }
     return out;
@@ -213,7 +209,7 @@ void ApplyNtakCheckAnswer(Database& db, const QStringList& processingIds, const 
         if (status == L(ntak::kStatusTaken)) {
             db.run(QStringLiteral("UPDATE ntakuzenet SET kovetkezo = ?, valasz = ? WHERE "
                                   "feldolgozas = ? AND allapot = ?;"),
-                   {Stamp(now.addSecs(60)), kept, id, L(kNtakSent)});
+                   {NtakStamp(now.addSecs(60)), kept, id, L(kNtakSent)});
         } else if (status == L(ntak::kStatusDone)) {
             set(L(kNtakDone), QVariant(), QString(), {});
         } else if (status == L(ntak::kStatusFailed)) {
@@ -241,7 +237,7 @@ void ApplyNtakCheckAnswer(Database& db, const QStringList& processingIds, const 
         } else {
             db.run(QStringLiteral("UPDATE ntakuzenet SET kovetkezo = ?, hiba = ?, valasz = ? "
                                   "WHERE feldolgozas = ? AND allapot = ?;"),
-                   {Stamp(now.addSecs(60)), QStringLiteral("Ismeretlen válasz: %1").arg(status),
+                   {NtakStamp(now.addSecs(60)), QStringLiteral("Ismeretlen válasz: %1").arg(status),
                     kept, id, L(kNtakSent)});
         }
     }

@@ -9,7 +9,6 @@
 #include "core/ui/EditWindow.h"
 #include "core/ui/FocusColour.h"
 #include "masterdata/Items.h"
-#include "masterdata/NtakMapping.h"
 #include "masterdata/ui/ItemLists.h"
 #include "masterdata/ui/MasterLists.h"
 #include "masterdata/ui/NtakFields.h"
@@ -179,14 +178,7 @@ protected:
         ntak_->write(v);
         return v;
     }
-    bool post() override {
-        const QString refusal = NtakMappingRefusal(values());
-        if (!refusal.isEmpty()) {
-            app().ui.ErrorBox(refusal);
-            return false;
-        }
-        return TEditWindow::post();
-    }
+    bool post() override { return !NtakFields::refused(app(), values()) && TEditWindow::post(); }
     // The item window shows the engine's message as it is.
     QString postErrorText(const QString& engineMessage) const override { return engineMessage; }
 

@@ -9,7 +9,6 @@
 #include "core/ui/EditWindow.h"
 #include "core/ui/ListWindow.h"
 #include "masterdata/MasterFlows.h"
-#include "masterdata/NtakMapping.h"
 #include "masterdata/ui/NtakFields.h"
 #include "masterdata/ui/TablePlacement.h"
 
@@ -81,14 +80,7 @@ protected:
         ntak_.write(v);
         return v;
     }
-    bool post() override {
-        const QString refusal = NtakMappingRefusal(values());
-        if (!refusal.isEmpty()) {
-            app().ui.ErrorBox(refusal);
-            return false;
-        }
-        return TEditWindow::post();
-    }
+    bool post() override { return !NtakFields::refused(app(), values()) && TEditWindow::post(); }
 
 private:
     NtakFields ntak_;

@@ -1,9 +1,12 @@
 #include "masterdata/ui/NtakFields.h"
 
+#include "core/AppContext.h"
+#include "core/Dialogs.h"
 #include "core/Format.h"
 #include "core/NtakCodes.h"
 #include "core/ui/EditWindow.h"
 #include "core/ui/FocusColour.h"
+#include "masterdata/NtakMapping.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -83,4 +86,12 @@ void NtakFields::write(QVariantMap& v) const {
     v[lit("ntakegyseg")] = unit_->currentData().toString();
     const QString amount = amount_->text().trimmed();
     v[lit("ntakmennyiseg")] = amount.isEmpty() ? QVariant() : QVariant(amount);
+}
+
+bool NtakFields::refused(AppContext& app, const QVariantMap& values) {
+    const QString refusal = NtakMappingRefusal(values);
+    if (refusal.isEmpty())
+        return false;
+    app.ui.ErrorBox(refusal);
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QVariantMap>
 
+struct AppContext;
 class QComboBox;
 class QLineEdit;
 class TEditWindow;
@@ -15,6 +16,9 @@ public:
     NtakFields(TEditWindow* window, const QVariantMap& row, const QString& inheritedText);
     // Writes the four columns into the values.
     void write(QVariantMap& values) const;
+    // Before the window writes its row: a mapping it cannot write is shown
+    // (NtakMappingRefusal) and true returned.
+    static bool refused(AppContext& app, const QVariantMap& values);
 
 private:
     void fillSubcategories();
