@@ -40,6 +40,8 @@ ColumnDef blob(const char* n) {
 
 // An ISO date and time "yyyy-MM-ddTHH:mm:ss".
 constexpr int kStampWidth = 19;
+// An NTAK category, subcategory or unit ("KORNYEZETBARAT_CSOMAGOLAS").
+constexpr int kNtakCodeWidth = 30;
 
 QStringList L(std::initializer_list<const char*> xs) {
     QStringList out;
@@ -108,7 +110,11 @@ std::vector<TableDef> buildSchema() {
                  {integer("cikkazon"), chr("cikkszam", 15), chr("cikkszam_nev", 42),
                   integer("mert"), flt("ar"), chr("torolve", 1), chr("port1", 1), chr("port2", 1),
                   chr("port3", 1), chr("port4", 1), chr("kategoria", 5), chr("pgepgyujto", 5),
-                  chr("kellar", 1), chr("vankedv", 1), chr("vanszerviz", 1), flt("afakulcs")},
+                  chr("kellar", 1), chr("vankedv", 1), chr("vanszerviz", 1), flt("afakulcs"),
+                  // What the item is for the NTAK data supply (core/NtakCodes.h);
+                  // empty: as its category says.
+                  chr("ntakfokat", kNtakCodeWidth), chr("ntakalkat", kNtakCodeWidth),
+                  chr("ntakegyseg", kNtakCodeWidth), flt("ntakmennyiseg")},
                  L({"cikkazon"}),
                  L({"cikkszam", "cikkszam_nev", "ar", "kellar", "vankedv", "vanszerviz"})});
     s.push_back(
@@ -125,8 +131,12 @@ std::vector<TableDef> buildSchema() {
           chr("torolve", 1), flt("ar"), flt("ujdb"), flt("minkeszlet")},
          L({"gyujto"}),
          L({"gyujto_kod", "gyujto_nev", "kategoria", "minkeszlet", "mert", "db", "ujdb", "ar"})});
+    // The NTAK defaults of the items whose category code is the category's
+    // name (see masterdata/NtakMapping.h).
     s.push_back({"kategoria",
-                 {integer("kategoria"), chr("kategoria_nev", 20)},
+                 {integer("kategoria"), chr("kategoria_nev", 20), chr("ntakfokat", kNtakCodeWidth),
+                  chr("ntakalkat", kNtakCodeWidth), chr("ntakegyseg", kNtakCodeWidth),
+                  flt("ntakmennyiseg")},
                  L({"kategoria"}),
                  L({"kategoria_nev"})});
     s.push_back({"mert", {integer("mert"), chr("mert_nev", 20)}, L({"mert"}), L({"mert_nev"})});
@@ -298,6 +308,31 @@ std::vector<TableDef> buildSchema() {
     s.push_back({"belephiba",
                  {chr("felhasznalo", 20), integer("hibak"), chr("utolso", 23)},
                  L({"felhasznalo"}),
+                 {}});
+    // The NTAK data supply of the store (one row, core/NtakSettings.h).
+    s.push_back(
+        {"ntakbeallit",
+         {integer("ntakbeallit"), chr("bekapcsolva", 1), date("kezdonap"), chr("adoszam", 11),
+          chr("regszam", 30), chr("rmsazon", 60), chr("rmsverzio", 30), chr("tanusitvany", 255),
+          chr("kulcs", 255), chr("cim", 255), chr("mentes", 1), chr("hitelmod", kNtakCodeWidth)},
+         L({"ntakbeallit"}),
+         {}});
+    // The messages to NTAK in the order they were booked (service/NtakOutbox.h):
+    // fajta what it reports, azonosito its own unique id, tartalom the JSON
+    // of the summary or the day close, allapot how far it got, hiba why it
+    // cannot be sent or what the answer said.
+    s.push_back({"ntakuzenet",
+                 {autoinc("uzenet"), chr("fajta", 12), chr("azonosito", 40), date("targynap"),
+                  integer("muszak"), integer("rendeles"), chr("letrehozva", kStampWidth),
+                  chr("allapot", 12), blob("tartalom"), blob("hiba"), chr("feldolgozas", 64),
+                  integer("kiserlet"), chr("kovetkezo", kStampWidth), blob("valasz")},
+                 L({"uzenet"}),
+                 L({"unique:azonosito", "allapot,uzenet"})});
+    // The NTAK sender's lease: one program of the store sends at a time
+    // (birtokos), until lejar unless it renews it (service/NtakSender.h).
+    s.push_back({"ntakberlet",
+                 {integer("berlet"), chr("birtokos", 80), chr("lejar", kStampWidth)},
+                 L({"berlet"}),
                  {}});
     // Values of the store itself: the key of the waiters' PIN digests and the
     // schema version the store was last brought to.
@@ -633,6 +668,10 @@ QStringList UpgradeSchema(Database& db, const UpgradeProgress& progress) {
             if (t.name == QLatin1String("ugyfel_ados") && c.name == QLatin1String("nyito"))
                 balancesNew = true;
             done << t.name + QLatin1Char('.') + c.name;
+            // The items are mapped for NTAK from now on: the first start
+            // lists the ones without a mapping.
+            if (t.name == QLatin1String("cikkszam") && c.name == QLatin1String("ntakfokat"))
+                SetStoreValue(db, QString::fromLatin1(kNtakListPendingName), QStringLiteral("I"));
         }
         if (balancesNew && db.hasTable(QStringLiteral("ugyfel")))
             RecomputeDebtBalances(db, progress.balances);

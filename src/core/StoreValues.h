@@ -8,6 +8,9 @@ class Database;
 // Values of the store itself, kept by name in the table "rendszer".
 inline constexpr const char* kSchemaVersionName = "sema";
 inline constexpr const char* kPinKeyName = "pinkulcs";
+// "I" from the upgrade that added the items' NTAK mapping until the first
+// start has listed the items without one.
+inline constexpr const char* kNtakListPendingName = "ntaklista";
 
 // The value stored under the name; empty when there is none.
 QString StoreValue(Database& db, const QString& name);

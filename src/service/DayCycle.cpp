@@ -13,6 +13,7 @@
 #include "print/ListFrame.h"
 #include "print/TextOutput.h"
 #include "service/KitchenFlow.h"
+#include "service/NtakOutbox.h"
 
 #include <QSqlQuery>
 
@@ -196,6 +197,9 @@ bool CloseDay(AppContext& app) {
         // A line settled on another workstation meanwhile is checked again inside the lock.
         if (refuseUnpaidLines(app))
             return false;
+        QDate closing;
+        int closingShift = 0;
+        const bool dayOpen = FindOpenShift(app.db, closing, closingShift);
         // Only the open shifts change: the closed days' rows stay untouched.
         ExecSql(app.db, QStringLiteral("UPDATE naplezar SET lezarva='I' WHERE lezarva='N';"));
         // Every column the history shares with the open lines is copied (built
@@ -222,6 +226,9 @@ bool CloseDay(AppContext& app) {
         // The lists of closed days read the day's sums, made with the history.
         SummarizeClosingLines(app.db);
         KitchenDayClosed(app.db, app.clock.now());
+        // The day's close for NTAK, with the day's lines still in both tables.
+        if (dayOpen)
+            WriteDayClose(app, closing);
         ExecSql(app.db, QStringLiteral("DELETE FROM rendelma;"));
         uow.commit();
         // The bill numbers start again at 1: the last bill is gone with the lines.

@@ -76,6 +76,9 @@ const std::vector<MainActionDef>& MainActionDefs() {
         A("aTorzsGyujto", QStringLiteral("Raktári készletek (gyűjtők)"), "", MD),
         A("aKeszletModosit", QStringLiteral("Készletek módosítása"), "", AD),
         A("aTorzsArlista", QStringLiteral("Árlista"), "", MD),
+        A("aTorzsNtak", QStringLiteral("NTAK besorolás"), "", MD,
+          QStringLiteral("A tételek NTAK fő- és alkategóriája, mértékegysége és mennyisége; a "
+                         "hiányzó vagy hibás besorolásúak listája")),
         // Kassza
         A("aCassa", QStringLiteral("Kassza"), "", Right::CashView),
         A("aTorzsUgyfel", QStringLiteral("Ügyfelek (adósságok)")),
@@ -116,6 +119,9 @@ const std::vector<MainActionDef>& MainActionDefs() {
         A("aNyomBeall", QStringLiteral("Nyomtatók beállítása")),
         A("aKonyhaiKijelzok", QStringLiteral("Konyhai kijelzők"), "", AD),
         A("aBeallitas", QStringLiteral("Beállítások"), "", AD),
+        A("aNtakBeallit", QStringLiteral("NTAK beállítások"), "", AD,
+          QStringLiteral("Az NTAK adatszolgáltatás be- és kikapcsolása, adószám, regisztrációs "
+                         "szám, tanúsítvány és cím")),
         // Súgó
         A("aSugo", QStringLiteral("Súgó"), "F1"),
         A("aDokumentacio", QStringLiteral("Program dokumentáció")),
@@ -161,7 +167,7 @@ const std::vector<MainMenuEntry>& MainMenuEntries() {
         add(QStringLiteral("Törzsadatok"), none,
             {"aTorzsAsztal", "aSzoba", "aTorzsPincer", "aTorzsMert", "aTorzsKat", "-",
              "aTorzsStorno", "aTorzsFizmod", "-", "aTorzsGyujto", "aKeszletModosit",
-             "aTorzsArlista"});
+             "aTorzsArlista", "aTorzsNtak"});
         add(QStringLiteral("Kassza"), none, {"aCassa", "aTorzsUgyfel", "-", "aHitelTorlesztes"});
         const QString nyom = QStringLiteral("Nyomtatások");
         add(nyom, QStringLiteral("Cikkek, készletek, bekerülés kimutatásai"),
@@ -178,7 +184,8 @@ const std::vector<MainMenuEntry>& MainMenuEntries() {
             {"-", "aNyomNyitottMuszak", "aNyomStorno", "-", "aChMegoszlas", "-", "aForgArc"});
         add(QStringLiteral("Rendszer"), none,
             {"aNyelv", "-", "aFelhasznalok", "aBelepesiNaplo", "-", "aSzabadLekerdezes", "-",
-             "aRegiAdatTorles", "aMentes", "-", "aNyomBeall", "aKonyhaiKijelzok", "aBeallitas"});
+             "aRegiAdatTorles", "aMentes", "-", "aNyomBeall", "aKonyhaiKijelzok", "aBeallitas",
+             "aNtakBeallit"});
         add(QStringLiteral("Súgó"), none,
             {"aSugo", "aDokumentacio", "-", "aLevel", "aHonlap", "aUjdonsag", "-", "aNevjegy"});
         return e;

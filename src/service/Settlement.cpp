@@ -19,6 +19,7 @@
 #include "service/BillNumber.h"
 #include "service/Board.h"
 #include "service/KitchenFlow.h"
+#include "service/NtakOutbox.h"
 #include "service/TableActions.h"
 #include "service/WaiterPin.h"
 #include "stock/Consumption.h"
@@ -113,6 +114,11 @@ int BookSettlement(AppContext& app, int asztal, int payer, const SettlementWay& 
     }
     MarkBillLines(app.db, asztal, bill.keys, billNo, payer,
                   way.lineWayOf ? way.lineWayOf() : PaymentCode(way.mode));
+    // The bill's summary for NTAK, booked with it.
+    if (bill.hasRows())
+        WriteOrderSummary(
+            app, TenderBillOf(app, bill, {bill.tableName, bill.tableWaiter}, billNo, payer),
+            bill.liveKeys);
     LogChange(app.db, QStringLiteral("fizetes"), asztal);
     if (way.freeTable)
         app.db.run(QStringLiteral("UPDATE asztal SET foglalt = 'N' WHERE asztal = ?;"), {asztal});

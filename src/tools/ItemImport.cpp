@@ -4,12 +4,14 @@
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/ModuleLoader.h"
+#include "core/RowReader.h"
 #include "core/Schema.h"
 #include "core/SqlDialect.h"
 #include "core/SqlHelpers.h"
 #include "core/TextUtil.h"
 #include "core/UnitOfWork.h"
 #include "core/network/NetworkModule.h"
+#include "masterdata/NtakMapping.h"
 #include "tools/ImportNumber.h"
 #include "tools/Progress.h"
 
@@ -66,6 +68,10 @@ QVariant ColumnValue(const ColumnDef& c, const ImportColumn& ic, const QString& 
                         .arg(text.left(30)));
             return flag;
         }
+        // The NTAK codes are capitals; the line's mapping is checked whole
+        // once it is written (CheckNtakMapping).
+        if (c.name.startsWith(QLatin1String("ntak")))
+            return text.toUpper().left(c.width);
         return text.left(c.width);
     case ColType::Int:
     case ColType::Float: {
@@ -162,6 +168,30 @@ struct Writer {
     }
 };
 
+bool ImportsNtakMapping(const std::vector<ImportColumn>& columns) {
+    for (const ImportColumn& c : columns)
+        if (c.ticked && c.name.startsWith(QLatin1String("ntak")))
+            return true;
+    return false;
+}
+
+// The item's NTAK mapping as the line left it (with what the item had
+// before): an invalid pair, unit or amount fails the line and names it.
+void CheckNtakMapping(Database& db, int key) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ntakfokat, ntakalkat, ntakegyseg, ntakmennyiseg "
+                                         "FROM cikkszam WHERE cikkazon = ?;"),
+                          {key});
+    if (!q.next())
+        return;
+    const RowReader field(q);
+    QVariantMap row;
+    for (const char* name : {"ntakfokat", "ntakalkat", "ntakegyseg", "ntakmennyiseg"})
+        row.insert(QString::fromLatin1(name), field[QString::fromLatin1(name)]);
+    const QString refusal = NtakMappingRefusal(row);
+    if (!refusal.isEmpty())
+        throw LineError{QStringLiteral("NTAK besorolás: ") + refusal};
+}
+
 } // namespace
 
 std::vector<ImportColumn> ImportColumnsOfHeader(const QString& headerLine) {
@@ -198,6 +228,7 @@ std::optional<ImportResult> ImportItems(AppContext& app, const QStringList& line
     const QString lookup = QStringLiteral("SELECT MIN(cikkazon) FROM cikkszam WHERE %1;")
                                .arg(app.db.dialect().exactTextMatch(kTable));
 
+    const bool checkNtak = ImportsNtakMapping(columns);
     ImportResult result;
     Writer writer{app.db, table, columns, app.beall.defafakulcs};
     const int count = int(lines.size()) - 1;
@@ -226,10 +257,14 @@ std::optional<ImportResult> ImportItems(AppContext& app, const QStringList& line
                 if (onlyNew)
                     continue;
                 writer.update(found.toInt(), values);
+                if (checkNtak)
+                    CheckNtakMapping(app.db, found.toInt());
                 ++result.updated;
                 continue;
             }
-            writer.add(values);
+            const int added = writer.add(values);
+            if (checkNtak)
+                CheckNtakMapping(app.db, added);
             ++result.added;
             result.newItems << values.of(kTable).toString() + QLatin1Char(';') +
                                    values.of(QStringLiteral("cikkszam_nev")).toString();

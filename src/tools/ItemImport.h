@@ -32,8 +32,10 @@ struct ImportResult {
 // one unit of work. Entries that are no column of the price list are
 // unticked first; the item key "cikkazon" is never written. Lines whose code
 // (compared exactly) exists are updated, others added; with onlyNew existing
-// codes are left alone. Any failure rolls the whole import back and names the
-// line. Returns nothing after an error (already shown).
+// codes are left alone. The optional columns ntakfokat, ntakalkat,
+// ntakegyseg and ntakmennyiseg carry the NTAK mapping (codes in any case); a
+// line that leaves its item with an invalid mapping fails. Any failure rolls
+// the whole import back and names the line. Returns nothing after an error (already shown).
 std::optional<ImportResult> ImportItems(AppContext& app, const QStringList& lines,
                                         std::vector<ImportColumn>& columns, bool onlyNew,
                                         Progress& progress);

@@ -27,7 +27,8 @@ const char* const kExpected[] = {
     "cikkszam: cikkazon INT, cikkszam CHAR(15), cikkszam_nev CHAR(42), mert INT, ar FLOAT, "
     "torolve CHAR(1), port1 CHAR(1), port2 CHAR(1), port3 CHAR(1), port4 CHAR(1), kategoria "
     "CHAR(5), pgepgyujto CHAR(5), kellar CHAR(1), vankedv CHAR(1), vanszerviz CHAR(1), afakulcs "
-    "FLOAT | cikkazon | cikkszam cikkszam_nev ar kellar vankedv vanszerviz",
+    "FLOAT, ntakfokat CHAR(30), ntakalkat CHAR(30), ntakegyseg CHAR(30), ntakmennyiseg FLOAT | "
+    "cikkazon | cikkszam cikkszam_nev ar kellar vankedv vanszerviz",
     "eszkoz: eszkoz AUTOINC, eszkoz_nev CHAR(40), fajta CHAR(10), allomas INT, token_hash "
     "CHAR(64), letrehozva CHAR(19), utoljara CHAR(19), visszavonva CHAR(1) | eszkoz | token_hash",
     "eszkozmuvelet: muvelet CHAR(64), sikeres CHAR(1), uzenet CHAR(200), sorszam INT, ido "
@@ -47,7 +48,8 @@ const char* const kExpected[] = {
     "minkeszlet FLOAT | gyujto | gyujto_kod gyujto_nev kategoria minkeszlet mert db ujdb ar",
     "haviforgalom: sor AUTOINC, datum DATE, szempont CHAR(1), kulcs INT, fizmod CHAR(1), "
     "fizetve CHAR(1), torolve CHAR(1), db INT, osszeg FLOAT | sor | szempont_datum",
-    "kategoria: kategoria INT, kategoria_nev CHAR(20) | kategoria | kategoria_nev",
+    "kategoria: kategoria INT, kategoria_nev CHAR(20), ntakfokat CHAR(30), ntakalkat CHAR(30), "
+    "ntakegyseg CHAR(30), ntakmennyiseg FLOAT | kategoria | kategoria_nev",
     "konyhaallomas: allomas AUTOINC, allomas_nev CHAR(30), nyomtatok CHAR(8), papir CHAR(1), "
     "keses INT, nagykeses INT | allomas | allomas_nev",
     "konyhakor: kor AUTOINC, asztal INT, pincer INT, felvett CHAR(19), kuldve CHAR(19), allapot "
@@ -66,6 +68,14 @@ const char* const kExpected[] = {
     "CHAR(1), fizetve CHAR(1), torolve CHAR(1), db INT, osszeg FLOAT | sor | szempont_datum",
     "naplezar: nap DATE, muszak INT, lezarva CHAR(1) | nap muszak |",
     "naplo: az AUTOINC, datum DATE, felhasznalo CHAR(10), sikeres CHAR(1), ido TIME | az |",
+    "ntakbeallit: ntakbeallit INT, bekapcsolva CHAR(1), kezdonap DATE, adoszam CHAR(11), regszam "
+    "CHAR(30), rmsazon CHAR(60), rmsverzio CHAR(30), tanusitvany CHAR(255), kulcs CHAR(255), cim "
+    "CHAR(255), mentes CHAR(1), hitelmod CHAR(30) | ntakbeallit |",
+    "ntakberlet: berlet INT, birtokos CHAR(80), lejar CHAR(19) | berlet |",
+    "ntakuzenet: uzenet AUTOINC, fajta CHAR(12), azonosito CHAR(40), targynap DATE, muszak INT, "
+    "rendeles INT, letrehozva CHAR(19), allapot CHAR(12), tartalom BLOB, hiba BLOB, feldolgozas "
+    "CHAR(64), kiserlet INT, kovetkezo CHAR(19), valasz BLOB | uzenet | unique:azonosito "
+    "allapot_uzenet",
     "parositas: parositas AUTOINC, kod_hash CHAR(64), fajta CHAR(10), allomas INT, lejar "
     "CHAR(19), felhasznalva CHAR(1), eszkoz INT | parositas | kod_hash",
     "pincer: pincer INT, pincer_nev CHAR(20), pin CHAR(128), pinlenyomat CHAR(64) | pincer | "
@@ -213,7 +223,7 @@ TEST(Schema, NewDatabaseMatchesTheLayoutTableByTable) {
             EXPECT_EQ(describe(f.db, table).toStdString(), exp.toStdString());
     }
     EXPECT_EQ(f.db.tables(), expectedTables);
-    EXPECT_EQ(expectedTables.size(), 38);
+    EXPECT_EQ(expectedTables.size(), 41);
 }
 
 TEST(Schema, CatalogueLookupsIgnoreCase) {

@@ -3,6 +3,7 @@
 #include "cash/Tenders.h"
 #include "core/ColumnRestructure.h"
 #include "core/Secrets.h"
+#include "core/StoreValues.h"
 #include "dbmaint/VersionChange.h"
 #include "reports/PrepTimes.h"
 
@@ -324,4 +325,30 @@ TEST(VersionChange, KitchenLinesOfClosedDaysMoveToTheirHistoryOnce) {
     EXPECT_EQ(times(), QStringList{"Konyha Gulyásleves 3 20 30"});
     EXPECT_EQ(Upgrade(f), QStringList());
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM konyhatortenet;"), -1), 2);
+}
+
+// A store from before the NTAK mapping gets its columns on the items and the
+// categories, the items keep their rows, and the next start lists them.
+TEST(VersionChange, NtakMappingColumnsComeWithTheListOfItemsForTheNextStart) {
+    TestDataFolder f;
+    const QStringList ntakColumns = {"ntakfokat", "ntakalkat", "ntakegyseg", "ntakmennyiseg"};
+    OldTable(f.db, "cikkszam", ntakColumns);
+    OldTable(f.db, "kategoria", ntakColumns);
+    ExecSql(f.db, QStringLiteral("INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, ar, "
+                                 "afakulcs, torolve) VALUES (1, 'KV', 'kávé', 350, 27, 'N');"));
+    ExecSql(f.db, QStringLiteral("INSERT INTO kategoria (kategoria, kategoria_nev) VALUES (1, "
+                                 "'ITAL');"));
+
+    const QStringList done = Upgrade(f);
+    for (const QString& c : ntakColumns) {
+        EXPECT_TRUE(done.contains("cikkszam." + c)) << c.toStdString();
+        EXPECT_TRUE(done.contains("kategoria." + c)) << c.toStdString();
+    }
+    EXPECT_EQ(SqlStr(f.db,
+                     QStringLiteral("SELECT cikkszam_nev FROM cikkszam WHERE ntakfokat IS "
+                                    "NULL AND ntakmennyiseg IS NULL;"),
+                     {}),
+              QStringLiteral("kávé"));
+    EXPECT_EQ(StoreValue(f.db, QString::fromLatin1(kNtakListPendingName)), QStringLiteral("I"));
+    EXPECT_EQ(Upgrade(f), QStringList());
 }

@@ -294,3 +294,49 @@ TEST(ItemDownload, StoresTheFileOrKeepsTheOldOne) {
     EXPECT_EQ(errors[1], "A file linkje csak http:// vagy https:// cím lehet.");
     EXPECT_EQ(errors[2], "File létrehozási hiba");
 }
+
+// The NTAK mapping travels in optional columns; the codes may be written in
+// any case, and a line that leaves its item with a bad mapping fails the file.
+TEST(ItemImport, NtakColumnsAreImportedAndCheckedAsAWhole) {
+    TestDataFolder f;
+    AddItem(f.db, 1, "A1", "alma", 100);
+    ASSERT_TRUE(Import(f, "cikkszam;ntakfokat;ntakalkat;ntakegyseg;ntakmennyiseg\n"
+                          "A1;etel;Desszert;;\n"
+                          "P1;ALKOHOLOSITAL;PARLAT;liter;0,04"));
+    auto mapping = [&f](const char* code) {
+        return SqlStr(f.db,
+                      QStringLiteral("SELECT ntakfokat || '/' || ntakalkat || '/' || "
+                                     "COALESCE(ntakegyseg, '') FROM cikkszam WHERE cikkszam = ?;"),
+                      {}, {QString::fromLatin1(code)});
+    };
+    EXPECT_EQ(mapping("A1"), "ETEL/DESSZERT/");
+    EXPECT_EQ(mapping("P1"), "ALKOHOLOSITAL/PARLAT/LITER");
+    EXPECT_DOUBLE_EQ(
+        f.db.value(QStringLiteral("SELECT ntakmennyiseg FROM cikkszam WHERE cikkszam = 'P1';"))
+            .toDouble(),
+        0.04);
+
+    struct Case {
+        const char* file;
+        const char* error;
+    } cases[] = {
+        // Only the subcategory changes, to one of another main category.
+        {"cikkszam;ntakalkat\nA1;SOR",
+         "Hiba az import 2. sorában, a cikktörzs nem változott:\r\nNTAK besorolás: A(z) SOR "
+         "alkategória nem tartozik a(z) ETEL főkategóriához."},
+        {"cikkszam;ntakfokat;ntakalkat\nA1;ETEL;LEVES\nB1;ITAL;SOR",
+         "Hiba az import 3. sorában, a cikktörzs nem változott:\r\nNTAK besorolás: Ismeretlen "
+         "NTAK főkategória: ITAL"},
+        {"cikkszam;ntakegyseg\nA1;DECI",
+         "Hiba az import 2. sorában, a cikktörzs nem változott:\r\nNTAK besorolás: Ismeretlen "
+         "NTAK mértékegység: DECI"},
+    };
+    for (const Case& c : cases) {
+        f.ui.clear();
+        EXPECT_FALSE(Import(f, c.file)) << c.file;
+        ASSERT_EQ(f.ui.texts(Kind::Error).size(), 1) << c.file;
+        EXPECT_EQ(f.ui.texts(Kind::Error)[0], QString::fromUtf8(c.error));
+        EXPECT_EQ(mapping("A1"), "ETEL/DESSZERT/") << c.file;
+        EXPECT_EQ(SqlInt(f.db, "SELECT COUNT(*) FROM cikkszam WHERE cikkszam = 'B1';", -1), 0);
+    }
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class QIODevice;
@@ -18,3 +21,20 @@ inline constexpr char kNetworkModule[] = "zelmoone-network";
 using HttpGetFn = bool (*)(const QUrl& url, int timeoutMs, QIODevice& out, bool& writeFailed,
                            QString& reason);
 inline constexpr char kHttpGet[] = "zo_http_get";
+
+// The module's HTTPS POST with a client certificate (the NTAK data supply):
+// the body with the given headers, the TLS connection authenticated by the
+// certificate and key (PEM files) and checked against the system's trusted
+// certificates (QSslConfiguration::defaultConfiguration()). False when no
+// answer came (the reason says why); otherwise status and answer hold the
+// HTTP status and body, whatever the status.
+struct HttpsPost {
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QString certificateFile;
+    QString keyFile;
+    int timeoutMs = 30000;
+};
+using HttpsPostFn = bool (*)(const QUrl& url, const HttpsPost& post, int& status,
+                             QByteArray& answer, QString& reason);
+inline constexpr char kHttpsPost[] = "zo_https_post";

@@ -11,6 +11,7 @@
 #include "masterdata/Items.h"
 #include "masterdata/ui/ItemLists.h"
 #include "masterdata/ui/MasterLists.h"
+#include "masterdata/ui/NtakFields.h"
 #include "print/Printer.h"
 
 #include <QButtonGroup>
@@ -25,6 +26,7 @@
 #include <QSqlRecord>
 #include <QToolButton>
 #include <QValidator>
+#include <optional>
 
 namespace {
 
@@ -108,6 +110,7 @@ public:
         setFlag(service_, row.value(lit("vanszerviz")));
         setFlag(discount_, row.value(lit("vankedv")));
         setFlag(askPrice_, row.value(lit("kellar")));
+        ntak_.emplace(this, row, lit("(a kategóriából)"));
 
         auto* printers = new QWidget(this);
         auto* pl = new QGridLayout(printers);
@@ -172,8 +175,10 @@ protected:
             if (id >= 0)
                 v[lit("port%1").arg(n + 1)] = QString::number(id);
         }
+        ntak_->write(v);
         return v;
     }
+    bool post() override { return !NtakFields::refused(app(), values()) && TEditWindow::post(); }
     // The item window shows the engine's message as it is.
     QString postErrorText(const QString& engineMessage) const override { return engineMessage; }
 
@@ -208,6 +213,7 @@ private:
     QCheckBox* discount_;
     QCheckBox* askPrice_;
     QButtonGroup* ports_[4] = {};
+    std::optional<NtakFields> ntak_;
 };
 
 int EditItem(AppContext& app, int key, QWidget* parent) {

@@ -9,6 +9,7 @@
 #include "core/ui/EditWindow.h"
 #include "core/ui/ListWindow.h"
 #include "masterdata/MasterFlows.h"
+#include "masterdata/ui/NtakFields.h"
 #include "masterdata/ui/TablePlacement.h"
 
 #include <QAction>
@@ -60,13 +61,29 @@ public:
                           parent) {}
 };
 
+// A category with the NTAK mapping its items take (the items whose category
+// code is the category's name) unless they have their own.
 class Tfrm_TorzsKategoria_Szerkeszt : public TNameEditWindow {
 public:
     Tfrm_TorzsKategoria_Szerkeszt(AppContext& app, const QVariantMap& row, bool insert, int key,
                                   QWidget* parent)
         : TNameEditWindow(app, lit("Tfrm_TorzsKategoria_Szerkeszt"), lit("Kategória"),
                           lit("kategoria"), lit("kategoria"), lit("kategoria_nev"),
-                          lit("kategória"), row, insert, key, parent) {}
+                          lit("kategória"), row, insert, key, parent),
+          ntak_(this, row, QString()) {
+        setMinimumWidth(480);
+    }
+
+protected:
+    QVariantMap values() const override {
+        QVariantMap v = TNameEditWindow::values();
+        ntak_.write(v);
+        return v;
+    }
+    bool post() override { return !NtakFields::refused(app(), values()) && TEditWindow::post(); }
+
+private:
+    NtakFields ntak_;
 };
 
 class Tfrm_TorzsStorno_Szerkeszt : public TNameEditWindow {
@@ -314,9 +331,11 @@ const MasterList& categoryList() {
                                   .caption = "Kategóriák",
                                   .table = "kategoria",
                                   .keyField = "kategoria",
-                                  .columns = {{"kategoria_nev", "kategória", ListColumn::Text}},
+                                  .columns = {{"kategoria_nev", "kategória", ListColumn::Text},
+                                              {"ntakfokat", "NTAK főkategória", ListColumn::Text},
+                                              {"ntakalkat", "NTAK alkategória", ListColumn::Text}},
                                   .sortField = "kategoria_nev",
-                                  .designSize = {420, 420}},
+                                  .designSize = {640, 420}},
                                  runEdit<Tfrm_TorzsKategoria_Szerkeszt>};
     return list;
 }

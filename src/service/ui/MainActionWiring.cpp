@@ -2,6 +2,7 @@
 
 #include "app/LoginLogReport.h"
 #include "app/ui/AboutDialog.h"
+#include "app/ui/NtakSettingsWindow.h"
 #include "app/ui/Tfrm_Beallit.h"
 #include "app/ui/UsersWindow.h"
 #include "app/ui/WindowTexts.h"
@@ -11,6 +12,7 @@
 #include "core/ui/QtDialogs.h"
 #include "masterdata/ui/ItemLists.h"
 #include "masterdata/ui/MasterLists.h"
+#include "masterdata/ui/NtakMappingWindow.h"
 #include "print/ui/Tfrm_NyomBeall.h"
 #include "reports/Catalogue.h"
 #include "reports/TurnoverLists.h"
@@ -94,6 +96,8 @@ void WireMainActions(Tfrm_Main& w) {
     w.setActionHandler(QStringLiteral("aTorzsArlista"), [&app, &w] {
         OpenItemList(app, -1, false, &w, [&app](QWidget* parent) { OpenItemImport(app, parent); });
     });
+    w.setActionHandler(QStringLiteral("aTorzsNtak"), [&app, &w] { OpenNtakMapping(app, &w); });
+    w.setActionHandler(QStringLiteral("aNtakBeallit"), [&app, &w] { OpenNtakSettings(app, &w); });
     w.setActionHandler(QStringLiteral("aSzoba"),
                        [&app, &w] { OpenRoomList(app, -1, false, false, &w); });
     w.setActionHandler(QStringLiteral("aTorzsGyujto"),

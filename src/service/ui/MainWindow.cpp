@@ -7,11 +7,13 @@
 #include "app/ui/SplashWindow.h"
 #include "core/AppContext.h"
 #include "core/Database.h"
+#include "core/DbError.h"
 #include "core/Dialogs.h"
 #include "core/Version.h"
 #include "core/ui/LiveText.h"
 #include "core/ui/ThemeIcon.h"
 #include "core/ui/WindowPlace.h"
+#include "masterdata/NtakMapping.h"
 #include "service/MainActions.h"
 #include "tools/Help.h"
 
@@ -233,6 +235,12 @@ bool Tfrm_Main::finishStart(bool ok) {
     applySettingsToActions();
     setWindowTitle(MainCaption(app_.beall.Tulajdonos));
     showUser();
+    // After the upgrade that brought the NTAK mapping: which items lack one.
+    try {
+        ListUnmappedItemsOnce(app_);
+    } catch (const DbError& e) {
+        app_.ui.ErrorBox(e.message());
+    }
     return true;
 }
 

@@ -1,0 +1,222 @@
+#include "TestDataFolder.h"
+#include "core/ModuleLoader.h"
+#include "core/NtakSettings.h"
+#include "core/SqlHelpers.h"
+#include "core/UnitOfWork.h"
+#include "service/NtakOutbox.h"
+#include "service/NtakSender.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime kNow(QDate(2011, 1, 5), QTime(18, 5));
+
+bool Openssl(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("openssl"), args);
+    const bool ok = p.waitForFinished(60000) && p.exitCode() == 0;
+    EXPECT_TRUE(ok) << args.join(' ').toStdString() << ": "
+                    << p.readAllStandardError().toStdString();
+    return ok;
+}
+
+// A test CA, the endpoint's certificate for 127.0.0.1 and the restaurant's
+// client certificate, both signed by the CA.
+struct Pki {
+    explicit Pki(const QString& d) : dir(d) {
+        ok = Openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", p("ca.key"),
+                      "-out", p("ca.crt"), "-days", "2", "-subj", "/CN=Teszt CA"});
+        QFile ext(p("ext"));
+        ok = ok && ext.open(QIODevice::WriteOnly) && ext.write("subjectAltName=IP:127.0.0.1\n") > 0;
+        ext.close();
+        for (const char* who : {"srv", "etterem"}) {
+            const QString n = QString::fromLatin1(who);
+            ok = ok &&
+                 Openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", p(n + ".key"), "-out",
+                          p(n + ".csr"), "-subj", "/CN=" + n}) &&
+                 Openssl({"x509", "-req", "-in", p(n + ".csr"), "-CA", p("ca.crt"), "-CAkey",
+                          p("ca.key"), "-CAcreateserial", "-out", p(n + ".crt"), "-days", "2",
+                          "-extfile", p("ext")});
+        }
+    }
+    QString p(const QString& name) const { return dir + QLatin1Char('/') + name; }
+    static QByteArray read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString dir;
+    bool ok = false;
+};
+
+struct Request {
+    QByteArray path;
+    QHash<QByteArray, QByteArray> headers;
+    QByteArray body;
+};
+
+// The NTAK endpoint for the tests: HTTPS that wants the client certificate
+// of the test CA; it records every request and answers from a queue.
+class Endpoint : public QSslServer {
+public:
+    explicit Endpoint(const Pki& pki) {
+        QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+        c.setLocalCertificate(QSslCertificate(Pki::read(pki.p("srv.crt"))));
+        c.setPrivateKey(QSslKey(Pki::read(pki.p("srv.key")), QSsl::Rsa));
+        c.setCaCertificates({QSslCertificate(Pki::read(pki.p("ca.crt")))});
+        c.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        setSslConfiguration(c);
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            auto* s = static_cast<QSslSocket*>(nextPendingConnection());
+            connect(s, &QSslSocket::readyRead, s, [this, s] { take(s); });
+        });
+    }
+    QString base() const { return QStringLiteral("https://127.0.0.1:%1/api").arg(serverPort()); }
+    std::vector<Request> requests;
+    QList<QByteArray> answers;
+
+private:
+    void take(QSslSocket* s) {
+        QByteArray& in = buffers_[s];
+        in += s->readAll();
+        const qsizetype end = in.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        Request r;
+        const QList<QByteArray> head = in.left(end).split('\n');
+        r.path = head.first().split(' ').value(1);
+        for (qsizetype i = 1; i < head.size(); ++i) {
+            const qsizetype colon = head[i].indexOf(':');
+            if (colon > 0)
+                r.headers.insert(head[i].left(colon).trimmed().toLower(),
+                                 head[i].mid(colon + 1).trimmed());
+        }
+        const int length = r.headers.value("content-length").toInt();
+        if (in.size() < end + 4 + length)
+            return;
+        r.body = in.mid(end + 4, length);
+        requests.push_back(r);
+        const QByteArray answer = answers.isEmpty() ? QByteArray("{}") : answers.takeFirst();
+        s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                 QByteArray::number(answer.size()) + "\r\nConnection: close\r\n\r\n" + answer);
+        s->disconnectFromHost();
+    }
+    QHash<QSslSocket*, QByteArray> buffers_;
+};
+
+void AddMessage(Database& db, const char* kind, const char* id) {
+    ExecSql(db,
+            QStringLiteral("INSERT INTO ntakuzenet (fajta, azonosito, targynap, letrehozva, "
+                           "allapot, tartalom, kiserlet) VALUES (?, ?, '2011-01-05', "
+                           "'2011-01-05T18:00:00', 'VAR', ?, 0);"),
+            {QString::fromLatin1(kind), QString::fromLatin1(id),
+             QStringLiteral("{\"rmsRendelesAzonosito\":\"%1\"}").arg(QString::fromLatin1(id))});
+}
+
+QStringList States(Database& db) {
+    QStringList out;
+    for (const NtakMessage& m : LoadNtakMessages(db))
+        out << m.id + " " + m.state;
+    return out;
+}
+
+// The detached signature of a request verifies with the certificate it
+// carries, in the openssl program.
+bool SignatureVerifies(const Request& r, const QString& dir) {
+    const QList<QByteArray> jws = r.headers.value("x-jws-signature").split('.');
+    if (jws.size() != 3 || !jws[1].isEmpty())
+        return false;
+    auto write = [&dir](const char* name, const QByteArray& bytes) {
+        QFile f(dir + "/" + name);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    return write("in", jws[0] + '.' +
+                           r.body.toBase64(QByteArray::Base64UrlEncoding |
+                                           QByteArray::OmitTrailingEquals)) &&
+           write("sig", QByteArray::fromBase64(jws[2], QByteArray::Base64UrlEncoding)) &&
+           write("der", QByteArray::fromBase64(r.headers.value("x-certificate"))) &&
+           Openssl({"x509", "-inform", "DER", "-in", dir + "/der", "-pubkey", "-noout", "-out",
+                    dir + "/pub"}) &&
+           Openssl({"dgst", "-sha256", "-verify", dir + "/pub", "-signature", dir + "/sig",
+                    dir + "/in"});
+}
+
+} // namespace
+
+TEST(NtakSend, SignedBatchesOverClientCertificateTlsThenTheirCheck) {
+    QTemporaryDir dir;
+    const Pki pki(dir.path());
+    ASSERT_TRUE(pki.ok);
+    // The client trusts the test CA as it trusts the system's.
+    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = before;
+    trusting.addCaCertificate(QSslCertificate(Pki::read(pki.p("ca.crt"))));
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    const auto post = reinterpret_cast<HttpsPostFn>(ModuleFunction(kNetworkModule, kHttpsPost));
+    ASSERT_NE(post, nullptr);
+
+    TestDataFolder f;
+    Endpoint ntak(pki);
+    NtakSettings s;
+    s.enabled = true;
+    s.taxNumber = "12345678";
+    s.regNumber = "ET1";
+    s.softwareId = "RMS";
+    s.softwareVersion = "1";
+    s.certificateFile = pki.p("etterem.crt");
+    s.keyFile = pki.p("etterem.key");
+    s.baseUrl = ntak.base() + "/";
+    {
+        UnitOfWork uow(f.db);
+        WriteNtakSettings(f.db, s, kNow.date());
+        uow.commit();
+    }
+    AddMessage(f.db, "RENDELES", "r1");
+    AddMessage(f.db, "RENDELES", "r2");
+    AddMessage(f.db, "NAPZARAS", "2011-01-05");
+
+    ntak.answers << R"({"feldolgozasAzonosito":"F1"})";
+    NtakRound r = RunNtakRound(f.db, "pos@1", kNow, post);
+    EXPECT_TRUE(r.leased);
+    EXPECT_EQ(r.sent, 2) << r.error.toStdString();
+    ASSERT_EQ(ntak.requests.size(), 1u);
+    EXPECT_EQ(ntak.requests[0].path, "/api/rms/rendeles-osszesito");
+    const QJsonObject sent = QJsonDocument::fromJson(ntak.requests[0].body).object();
+    EXPECT_EQ(sent["szolgaltatoAdatok"].toObject()["adoszam"].toString(), "12345678");
+    EXPECT_EQ(sent["rendelesOsszesitok"].toArray().size(), 2);
+    EXPECT_TRUE(SignatureVerifies(ntak.requests[0], dir.path()));
+    // Another program of the store does not send meanwhile.
+    EXPECT_FALSE(RunNtakRound(f.db, "posweb@1", kNow.addSecs(10), post).leased);
+
+    // A minute on: the day close goes, and the first batch is asked after.
+    ntak.answers
+        << R"({"feldolgozasAzonosito":"F2"})"
+        << R"({"uzenetValaszok":[{"feldolgozasAzonosito":"F1","statusz":"TELJESEN_SIKERES"}]})";
+    r = RunNtakRound(f.db, "pos@1", kNow.addSecs(60), post);
+    EXPECT_EQ(r.sent, 1) << r.error.toStdString();
+    EXPECT_EQ(r.checked, 1) << r.error.toStdString();
+    ASSERT_EQ(ntak.requests.size(), 3u);
+    EXPECT_EQ(ntak.requests[1].path, "/api/rms/napi-zaras");
+    EXPECT_EQ(ntak.requests[2].path, "/api/rms/ellenorzes");
+    EXPECT_EQ(States(f.db), (QStringList{"r1 SIKERES", "r2 SIKERES", "2011-01-05 ELKULDVE"}));
+
+    // The line down: kept, with the reason, for the next attempt.
+    AddMessage(f.db, "RENDELES", "r3");
+    ntak.close();
+    r = RunNtakRound(f.db, "pos@1", kNow.addSecs(70), post);
+    EXPECT_EQ(r.sent, 0);
+    EXPECT_TRUE(r.error.startsWith("Az NTAK nem érhető el")) << r.error.toStdString();
+    EXPECT_EQ(States(f.db).last(), "r3 VAR");
+    EXPECT_EQ(SqlInt(f.db, "SELECT kiserlet FROM ntakuzenet WHERE azonosito = 'r3';", -1), 1);
+    QSslConfiguration::setDefaultConfiguration(before);
+}
