@@ -33,11 +33,14 @@ const char* const kExpected[] = {
     "eszkozmuvelet: muvelet CHAR(64), sikeres CHAR(1), uzenet CHAR(200), sorszam INT, ido "
     "CHAR(19), eredmeny CHAR(2000), kivonat CHAR(64) | muvelet |",
     "felhasznalo: felhasznalo CHAR(20), felhasznalo_nev CHAR(20), jelszo CHAR(128), rendszergazda "
-    "CHAR(1), torzsszerkeszt CHAR(1), napzar CHAR(1), nyomtathat CHAR(1), kasszanez CHAR(1)"
-    " | felhasznalo | felhasznalo_nev rendszergazda torzsszerkeszt napzar nyomtathat",
+    "CHAR(1), torzsszerkeszt CHAR(1), napzar CHAR(1), nyomtathat CHAR(1), kasszanez CHAR(1), "
+    "javithat CHAR(1) | felhasznalo | felhasznalo_nev rendszergazda torzsszerkeszt napzar nyomtathat",
     "fizetes: fizetes AUTOINC, datum DATE, muszak INT, rendeles INT, asztal INT, fizetesimod "
-    "INT, fajta CHAR(12), osszeg FLOAT, borravalo FLOAT, deviza FLOAT, pincer INT, ido TIME"
-    " | fizetes | datum_rendeles",
+    "INT, fajta CHAR(12), osszeg FLOAT, borravalo FLOAT, deviza FLOAT, pincer INT, ido TIME, "
+    "javitas INT, ellen INT | fizetes | datum_rendeles",
+    "fizetesjavitas: javitas AUTOINC, fajta CHAR(1), datum DATE, muszak INT, rendeles INT, "
+    "asztal INT, osszeg FLOAT, felhasznalo CHAR(20), ido CHAR(19), ok CHAR(100), sorok CHAR(1), "
+    "tetelek BLOB | javitas | datum_rendeles",
     "fizetesimod: fizetesimod INT, fizetesimod_kod CHAR(3), fizetesimod_nev CHAR(25), fajta "
     "CHAR(12), kasszaba CHAR(1), visszajar CHAR(1), aktiv CHAR(1) | fizetesimod | "
     "fizetesimod_nev",
