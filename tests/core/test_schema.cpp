@@ -38,12 +38,12 @@ const char* const kExpected[] = {
     "fizetes: fizetes AUTOINC, datum DATE, muszak INT, rendeles INT, asztal INT, fizetesimod "
     "INT, fajta CHAR(12), osszeg FLOAT, borravalo FLOAT, deviza FLOAT, pincer INT, ido TIME, "
     "javitas INT, ellen INT | fizetes | datum_rendeles",
-    "fizetesjavitas: javitas AUTOINC, fajta CHAR(1), datum DATE, muszak INT, rendeles INT, "
-    "asztal INT, osszeg FLOAT, felhasznalo CHAR(20), ido CHAR(19), ok CHAR(100), sorok CHAR(1), "
-    "tetelek BLOB | javitas | datum_rendeles",
     "fizetesimod: fizetesimod INT, fizetesimod_kod CHAR(3), fizetesimod_nev CHAR(25), fajta "
     "CHAR(12), kasszaba CHAR(1), visszajar CHAR(1), aktiv CHAR(1) | fizetesimod | "
     "fizetesimod_nev",
+    "fizetesjavitas: javitas AUTOINC, fajta CHAR(1), datum DATE, muszak INT, rendeles INT, "
+    "asztal INT, osszeg FLOAT, felhasznalo CHAR(20), ido CHAR(19), ok CHAR(100), sorok CHAR(1), "
+    "tetelek BLOB | javitas | datum_rendeles",
     "gyujto: gyujto INT, gyujto_kod CHAR(15), gyujto_nev CHAR(42), kategoria INT, mert INT, "
     "afakulcs FLOAT, itj CHAR(20), db FLOAT, kelldb CHAR(1), torolve CHAR(1), ar FLOAT, ujdb "
     "FLOAT, "
@@ -216,7 +216,7 @@ TEST(Schema, NewDatabaseMatchesTheLayoutTableByTable) {
             EXPECT_EQ(describe(f.db, table).toStdString(), exp.toStdString());
     }
     EXPECT_EQ(f.db.tables(), expectedTables);
-    EXPECT_EQ(expectedTables.size(), 38);
+    EXPECT_EQ(expectedTables.size(), 39);
 }
 
 TEST(Schema, CatalogueLookupsIgnoreCase) {
