@@ -314,7 +314,7 @@ void AskCorrectBillPayment(AppContext& app) {
     request.bill = RefOf(chosen);
     request.expectedTotal = Forint::Of(chosen.total);
     PaymentQuestion question;
-    question.tableName = QStringLiteral("%1. számla – %2").arg(chosen.billNo).arg(chosen.tableName);
+    question.tableName = chosen.tableName;
     question.due = *request.expectedTotal;
     std::vector<PaymentMethod> methods;
     try {

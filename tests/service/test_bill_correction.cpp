@@ -265,6 +265,7 @@ TEST_F(BillCorrection, TheMenuEntryAsksTheBillThePaymentAndTheReason) {
 
     EXPECT_TRUE(t.ui.allAnswered());
     EXPECT_EQ(t.ui.paymentShown().due.whole(), 1200);
+    EXPECT_EQ(t.ui.paymentShown().tableName, "Terasz");
     EXPECT_EQ(t.ui.texts(K::Error), QStringList({"Adja meg az okát."}));
     EXPECT_EQ(t.ui.texts(K::Info), QStringList({"A(z) 1. számla fizetése javítva."}));
     EXPECT_EQ(cash(), QStringList({"F|1|1200", "F|1|-1200"}));
