@@ -91,6 +91,22 @@ protected:
                                      "WHERE asztal = ?;"),
                       {}, {asztal});
     }
+    // "key|quantity|paid|bill|deleted" per line of the table.
+    QStringList rows(int asztal) {
+        QStringList out;
+        QSqlQuery q = t.db.exec(QStringLiteral("SELECT rendelesazon, db, fizetve, rendeles, "
+                                               "torolve FROM rendelma WHERE asztal = ? ORDER BY "
+                                               "rendelesazon;"),
+                                {asztal});
+        while (q.next())
+            out << QStringLiteral("%1|%2|%3|%4|%5")
+                       .arg(q.value(0).toInt())
+                       .arg(q.value(1).toInt())
+                       .arg(q.value(2).toString(), q.value(3).toString(), q.value(4).toString());
+        return out;
+    }
+    // What collector 7 (the goulash's) holds.
+    double stock() { return SqlFloat(t.db, "SELECT db FROM gyujto WHERE gyujto = 7;", 0); }
     // The bill's lines from the total on, without the date and the footer.
     QStringList printedPayment(size_t job = 0) {
         if (t.printer.jobs().size() <= job)

@@ -10,25 +10,10 @@ namespace {
 
 class PartPayment : public TenderSettle {
 protected:
-    // "key|quantity|paid|bill|deleted" per line of the table.
-    QStringList rows(int asztal) {
-        QStringList out;
-        QSqlQuery q = t.db.exec(QStringLiteral("SELECT rendelesazon, db, fizetve, rendeles, "
-                                               "torolve FROM rendelma WHERE asztal = ? ORDER BY "
-                                               "rendelesazon;"),
-                                {asztal});
-        while (q.next())
-            out << QStringLiteral("%1|%2|%3|%4|%5")
-                       .arg(q.value(0).toInt())
-                       .arg(q.value(1).toInt())
-                       .arg(q.value(2).toString(), q.value(3).toString(), q.value(4).toString());
-        return out;
-    }
     QString occupied(int asztal) {
         return SqlStr(t.db, QStringLiteral("SELECT foglalt FROM asztal WHERE asztal = ?;"), {},
                       {asztal});
     }
-    double stock() { return SqlFloat(t.db, "SELECT db FROM gyujto WHERE gyujto = 7;", 0); }
     static PaymentInput On(int method) {
         PaymentInput in;
         in.parts = {{method, std::nullopt, std::nullopt}};
