@@ -84,7 +84,7 @@ std::optional<TJog> CheckedLogin(AppContext& app, const QString& code, const QSt
 std::optional<TJog> CheckCredentials(Database& db, const QString& code, const QString& password) {
     QSqlQuery q =
         db.exec(QStringLiteral("SELECT felhasznalo, jelszo, rendszergazda, torzsszerkeszt, "
-                               "napzar, nyomtathat, kasszanez FROM felhasznalo "
+                               "napzar, nyomtathat, kasszanez, javithat FROM felhasznalo "
                                "WHERE felhasznalo = ?;"),
                 {code});
     const RowReader field(q);
@@ -100,6 +100,7 @@ std::optional<TJog> CheckCredentials(Database& db, const QString& code, const QS
         jog.napzar = IsYes(field["napzar"]);
         jog.nyomtathat = IsYes(field["nyomtathat"]);
         jog.kasszanez = IsYes(field["kasszanez"]);
+        jog.javithat = IsYes(field["javithat"]);
         return jog;
     }
     return std::nullopt;

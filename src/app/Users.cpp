@@ -51,8 +51,8 @@ std::vector<UserRow> LoadUsers(Database& db, UserColumn order) {
     const QString col = OrderColumn(order);
     RequireIdentifier(col);
     QSqlQuery q = db.exec(QStringLiteral("SELECT felhasznalo, felhasznalo_nev, rendszergazda, "
-                                         "torzsszerkeszt, napzar, nyomtathat, kasszanez "
-                                         "FROM felhasznalo ORDER BY %1, felhasznalo;")
+                                         "torzsszerkeszt, napzar, nyomtathat, kasszanez, "
+                                         "javithat FROM felhasznalo ORDER BY %1, felhasznalo;")
                               .arg(col));
     const RowReader field(q);
     std::vector<UserRow> rows;
@@ -65,6 +65,7 @@ std::vector<UserRow> LoadUsers(Database& db, UserColumn order) {
         r.napzar = IsYes(field["napzar"]);
         r.nyomtathat = IsYes(field["nyomtathat"]);
         r.kasszanez = IsYes(field["kasszanez"]);
+        r.javithat = IsYes(field["javithat"]);
         rows.push_back(r);
     }
     return rows;
@@ -91,17 +92,19 @@ bool SaveUser(AppContext& app, const QString& originalCode, const UserRow& user,
         app.ui.ErrorBox(kIncomplete);
         return false;
     }
-    const QVariantList flags{Flag(user.rendszergazda), Flag(user.torzsszerkeszt), Flag(user.napzar),
-                             Flag(user.nyomtathat), Flag(user.kasszanez)};
+    const QVariantList flags{Flag(user.rendszergazda), Flag(user.torzsszerkeszt),
+                             Flag(user.napzar),        Flag(user.nyomtathat),
+                             Flag(user.kasszanez),     Flag(user.javithat)};
     if (isNew) {
         app.db.exec(QStringLiteral("INSERT INTO felhasznalo (felhasznalo, felhasznalo_nev, "
                                    "jelszo, rendszergazda, torzsszerkeszt, napzar, nyomtathat, "
-                                   "kasszanez) VALUES (?, ?, ?, ?, ?, ?, ?, ?);"),
+                                   "kasszanez, javithat) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?);"),
                     QVariantList{user.code, user.name, HashSecret(password)} + flags);
     } else {
         app.db.exec(QStringLiteral("UPDATE felhasznalo SET felhasznalo = ?, felhasznalo_nev = ?, "
                                    "rendszergazda = ?, torzsszerkeszt = ?, napzar = ?, "
-                                   "nyomtathat = ?, kasszanez = ? WHERE felhasznalo = ?;"),
+                                   "nyomtathat = ?, kasszanez = ?, javithat = ? WHERE "
+                                   "felhasznalo = ?;"),
                     QVariantList{user.code, user.name} + flags + QVariantList{originalCode});
         if (!keepPassword)
             app.db.exec(QStringLiteral("UPDATE felhasznalo SET jelszo = ? WHERE felhasznalo = ?;"),
@@ -125,6 +128,6 @@ bool CreateFirstAdministrator(AppContext& app, const QString& code, const QStrin
     admin.code = code;
     admin.name = name;
     admin.rendszergazda = admin.torzsszerkeszt = admin.napzar = admin.nyomtathat = admin.kasszanez =
-        true;
+        admin.javithat = true;
     return SaveUser(app, QString(), admin, password, repeated);
 }

@@ -16,6 +16,7 @@ struct UserRow {
     bool napzar = false;
     bool nyomtathat = false;
     bool kasszanez = false;
+    bool javithat = false; // may correct and cancel settled bills
 };
 
 // Columns of the users grid, in display order; the sort keys of the grid.

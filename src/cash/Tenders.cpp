@@ -9,18 +9,82 @@
 
 #include <QSqlQuery>
 
-void BookTenders(AppContext& app, const PaymentPlan& plan, const TenderBill& bill, int cashWaiter) {
+namespace {
+
+const QString kInsertTender =
+    QStringLiteral("INSERT INTO fizetes (datum, muszak, rendeles, asztal, fizetesimod, fajta, "
+                   "osszeg, borravalo, deviza, pincer, ido, javitas, ellen) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+
+QVariant Euros(const std::optional<double>& euros) {
+    return euros ? QVariant(*euros) : QVariant(QMetaType(QMetaType::Double));
+}
+
+QVariant KeyOrNull(int key) {
+    return key > 0 ? QVariant(key) : QVariant(QMetaType(QMetaType::Int));
+}
+
+} // namespace
+
+void InsertTenderRows(AppContext& app, const PaymentPlan& plan, const TenderBill& bill,
+                      int correction) {
     const QTime now = app.clock.now().time();
-    for (const PlannedTender& t : plan.tenders) {
-        app.db.run(
-            QStringLiteral("INSERT INTO fizetes (datum, muszak, rendeles, asztal, fizetesimod, "
-                           "fajta, osszeg, borravalo, deviza, pincer, ido) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
-            {bill.day, bill.shift, bill.billNo, bill.table, t.method, PaymentKindCode(t.kind),
-             t.amount.toDouble(), t.tip.toDouble(),
-             t.euros ? QVariant(*t.euros) : QVariant(QMetaType(QMetaType::Double)), bill.waiter,
-             now});
+    for (const PlannedTender& t : plan.tenders)
+        app.db.run(kInsertTender,
+                   {bill.day, bill.shift, bill.billNo, bill.table, t.method,
+                    PaymentKindCode(t.kind), t.amount.toDouble(), t.tip.toDouble(), Euros(t.euros),
+                    bill.waiter, now, KeyOrNull(correction), KeyOrNull(0)});
+}
+
+std::vector<StandingTender> LoadStandingTenders(Database& db, const QDate& day, int shift,
+                                                int billNo) {
+    std::vector<StandingTender> out;
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT f.fizetes, f.fizetesimod, f.fajta, f.osszeg, f.borravalo, "
+                       "f.deviza, f.pincer, f.asztal, m.kasszaba FROM fizetes f "
+                       "LEFT OUTER JOIN fizetesimod m ON (m.fizetesimod = f.fizetesimod) "
+                       "WHERE f.datum = ? AND f.muszak = ? AND f.rendeles = ? AND f.ellen IS NULL "
+                       "AND NOT EXISTS (SELECT 1 FROM fizetes c WHERE c.ellen = f.fizetes) "
+                       "ORDER BY f.fizetes;"),
+        {day, shift, billNo});
+    const RowReader field(q);
+    while (q.next()) {
+        StandingTender t;
+        t.key = VarInt(field["fizetes"]);
+        t.method = VarInt(field["fizetesimod"]);
+        t.kind = PaymentKindOfCode(VarStr(field["fajta"])).value_or(PaymentKind::Other);
+        t.amount = Forint::OfVariant(field["osszeg"]);
+        t.tip = Forint::OfVariant(field["borravalo"]);
+        if (!IsNullValue(field["deviza"]))
+            t.euros = field["deviza"].toDouble();
+        t.waiter = field["pincer"].isNull() ? -1 : VarInt(field["pincer"]);
+        t.table = VarInt(field["asztal"]);
+        t.drawer = t.method > 0 ? VarStr(field["kasszaba"]) == QLatin1String("I")
+                                : t.kind == PaymentKind::CashHuf;
+        out.push_back(t);
     }
+    return out;
+}
+
+Forint CounterTenders(AppContext& app, const std::vector<StandingTender>& tenders,
+                      const TenderBill& bill, int correction) {
+    const QTime now = app.clock.now().time();
+    Forint drawer;
+    for (const StandingTender& t : tenders) {
+        app.db.run(kInsertTender,
+                   {bill.day, bill.shift, bill.billNo, t.table, t.method, PaymentKindCode(t.kind),
+                    (-t.amount).toDouble(), (-t.tip).toDouble(),
+                    t.euros ? QVariant(-*t.euros) : Euros(std::nullopt),
+                    t.waiter >= 0 ? QVariant(t.waiter) : QVariant(QMetaType(QMetaType::Int)), now,
+                    KeyOrNull(correction), t.key});
+        if (t.drawer)
+            drawer += t.amount;
+    }
+    return drawer;
+}
+
+void BookTenders(AppContext& app, const PaymentPlan& plan, const TenderBill& bill, int cashWaiter) {
+    InsertTenderRows(app, plan, bill, 0);
     const Forint drawer = plan.drawerAmount();
     if (!drawer.isZero())
         PostCash(app, QStringLiteral("F"), {}, cashWaiter, drawer.toDouble());
@@ -83,7 +147,8 @@ std::vector<BillTender> LoadBillTenders(Database& db, const QDate& day, int shif
         QStringLiteral("SELECT f.fizetesimod, f.fajta, m.fizetesimod_nev, f.osszeg, f.borravalo, "
                        "f.deviza FROM fizetes f LEFT OUTER JOIN fizetesimod m ON "
                        "(m.fizetesimod = f.fizetesimod) WHERE f.datum = ? AND f.muszak = ? AND "
-                       "f.rendeles = ? ORDER BY f.fizetes;"),
+                       "f.rendeles = ? AND f.ellen IS NULL AND NOT EXISTS (SELECT 1 FROM "
+                       "fizetes c WHERE c.ellen = f.fizetes) ORDER BY f.fizetes;"),
         {day, shift, billNo});
     const RowReader field(q);
     while (q.next()) {

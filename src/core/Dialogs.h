@@ -44,13 +44,15 @@ struct Picked {
 };
 
 // One open order line in the split window: how many pieces go to the other
-// table are typed into atvisz (nothing typed counts as 0).
+// table are typed into atvisz (nothing typed counts as 0). The part-payment
+// window takes the pieces paid the same way and sums them at the price ar.
 struct SplitLine {
     int rendelesazon = 0;
     QString cikkszam;
     QString nev;
     int db = 0;
     int atvisz = 0;
+    double ar = 0;
 };
 
 // The first administrator typed into the first-start dialog.
@@ -150,6 +152,16 @@ public:
     // their atvisz holds what was typed and the result is true. A program
     // without that window answers as if it was cancelled.
     virtual bool AskSplit(const QString& caption, std::vector<SplitLine>& lines) {
+        (void)caption;
+        (void)lines;
+        return false;
+    }
+
+    // The part-payment window "Részfizetés": the waiter types the pieces of
+    // each line the guest pays into atvisz ("fizet") and sees their sum; on
+    // "Rendben" the result is true. A program without that window answers as
+    // if it was cancelled.
+    virtual bool AskPartPayment(const QString& caption, std::vector<SplitLine>& lines) {
         (void)caption;
         (void)lines;
         return false;

@@ -17,6 +17,8 @@ bool HasRight(const TJog& jog, Right right) {
         return jog.nyomtathat;
     case Right::Stock:
         return jog.torzsszerkeszt || jog.rendszergazda;
+    case Right::BillCorrection:
+        return jog.javithat;
     }
     return false;
 }

@@ -13,16 +13,18 @@ struct TJog {
     bool napzar = false;
     bool nyomtathat = false;
     bool kasszanez = false;
+    bool javithat = false;
 };
 
 // What a guarded action needs.
 enum class Right {
-    MasterData, // torzsszerkeszt: master-data lists and their new/edit/delete
-    Admin,      // rendszergazda
-    CashView,   // rendszergazda or kasszanez: opening "Kassza"
-    DayClose,   // napzar: "Nap zárása"
-    Print,      // nyomtathat: the reports
-    Stock,      // torzsszerkeszt or rendszergazda: goods receipts and write-offs
+    MasterData,     // torzsszerkeszt: master-data lists and their new/edit/delete
+    Admin,          // rendszergazda
+    CashView,       // rendszergazda or kasszanez: opening "Kassza"
+    DayClose,       // napzar: "Nap zárása"
+    Print,          // nyomtathat: the reports
+    Stock,          // torzsszerkeszt or rendszergazda: goods receipts and write-offs
+    BillCorrection, // javithat: "Fizetés javítása" and "Számla sztornó" of settled bills
 };
 
 bool HasRight(const TJog& jog, Right right);

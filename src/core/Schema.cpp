@@ -121,7 +121,7 @@ std::vector<TableDef> buildSchema() {
         {"felhasznalo",
          {chr("felhasznalo", 20), chr("felhasznalo_nev", 20), chr("jelszo", kSecretHashWidth),
           chr("rendszergazda", 1), chr("torzsszerkeszt", 1), chr("napzar", 1), chr("nyomtathat", 1),
-          chr("kasszanez", 1)},
+          chr("kasszanez", 1), chr("javithat", 1)},
          L({"felhasznalo"}),
          L({"felhasznalo_nev", "rendszergazda", "torzsszerkeszt", "napzar", "nyomtathat"})});
     s.push_back(
@@ -207,11 +207,29 @@ std::vector<TableDef> buildSchema() {
     // method), the tip paid with it, the euros handed over for a euro
     // tender, the paying waiter and the time. The amounts of a bill's rows
     // add up to its total; the tips are apart.
+    // A correction of a settled bill deletes no row: it writes a counter-row
+    // per row it takes back (the amounts negated, ellen naming the row) and
+    // its new rows, all with its fizetesjavitas key in javitas.
     s.push_back({"fizetes",
                  {autoinc("fizetes"), date("datum"), integer("muszak"), integer("rendeles"),
                   integer("asztal"), integer("fizetesimod"), chr("fajta", 12), flt("osszeg"),
-                  flt("borravalo"), flt("deviza"), integer("pincer"), time("ido")},
+                  flt("borravalo"), flt("deviza"), integer("pincer"), time("ido"),
+                  integer("javitas"), integer("ellen")},
                  L({"fizetes"}),
+                 L({"datum,rendeles"})});
+    // The owner's corrections of settled bills of the open day: fajta "J" the
+    // methods corrected ("Fizetés javítása"), "S" the bill cancelled
+    // ("Számla sztornó"). The bill is named by its day, shift and number,
+    // with its total and table; who did it (the login code), when (ISO date
+    // and time) and why. A cancel also keeps what became of its lines (sorok:
+    // "A" back on the table, "T" voided) and the bill as it was (tetelek: a
+    // JSON array of its lines with key, item, quantity and price). The
+    // tenders it took back and wrote are the fizetes rows with its key.
+    s.push_back({"fizetesjavitas",
+                 {autoinc("javitas"), chr("fajta", 1), date("datum"), integer("muszak"),
+                  integer("rendeles"), integer("asztal"), flt("osszeg"), chr("felhasznalo", 20),
+                  chr("ido", kStampWidth), chr("ok", 100), chr("sorok", 1), blob("tetelek")},
+                 L({"javitas"}),
                  L({"datum,rendeles"})});
     s.push_back(
         {"storno", {integer("storno"), chr("storno_nev", 20)}, L({"storno"}), L({"storno_nev"})});
@@ -539,6 +557,8 @@ UpgradeFill UpgradeFillOf(const QString& table, const QString& column) {
         {"rendelma", "knyom", I, nullptr},
         {"felhasznalo", "nyomtathat", I, nullptr},
         {"felhasznalo", "kasszanez", N, nullptr},
+        // Correcting settled bills is the owner's: the administrators have it.
+        {"felhasznalo", "javithat", {}, "rendszergazda"},
         {"asztal", "torolve", N, nullptr},
         {"asztal", "l", 10, nullptr},
         {"asztal", "t", 10, nullptr},

@@ -71,12 +71,12 @@ void AddAdministrator(const QString& dataFolder, const QString& code, const QStr
     if (exists) {
         db.exec(QStringLiteral("UPDATE felhasznalo SET jelszo = ?, rendszergazda = 'I', "
                                "torzsszerkeszt = 'I', napzar = 'I', nyomtathat = 'I', "
-                               "kasszanez = 'I' WHERE felhasznalo = ?;"),
+                               "kasszanez = 'I', javithat = 'I' WHERE felhasznalo = ?;"),
                 {hash, code});
     } else {
         db.exec(QStringLiteral("INSERT INTO felhasznalo (felhasznalo, felhasznalo_nev, jelszo, "
-                               "rendszergazda, torzsszerkeszt, napzar, nyomtathat, kasszanez) "
-                               "VALUES (?, ?, ?, 'I', 'I', 'I', 'I', 'I');"),
+                               "rendszergazda, torzsszerkeszt, napzar, nyomtathat, kasszanez, "
+                               "javithat) VALUES (?, ?, ?, 'I', 'I', 'I', 'I', 'I', 'I');"),
                 {code, code, hash});
     }
     uow.commit();

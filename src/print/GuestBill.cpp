@@ -1,6 +1,7 @@
 #include "print/GuestBill.h"
 
 #include "core/AppContext.h"
+#include "core/BoundKeys.h"
 #include "core/Database.h"
 #include "core/Format.h"
 #include "core/RowReader.h"
@@ -89,6 +90,27 @@ BillLines LoadOpenBillLines(Database& db, int asztal) {
     return bill;
 }
 
+BillLines LoadOpenBillLinesOf(Database& db, int asztal, const QList<int>& keys) {
+    const BoundKeys bound(keys);
+    QSqlQuery q = db.exec(kLineSelect + QStringLiteral("WHERE r.fizetve = 'N' AND r.asztal = ? "
+                                                       "AND r.rendelesazon IN (%1) "
+                                                       "ORDER BY r.rendelesazon;")
+                                            .arg(bound.placeholders),
+                          QVariantList{asztal} + bound.values);
+    BillLines bill = Collect(q);
+    bill.asztal = asztal;
+    return bill;
+}
+
+BillLines NegatedBill(BillLines bill) {
+    for (BillRow& r : bill.rows) {
+        r.osszdb = -r.osszdb;
+        r.osszar = -r.osszar;
+    }
+    bill.total = -bill.total;
+    return bill;
+}
+
 BillLines LoadBillLinesByNumber(Database& db, int rendeles) {
     QSqlQuery q = db.exec(kLineSelect + QStringLiteral("WHERE r.rendeles = ? AND r.fizetve = 'I' "
                                                        "AND r.torolve = 'N' "
@@ -107,6 +129,16 @@ QStringList GuestBillText(const AppContext& app, const BillLines& bill, const QS
     if (mode == BillMode::ProForma) {
         list << CenterText(QStringLiteral("SZÁMLA ELŐNÉZET"), w)
              << CenterText(QStringLiteral("(nem számla, tájékoztatásul)"), w) << QString();
+    } else if (mode == BillMode::Storno) {
+        // What is taken back and why, centred; a long reason goes on over
+        // full lines.
+        list << CenterText(QStringLiteral("SZTORNÓ"), w);
+        for (QString l : name.split(QLatin1Char('\n'))) {
+            for (; l.size() > w; l = l.mid(w))
+                list << l.left(w);
+            list << CenterText(l, w);
+        }
+        list << QString();
     } else if (mode != BillMode::Cash) {
         const QString label =
             mode == BillMode::Credit ? QStringLiteral("Hitelre: ") : QStringLiteral("Szobaszám: ");
@@ -164,7 +196,8 @@ PrintResult PrintGuestBill(AppContext& app, const BillLines& bill, const QString
         return PrintBillReport(app, bill, billNo,
                                mode == BillMode::ProForma
                                    ? tableName + QStringLiteral(" – SZÁMLA ELŐNÉZET")
-                                   : tableName,
+                               : mode == BillMode::Storno ? tableName + QStringLiteral(" – SZTORNÓ")
+                                                          : tableName,
                                payment);
     }
     return PrintText(app, GuestBillText(app, bill, tableName, mode, name, payment), 1, false);

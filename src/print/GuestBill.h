@@ -48,12 +48,19 @@ std::vector<std::pair<QString, double>> BillGroupTotals(const BillLines& bill);
 
 // The table's open lines (fizetve 'N'), read once.
 BillLines LoadOpenBillLines(Database& db, int asztal);
+// The table's open lines with these keys (at most BoundKeys::kMaxBoundKeys),
+// read once: part of a table's bill.
+BillLines LoadOpenBillLinesOf(Database& db, int asztal, const QList<int>& keys);
 // The settled, not deleted lines of one bill number of the current day.
 BillLines LoadBillLinesByNumber(Database& db, int rendeles);
+// The same bill with its quantities and amounts turned negative: what a
+// storno bill prints.
+BillLines NegatedBill(BillLines bill);
 
 // How the bill is paid; credit and room bills name the customer or the room.
-// A pro-forma is no bill: it shows what the table has consumed so far.
-enum class BillMode { Cash = 0, Credit = 1, Room = 2, ProForma = 3 };
+// A pro-forma is no bill: it shows what the table has consumed so far. A
+// storno bill takes a settled bill back; its name says which and why.
+enum class BillMode { Cash = 0, Credit = 1, Room = 2, ProForma = 3, Storno = 4 };
 
 // One line of what the guest paid with, printed under the total:
 // "Bankkártya 5 000", "Borravaló 500", "Visszajár 500".

@@ -319,6 +319,8 @@ bool DeleteOldData(AppContext& app) {
         // The tenders of the deleted days' bills go with their lines.
         {"fizetés", "SELECT COUNT(*) FROM fizetes WHERE datum<=?;",
          "DELETE FROM fizetes WHERE datum<=?;", false},
+        {"fizetésjavítás", "SELECT COUNT(*) FROM fizetesjavitas WHERE datum<=?;",
+         "DELETE FROM fizetesjavitas WHERE datum<=?;", false},
         // The sums of the deleted days go with their lines.
         {"napi összesítő sor", "SELECT COUNT(*) FROM napforgalom WHERE datum<=?;",
          "DELETE FROM napforgalom WHERE datum<=?;", false},

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Database.h"
+#include "core/DbError.h"
 #include "core/Dialogs.h"
 #include "core/RowReader.h"
 #include "core/SqlHelpers.h"
@@ -103,7 +104,7 @@ bool SetTableWaiter(AppContext& app, int asztal) {
     return true;
 }
 
-void TransferSplit(AppContext& app, int from, int to, const QHash<int, int>& atvisz) {
+int SplitOffLine(AppContext& app, int key, int pieces, int to) {
     // The fields a split-off line copies from its line.
     static const QStringList kCopied = {
         QStringLiteral("datum"),    QStringLiteral("muszak"),     QStringLiteral("pincer"),
@@ -111,27 +112,50 @@ void TransferSplit(AppContext& app, int from, int to, const QHash<int, int>& atv
         QStringLiteral("fizetve"),  QStringLiteral("nyomtatva"),  QStringLiteral("torolve"),
         QStringLiteral("storno"),   QStringLiteral("megjegyzes"), QStringLiteral("knyom")};
     const QString copied = kCopied.join(QStringLiteral(", "));
+    int quantity = 0;
+    QVariantList values;
+    {
+        QSqlQuery q = app.db.exec(
+            QStringLiteral("SELECT db, %1 FROM rendelma WHERE rendelesazon = ?;").arg(copied),
+            {key});
+        if (!q.next())
+            throw DbError(QStringLiteral("A tétel időközben megszűnt."));
+        const RowReader field(q);
+        quantity = VarInt(field["db"]);
+        for (const QString& c : kCopied)
+            values << field[c];
+    }
+    if (!SplitsLine(quantity, pieces))
+        throw DbError(QStringLiteral("A tétel mennyisége (%1) ennyi darabra nem bontható: %2.")
+                          .arg(quantity)
+                          .arg(pieces));
+    app.db.exec(QStringLiteral("UPDATE rendelma SET db = ? WHERE rendelesazon = ?;"),
+                {quantity - pieces, key});
+    values << to << pieces << app.clock.time();
+    app.db.exec(QStringLiteral("INSERT INTO rendelma (%1, asztal, db, rogzitve) VALUES "
+                               "(%2?, ?, ?);")
+                    .arg(copied, QStringLiteral("?, ").repeated(kCopied.size())),
+                values);
+    const int copy =
+        app.db.value(QStringLiteral("SELECT MAX(rendelesazon) FROM rendelma;")).toInt();
+    KitchenLineSplit(app.db, key, copy, pieces, quantity - pieces, to);
+    return copy;
+}
+
+void TransferSplit(AppContext& app, int from, int to, const QHash<int, int>& atvisz) {
     struct Row {
         int key = 0;
         int db = 0;
-        QVariantList copy;
     };
     std::vector<Row> rows;
     {
-        QSqlQuery q = app.db.exec(
-            QStringLiteral("SELECT rendelesazon, db, %1 FROM rendelma WHERE asztal = ? AND "
-                           "fizetve = 'N' AND torolve = 'N' ORDER BY rendelesazon;")
-                .arg(copied),
-            {from});
+        QSqlQuery q =
+            app.db.exec(QStringLiteral("SELECT rendelesazon, db FROM rendelma WHERE asztal = ? AND "
+                                       "fizetve = 'N' AND torolve = 'N' ORDER BY rendelesazon;"),
+                        {from});
         const RowReader field(q);
-        while (q.next()) {
-            Row r;
-            r.key = VarInt(field["rendelesazon"]);
-            r.db = VarInt(field["db"]);
-            for (const QString& c : kCopied)
-                r.copy << field[c];
-            rows.push_back(r);
-        }
+        while (q.next())
+            rows.push_back({VarInt(field["rendelesazon"]), VarInt(field["db"])});
     }
     for (const Row& r : rows) {
         const int pieces = atvisz.value(r.key, 0);
@@ -140,17 +164,7 @@ void TransferSplit(AppContext& app, int from, int to, const QHash<int, int>& atv
                         {to, r.key});
             KitchenLinesMoved(app.db, {r.key}, to);
         } else if (SplitsLine(r.db, pieces)) {
-            app.db.exec(QStringLiteral("UPDATE rendelma SET db = ? WHERE rendelesazon = ?;"),
-                        {r.db - pieces, r.key});
-            QVariantList values = r.copy;
-            values << to << pieces << app.clock.time();
-            app.db.exec(QStringLiteral("INSERT INTO rendelma (%1, asztal, db, rogzitve) VALUES "
-                                       "(%2?, ?, ?);")
-                            .arg(copied, QStringLiteral("?, ").repeated(kCopied.size())),
-                        values);
-            const int copy =
-                app.db.value(QStringLiteral("SELECT MAX(rendelesazon) FROM rendelma;")).toInt();
-            KitchenLineSplit(app.db, r.key, copy, pieces, r.db - pieces, to);
+            SplitOffLine(app, r.key, pieces, to);
         }
     }
     MarkOccupied(app.db, to, true);

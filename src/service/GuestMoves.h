@@ -38,3 +38,11 @@ int SplitBill(AppContext& app, int asztal);
 // goes to the target; otherwise it stays. The target is marked occupied; the
 // source keeps its mark. Throws DbError.
 void TransferSplit(AppContext& app, int from, int to, const QHash<int, int>& atvisz);
+
+// Splits pieces off an open line inside the caller's unit of work: the line
+// keeps the rest, and a copy of it with the pieces (same day, shift, waiter,
+// price, remark and kitchen marks) goes to the table to (which may be its
+// own); the kitchen's row is split the same way. The pieces must lie
+// strictly between 0 and the line's quantity, with its sign. Returns the
+// copy's key. Throws DbError.
+int SplitOffLine(AppContext& app, int key, int pieces, int to);

@@ -48,6 +48,9 @@ const std::vector<MainActionDef>& MainActionDefs() {
         A("aSzobara", QStringLiteral("Szobára"), "Ctrl+F4", std::nullopt,
           QStringLiteral("Fizetés szobára: az asztal fogyasztása egy szoba számlájára kerül, az "
                          "asztal szabad lesz")),
+        A("aReszfizetes", QStringLiteral("Részfizetés"), "Ctrl+F6", std::nullopt,
+          QStringLiteral("A kijelölt tételek vagy egy tétel néhány darabjának fizetése saját "
+                         "számlára; a többi az asztalon marad")),
         A("aAtul", QStringLiteral("Vendég átül"), "F6"),
         A("aMegbont", QStringLiteral("Megbont"), "Shift+F6", std::nullopt,
           QStringLiteral("Vendég átül, részben visz")),
@@ -63,6 +66,12 @@ const std::vector<MainActionDef>& MainActionDefs() {
         A("aUjraNyom", QStringLiteral("Utolsó lista újranyomtatás")),
         A("aSzamlaUjra", QStringLiteral("Számla újranyomtatása"), "", std::nullopt,
           QStringLiteral("A nap egyik utolsó számlájának újranyomtatása, könyvelés nélkül")),
+        A("aFizetesJavitas", QStringLiteral("Fizetés javítása"), "", Right::BillCorrection,
+          QStringLiteral("A nap egy kifizetett számlájának fizetési módjai helyesen, "
+                         "ellenkönyveléssel")),
+        A("aSzamlaSztorno", QStringLiteral("Számla sztornó"), "", Right::BillCorrection,
+          QStringLiteral("A nap egy kifizetett számlájának sztornója: ellenkönyvelés, a készlet "
+                         "visszaadása, a tételek vissza az asztalra vagy törölve")),
         A("aSzamlaElonezet", QStringLiteral("Számla előnézet"), "", std::nullopt,
           QStringLiteral("Az asztal fogyasztása tájékoztatásul, könyvelés nélkül")),
         // Törzsadatok
@@ -159,11 +168,11 @@ const std::vector<MainMenuEntry>& MainMenuEntries() {
             {"aMozgas", "aUjNap", "aNapLezar", "-", "aBevet", "-", "aBezar"});
         add(QStringLiteral("Nézet"), none, {"aBetuNovel", "aBetuCsokkent", "-", "aAsztalTerkep"});
         add(QStringLiteral("Asztal"), none,
-            {"aFizetes", "aAsztalSzabad", "aHitelre", "aSzobara", "-", "aAtul", "aMegbont", "-",
-             "aTobrin"});
+            {"aFizetes", "aAsztalSzabad", "aHitelre", "aSzobara", "aReszfizetes", "-", "aAtul",
+             "aMegbont", "-", "aTobrin"});
         add(QStringLiteral("Rendelés"), none,
             {"aRendelUj", "aRendelTorol", "-", "aKedvezmeny", "aSzervizdij", "-", "aUjraNyom",
-             "aSzamlaUjra", "aSzamlaElonezet"});
+             "aSzamlaUjra", "aSzamlaElonezet", "-", "aFizetesJavitas", "aSzamlaSztorno"});
         add(QStringLiteral("Törzsadatok"), none,
             {"aTorzsAsztal", "aSzoba", "aTorzsPincer", "aTorzsMert", "aTorzsKat", "-",
              "aTorzsStorno", "aTorzsFizmod", "-", "aTorzsGyujto", "aKeszletModosit",
@@ -255,9 +264,10 @@ const QStringList& SettingsSwitchedActions() {
 }
 
 const QStringList& DayGroupActions() {
-    static const QStringList list = {"aFizetes",     "aAsztalSzabad", "aHitelre",   "aRendelUj",
-                                     "aRendelTorol", "aNapLezar",     "aTobrin",    "aAtul",
-                                     "aMegbont",     "aKedvezmeny",   "aCsakEbbol", "aSzervizdij"};
+    static const QStringList list = {
+        "aFizetes",     "aAsztalSzabad", "aHitelre",    "aReszfizetes",    "aRendelUj",
+        "aRendelTorol", "aNapLezar",     "aTobrin",     "aAtul",           "aMegbont",
+        "aKedvezmeny",  "aCsakEbbol",    "aSzervizdij", "aFizetesJavitas", "aSzamlaSztorno"};
     return list;
 }
 

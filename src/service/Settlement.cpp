@@ -8,6 +8,7 @@
 #include "core/BoundKeys.h"
 #include "core/CashChange.h"
 #include "core/Database.h"
+#include "core/DbError.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
 #include "core/RowReader.h"
@@ -18,6 +19,7 @@
 #include "rooms/RoomCharge.h"
 #include "service/BillNumber.h"
 #include "service/Board.h"
+#include "service/GuestMoves.h"
 #include "service/KitchenFlow.h"
 #include "service/NtakOutbox.h"
 #include "service/TableActions.h"
@@ -101,11 +103,61 @@ bool IsShownBill(const ShownBill& shown, const BillLines& bill) {
     return shownLines == read && std::abs(shown.total - bill.total) < 0.005;
 }
 
+// The part of the table's open bill that pays (SettlementWay::part), inside
+// the settlement's unit of work: lines paid in part split, then the part's
+// lines read. whole receives whether the part is every open line whole: the
+// bill read is then returned as it is.
+BillLines TakePart(AppContext& app, const BillLines& bill, const QHash<int, int>& pieces,
+                   bool& whole) {
+    QHash<int, int> quantities;
+    {
+        QSqlQuery q = app.db.exec(QStringLiteral("SELECT rendelesazon, db FROM rendelma WHERE "
+                                                 "asztal = ? AND fizetve = 'N' AND torolve = 'N';"),
+                                  {bill.asztal});
+        while (q.next())
+            quantities.insert(q.value(0).toInt(), q.value(1).toInt());
+    }
+    whole = true;
+    QList<int> paid;
+    for (auto it = pieces.cbegin(); it != pieces.cend(); ++it) {
+        if (it.value() == 0)
+            continue;
+        if (!quantities.contains(it.key()))
+            throw DbError(QStringLiteral("A kijelölt tétel már nincs az asztal nyitott "
+                                         "rendelései között."));
+        const int quantity = quantities.value(it.key());
+        const bool sameSign = (quantity > 0) == (it.value() > 0);
+        if (!sameSign || std::abs(it.value()) > std::abs(quantity))
+            throw DbError(QStringLiteral("A kijelölt mennyiség (%1) nem lehet több a tétel "
+                                         "mennyiségénél (%2).")
+                              .arg(it.value())
+                              .arg(quantity));
+        paid << it.key();
+    }
+    if (paid.isEmpty())
+        throw DbError(QStringLiteral("Nincs kijelölt tétel."));
+    for (auto it = quantities.cbegin(); it != quantities.cend(); ++it)
+        if (pieces.value(it.key(), 0) != it.value())
+            whole = false;
+    if (whole)
+        return bill;
+    if (paid.size() > BoundKeys::kMaxBoundKeys)
+        throw DbError(QStringLiteral("Egyszerre legfeljebb %1 tétel fizethető részben.")
+                          .arg(BoundKeys::kMaxBoundKeys));
+    std::sort(paid.begin(), paid.end());
+    for (int& key : paid) {
+        const int p = pieces.value(key);
+        if (p != quantities.value(key))
+            key = SplitOffLine(app, key, p, bill.asztal);
+    }
+    return LoadOpenBillLinesOf(app.db, bill.asztal, paid);
+}
+
 // The booking of a settlement inside its unit of work, from the lines read:
 // the stock, the way's post, the marked lines, the freed table and the way's
 // record. Returns the bill number.
 int BookSettlement(AppContext& app, int asztal, int payer, const SettlementWay& way,
-                   const BillLines& bill) {
+                   const BillLines& bill, bool freeTable) {
     const int billNo = NextBillNumber(app.db);
     if (bill.hasRows()) {
         ConsumeBillStock(app.db, bill.keys);
@@ -120,13 +172,13 @@ int BookSettlement(AppContext& app, int asztal, int payer, const SettlementWay& 
             app, TenderBillOf(app, bill, {bill.tableName, bill.tableWaiter}, billNo, payer),
             bill.liveKeys);
     LogChange(app.db, QStringLiteral("fizetes"), asztal);
-    if (way.freeTable)
+    if (freeTable)
         app.db.run(QStringLiteral("UPDATE asztal SET foglalt = 'N' WHERE asztal = ?;"), {asztal});
     // Only rows that change are written (an occupied table rewritten as
     // occupied would still dirty its page for the commit), and only those
     // look for an open line, one index probe each: a scalar subquery is
     // never turned into a join over every open line of the day.
-    if (way.remarkOccupied)
+    if (way.remarkOccupied && freeTable)
         app.db.execCached(QStringLiteral(
             "UPDATE asztal SET foglalt = 'I' WHERE COALESCE(foglalt, 'N') <> 'I' AND "
             "(SELECT r.rendelesazon FROM rendelma r WHERE r.asztal = asztal.asztal AND "
@@ -224,7 +276,10 @@ SettlementResult SettleTable(AppContext& app, int asztal, int payer, const Shown
         if (!IsShownBill(shown, bill)) {
             result.changedTotal = bill.total;
         } else {
-            result.billNo = BookSettlement(app, asztal, payer, way, bill);
+            bool whole = true;
+            if (way.part)
+                bill = TakePart(app, bill, *way.part, whole);
+            result.billNo = BookSettlement(app, asztal, payer, way, bill, way.freeTable && whole);
             uow.commit();
         }
     } catch (const DbError& e) {

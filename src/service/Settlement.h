@@ -3,6 +3,7 @@
 #include "cash/Tenders.h"
 #include "print/GuestBill.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -124,6 +125,12 @@ struct SettlementWay {
     // post has planned the payment by then); none: nothing.
     std::function<std::vector<BillPaymentLine>()> paymentLines;
     bool freeTable = true; // false: the guests stay ("Fizet, asztal még nem szabad")
+    // "Részfizetés": the pieces paid per open line key (lines not in it stay
+    // open). A line paid in part is split in the same unit of work: it keeps
+    // the rest, and a copy with the pieces is settled. A part that takes
+    // every open line whole is the whole bill (deleted lines and freeTable
+    // included); otherwise the table stays as it is. None: the whole table.
+    std::optional<QHash<int, int>> part;
     // Re-marks every table with open lines occupied after freeing this one.
     bool remarkOccupied = false;
     // Runs last inside the settlement's unit of work with the bill number, the
@@ -147,9 +154,9 @@ TenderBill TenderBillOf(const AppContext& app, const BillLines& bill, const Sett
 bool BeginSettlement(AppContext& app, bool askConfirmation, int& payer);
 
 // One unit of work: reads the table's open lines once; when they are not the
-// shown ones it books nothing, shows BillChangedMessage and returns the total
-// now in changedTotal. Otherwise, from exactly those lines, it takes the sold
-// quantities off stock, runs the way's post, gives the lines (deleted ones
+// shown ones (the whole table's, also when a part is paid) it books nothing, shows
+// BillChangedMessage and returns the total now in changedTotal. Otherwise, from exactly those
+// lines, it takes the sold quantities off stock, runs the way's post, gives the lines (deleted ones
 // too) the day's next bill number and marks them paid (with the paying waiter
 // when there is one), and frees the table. The bill prints after the commit:
 // when it does not print, the settlement stays booked, the waiter is told so

@@ -11,16 +11,14 @@
 
 #include <memory>
 
-namespace {
-
-// "K" on the lines of a bill paid in forint cash alone, "T" when other
-// methods paid a part (the tenders tell which).
 QString LineWayOf(const PaymentPlan& plan) {
     for (const PlannedTender& t : plan.tenders)
         if (t.kind != PaymentKind::CashHuf && t.kind != PaymentKind::Rounding)
             return QStringLiteral("T");
     return QStringLiteral("K");
 }
+
+namespace {
 
 bool HandedCash(const PaymentPlan& plan) {
     for (const PlannedTender& t : plan.tenders)
@@ -52,6 +50,7 @@ TenderSettlement SettleTableWithTenders(AppContext& app, const TenderSettleReque
     way.remarkOccupied = request.how == CashSettlement::FreeTable;
     // The lines learn their way from the plan, which the post makes first.
     way.lineWayOf = [plan] { return LineWayOf(*plan); };
+    way.part = request.part;
     ShownBill shown;
     try {
         shown = request.shown ? *request.shown : ReadShownBill(app.db, request.table);
@@ -64,6 +63,18 @@ TenderSettlement SettleTableWithTenders(AppContext& app, const TenderSettleReque
     if (out.settlement.settled && HandedCash(*plan))
         out.settlement.change = plan->change.toDouble();
     return out;
+}
+
+bool AskPlannablePayment(AppContext& app, const PaymentQuestion& question,
+                         const std::vector<PaymentMethod>& methods, PaymentInput& input) {
+    for (;;) {
+        if (!app.ui.AskPayment(question, input))
+            return false;
+        const PaymentPlan plan = PlanPayment(question.due, methods, input, app.beall.Szorzo);
+        if (plan.ok())
+            return true;
+        app.ui.ErrorBox(plan.refusal);
+    }
 }
 
 SettlementResult SettleWithPayment(AppContext& app, int asztal, const ShownBill& shown,
@@ -88,14 +99,8 @@ SettlementResult SettleWithPayment(AppContext& app, int asztal, const ShownBill&
         return SettleCash(app, asztal, payer, shown, how);
     question.due = Forint::Of(*total);
     PaymentInput input;
-    for (;;) {
-        if (!app.ui.AskPayment(question, input))
-            return {};
-        const PaymentPlan plan = PlanPayment(question.due, methods, input, app.beall.Szorzo);
-        if (plan.ok())
-            break;
-        app.ui.ErrorBox(plan.refusal);
-    }
+    if (!AskPlannablePayment(app, question, methods, input))
+        return {};
     TenderSettleRequest request;
     request.table = asztal;
     request.payer = payer;

@@ -20,7 +20,14 @@ struct TenderSettleRequest {
     // The open lines the waiter was shown (ShownBill): the settlement books
     // exactly these or nothing. Without it the lines open when it starts.
     std::optional<ShownBill> shown;
+    // "Részfizetés": the pieces paid per open line key (SettlementWay::part);
+    // none: the whole table.
+    std::optional<QHash<int, int>> part;
 };
+
+// The way of paying stored on a bill's lines (fizmod): "K" when forint cash
+// alone paid it, "T" when other methods paid a part (the tenders tell which).
+QString LineWayOf(const PaymentPlan& plan);
 
 struct TenderSettlement {
     SettlementResult settlement;
@@ -43,5 +50,11 @@ TenderSettlement SettleTableWithTenders(AppContext& app, const TenderSettleReque
 // SettleTableWithTenders with the total shown. A table with nothing to pay
 // is freed as "Fizet,szabad" frees it. The change comes back in the result
 // when cash was handed over.
+// The payment window over question until a payment that PlanPayment books
+// with the methods is entered (a refused one is shown and the window opens
+// again with it); false when it was cancelled.
+bool AskPlannablePayment(AppContext& app, const PaymentQuestion& question,
+                         const std::vector<PaymentMethod>& methods, PaymentInput& input);
+
 SettlementResult SettleWithPayment(AppContext& app, int asztal, const ShownBill& shown,
                                    CashSettlement how = CashSettlement::FreeTable);

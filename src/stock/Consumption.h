@@ -16,3 +16,7 @@ void ConsumeStock(AppContext& app, int cikkazon, double quantity);
 // quantity x quantity over the lines that are not deleted. Call it inside the
 // settlement's unit of work.
 void ConsumeBillStock(Database& db, const QList<int>& lineKeys);
+
+// The reverse for a cancelled bill: what the lines that are not deleted took
+// off stock goes back, inside the caller's unit of work.
+void ReturnBillStock(Database& db, const QList<int>& lineKeys);

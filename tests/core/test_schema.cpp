@@ -34,14 +34,17 @@ const char* const kExpected[] = {
     "eszkozmuvelet: muvelet CHAR(64), sikeres CHAR(1), uzenet CHAR(200), sorszam INT, ido "
     "CHAR(19), eredmeny CHAR(2000), kivonat CHAR(64) | muvelet |",
     "felhasznalo: felhasznalo CHAR(20), felhasznalo_nev CHAR(20), jelszo CHAR(128), rendszergazda "
-    "CHAR(1), torzsszerkeszt CHAR(1), napzar CHAR(1), nyomtathat CHAR(1), kasszanez CHAR(1)"
-    " | felhasznalo | felhasznalo_nev rendszergazda torzsszerkeszt napzar nyomtathat",
+    "CHAR(1), torzsszerkeszt CHAR(1), napzar CHAR(1), nyomtathat CHAR(1), kasszanez CHAR(1), "
+    "javithat CHAR(1) | felhasznalo | felhasznalo_nev rendszergazda torzsszerkeszt napzar nyomtathat",
     "fizetes: fizetes AUTOINC, datum DATE, muszak INT, rendeles INT, asztal INT, fizetesimod "
-    "INT, fajta CHAR(12), osszeg FLOAT, borravalo FLOAT, deviza FLOAT, pincer INT, ido TIME"
-    " | fizetes | datum_rendeles",
+    "INT, fajta CHAR(12), osszeg FLOAT, borravalo FLOAT, deviza FLOAT, pincer INT, ido TIME, "
+    "javitas INT, ellen INT | fizetes | datum_rendeles",
     "fizetesimod: fizetesimod INT, fizetesimod_kod CHAR(3), fizetesimod_nev CHAR(25), fajta "
     "CHAR(12), kasszaba CHAR(1), visszajar CHAR(1), aktiv CHAR(1) | fizetesimod | "
     "fizetesimod_nev",
+    "fizetesjavitas: javitas AUTOINC, fajta CHAR(1), datum DATE, muszak INT, rendeles INT, "
+    "asztal INT, osszeg FLOAT, felhasznalo CHAR(20), ido CHAR(19), ok CHAR(100), sorok CHAR(1), "
+    "tetelek BLOB | javitas | datum_rendeles",
     "gyujto: gyujto INT, gyujto_kod CHAR(15), gyujto_nev CHAR(42), kategoria INT, mert INT, "
     "afakulcs FLOAT, itj CHAR(20), db FLOAT, kelldb CHAR(1), torolve CHAR(1), ar FLOAT, ujdb "
     "FLOAT, "
@@ -223,7 +226,7 @@ TEST(Schema, NewDatabaseMatchesTheLayoutTableByTable) {
             EXPECT_EQ(describe(f.db, table).toStdString(), exp.toStdString());
     }
     EXPECT_EQ(f.db.tables(), expectedTables);
-    EXPECT_EQ(expectedTables.size(), 41);
+    EXPECT_EQ(expectedTables.size(), 42);
 }
 
 TEST(Schema, CatalogueLookupsIgnoreCase) {

@@ -75,12 +75,12 @@ TEST(MainWindowBoard, PanelFollowsTheDayAndCarriesThePopupMenus) {
 
     EXPECT_EQ(menuTexts(panel->board()),
               QStringList({"Leülnek", "Fizetés", "Fizet,szabad", "Fizet, asztal még nem szabad",
-                           "-", "Tobrin", "-", "Vendég átül", "Megbont", "-", "Kedvezmény",
-                           "Szervizdíj most"}));
+                           "Részfizetés", "-", "Tobrin", "-", "Vendég átül", "Megbont", "-",
+                           "Kedvezmény", "Szervizdíj most"}));
     EXPECT_EQ(menuTexts(panel->orderView()),
               QStringList({"Új rendelés", "Töröl", "-", "Leülnek", "Fizetés", "Fizet,szabad",
-                           "Fizet, asztal még nem szabad", "-", "Kedvezmény", "Csak ebből",
-                           "Szervizdíj most", "-", "Számla előnézet",
+                           "Fizet, asztal még nem szabad", "Részfizetés", "-", "Kedvezmény",
+                           "Csak ebből", "Szervizdíj most", "-", "Számla előnézet",
                            "Utolsó konyhai blokk újranyomtatása"}));
     // The pro-forma stays available with the day closed; F10 shows the floor plan.
     EXPECT_TRUE(w.action(QStringLiteral("aSzamlaElonezet"))->isEnabled());

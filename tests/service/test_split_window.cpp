@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -71,4 +72,40 @@ TEST(SplitWindow, PiecesTypedByKeyboardAreTakenWithCtrlEnter) {
     });
     EXPECT_FALSE(AskSplitWindow(f.app, nullptr, QStringLiteral("x"), again));
     EXPECT_EQ(again[0].atvisz, 0);
+}
+
+// "Részfizetés" in the same window: the pieces column is "fizet", Space
+// takes a line whole (and drops it again), typed pieces count, and the sum at
+// the lines' prices shows as they are typed; too many pieces say so.
+TEST(SplitWindow, PartPaymentSumsThePiecesAtTheirPrices) {
+    TestDataFolder f;
+    f.app.paths.settingsFile = f.folder() + QStringLiteral("/ZelmoOne.ini");
+    std::vector<SplitLine> lines = Lines();
+    lines[0].ar = 1200;
+    lines[1].ar = 650;
+    lines[2].ar = 433;
+    OnNextModal([&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Részfizetés: Terasz"));
+        auto* grid = child<QTableView>(w, "grid");
+        auto* sum = child<QLabel>(w, "lbOsszeg");
+        EXPECT_EQ(grid->model()->headerData(3, Qt::Horizontal).toString(), "fizet");
+        EXPECT_EQ(sum->text(), "Fizetendő: 0 Ft");
+        QTest::keyClick(grid, Qt::Key_Space);
+        EXPECT_EQ(sum->text(), "Fizetendő: 6 000 Ft");
+        QTest::keyClick(grid, Qt::Key_Space);
+        EXPECT_EQ(sum->text(), "Fizetendő: 0 Ft");
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Space);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClicks(grid, "4");
+        EXPECT_EQ(sum->text(), "Több darab, mint amennyi az asztalon van");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClicks(QApplication::focusWidget(), "2");
+        EXPECT_EQ(sum->text(), "Fizetendő: 2 166 Ft");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    });
+    ASSERT_TRUE(AskPartPaymentWindow(f.app, nullptr, QStringLiteral("Részfizetés: Terasz"), lines));
+    EXPECT_EQ(lines[0].atvisz, 0);
+    EXPECT_EQ(lines[1].atvisz, 2);
+    EXPECT_EQ(lines[2].atvisz, 2);
 }

@@ -47,12 +47,18 @@ const char* KindName(ScriptedDialogs::Kind kind) {
         return "AskSplit";
     case K::Payment:
         return "AskPayment";
+    case K::PartPayment:
+        return "AskPartPayment";
     }
     return "?";
 }
 
 void ScriptedDialogs::split(const QList<int>& atvisz) {
     answers_.push_back({Kind::Split, true, QVariant::fromValue(atvisz), {}});
+}
+
+void ScriptedDialogs::partPayment(const QList<int>& pieces) {
+    answers_.push_back({Kind::PartPayment, true, QVariant::fromValue(pieces), {}});
 }
 
 void ScriptedDialogs::payment(const PaymentInput& input) {
@@ -353,6 +359,17 @@ bool ScriptedDialogs::AskFirstAdmin(const FirstAdminCreate& create) {
 bool ScriptedDialogs::AskSplit(const QString& caption, std::vector<SplitLine>& lines) {
     splitShown_ = lines;
     Answer a = take(Kind::Split, caption, {});
+    if (!a.ok)
+        return false;
+    const QList<int> typed = a.a.value<QList<int>>();
+    for (size_t i = 0; i < lines.size(); ++i)
+        lines[i].atvisz = typed.value(qsizetype(i), 0);
+    return true;
+}
+
+bool ScriptedDialogs::AskPartPayment(const QString& caption, std::vector<SplitLine>& lines) {
+    splitShown_ = lines;
+    Answer a = take(Kind::PartPayment, caption, {});
     if (!a.ok)
         return false;
     const QList<int> typed = a.a.value<QList<int>>();

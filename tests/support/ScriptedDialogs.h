@@ -35,7 +35,8 @@ public:
         Login,
         FirstAdmin,
         Split,
-        Payment
+        Payment,
+        PartPayment
     };
 
     struct Message {
@@ -84,6 +85,9 @@ public:
     // The split window closes with "Rendben", these pieces typed into the
     // lines in their order (missing ones: nothing typed).
     void split(const QList<int>& atvisz);
+    // The part-payment window closes with "Rendben", these pieces typed
+    // into the lines in their order.
+    void partPayment(const QList<int>& pieces);
     // The payment window closes with "Fizet" and these tenders.
     void payment(const PaymentInput& input);
     // What the last payment window was opened with.
@@ -156,6 +160,7 @@ public:
     bool AskFirstAdmin(const FirstAdminCreate& create) override;
     bool AskSplit(const QString& caption, std::vector<SplitLine>& lines) override;
     bool AskPayment(const PaymentQuestion& question, PaymentInput& input) override;
+    bool AskPartPayment(const QString& caption, std::vector<SplitLine>& lines) override;
 
 private:
     struct Answer {

@@ -50,6 +50,8 @@ Tfrm_FelhasznaloSzerkeszt::Tfrm_FelhasznaloSzerkeszt(AppContext& app, const QStr
     napzar_ = tick("cbNapzar", QStringLiteral("Napot lezárhat"), row.napzar);
     nyomtathat_ = tick("cbNyomtathat", QStringLiteral("Listákat nyomtathat"), row.nyomtathat);
     kasszanez_ = tick("cbKasszanez", QStringLiteral("Kasszát nézhet"), row.kasszanez);
+    javithat_ =
+        tick("cbJavithat", QStringLiteral("Fizetést javíthat, számlát sztornózhat"), row.javithat);
     // The stored password is a hash and cannot be shown: both fields start
     // empty, and left empty they keep the password of an existing user.
     password_ = new QLineEdit(this);
@@ -71,6 +73,7 @@ Tfrm_FelhasznaloSzerkeszt::Tfrm_FelhasznaloSzerkeszt(AppContext& app, const QStr
     form->addRow(QString(), napzar_);
     form->addRow(QString(), nyomtathat_);
     form->addRow(QString(), kasszanez_);
+    form->addRow(QString(), javithat_);
     form->addRow(QStringLiteral("Jelszó"), password_);
     form->addRow(QStringLiteral("Jelszó még egyszer"), repeated_);
 
@@ -100,6 +103,7 @@ UserRow Tfrm_FelhasznaloSzerkeszt::row() const {
     r.napzar = napzar_->isChecked();
     r.nyomtathat = nyomtathat_->isChecked();
     r.kasszanez = kasszanez_->isChecked();
+    r.javithat = javithat_->isChecked();
     return r;
 }
 

@@ -33,6 +33,7 @@ private:
     QCheckBox* napzar_;
     QCheckBox* nyomtathat_;
     QCheckBox* kasszanez_;
+    QCheckBox* javithat_;
     QLineEdit* password_;
     QLineEdit* repeated_;
 };

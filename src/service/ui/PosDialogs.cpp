@@ -88,6 +88,11 @@ bool PosDialogs::AskSplit(const QString& caption, std::vector<SplitLine>& lines)
     return app && AskSplitWindow(*app, parentWindow(), caption, lines);
 }
 
+bool PosDialogs::AskPartPayment(const QString& caption, std::vector<SplitLine>& lines) {
+    AppContext* app = context();
+    return app && AskPartPaymentWindow(*app, parentWindow(), caption, lines);
+}
+
 bool PosDialogs::AskPayment(const PaymentQuestion& question, PaymentInput& input) {
     AppContext* app = context();
     return app && AskPaymentWindow(*this, *app, question, input);

@@ -2,9 +2,11 @@
 
 #include "core/AppContext.h"
 #include "print/KitchenTickets.h"
+#include "service/BillCorrection.h"
 #include "service/Board.h"
 #include "service/KitchenRuns.h"
 #include "service/OrderEntry.h"
+#include "service/PartPayment.h"
 #include "service/Settlement.h"
 #include "service/TenderSettlement.h"
 #include "service/ui/DiscountWiring.h"
@@ -92,6 +94,30 @@ void WireSettlementActions(Tfrm_Main& w, TablePanel& panel, QAction* seated, QAc
         ReprintLastBill(app, table ? table->asztal : 0);
     });
     w.setActionHandler(QStringLiteral("aSzamlaUjra"), [&app] { ReprintSettledBill(app); });
+    w.setActionHandler(QStringLiteral("aReszfizetes"), [&app, p] {
+        SettleCurrentTable(app, *p, [](AppContext& a, int asztal, const ShownBill&) {
+            return PayPartOfTable(a, asztal);
+        });
+    });
+    // A corrected or cancelled bill may change any table: the board is read again.
+    auto afterCorrection = [p](int asztal) {
+        p->refresh();
+        if (asztal > 0)
+            p->selectTable(asztal);
+        p->focusTableNameBox();
+    };
+    w.setActionHandler(QStringLiteral("aFizetesJavitas"), [&app, p, afterCorrection] {
+        const BoardTable* table = p->currentTable();
+        const int asztal = table ? table->asztal : 0;
+        AskCorrectBillPayment(app);
+        afterCorrection(asztal);
+    });
+    w.setActionHandler(QStringLiteral("aSzamlaSztorno"), [&app, p, afterCorrection] {
+        const BoardTable* table = p->currentTable();
+        const int asztal = table ? table->asztal : 0;
+        AskCancelSettledBill(app);
+        afterCorrection(asztal);
+    });
     w.setActionHandler(QStringLiteral("aSzamlaElonezet"), [&app, p] {
         if (const BoardTable* table = p->currentTable())
             PrintProFormaBill(app, table->asztal);
@@ -240,13 +266,15 @@ TablePanel* InstallTablePanel(Tfrm_Main& w) {
     const QString payKeep = QStringLiteral("aFizetMarad");
     setPopupMenu(w, panel->board(),
                  {seated, QStringLiteral("aFizetes"), QStringLiteral("aAsztalSzabad"), payKeep,
-                  QStringLiteral("-"), QStringLiteral("aTobrin"), QStringLiteral("-"),
-                  QStringLiteral("aAtul"), QStringLiteral("aMegbont"), QStringLiteral("-"),
-                  QStringLiteral("aKedvezmeny"), QStringLiteral("aSzervizdij")});
+                  QStringLiteral("aReszfizetes"), QStringLiteral("-"), QStringLiteral("aTobrin"),
+                  QStringLiteral("-"), QStringLiteral("aAtul"), QStringLiteral("aMegbont"),
+                  QStringLiteral("-"), QStringLiteral("aKedvezmeny"),
+                  QStringLiteral("aSzervizdij")});
     setPopupMenu(w, panel->orderView(),
                  {QStringLiteral("aRendelUj"), QStringLiteral("aRendelTorol"), QStringLiteral("-"),
                   seated, QStringLiteral("aFizetes"), QStringLiteral("aAsztalSzabad"), payKeep,
-                  QStringLiteral("-"), QStringLiteral("aKedvezmeny"), QStringLiteral("aCsakEbbol"),
+                  QStringLiteral("aReszfizetes"), QStringLiteral("-"),
+                  QStringLiteral("aKedvezmeny"), QStringLiteral("aCsakEbbol"),
                   QStringLiteral("aSzervizdij"), QStringLiteral("-"),
                   QStringLiteral("aSzamlaElonezet")});
     WireOrderActions(w, *panel);

@@ -4,11 +4,13 @@
 #include "core/Format.h"
 #include "core/ui/WindowGeometry.h"
 #include "core/ui/WindowPlace.h"
+#include "service/PartPayment.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -96,8 +98,10 @@ QVariant SplitLinesModel::headerData(int section, Qt::Orientation orientation, i
         return int(Qt::AlignRight | Qt::AlignVCenter);
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char* const titles[] = {"kód", "megnevezés", "db", "átvisz"};
-    return section >= 0 && section < ColumnCount ? QString::fromUtf8(titles[section]) : QVariant();
+    static const char* const titles[] = {"kód", "megnevezés", "db"};
+    if (section == Pieces)
+        return piecesTitle_;
+    return section >= 0 && section < Pieces ? QString::fromUtf8(titles[section]) : QVariant();
 }
 
 Qt::ItemFlags SplitLinesModel::flags(const QModelIndex& index) const {
@@ -120,8 +124,16 @@ bool SplitLinesModel::setData(const QModelIndex& index, const QVariant& value, i
     return true;
 }
 
+void SplitLinesModel::toggleWhole(int row) {
+    if (row < 0 || row >= rowCount())
+        return;
+    SplitLine& l = lines_[size_t(row)];
+    l.atvisz = l.atvisz == l.db ? 0 : l.db;
+    emit dataChanged(index(row, Pieces), index(row, Pieces));
+}
+
 Tfrm_Atul::Tfrm_Atul(AppContext& app, const QString& caption, std::vector<SplitLine> lines,
-                     QWidget* parent)
+                     QWidget* parent, bool paying)
     : QDialog(parent), app_(app), model_(new SplitLinesModel(std::move(lines), this)) {
     setObjectName(kSection);
     KeepWindowPlace(this, app_.paths.settingsFile, kSection, PlaceKind::Rect);
@@ -168,6 +180,37 @@ Tfrm_Atul::Tfrm_Atul(AppContext& app, const QString& caption, std::vector<SplitL
     v->setSpacing(0);
     v->addWidget(bar);
     v->addWidget(grid_, 1);
+    if (!paying)
+        return;
+    model_->setPiecesTitle(QStringLiteral("fizet"));
+    grid_->installEventFilter(this);
+    sum_ = new QLabel(this);
+    sum_->setObjectName(QStringLiteral("lbOsszeg"));
+    sum_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    sum_->setContentsMargins(8, 4, 8, 4);
+    QFont big = sum_->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.3);
+    sum_->setFont(big);
+    v->addWidget(sum_);
+    auto showSum = [this] {
+        const std::optional<Forint> total = PartTotal(model_->lines());
+        sum_->setText(total ? QStringLiteral("Fizetendő: %1 Ft").arg(total->text())
+                            : QStringLiteral("Több darab, mint amennyi az asztalon van"));
+    };
+    connect(model_, &QAbstractItemModel::dataChanged, this, showSum);
+    showSum();
+}
+
+bool Tfrm_Atul::eventFilter(QObject* watched, QEvent* event) {
+    // While a number is typed the editor has the keys: the grid sees Space
+    // only between edits.
+    if (watched == grid_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+        model_->toggleWhole(grid_->currentIndex().row());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void Tfrm_Atul::resizeColumns() {
@@ -185,6 +228,15 @@ void Tfrm_Atul::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     resizeColumns();
     grid_->setFocus();
+}
+
+bool AskPartPaymentWindow(AppContext& app, QWidget* parent, const QString& caption,
+                          std::vector<SplitLine>& lines) {
+    Tfrm_Atul w(app, caption, lines, parent, true);
+    if (w.exec() != QDialog::Accepted)
+        return false;
+    lines = w.lines();
+    return true;
 }
 
 bool AskSplitWindow(AppContext& app, QWidget* parent, const QString& caption,

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <vector>
 
+class QLabel;
 class QTableView;
 class QToolBar;
 struct AppContext;
@@ -21,6 +22,10 @@ public:
         : QAbstractTableModel(parent), lines_(std::move(lines)) {}
 
     const std::vector<SplitLine>& lines() const { return lines_; }
+    // The title of the pieces column ("átvisz"; "fizet" when paying).
+    void setPiecesTitle(const QString& title) { piecesTitle_ = title; }
+    // The row's pieces: its whole quantity, or none when it has them all.
+    void toggleWhole(int row);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -31,6 +36,7 @@ public:
 
 private:
     std::vector<SplitLine> lines_;
+    QString piecesTitle_ = QStringLiteral("átvisz");
 };
 
 // "Vendég átül, részben visz: S --> T": the waiter types into "átvisz" how
@@ -41,12 +47,15 @@ class Tfrm_Atul : public QDialog {
     Q_OBJECT
 public:
     Tfrm_Atul(AppContext& app, const QString& caption, std::vector<SplitLine> lines,
-              QWidget* parent = nullptr);
+              QWidget* parent = nullptr, bool paying = false);
 
     const std::vector<SplitLine>& lines() const { return model_->lines(); }
     QTableView* grid() const { return grid_; }
+    // The sum line of the part-payment window (null in the split window).
+    QLabel* sumLabel() const { return sum_; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
@@ -56,8 +65,15 @@ private:
     AppContext& app_;
     SplitLinesModel* model_;
     QTableView* grid_;
+    QLabel* sum_ = nullptr;
 };
 
 // Shows the window modally; on "Rendben" lines receive what was typed.
 bool AskSplitWindow(AppContext& app, QWidget* parent, const QString& caption,
                     std::vector<SplitLine>& lines);
+
+// The same window as "Részfizetés": the pieces column is "fizet", Space
+// takes a line's whole quantity (or drops it), and the sum of the pieces at
+// their prices shows under the lines as they are typed.
+bool AskPartPaymentWindow(AppContext& app, QWidget* parent, const QString& caption,
+                          std::vector<SplitLine>& lines);
