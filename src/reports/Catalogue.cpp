@@ -14,6 +14,7 @@
 #include "print/ReportOutput.h"
 #include "reports/ColumnReport.h"
 #include "reports/PrepTimes.h"
+#include "reports/TenderSums.h"
 #include "reports/TurnoverLists.h"
 
 #include <functional>
@@ -101,35 +102,40 @@ TextBody NameAmountBody(const QString& nameField, int nameWidth, int narrowWidth
     };
 }
 
-// The turnover by waiter: each waiter's row, under it the ways the money came
-// in (PaymentWayLines), then "Össz bevétel" with the same split of the total.
-// Discount and service-charge sums by waiter have no split.
-TextBody WaiterWaysBody(const QString& totalLabel, int totalWidth) {
+// The turnover by waiter: each waiter's row, under it the methods the bills
+// were paid with and the tips apart (MethodLines), then "Össz bevétel" with
+// the same split of the total. The range names the bills: a day and shift,
+// or the open day. Discount and service-charge sums by waiter have no split.
+TextBody WaiterWaysBody(const QString& totalLabel, int totalWidth,
+                        std::function<TenderRange(const Ctx&)> range) {
     return [=](const Ctx& c, const ListRows& rows, QStringList& out) {
         // As wide as the rows: name 28 (narrow 17) and amount 7.
         const int width = c.narrow() ? 24 : 35;
         const bool ways = c.sums == WaiterSums::Turnover;
+        const std::vector<MethodSum> methods =
+            ways ? TenderSumsByWaiter(c.app.db, range(c)) : std::vector<MethodSum>{};
+        // A waiter may have several rows (days, shifts): the methods go under
+        // the last of them, with the waiter's whole turnover.
+        const int key = int(rows.fields.indexOf(QStringLiteral("pincer")));
         for (int i = 0; i < rows.size(); ++i) {
             out << PadText(rows.value(i, QStringLiteral("pincer_nev")), c.narrow() ? 17 : 28) +
                        TextAmount(rows.value(i, QStringLiteral("osszar")), 7);
-            if (ways)
-                out << PaymentWayLines(rows.value(i, QStringLiteral("keszpenz")).toDouble(),
-                                       rows.value(i, QStringLiteral("hitel")).toDouble(),
-                                       rows.value(i, QStringLiteral("szoba")).toDouble(),
-                                       rows.value(i, QStringLiteral("osszar")).toDouble(), width,
-                                       7);
+            if (!ways || (i + 1 < rows.size() && rows.rows[i + 1][key] == rows.rows[i][key]))
+                continue;
+            Forint revenue;
+            for (int j = i; j >= 0 && rows.rows[j][key] == rows.rows[i][key]; --j)
+                revenue += Forint::OfVariant(rows.value(j, QStringLiteral("osszar")));
+            const QVariant waiter = rows.rows[i][key];
+            out << MethodLines(SumsOfWaiter(methods, waiter.isNull() ? -1 : waiter.toInt()),
+                               revenue, width, 7);
         }
         const double total = Sum(rows, QStringLiteral("osszar"));
         out << QString() << TotalLine(c, totalLabel, total, totalWidth);
         if (ways)
-            out << PaymentWayLines(Sum(rows, QStringLiteral("keszpenz")),
-                                   Sum(rows, QStringLiteral("hitel")),
-                                   Sum(rows, QStringLiteral("szoba")), total, width, 7);
+            out << MethodLines(TenderSumsAll(c.app.db, range(c)), Forint::Of(total), width, 7);
     };
 }
 
-// The columns of the waiters' band reports: the name, the ways of paying
-// (turnover only) and the total.
 std::vector<ReportColumn> WaiterColumns(bool ways) {
     if (!ways)
         return {{lit("pincér"), "pincer_nev", 0, 0.6},
@@ -412,7 +418,10 @@ const std::vector<Entry>& Entries() {
              d.summary = {SumLine(lit("Összesen: "), "osszar")};
              return d;
          },
-         WaiterWaysBody(lit("Össz bevétel"), 23),
+         WaiterWaysBody(lit("Össz bevétel"), 23,
+                        [](const Ctx& c) {
+                            return TenderRange{c.p.day, c.p.day, c.p.shift};
+                        }),
          {},
          true},
 
@@ -442,7 +451,11 @@ const std::vector<Entry>& Entries() {
              d.summary = {SumLine(lit("Összesen: "), "osszar")};
              return d;
          },
-         WaiterWaysBody(lit("Össz bevétel:"), 22),
+         WaiterWaysBody(lit("Össz bevétel:"), 22,
+                        [](const Ctx& c) {
+                            const QDate day = OpenDay(c.app);
+                            return TenderRange{day, day, std::nullopt};
+                        }),
          {},
          true},
 

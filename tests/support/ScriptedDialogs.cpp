@@ -47,12 +47,18 @@ const char* KindName(ScriptedDialogs::Kind kind) {
         return "AskSplit";
     case K::Payment:
         return "AskPayment";
+    case K::DrawerCount:
+        return "AskDrawerCount";
     }
     return "?";
 }
 
 void ScriptedDialogs::split(const QList<int>& atvisz) {
     answers_.push_back({Kind::Split, true, QVariant::fromValue(atvisz), {}});
+}
+
+void ScriptedDialogs::drawerCount(const DrawerCountInput& input) {
+    answers_.push_back({Kind::DrawerCount, true, QVariant::fromValue(input), {}});
 }
 
 void ScriptedDialogs::payment(const PaymentInput& input) {
@@ -367,5 +373,15 @@ bool ScriptedDialogs::AskPayment(const PaymentQuestion& question, PaymentInput& 
     if (!a.ok)
         return false;
     input = a.a.value<PaymentInput>();
+    return true;
+}
+
+bool ScriptedDialogs::AskDrawerCount(const DrawerCountQuestion& question, DrawerCountInput& input) {
+    drawerShown_.push_back(question);
+    Answer a = take(Kind::DrawerCount, QStringLiteral("Kasszazárás"),
+                    question.blind ? QString() : question.expected.text());
+    if (!a.ok)
+        return false;
+    input = a.a.value<DrawerCountInput>();
     return true;
 }

@@ -35,7 +35,8 @@ public:
         Login,
         FirstAdmin,
         Split,
-        Payment
+        Payment,
+        DrawerCount
     };
 
     struct Message {
@@ -86,6 +87,10 @@ public:
     void split(const QList<int>& atvisz);
     // The payment window closes with "Fizet" and these tenders.
     void payment(const PaymentInput& input);
+    // The drawer count window closes with "Rendben" and this count.
+    void drawerCount(const DrawerCountInput& input);
+    // Every drawer count window opened, with what it was opened with.
+    const std::vector<DrawerCountQuestion>& drawerCountsShown() const { return drawerShown_; }
     // What the last payment window was opened with.
     const PaymentQuestion& paymentShown() const { return paymentShown_; }
     // The lines the last split window showed.
@@ -156,6 +161,7 @@ public:
     bool AskFirstAdmin(const FirstAdminCreate& create) override;
     bool AskSplit(const QString& caption, std::vector<SplitLine>& lines) override;
     bool AskPayment(const PaymentQuestion& question, PaymentInput& input) override;
+    bool AskDrawerCount(const DrawerCountQuestion& question, DrawerCountInput& input) override;
 
 private:
     struct Answer {
@@ -183,6 +189,7 @@ private:
     std::vector<ReportPreviewShown> reportPreviews_;
     std::vector<SplitLine> splitShown_;
     PaymentQuestion paymentShown_;
+    std::vector<DrawerCountQuestion> drawerShown_;
 };
 
 const char* KindName(ScriptedDialogs::Kind kind);

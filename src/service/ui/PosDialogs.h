@@ -17,4 +17,5 @@ public:
     bool AskFirstAdmin(const FirstAdminCreate& create) override;
     bool AskSplit(const QString& caption, std::vector<SplitLine>& lines) override;
     bool AskPayment(const PaymentQuestion& question, PaymentInput& input) override;
+    bool AskDrawerCount(const DrawerCountQuestion& question, DrawerCountInput& input) override;
 };
