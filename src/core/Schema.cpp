@@ -476,7 +476,7 @@ void SeedCassaTip(Database& db) {
     };
     static const Seed seeds[] = {{"B", "Kp berakás"},          {"E", "Beszerzés fizetés"},
                                  {"F", "Bevétel forgalomból"}, {"K", "Kp kivétel"},
-                                 {"H", "Hitel törlesztés"},    {"T", "Kártyás borravaló kifizetés"},
+                                 {"H", "Hitel törlesztés"},    {"T", "Borravaló kifizetés"},
                                  {"Z", "Kasszazárás eltérés"}};
     for (const Seed& s : seeds) {
         const QString code = QString::fromUtf8(s.code);
@@ -688,7 +688,7 @@ QStringList UpgradeSchema(Database& db, const UpgradeProgress& progress) {
     }
     // The drawer count's movements: the card tips paid out and the difference.
     for (const auto& [code, name] :
-         {std::pair{"T", "Kártyás borravaló kifizetés"}, std::pair{"Z", "Kasszazárás eltérés"}}) {
+         {std::pair{"T", "Borravaló kifizetés"}, std::pair{"Z", "Kasszazárás eltérés"}}) {
         if (db.value(QStringLiteral("SELECT COUNT(*) FROM cassatip WHERE cassatip = ?;"),
                      {QString::fromLatin1(code)})
                 .toInt() > 0)

@@ -111,9 +111,10 @@ TextBody WaiterWaysBody(const QString& totalLabel, int totalWidth,
     return [=](const Ctx& c, const ListRows& rows, QStringList& out) {
         // As wide as the rows: name 28 (narrow 17) and amount 7.
         const int width = c.narrow() ? 24 : 35;
-        const bool ways = c.sums == WaiterSums::Turnover;
-        const std::vector<MethodSum> methods =
-            ways ? TenderSumsByWaiter(c.app.db, range(c)) : std::vector<MethodSum>{};
+        const std::vector<MethodSum> methods = c.sums == WaiterSums::Turnover
+                                                   ? TenderSumsByWaiter(c.app.db, range(c))
+                                                   : std::vector<MethodSum>{};
+        const bool ways = c.sums == WaiterSums::Turnover && !OnlyCash(methods);
         // A waiter may have several rows (days, shifts): the methods go under
         // the last of them, with the waiter's whole turnover.
         const int key = int(rows.fields.indexOf(QStringLiteral("pincer")));

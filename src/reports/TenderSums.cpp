@@ -211,6 +211,12 @@ std::vector<MethodSum> SumsOfWaiter(const std::vector<MethodSum>& sums, int wait
     return out;
 }
 
+bool OnlyCash(const std::vector<MethodSum>& sums) {
+    return std::all_of(sums.begin(), sums.end(), [](const MethodSum& s) {
+        return s.kind == PaymentKind::CashHuf && s.tip.isZero();
+    });
+}
+
 QStringList MethodLines(const std::vector<MethodSum>& sums, Forint revenue, int width,
                         int amountWidth) {
     QStringList out;

@@ -44,6 +44,10 @@ std::vector<MethodSum> TenderSumsAll(Database& db, const TenderRange& range);
 // The rows of one waiter.
 std::vector<MethodSum> SumsOfWaiter(const std::vector<MethodSum>& sums, int waiter);
 
+// True when every bill of the sums was paid in forint cash with no tip (an
+// old history, a cash-only bar): a list then shows no split at all.
+bool OnlyCash(const std::vector<MethodSum>& sums);
+
 // The indented text lines under a waiter (or the list's total): each method
 // with what it took, "  fizetési mód nélkül" with what the lines hold more
 // than the tenders when that is not 0, then the tips apart ("  Borravaló"

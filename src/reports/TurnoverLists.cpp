@@ -137,6 +137,7 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
         // tips apart, so the drawer can be counted against the cash and the
         // tips handed to their waiters.
         const std::vector<MethodSum> methods = TenderSumsByWaiter(app.db, {from, to, std::nullopt});
+        const bool split = !OnlyCash(methods);
         const int amountWidth = w.narrow ? 10 : 12;
         const int width = (w.narrow ? 14 : w.w - 12) + amountWidth;
         for (int i = 0; i < rows.size(); ++i) {
@@ -145,12 +146,14 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
             out << PadText(rows.value(i, "pincer_nev"), w.narrow ? 14 : w.w - 12) +
                        TextAmount(v, amountWidth);
             const QVariant waiter = rows.value(i, "pincer");
-            out << MethodLines(SumsOfWaiter(methods, waiter.isNull() ? -1 : waiter.toInt()),
-                               Forint::Of(v.toDouble()), width, amountWidth);
+            if (split)
+                out << MethodLines(SumsOfWaiter(methods, waiter.isNull() ? -1 : waiter.toInt()),
+                                   Forint::Of(v.toDouble()), width, amountWidth);
         }
-        out << QString() << Total(lit("Össz bevétel"), sum, w.w - 12)
-            << MethodLines(TenderSumsAll(app.db, {from, to, std::nullopt}), Forint::Of(sum), width,
-                           amountWidth);
+        out << QString() << Total(lit("Össz bevétel"), sum, w.w - 12);
+        if (split)
+            out << MethodLines(TenderSumsAll(app.db, {from, to, std::nullopt}), Forint::Of(sum),
+                               width, amountWidth);
         return out;
     } else if (list == PeriodList::ByItem) {
         // Items that share code, name and category make one line. The server

@@ -2,9 +2,11 @@
 #include "cash/CashLedger.h"
 #include "cash/DrawerCount.h"
 #include "core/SqlHelpers.h"
+#include "core/TextUtil.h"
 #include "core/Win1250.h"
 #include "print/PrinterCsv.h"
 #include "print/ReceiptWidth.h"
+#include "reports/Catalogue.h"
 #include "reports/DayClosing.h"
 #include "reports/TenderSums.h"
 #include "reports/TurnoverLists.h"
@@ -165,6 +167,19 @@ TEST_F(DayClosing, DaySummaryHoldsTheDaysFiguresAndIsKeptForAReprint) {
         "Kasszazárás|2. műszak eltérés|-|115",
     };
     EXPECT_EQ(Text(LoadDaySummary(t.db, QDate(2011, 1, 5))), expected);
+
+    // The day's list by waiter: the methods under each waiter, the tips apart.
+    const QStringList byWaiter =
+        CatalogueReportText(t.app, "qrForgPincer", ReportParams::dayShift(QDate(2011, 1, 5), 2));
+    const auto row = [](const char* label, const char* amount) {
+        return PadText(QString::fromUtf8(label), 28) + RightAlign(QString::fromLatin1(amount), 7);
+    };
+    const int anna = int(byWaiter.indexOf(row("Anna", "3066")));
+    ASSERT_GE(anna, 0) << byWaiter.join('\n').toStdString();
+    EXPECT_EQ(byWaiter.mid(anna, 6),
+              QStringList({row("Anna", "3066"), row("  Bankkártya", "1633"),
+                           row("  SZÉP kártya", "1000"), row("  hitel", "433"),
+                           row("  Borravaló", "500"), row("    Bankkártya", "500")}));
 
     // The day close printed it through the preview; the menu prints the kept one.
     const QString printed = t.ui.previews().back().lines.join('\n');
