@@ -93,11 +93,3 @@ QStringList OpenDayLeftOutLines(const QDate& day) {
     return {QStringLiteral("Nincs benne a nyitott"),
             QStringLiteral("nap (") + FormatDate(day, QStringLiteral("yyyy.mm.dd")) + ')'};
 }
-
-QString PaymentWaySums(const QString& table) {
-    const QString sum =
-        QStringLiteral("SUM(CASE WHEN %1.fizmod = '%2' THEN %1.db*%1.ar ELSE 0 END)");
-    return sum.arg(table, QStringLiteral("K")) + QStringLiteral(" AS keszpenz, ") +
-           sum.arg(table, QStringLiteral("H")) + QStringLiteral(" AS hitel, ") +
-           sum.arg(table, QStringLiteral("S")) + QStringLiteral(" AS szoba");
-}

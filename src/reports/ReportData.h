@@ -72,7 +72,3 @@ QStringList OpenDayLeftOutLines(const QDate& day);
 // Amounts of the text lists: "######0" right-aligned to width.
 QString TextAmount(const QVariant& v, int width,
                    const QString& pattern = QStringLiteral("######0"));
-
-// The turnover of the lines of table (rendeles or rendelma) by the way their
-// bills were paid, as select-list columns keszpenz, hitel and szoba.
-QString PaymentWaySums(const QString& table);
