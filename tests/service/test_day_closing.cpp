@@ -8,7 +8,9 @@
 #include "print/ReceiptWidth.h"
 #include "reports/Catalogue.h"
 #include "reports/DayClosing.h"
+#include "reports/RevenueShare.h"
 #include "reports/TenderSums.h"
+#include "reports/TurnoverArchive.h"
 #include "reports/TurnoverLists.h"
 #include "service/DayCycle.h"
 #include "service/Settlement.h"
@@ -181,6 +183,13 @@ TEST_F(DayClosing, DaySummaryHoldsTheDaysFiguresAndIsKeptForAReprint) {
                            row("  SZÉP kártya", "1000"), row("  hitel", "433"),
                            row("  Borravaló", "500"), row("    Bankkártya", "500")}));
 
+    // The archive's copy of Anna's bill shows how it was paid.
+    const QStringList archived = ArchiveBillText(t.app, QDate(2011, 1, 5), 2, 1);
+    for (const QString& paid : {PadText(QStringLiteral("SZÉP kártya"), 30) + "      1000",
+                                PadText(QStringLiteral("Bankkártya"), 30) + "      2133",
+                                PadText(QStringLiteral("Borravaló"), 30) + "       500"})
+        EXPECT_TRUE(archived.contains(paid)) << archived.join('\n').toStdString();
+
     // The day close printed it through the preview; the menu prints the kept one.
     const QString printed = t.ui.previews().back().lines.join('\n');
     EXPECT_TRUE(printed.contains(QStringLiteral("Napi összesítő")));
@@ -351,6 +360,13 @@ TEST_F(DayClosing, GeneratedDaysAgreeToTheForintEverywhere) {
     EXPECT_FALSE(waiters.join('\n').contains(QStringLiteral("fizetési mód nélkül")));
     EXPECT_EQ(AmountAfter(waiters, QStringLiteral("Össz bevétel")), revenue.whole());
     EXPECT_EQ(AmountAfter(waiters, QStringLiteral("  Borravaló")), tips.whole());
+    // The chart by method: every method's part, the rounding left out.
+    double charted = 0;
+    for (const RevenueSlice& slice : RevenueByMethod(t.db, first, last))
+        charted += slice.amount;
+    EXPECT_EQ(Forint::Of(charted), revenue - Forint::OfVariant(t.db.value(QStringLiteral(
+                                                 "SELECT SUM(osszeg) FROM fizetes WHERE fajta = "
+                                                 "'KEREKITES';"))));
     for (PeriodList list : {PeriodList::ByItem, PeriodList::ByCategory})
         EXPECT_EQ(
             AmountAfter(PeriodListText(t.app, list, first, last), QStringLiteral("Össz bevétel")),
