@@ -53,6 +53,7 @@ const SettingKey kKeys[] = {
     {"Alapertek", "PinPincer", &TBeall::PinPincer},
     {"Alapertek", "KedvNevhez", &TBeall::KedvNevhez},
     {"Alapertek", "KapottOsszeg", &TBeall::KapottOsszeg},
+    {"Kassza", "VakSzamolas", &TBeall::VakSzamolas},
     {"Valuta", "VanValuta", &TBeall::VanValuta},
     {"Valuta", "Szorzo", &TBeall::Szorzo},
     {"Lang", "Lang", &TBeall::Lang},

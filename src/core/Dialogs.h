@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DrawerCount.h"
 #include "core/PaymentInput.h"
 
 #include <QDate>
@@ -171,6 +172,16 @@ public:
     // tenders and the tip the waiter entered. A program without that window
     // answers as if it was cancelled.
     virtual bool AskPayment(const PaymentQuestion& question, PaymentInput& input) {
+        (void)question;
+        (void)input;
+        return false;
+    }
+
+    // The drawer count window "Kasszazárás": on "Rendben" input holds the
+    // pieces counted of each denomination. It opens with what input holds (a
+    // recount keeps the count). A program without that window answers as if
+    // it was cancelled.
+    virtual bool AskDrawerCount(const DrawerCountQuestion& question, DrawerCountInput& input) {
         (void)question;
         (void)input;
         return false;

@@ -231,6 +231,29 @@ std::vector<TableDef> buildSchema() {
                   chr("ido", kStampWidth), chr("ok", 100), chr("sorok", 1), blob("tetelek")},
                  L({"javitas"}),
                  L({"datum,rendeles"})});
+    // The drawer counts at the end of a shift ("Kasszazárás"): what the
+    // drawer should have held (the balance at the last count, the cash book's
+    // movements since by kind, the card tips paid out to the waiters), what
+    // was counted (the pieces per denomination, largest first, joined by
+    // ";") and the difference booked. cassaig and fizetesig are the last
+    // cash book row and tender row the count covered: the next count starts
+    // after them.
+    s.push_back(
+        {"kasszazaras",
+         {autoinc("kasszazaras"), date("datum"), integer("muszak"), time("ido"),
+          chr("felhasznalo", 20), flt("nyito"), flt("bevetel"), flt("berakas"), flt("kivet"),
+          flt("egyeb"), flt("borravalo"), flt("vart"), flt("szamolt"), flt("elteres"),
+          chr("cimletek", 100), chr("vak", 1), integer("cassaig"), integer("fizetesig")},
+         L({"kasszazaras"}),
+         L({"datum"})});
+    // The day summaries printed at the day close ("Napi összesítő"), kept
+    // line by line for a reprint: the section, the line's name, a count where
+    // the line has one, and the amount.
+    s.push_back({"napiosszesito",
+                 {autoinc("sor"), date("datum"), integer("sorszam"), chr("szakasz", 40),
+                  chr("megnevezes", 60), integer("darab"), flt("osszeg")},
+                 L({"sor"}),
+                 L({"datum"})});
     s.push_back(
         {"storno", {integer("storno"), chr("storno_nev", 20)}, L({"storno"}), L({"storno_nev"})});
     s.push_back({"szoba",
@@ -504,11 +527,10 @@ void SeedCassaTip(Database& db) {
         const char* code;
         const char* name;
     };
-    static const Seed seeds[] = {{"B", "Kp berakás"},
-                                 {"E", "Beszerzés fizetés"},
-                                 {"F", "Bevétel forgalomból"},
-                                 {"K", "Kp kivétel"},
-                                 {"H", "Hitel törlesztés"}};
+    static const Seed seeds[] = {{"B", "Kp berakás"},          {"E", "Beszerzés fizetés"},
+                                 {"F", "Bevétel forgalomból"}, {"K", "Kp kivétel"},
+                                 {"H", "Hitel törlesztés"},    {"T", "Borravaló kifizetés"},
+                                 {"Z", "Kasszazárás eltérés"}};
     for (const Seed& s : seeds) {
         const QString code = QString::fromUtf8(s.code);
         if (db.value(QStringLiteral("SELECT COUNT(*) FROM cassatip WHERE cassatip = ?;"), {code})
@@ -722,6 +744,18 @@ QStringList UpgradeSchema(Database& db, const UpgradeProgress& progress) {
                     "INSERT INTO cassatip (cassatip, cassatip_nev, szorzo) VALUES ('H', ?, 1);"),
                 {QStringLiteral("Hitel törlesztés")});
         done << QStringLiteral("cassatip.H");
+    }
+    // The drawer count's movements: the card tips paid out and the difference.
+    for (const auto& [code, name] :
+         {std::pair{"T", "Borravaló kifizetés"}, std::pair{"Z", "Kasszazárás eltérés"}}) {
+        if (db.value(QStringLiteral("SELECT COUNT(*) FROM cassatip WHERE cassatip = ?;"),
+                     {QString::fromLatin1(code)})
+                .toInt() > 0)
+            continue;
+        db.exec(QStringLiteral(
+                    "INSERT INTO cassatip (cassatip, cassatip_nev, szorzo) VALUES (?, ?, 1);"),
+                {QString::fromLatin1(code), QString::fromUtf8(name)});
+        done << QStringLiteral("cassatip.") + QString::fromLatin1(code);
     }
     // Turnover history tables of earlier versions ("r0" and the period).
     const ColumnDef atvisz =

@@ -50,6 +50,9 @@ struct TBeall {
     // After "Fizet,szabad" and the other cash settlements: ask the amount the
     // guest handed over and show the change to give back.
     bool KapottOsszeg = false;
+    // "Kasszazárás" as a blind count: the expected cash stays hidden until
+    // the count is typed.
+    bool VakSzamolas = false;
     // Computed at start from the width of printer 1.
     int ReceiptWidthOffset = -2;
     QString ReceiptColumnGap = QStringLiteral(" ");

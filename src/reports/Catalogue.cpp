@@ -14,6 +14,7 @@
 #include "print/ReportOutput.h"
 #include "reports/ColumnReport.h"
 #include "reports/PrepTimes.h"
+#include "reports/TenderSums.h"
 #include "reports/TurnoverLists.h"
 
 #include <functional>
@@ -64,6 +65,9 @@ struct Entry {
     bool byWaiter = false;
     // Rows computed in code instead of the query (the query is then unused).
     std::function<ListRows(const Ctx&)> compute = {};
+    // The turnover by waiter: the bills whose tenders fill the columns of the
+    // methods (keszpenz, egyeb, hitel, szoba).
+    std::function<TenderRange(const Ctx&)> tenderRange = {};
 };
 
 // The total line of a text list: the label and the amount right-aligned to
@@ -101,44 +105,107 @@ TextBody NameAmountBody(const QString& nameField, int nameWidth, int narrowWidth
     };
 }
 
-// The turnover by waiter: each waiter's row, under it the ways the money came
-// in (PaymentWayLines), then "Össz bevétel" with the same split of the total.
-// Discount and service-charge sums by waiter have no split.
-TextBody WaiterWaysBody(const QString& totalLabel, int totalWidth) {
+// The turnover by waiter: each waiter's row, under it the methods the bills
+// were paid with and the tips apart (MethodLines), then "Össz bevétel" with
+// the same split of the total. The range names the bills: a day and shift,
+// or the open day. Discount and service-charge sums by waiter have no split.
+// The bills of a day list by waiter: the day and shift asked, or the open day.
+TenderRange DayShiftBills(const Ctx& c) {
+    return {c.p.day, c.p.day, c.p.shift};
+}
+TenderRange OpenDayBills(const Ctx& c) {
+    const QDate day = OpenDay(c.app);
+    return {day, day, std::nullopt};
+}
+
+TextBody WaiterWaysBody(const QString& totalLabel, int totalWidth,
+                        std::function<TenderRange(const Ctx&)> range) {
     return [=](const Ctx& c, const ListRows& rows, QStringList& out) {
         // As wide as the rows: name 28 (narrow 17) and amount 7.
         const int width = c.narrow() ? 24 : 35;
-        const bool ways = c.sums == WaiterSums::Turnover;
+        const std::vector<MethodSum> methods = c.sums == WaiterSums::Turnover
+                                                   ? TenderSumsByWaiter(c.app.db, range(c))
+                                                   : std::vector<MethodSum>{};
+        const bool ways = c.sums == WaiterSums::Turnover && !OnlyCash(methods);
+        // A waiter may have several rows (days, shifts): the methods go under
+        // the last of them, with the waiter's whole turnover.
+        const int key = int(rows.fields.indexOf(QStringLiteral("pincer")));
         for (int i = 0; i < rows.size(); ++i) {
             out << PadText(rows.value(i, QStringLiteral("pincer_nev")), c.narrow() ? 17 : 28) +
                        TextAmount(rows.value(i, QStringLiteral("osszar")), 7);
-            if (ways)
-                out << PaymentWayLines(rows.value(i, QStringLiteral("keszpenz")).toDouble(),
-                                       rows.value(i, QStringLiteral("hitel")).toDouble(),
-                                       rows.value(i, QStringLiteral("szoba")).toDouble(),
-                                       rows.value(i, QStringLiteral("osszar")).toDouble(), width,
-                                       7);
+            if (!ways || (i + 1 < rows.size() && rows.rows[i + 1][key] == rows.rows[i][key]))
+                continue;
+            Forint revenue;
+            for (int j = i; j >= 0 && rows.rows[j][key] == rows.rows[i][key]; --j)
+                revenue += Forint::OfVariant(rows.value(j, QStringLiteral("osszar")));
+            const QVariant waiter = rows.rows[i][key];
+            out << MethodLines(SumsOfWaiter(methods, waiter.isNull() ? -1 : waiter.toInt()),
+                               revenue, width, 7);
         }
         const double total = Sum(rows, QStringLiteral("osszar"));
         out << QString() << TotalLine(c, totalLabel, total, totalWidth);
         if (ways)
-            out << PaymentWayLines(Sum(rows, QStringLiteral("keszpenz")),
-                                   Sum(rows, QStringLiteral("hitel")),
-                                   Sum(rows, QStringLiteral("szoba")), total, width, 7);
+            out << MethodLines(TenderSumsAll(c.app.db, range(c)), Forint::Of(total), width, 7);
     };
 }
 
-// The columns of the waiters' band reports: the name, the ways of paying
-// (turnover only) and the total.
 std::vector<ReportColumn> WaiterColumns(bool ways) {
     if (!ways)
         return {{lit("pincér"), "pincer_nev", 0, 0.6},
                 {lit("összesen"), "osszar", 0.6, 1, Qt::AlignRight, kMoney}};
-    return {{lit("pincér"), "pincer_nev", 0, 0.32},
-            {lit("kp."), "keszpenz", 0.32, 0.49, Qt::AlignRight, kMoney},
-            {lit("hitel"), "hitel", 0.49, 0.66, Qt::AlignRight, kMoney},
-            {lit("szoba"), "szoba", 0.66, 0.83, Qt::AlignRight, kMoney},
-            {lit("össz."), "osszar", 0.83, 1, Qt::AlignRight, kMoney}};
+    return {{lit("pincér"), "pincer_nev", 0, 0.28},
+            {lit("kp."), "keszpenz", 0.28, 0.42, Qt::AlignRight, kMoney},
+            {lit("kártya"), "egyeb", 0.42, 0.56, Qt::AlignRight, kMoney},
+            {lit("hitel"), "hitel", 0.56, 0.70, Qt::AlignRight, kMoney},
+            {lit("szoba"), "szoba", 0.70, 0.84, Qt::AlignRight, kMoney},
+            {lit("össz."), "osszar", 0.84, 1, Qt::AlignRight, kMoney}};
+}
+
+// The columns of the methods from the bills' tenders: cash (forints and
+// euros, the rounding with them), the other methods (cards, SZÉP cards,
+// vouchers ...), credit and room. A waiter's sums go on the first of the
+// waiter's rows.
+void FillMethodColumns(Database& db, const TenderRange& range, ListRows& rows) {
+    const std::vector<MethodSum> sums = TenderSumsByWaiter(db, range);
+    for (const char* column : {"keszpenz", "egyeb", "hitel", "szoba"})
+        if (!rows.fields.contains(QLatin1String(column)))
+            rows.fields << QLatin1String(column);
+    const auto index = [&rows](const char* column) {
+        return int(rows.fields.indexOf(QLatin1String(column)));
+    };
+    const int key = index("pincer");
+    const int cash = index("keszpenz"), other = index("egyeb"), credit = index("hitel"),
+              room = index("szoba");
+    QList<QVariant> seen;
+    for (auto& row : rows.rows) {
+        row.resize(rows.fields.size());
+        Forint c, o, h, r;
+        if (!seen.contains(row[key])) {
+            seen << row[key];
+            for (const MethodSum& m :
+                 SumsOfWaiter(sums, row[key].isNull() ? -1 : row[key].toInt())) {
+                switch (m.kind) {
+                case PaymentKind::CashHuf:
+                case PaymentKind::CashEur:
+                case PaymentKind::Rounding:
+                    c += m.amount;
+                    break;
+                case PaymentKind::Credit:
+                    h += m.amount;
+                    break;
+                case PaymentKind::Room:
+                    r += m.amount;
+                    break;
+                default:
+                    o += m.amount;
+                }
+            }
+        }
+        row[cash] = c.toDouble();
+        row[other] = o.toDouble();
+        row[credit] = h.toDouble();
+        row[room] = r.toDouble();
+    }
 }
 
 QString WaiterCondition(const Ctx& c, const QString& table, QVariantList& params) {
@@ -393,14 +460,13 @@ const std::vector<Entry>& Entries() {
          [](const Ctx& c) {
              return ListQuery{
                  lit("SELECT rendeles.datum, rendeles.muszak, rendeles.pincer, pincer.pincer_nev, "
-                     "SUM(rendeles.db*rendeles.ar) AS osszar, ") +
-                     PaymentWaySums(lit("rendeles")) +
-                     lit(" FROM rendeles LEFT OUTER JOIN pincer "
-                         "ON (rendeles.pincer=pincer.pincer) WHERE (rendeles.datum=?) AND "
-                         "(rendeles.fizetve='I') AND (rendeles.muszak=?) AND "
-                         "(rendeles.torolve='N') "
-                         "GROUP BY rendeles.datum, rendeles.muszak, rendeles.pincer, "
-                         "pincer.pincer_nev;"),
+                     "SUM(rendeles.db*rendeles.ar) AS osszar FROM rendeles LEFT OUTER JOIN "
+                     "pincer "
+                     "ON (rendeles.pincer=pincer.pincer) WHERE (rendeles.datum=?) AND "
+                     "(rendeles.fizetve='I') AND (rendeles.muszak=?) AND "
+                     "(rendeles.torolve='N') "
+                     "GROUP BY rendeles.datum, rendeles.muszak, rendeles.pincer, "
+                     "pincer.pincer_nev;"),
                  {c.p.day, c.p.shift}};
          },
          {},
@@ -412,9 +478,11 @@ const std::vector<Entry>& Entries() {
              d.summary = {SumLine(lit("Összesen: "), "osszar")};
              return d;
          },
-         WaiterWaysBody(lit("Össz bevétel"), 23),
+         WaiterWaysBody(lit("Össz bevétel"), 23, DayShiftBills),
          {},
-         true},
+         true,
+         {},
+         DayShiftBills},
 
         {"qrForgPincerMost",
          ReportParams::None,
@@ -424,9 +492,7 @@ const std::vector<Entry>& Entries() {
              const QString extra = WaiterCondition(c, QStringLiteral("rendelma"), q.params);
              q.sql = lit("SELECT rendelma.datum, rendelma.muszak, rendelma.pincer, "
                          "rendelma.torolve, pincer.pincer_nev, SUM(rendelma.db*rendelma.ar) AS "
-                         "osszar, ") +
-                     PaymentWaySums(lit("rendelma")) +
-                     lit(" FROM rendelma LEFT OUTER JOIN pincer ON "
+                         "osszar FROM rendelma LEFT OUTER JOIN pincer ON "
                          "(rendelma.pincer=pincer.pincer) WHERE (rendelma.fizetve='I') AND "
                          "(rendelma.torolve='N')%1 GROUP BY rendelma.datum, rendelma.muszak, "
                          "rendelma.pincer, rendelma.torolve, pincer.pincer_nev;")
@@ -442,9 +508,11 @@ const std::vector<Entry>& Entries() {
              d.summary = {SumLine(lit("Összesen: "), "osszar")};
              return d;
          },
-         WaiterWaysBody(lit("Össz bevétel:"), 22),
+         WaiterWaysBody(lit("Össz bevétel:"), 22, OpenDayBills),
          {},
-         true},
+         true,
+         {},
+         OpenDayBills},
 
         {"qrForgKatMost",
          ReportParams::None,
@@ -624,6 +692,8 @@ ListRows Read(const Ctx& c, const Entry& e, bool report60) {
             c.app.db,
             rows.size() > 0 ? std::optional<QVariant>(rows.value(0, "nyitott_nap")) : std::nullopt,
             c.p.from, c.p.to);
+    if (e.tenderRange && c.sums == WaiterSums::Turnover)
+        FillMethodColumns(c.app.db, e.tenderRange(c), rows);
     if (e.byWaiter) {
         const int name = int(rows.fields.indexOf(QStringLiteral("pincer_nev")));
         const int key = int(rows.fields.indexOf(QStringLiteral("pincer")));

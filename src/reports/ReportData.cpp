@@ -93,29 +93,3 @@ QStringList OpenDayLeftOutLines(const QDate& day) {
     return {QStringLiteral("Nincs benne a nyitott"),
             QStringLiteral("nap (") + FormatDate(day, QStringLiteral("yyyy.mm.dd")) + ')'};
 }
-
-QString PaymentWaySums(const QString& table) {
-    const QString sum =
-        QStringLiteral("SUM(CASE WHEN %1.fizmod = '%2' THEN %1.db*%1.ar ELSE 0 END)");
-    return sum.arg(table, QStringLiteral("K")) + QStringLiteral(" AS keszpenz, ") +
-           sum.arg(table, QStringLiteral("H")) + QStringLiteral(" AS hitel, ") +
-           sum.arg(table, QStringLiteral("S")) + QStringLiteral(" AS szoba");
-}
-
-QStringList PaymentWayLines(double cash, double credit, double room, double total, int width,
-                            int amountWidth) {
-    // Lines settled before the way was recorded alone: no split to show.
-    if (std::abs(cash) < 0.5 && std::abs(credit) < 0.5 && std::abs(room) < 0.5)
-        return {};
-    const double unknown = total - cash - credit - room;
-    const std::pair<const char*, double> ways[] = {{"  készpénz", cash},
-                                                   {"  hitel", credit},
-                                                   {"  szobára", room},
-                                                   {"  fizetési mód nélkül", unknown}};
-    QStringList out;
-    for (const auto& [label, amount] : ways)
-        if (std::abs(amount) >= 0.5)
-            out << PadText(QString::fromUtf8(label), width - amountWidth) +
-                       TextAmount(amount, amountWidth);
-    return out;
-}

@@ -72,13 +72,3 @@ QStringList OpenDayLeftOutLines(const QDate& day);
 // Amounts of the text lists: "######0" right-aligned to width.
 QString TextAmount(const QVariant& v, int width,
                    const QString& pattern = QStringLiteral("######0"));
-
-// The turnover of the lines of table (rendeles or rendelma) by the way their
-// bills were paid, as select-list columns keszpenz, hitel and szoba.
-QString PaymentWaySums(const QString& table);
-// A waiter's (or the list's) turnover by way of paying as indented text
-// lines: "  készpénz", "  hitel", "  szobára" and, for lines settled before
-// the way was recorded, "  fizetési mód nélkül"; only the ways with an amount,
-// and none at all when no line has its way recorded (an old history).
-QStringList PaymentWayLines(double cash, double credit, double room, double total, int width,
-                            int amountWidth);

@@ -4,6 +4,7 @@
 #include "core/DaySummary.h"
 #include "core/Format.h"
 #include "core/RowReader.h"
+#include "reports/TenderSums.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -32,6 +33,14 @@ std::vector<RevenueSlice> RevenueByCategory(Database& db, const QDate& from, con
     }
     if (openDay)
         *openDay = OpenDayOfList(db, open, from, to);
+    return out;
+}
+
+std::vector<RevenueSlice> RevenueByMethod(Database& db, const QDate& from, const QDate& to) {
+    std::vector<RevenueSlice> out;
+    for (const MethodSum& m : TenderSumsAll(db, {from, to, std::nullopt}))
+        if (m.kind != PaymentKind::Rounding)
+            out.push_back({m.name, m.amount.toDouble()});
     return out;
 }
 

@@ -21,6 +21,12 @@ std::vector<RevenueSlice> RevenueByCategory(Database& db, const QDate& from, con
                                             TurnoverSource source = TurnoverSource::Summaries,
                                             QDate* openDay = nullptr);
 
+// "Bevételek megoszlása fizetési módok szerint": the paid bills of a period
+// by the method they were paid with (bills settled before tenders were
+// recorded as cash, credit or room from their lines), the cash rounding
+// left out.
+std::vector<RevenueSlice> RevenueByMethod(Database& db, const QDate& from, const QDate& to);
+
 // The line above the chart: the period "yyyy.mm.dd - yyyy.mm.dd" and, when
 // the open day (valid) lies in it, that its settled lines are included.
 QString RevenuePeriodNote(const QDate& from, const QDate& to, const QDate& openDay);

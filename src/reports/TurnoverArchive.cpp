@@ -1,5 +1,6 @@
 #include "reports/TurnoverArchive.h"
 
+#include "cash/Tenders.h"
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/DbError.h"
@@ -132,6 +133,10 @@ QStringList ArchiveBillText(AppContext& app, const QDate& day, int shift, int bi
                    Whole(rows.value(i, "ar"), 5);
     }
     out << QString() << lit("Fizetendő") + TextAmount(sum, w - 9);
+    // How the bill was paid: its tenders, rounding and tips (a bill paid
+    // whole in cash shows none).
+    for (const BillPaymentLine& p : PaymentLinesOf(LoadBillTenders(app.db, day, shift, bill)))
+        out << PadText(p.label, w - 10) + TextAmount(p.amount.toDouble(), 10);
     AddListFooter(app, out);
     return out;
 }

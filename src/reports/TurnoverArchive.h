@@ -29,7 +29,8 @@ ListRows ReadArchiveLines(Database& db, const QDate& day, int shift, int bill,
                           bool openDay = false);
 
 // "Adott rendelés nyomtatása": the bill's lines not deleted as a text list
-// with an empty title and "Fizetendő"; nothing is booked.
+// with an empty title and "Fizetendő", then the methods it was paid with, its
+// rounding and tips (none for a bill paid whole in cash); nothing is booked.
 QStringList ArchiveBillText(AppContext& app, const QDate& day, int shift, int bill,
                             bool openDay = false);
 // "Lista nyomtatás": the date, the shift (and for an open shift that only

@@ -14,6 +14,7 @@
 #include "print/ListFrame.h"
 #include "print/TextOutput.h"
 #include "reports/ReportData.h"
+#include "reports/TenderSums.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -132,9 +133,11 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
         if (rows.size() > 0)
             open = rows.value(0, "nyitott_nap");
         openDay = OpenDayOfList(app.db, open, from, to);
-        // Under each waiter the ways the money came in, so the drawer can be
-        // counted against the cash.
-        double cash = 0, credit = 0, room = 0;
+        // Under each waiter the methods the bills were paid with and the
+        // tips apart, so the drawer can be counted against the cash and the
+        // tips handed to their waiters.
+        const std::vector<MethodSum> methods = TenderSumsByWaiter(app.db, {from, to, std::nullopt});
+        const bool split = !OnlyCash(methods);
         const int amountWidth = w.narrow ? 10 : 12;
         const int width = (w.narrow ? 14 : w.w - 12) + amountWidth;
         for (int i = 0; i < rows.size(); ++i) {
@@ -142,16 +145,15 @@ QStringList PeriodBody(AppContext& app, PeriodList list, const QDate& from, cons
             sum += v.toDouble();
             out << PadText(rows.value(i, "pincer_nev"), w.narrow ? 14 : w.w - 12) +
                        TextAmount(v, amountWidth);
-            const double c = rows.value(i, "keszpenz").toDouble();
-            const double h = rows.value(i, "hitel").toDouble();
-            const double r = rows.value(i, "szoba").toDouble();
-            cash += c;
-            credit += h;
-            room += r;
-            out << PaymentWayLines(c, h, r, v.toDouble(), width, amountWidth);
+            const QVariant waiter = rows.value(i, "pincer");
+            if (split)
+                out << MethodLines(SumsOfWaiter(methods, waiter.isNull() ? -1 : waiter.toInt()),
+                                   Forint::Of(v.toDouble()), width, amountWidth);
         }
-        out << QString() << Total(lit("Össz bevétel"), sum, w.w - 12)
-            << PaymentWayLines(cash, credit, room, sum, width, amountWidth);
+        out << QString() << Total(lit("Össz bevétel"), sum, w.w - 12);
+        if (split)
+            out << MethodLines(TenderSumsAll(app.db, {from, to, std::nullopt}), Forint::Of(sum),
+                               width, amountWidth);
         return out;
     } else if (list == PeriodList::ByItem) {
         // Items that share code, name and category make one line. The server

@@ -12,6 +12,7 @@
 #include "core/UnitOfWork.h"
 #include "print/ListFrame.h"
 #include "print/TextOutput.h"
+#include "reports/DayClosing.h"
 #include "service/KitchenFlow.h"
 #include "service/NtakOutbox.h"
 
@@ -186,6 +187,8 @@ bool NewDay(AppContext& app) {
 bool CloseDay(AppContext& app) {
     if (!CheckRight(app, Right::DayClose))
         return false;
+    std::vector<DaySummaryLine> summary;
+    QDate summaryDay;
     try {
         if (refuseUnpaidLines(app))
             return false;
@@ -200,6 +203,12 @@ bool CloseDay(AppContext& app) {
         QDate closing;
         int closingShift = 0;
         const bool dayOpen = FindOpenShift(app.db, closing, closingShift);
+        // The day being closed: its summary is made once its lines are all
+        // in the history.
+        QDate day = DateFromStore(
+            app.db.value(QStringLiteral("SELECT MIN(nap) FROM naplezar WHERE lezarva='N';")));
+        if (!day.isValid())
+            day = app.state.BusinessDate;
         // Only the open shifts change: the closed days' rows stay untouched.
         ExecSql(app.db, QStringLiteral("UPDATE naplezar SET lezarva='I' WHERE lezarva='N';"));
         // Every column the history shares with the open lines is copied (built
@@ -230,6 +239,11 @@ bool CloseDay(AppContext& app) {
         if (dayOpen)
             WriteDayClose(app, closing);
         ExecSql(app.db, QStringLiteral("DELETE FROM rendelma;"));
+        if (day.isValid()) {
+            summary = BuildDaySummary(app, day);
+            StoreDaySummary(app.db, day, summary);
+            summaryDay = day;
+        }
         uow.commit();
         // The bill numbers start again at 1: the last bill is gone with the lines.
         app.state.LastBillNo = -1;
@@ -239,6 +253,9 @@ bool CloseDay(AppContext& app) {
     }
     app.ui.InfoBox(QStringLiteral("A nap lezárása kész."));
     RefreshDayState(app);
+    // The day summary, kept with the day, through the preview.
+    if (summaryDay.isValid())
+        PrintText(app, DaySummaryText(app, summaryDay, summary), 1, true);
     return true;
 }
 
@@ -336,6 +353,11 @@ bool DeleteOldData(AppContext& app) {
          "DELETE FROM naplezar WHERE nap<=?;", false},
         {"kassza tétel", "SELECT COUNT(*) FROM cassa WHERE datum<=?;",
          "DELETE FROM cassa WHERE datum<=?;", false},
+        // The drawer counts and the kept day summaries of the deleted days.
+        {"kasszazárás", "SELECT COUNT(*) FROM kasszazaras WHERE datum<=?;",
+         "DELETE FROM kasszazaras WHERE datum<=?;", false},
+        {"kinyomtatott napi összesítő sor", "SELECT COUNT(*) FROM napiosszesito WHERE datum<=?;",
+         "DELETE FROM napiosszesito WHERE datum<=?;", false},
         {"szobafoglalás", "SELECT COUNT(*) FROM szobafoglal WHERE datum<=?;",
          "DELETE FROM szobafoglal WHERE datum<=?;", false},
         // Unpaid room charges are what the guest still owes: they stay.

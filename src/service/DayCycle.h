@@ -31,8 +31,10 @@ bool NewDay(AppContext& app);
 int NextShiftOfDay(Database& db, const QDate& date);
 // No later day was ever opened.
 bool IsLatestDay(Database& db, const QDate& date);
-// "Nap zárása": closes every shift and moves the day's lines to the history
-// in one unit of work. Returns true when the day was closed.
+// "Nap zárása": closes every shift, moves the day's lines to the history
+// and keeps the day summary ("Napi összesítő") in one unit of work, then
+// prints the summary through the preview. Returns true when the day was
+// closed.
 bool CloseDay(AppContext& app);
 
 // "Le nem zárt műszakok": the body lines of the list (without header/footer).

@@ -90,6 +90,11 @@ const std::vector<MainActionDef>& MainActionDefs() {
                          "hiányzó vagy hibás besorolásúak listája")),
         // Kassza
         A("aCassa", QStringLiteral("Kassza"), "", Right::CashView),
+        A("aKasszaZaras", QStringLiteral("Kasszazárás"), "", Right::DayClose,
+          QStringLiteral("A műszak végén: a kassza megszámolása címletenként, az eltérés "
+                         "könyvelése és nyomtatása")),
+        A("aNapiOsszesito", QStringLiteral("Napi összesítő"), "", PR,
+          QStringLiteral("Egy lezárt nap összesítőjének újranyomtatása")),
         A("aTorzsUgyfel", QStringLiteral("Ügyfelek (adósságok)")),
         A("aHitelTorlesztes", QStringLiteral("Hitel törlesztések"), "", PR),
         // Nyomtatások
@@ -117,6 +122,7 @@ const std::vector<MainActionDef>& MainActionDefs() {
         A("aNyomNyitottMuszak", QStringLiteral("Le nem zárt műszakok"), "", PR),
         A("aNyomStorno", QStringLiteral("Stornózott sorok"), "", PR),
         A("aChMegoszlas", QStringLiteral("Árbevétel megoszlása kategóriánként"), "", PR),
+        A("aChFizmod", QStringLiteral("Árbevétel megoszlása fizetési módok szerint"), "", PR),
         A("aForgArc", QStringLiteral("Forgalom archívum"), "", PR),
         // Rendszer
         A("aNyelv", QStringLiteral("Nyelv beállítása")),
@@ -177,7 +183,8 @@ const std::vector<MainMenuEntry>& MainMenuEntries() {
             {"aTorzsAsztal", "aSzoba", "aTorzsPincer", "aTorzsMert", "aTorzsKat", "-",
              "aTorzsStorno", "aTorzsFizmod", "-", "aTorzsGyujto", "aKeszletModosit",
              "aTorzsArlista", "aTorzsNtak"});
-        add(QStringLiteral("Kassza"), none, {"aCassa", "aTorzsUgyfel", "-", "aHitelTorlesztes"});
+        add(QStringLiteral("Kassza"), none,
+            {"aCassa", "aKasszaZaras", "aNapiOsszesito", "aTorzsUgyfel", "-", "aHitelTorlesztes"});
         const QString nyom = QStringLiteral("Nyomtatások");
         add(nyom, QStringLiteral("Cikkek, készletek, bekerülés kimutatásai"),
             {"aNyomKeszlet", "aNyomMinKeszlet", "-", "aNyomFogyas", "aNyomBekerules"});
@@ -190,7 +197,8 @@ const std::vector<MainMenuEntry>& MainMenuEntries() {
         add(nyom, QStringLiteral("Kedvezmény, szervízdíj"),
             {"aKedvOssz1", "aKedvOssz2", "-", "aSzervizdijMost", "aSzervizdijIdoszak"});
         add(nyom, none,
-            {"-", "aNyomNyitottMuszak", "aNyomStorno", "-", "aChMegoszlas", "-", "aForgArc"});
+            {"-", "aNyomNyitottMuszak", "aNyomStorno", "-", "aChMegoszlas", "aChFizmod", "-",
+             "aForgArc"});
         add(QStringLiteral("Rendszer"), none,
             {"aNyelv", "-", "aFelhasznalok", "aBelepesiNaplo", "-", "aSzabadLekerdezes", "-",
              "aRegiAdatTorles", "aMentes", "-", "aNyomBeall", "aKonyhaiKijelzok", "aBeallitas",

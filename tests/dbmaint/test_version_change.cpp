@@ -49,17 +49,19 @@ TEST(VersionChange, BaseTablesGetTheSevenTablesWithTheCassaTipRowsOnce) {
                     .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
     EXPECT_EQ(rows,
               (QStringList{"B:Kp berakás:1", "E:Beszerzés fizetés:1", "F:Bevétel forgalomból:1",
-                           "H:Hitel törlesztés:1", "K:Kp kivétel:1"}));
+                           "H:Hitel törlesztés:1", "K:Kp kivétel:1", "T:Borravaló kifizetés:1",
+                           "Z:Kasszazárás eltérés:1"}));
 
     // A second run finds everything done.
     EXPECT_EQ(Upgrade(f), QStringList());
-    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM cassatip;"), 0), 5);
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM cassatip;"), 0), 7);
     EXPECT_TRUE(f.ui.messages().empty());
 
-    // An old cassatip of the owner's own rows gets only the "H" row.
-    ExecSql(f.db, QStringLiteral("DELETE FROM cassatip WHERE cassatip IN ('H', 'K');"));
-    EXPECT_EQ(Upgrade(f), QStringList{"cassatip.H"});
-    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM cassatip;"), 0), 4);
+    // An old cassatip of the owner's own rows gets only the "H" row and the
+    // drawer count's "T" and "Z".
+    ExecSql(f.db, QStringLiteral("DELETE FROM cassatip WHERE cassatip IN ('H', 'K', 'T', 'Z');"));
+    EXPECT_EQ(Upgrade(f), QStringList({"cassatip.H", "cassatip.T", "cassatip.Z"}));
+    EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM cassatip;"), 0), 6);
     EXPECT_EQ(Upgrade(f), QStringList());
 }
 

@@ -138,6 +138,7 @@ TEST_F(DaySummaries, TheOpenDaysSettledLinesCountAndTheHeaderSaysSo) {
     ExecSql(t.db, "DELETE FROM rendelma WHERE fizetve = 'N' AND torolve = 'N';");
     t.app.jog.napzar = true;
     t.ui.confirm(true);
+    t.ui.preview(false); // the day summary
     ASSERT_TRUE(CloseDay(t.app));
     const QStringList closed = total(kOpen, kOpen);
     EXPECT_EQ(closed[1], QString());

@@ -60,17 +60,17 @@ TEST_F(TurnoverLists, ByWaiterShowsCashCreditAndRoomSalesApart) {
     const auto row = [](const char* label, const char* amount) {
         return PadText(U(label), 28) + RightAlign(QString::fromLatin1(amount), 12);
     };
-    // The waiter without a way recorded (an older line) shows no split; the
-    // total's split names what is left.
+    // A line settled before the way was recorded reads as cash, on the
+    // store's cash method.
     EXPECT_EQ(
         ListBody(PeriodListText(t.app, PeriodList::ByWaiter, kDay, kDay),
                  U("Forgalom pincérek szerint időszakra")),
         QStringList({U("         2011.01.04 - 2011.01.04"), "", row("7. pincér (törölt)", "100"),
-                     row("  készpénz", "100"), row("Anna", "1000"), row("  készpénz", "1000"),
+                     row("  Készpénz", "100"), row("Anna", "1000"), row("  Készpénz", "1000"),
                      row("Béla", "2400"), row("  hitel", "1200"), row("  szobára", "1200"),
-                     row("Nincs pincér", "500"), "", row("Össz bevétel", "4000"),
-                     row("  készpénz", "1100"), row("  hitel", "1200"), row("  szobára", "1200"),
-                     row("  fizetési mód nélkül", "500")}));
+                     row("Nincs pincér", "500"), row("  Készpénz", "500"), "",
+                     row("Össz bevétel", "4000"), row("  Készpénz", "1600"), row("  hitel", "1200"),
+                     row("  szobára", "1200")}));
     // The day's list by waiter (80 mm report and text) splits the same way.
     const QStringList day =
         ListBody(CatalogueReportText(t.app, "qrForgPincer", ReportParams::dayShift(kDay, 1)),

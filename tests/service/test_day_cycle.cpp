@@ -192,6 +192,7 @@ TEST_F(DayFixture, DayCloseMovesPaidAndDeletedLinesToHistory) {
     addLine(f.db, 11, "N", "I");
     addLine(f.db, 12, "I", "N", QVariant()); // a line without date is dropped
     f.ui.confirm(true);
+    f.ui.preview(false); // the day summary
     ASSERT_TRUE(CloseDay(f.app));
     EXPECT_EQ(history(f.db).toStdString(),
               "10|I|N|5|szép|18:05:00|2011-01-05\n11|N|I|5|szép|18:05:00|2011-01-05");
@@ -441,6 +442,7 @@ TEST_F(DayFixture, DayCloseKeepsEveryColumnOfALine) {
         QStringLiteral("SELECT %1 FROM %2;").arg(kept.join(QStringLiteral(", ")));
     const QString before = rowsText(f.db, select.arg(QStringLiteral("rendelma")));
     f.ui.confirm(true);
+    f.ui.preview(false); // the day summary
     ASSERT_TRUE(CloseDay(f.app));
     EXPECT_EQ(rowsText(f.db, select.arg(QStringLiteral("rendeles"))).toStdString(),
               before.toStdString());

@@ -316,6 +316,7 @@ TEST_F(Kitchen, SettlementAndDayCloseKeepUnbumpedLinesOnTheScreen) {
     EXPECT_TRUE(TablesWithReadyLines(t.db).isEmpty()); // paid: nothing to carry
 
     t.ui.confirm(true);
+    t.ui.preview(false); // the day summary
     ASSERT_TRUE(CloseDay(t.app));
     EXPECT_EQ(cards(kitchen), QStringList{"Terasz 2:Gulyásleves 2 K"});
     const std::vector<KitchenCard> card = StationCards(t.db, kitchen);
@@ -406,6 +407,7 @@ TEST_F(Kitchen, TheDayCloseMovesFinishedLinesToTheHistoryUnseen) {
     ASSERT_TRUE(timesBefore.join('\n').contains("Sör")) << timesBefore.join('\n').toStdString();
 
     t.ui.confirm(true);
+    t.ui.preview(false); // the day summary
     ASSERT_TRUE(CloseDay(t.app));
     const auto count = [this](const char* table) {
         return SqlInt(t.db, QStringLiteral("SELECT COUNT(*) FROM %1;").arg(table), -1);
@@ -434,6 +436,7 @@ TEST_F(Kitchen, TheDayCloseMovesFinishedLinesToTheHistoryUnseen) {
     const QStringList timesOfTheFirstDay = times();
     ASSERT_TRUE(SettleTable(t.app, 4, -1, ReadShownBill(t.db, 4), {}).settled);
     t.ui.confirm(true);
+    t.ui.preview(false); // the day summary
     ASSERT_TRUE(CloseDay(t.app));
     EXPECT_EQ(count("konyhatortenet"), 6);
     EXPECT_EQ(count("konyhasor"), 0);

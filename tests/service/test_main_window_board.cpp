@@ -69,6 +69,7 @@ TEST(MainWindowBoard, PanelFollowsTheDayAndCarriesThePopupMenus) {
 
     // Closing the day locks the day group again.
     f.ui.confirm(true);
+    f.ui.preview(false); // the day summary
     w.runAction(QStringLiteral("aNapLezar"));
     EXPECT_TRUE(f.app.state.DayClosed);
     EXPECT_FALSE(w.action(QStringLiteral("aNapLezar"))->isEnabled());
@@ -102,6 +103,7 @@ TEST(MainWindowBoard, AfterAMistakenDayCloseTheSameDayGoesOnInAFurtherShift) {
     f.ui.dayAndShift(QDate(2011, 1, 5), 1);
     w.runAction(QStringLiteral("aUjNap"));
     f.ui.confirm(true);
+    f.ui.preview(false); // the day summary
     w.runAction(QStringLiteral("aNapLezar"));
     ASSERT_TRUE(f.app.state.DayClosed);
     const auto stripHas = [panel](const QString& text) {

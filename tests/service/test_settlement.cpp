@@ -160,6 +160,7 @@ TEST_F(Settlement, BillNumbersFollowEachOtherAndStartAgainAfterTheDayClose) {
 
     t.app.jog.napzar = true;
     t.ui.confirm(true);
+    t.ui.preview(false); // the day summary
     ASSERT_TRUE(CloseDay(t.app));
     EXPECT_EQ(t.app.state.LastBillNo, -1);
     t.app.state.BusinessDate = QDate(2011, 1, 6);

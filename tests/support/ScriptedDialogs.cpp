@@ -49,6 +49,8 @@ const char* KindName(ScriptedDialogs::Kind kind) {
         return "AskPayment";
     case K::PartPayment:
         return "AskPartPayment";
+    case K::DrawerCount:
+        return "AskDrawerCount";
     }
     return "?";
 }
@@ -59,6 +61,10 @@ void ScriptedDialogs::split(const QList<int>& atvisz) {
 
 void ScriptedDialogs::partPayment(const QList<int>& pieces) {
     answers_.push_back({Kind::PartPayment, true, QVariant::fromValue(pieces), {}});
+}
+
+void ScriptedDialogs::drawerCount(const DrawerCountInput& input) {
+    answers_.push_back({Kind::DrawerCount, true, QVariant::fromValue(input), {}});
 }
 
 void ScriptedDialogs::payment(const PaymentInput& input) {
@@ -384,5 +390,15 @@ bool ScriptedDialogs::AskPayment(const PaymentQuestion& question, PaymentInput& 
     if (!a.ok)
         return false;
     input = a.a.value<PaymentInput>();
+    return true;
+}
+
+bool ScriptedDialogs::AskDrawerCount(const DrawerCountQuestion& question, DrawerCountInput& input) {
+    drawerShown_.push_back(question);
+    Answer a = take(Kind::DrawerCount, QStringLiteral("Kasszazárás"),
+                    question.blind ? QString() : question.expected.text());
+    if (!a.ok)
+        return false;
+    input = a.a.value<DrawerCountInput>();
     return true;
 }

@@ -36,7 +36,8 @@ public:
         FirstAdmin,
         Split,
         Payment,
-        PartPayment
+        PartPayment,
+        DrawerCount
     };
 
     struct Message {
@@ -90,6 +91,10 @@ public:
     void partPayment(const QList<int>& pieces);
     // The payment window closes with "Fizet" and these tenders.
     void payment(const PaymentInput& input);
+    // The drawer count window closes with "Rendben" and this count.
+    void drawerCount(const DrawerCountInput& input);
+    // Every drawer count window opened, with what it was opened with.
+    const std::vector<DrawerCountQuestion>& drawerCountsShown() const { return drawerShown_; }
     // What the last payment window was opened with.
     const PaymentQuestion& paymentShown() const { return paymentShown_; }
     // The lines the last split window showed.
@@ -161,6 +166,7 @@ public:
     bool AskSplit(const QString& caption, std::vector<SplitLine>& lines) override;
     bool AskPayment(const PaymentQuestion& question, PaymentInput& input) override;
     bool AskPartPayment(const QString& caption, std::vector<SplitLine>& lines) override;
+    bool AskDrawerCount(const DrawerCountQuestion& question, DrawerCountInput& input) override;
 
 private:
     struct Answer {
@@ -188,6 +194,7 @@ private:
     std::vector<ReportPreviewShown> reportPreviews_;
     std::vector<SplitLine> splitShown_;
     PaymentQuestion paymentShown_;
+    std::vector<DrawerCountQuestion> drawerShown_;
 };
 
 const char* KindName(ScriptedDialogs::Kind kind);

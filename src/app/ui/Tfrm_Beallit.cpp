@@ -251,9 +251,11 @@ QWidget* Tfrm_Beallit::buildGeneralTab() {
         check(right, QStringLiteral("Készpénzes fizetésnél kapott összeg és visszajáró"),
               "chkKapottOsszeg");
     pincerFizet_ = check(right, QStringLiteral("Fizetés a pincér eszközén"), "chkPincerFizet");
+    vakSzamolas_ = check(right, QStringLiteral("Kasszazárásnál a várt összeg rejtve a számolásig"),
+                         "chkVakSzamolas");
     for (QCheckBox* c :
          {teljesKep_, pincerKerdez_, vanAdossag_, vanValuta_, mutatAfa_, pincerNyom_, pinPincer_,
-          kedvNevhez_, pincerBuksza_, vanKerdes_, kapottOsszeg_, pincerFizet_})
+          kedvNevhez_, pincerBuksza_, vanKerdes_, kapottOsszeg_, pincerFizet_, vakSzamolas_})
         rv->addWidget(c);
     pincerUres_ = numberEdit(right, "edPincerUres", 60);
     auto* idleRow = new QHBoxLayout;
@@ -420,6 +422,7 @@ void Tfrm_Beallit::fill() {
     pincerBuksza_->setChecked(b.pincerbuksza);
     vanKerdes_->setChecked(b.vankerdes);
     kapottOsszeg_->setChecked(b.KapottOsszeg);
+    vakSzamolas_->setChecked(b.VakSzamolas);
     pincerFizet_->setChecked(waiterShown_.payOnDevice);
     pincerUres_->setText(QString::number(waiterShown_.idleMinutes));
     vanSzervizJelszo_->setChecked(b.vanszervizjelszo);
@@ -540,6 +543,7 @@ bool Tfrm_Beallit::tryAccept() {
     b.pincerbuksza = pincerBuksza_->isChecked();
     b.vankerdes = vanKerdes_->isChecked();
     b.KapottOsszeg = kapottOsszeg_->isChecked();
+    b.VakSzamolas = vakSzamolas_->isChecked();
     b.vanszervizjelszo = vanSzervizJelszo_->isChecked();
     b.keskenyblokk = keskenyBlokk_->isChecked();
     b.elobbnyomkep = elobbNyomkep_->isChecked();

@@ -65,6 +65,7 @@ private:
     QCheckBox* mutatAfa_;
     QCheckBox* pincerNyom_;
     QCheckBox* kapottOsszeg_;
+    QCheckBox* vakSzamolas_;
     QCheckBox* pinPincer_;
     QCheckBox* kedvNevhez_;
     QCheckBox* pincerBuksza_;

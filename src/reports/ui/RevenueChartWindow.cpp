@@ -36,10 +36,11 @@ constexpr char kPieChartModule[] = "zelmoone-piechart";
 class Tfrm_chMegoszlas : public QDialog {
 public:
     Tfrm_chMegoszlas(AppContext& app, const std::vector<RevenueSlice>& slices,
-                     const QString& period, MakePieChartViewFn make, QWidget* parent)
+                     const QString& period, MakePieChartViewFn make, QWidget* parent,
+                     const QString& title)
         : QDialog(parent), app_(app) {
         setObjectName(lit("frm_chMegoszlas"));
-        setWindowTitle(lit("Bevételek megoszlása"));
+        setWindowTitle(title);
 
         double whole = 0;
         for (const RevenueSlice& s : slices)
@@ -168,11 +169,17 @@ bool SaveChartPicture(QWidget* chart, const QString& path, const QString& headin
     return chart->grab().save(path, suffix == QLatin1String("png") ? "PNG" : "BMP");
 }
 
-void ShowRevenueChart(AppContext& app, const QDate& from, const QDate& to, QWidget* parent) {
+void ShowRevenueChart(AppContext& app, const QDate& from, const QDate& to, QWidget* parent,
+                      RevenueAspect aspect) {
     std::vector<RevenueSlice> slices;
     QDate open;
     try {
-        slices = RevenueByCategory(app.db, from, to, TurnoverSource::Summaries, &open);
+        if (aspect == RevenueAspect::Method) {
+            slices = RevenueByMethod(app.db, from, to);
+            open = OpenDayInPeriod(app.db, from, to);
+        } else {
+            slices = RevenueByCategory(app.db, from, to, TurnoverSource::Summaries, &open);
+        }
     } catch (const DbError& e) {
         app.ui.ErrorBox(e.message());
         return;
@@ -184,14 +191,17 @@ void ShowRevenueChart(AppContext& app, const QDate& from, const QDate& to, QWidg
                             .arg(lit(kPieChartModule)));
         return;
     }
-    Tfrm_chMegoszlas w(app, slices, RevenuePeriodNote(from, to, open), make, parent);
+    Tfrm_chMegoszlas w(app, slices, RevenuePeriodNote(from, to, open), make, parent,
+                       aspect == RevenueAspect::Method
+                           ? lit("Bevételek megoszlása fizetési módok szerint")
+                           : lit("Bevételek megoszlása"));
     w.exec();
 }
 
-void OpenRevenueChart(AppContext& app, QWidget* parent) {
+void OpenRevenueChart(AppContext& app, QWidget* parent, RevenueAspect aspect) {
     QDate to = app.clock.today();
     QDate from = to.addMonths(-1);
     if (!app.ui.AskPeriod(from, to))
         return;
-    ShowRevenueChart(app, from, to, parent);
+    ShowRevenueChart(app, from, to, parent, aspect);
 }

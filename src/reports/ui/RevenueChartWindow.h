@@ -6,11 +6,16 @@
 struct AppContext;
 class QWidget;
 
-// "Árbevétel megoszlása kategóriánként": asks a period (a month before today
-// to today) and shows the pie chart "Bevételek megoszlása".
-void OpenRevenueChart(AppContext& app, QWidget* parent = nullptr);
+// What the slices are: the item categories, or the payment methods.
+enum class RevenueAspect { Category, Method };
+
+// "Árbevétel megoszlása kategóriánként" (and "... fizetési módok szerint"):
+// asks a period (a month before today to today) and shows the pie chart
+// "Bevételek megoszlása".
+void OpenRevenueChart(AppContext& app, QWidget* parent = nullptr,
+                      RevenueAspect aspect = RevenueAspect::Category);
 void ShowRevenueChart(AppContext& app, const QDate& from, const QDate& to,
-                      QWidget* parent = nullptr);
+                      QWidget* parent = nullptr, RevenueAspect aspect = RevenueAspect::Category);
 
 // Saves the chart widget's picture by the file's type: ".pdf" an A4 page
 // (landscape) that the chart fills, under the heading, with labels and legend

@@ -6,6 +6,7 @@
 #include "app/ui/Tfrm_Beallit.h"
 #include "app/ui/UsersWindow.h"
 #include "app/ui/WindowTexts.h"
+#include "cash/DrawerCount.h"
 #include "cash/ui/CashWindow.h"
 #include "cash/ui/CustomerList.h"
 #include "core/AppContext.h"
@@ -15,6 +16,7 @@
 #include "masterdata/ui/NtakMappingWindow.h"
 #include "print/ui/Tfrm_NyomBeall.h"
 #include "reports/Catalogue.h"
+#include "reports/DayClosing.h"
 #include "reports/TurnoverLists.h"
 #include "reports/ui/ArchiveWindow.h"
 #include "reports/ui/RevenueChartWindow.h"
@@ -76,6 +78,8 @@ void WireMainActions(Tfrm_Main& w) {
     for (const QString& action : TurnoverListActions())
         w.setActionHandler(action, [&app, action] { RunTurnoverList(app, action); });
     w.setActionHandler(QStringLiteral("aChMegoszlas"), [&app, &w] { OpenRevenueChart(app, &w); });
+    w.setActionHandler(QStringLiteral("aChFizmod"),
+                       [&app, &w] { OpenRevenueChart(app, &w, RevenueAspect::Method); });
     w.setActionHandler(QStringLiteral("aForgArc"), [&app, &w] { OpenTurnoverArchive(app, &w); });
 
     // Master data and stock collectors, in browse mode.
@@ -106,6 +110,8 @@ void WireMainActions(Tfrm_Main& w) {
     // Stock movements and the stock count.
     w.setActionHandler(QStringLiteral("aCassa"),
                        [&app, &w] { OpenCashRegister(app, app.clock.today(), &w); });
+    w.setActionHandler(QStringLiteral("aKasszaZaras"), [&app] { CloseDrawer(app); });
+    w.setActionHandler(QStringLiteral("aNapiOsszesito"), [&app] { ReprintDaySummary(app); });
     w.setActionHandler(QStringLiteral("aTorzsUgyfel"),
                        [&app, &w] { OpenCustomerList(app, -1, false, false, &w); });
     w.setActionHandler(QStringLiteral("aBevet"), [&app, &w] { OpenStockMovements(app, &w); });

@@ -3,6 +3,7 @@
 #include "app/ui/FirstAdminDialog.h"
 #include "app/ui/LoginDialog.h"
 #include "cash/ui/CustomerList.h"
+#include "cash/ui/DrawerCountWindow.h"
 #include "masterdata/ui/ItemLists.h"
 #include "masterdata/ui/MasterLists.h"
 #include "print/ui/PrintDialogs.h"
@@ -91,6 +92,10 @@ bool PosDialogs::AskSplit(const QString& caption, std::vector<SplitLine>& lines)
 bool PosDialogs::AskPartPayment(const QString& caption, std::vector<SplitLine>& lines) {
     AppContext* app = context();
     return app && AskPartPaymentWindow(*app, parentWindow(), caption, lines);
+}
+
+bool PosDialogs::AskDrawerCount(const DrawerCountQuestion& question, DrawerCountInput& input) {
+    return AskDrawerCountWindow(*this, question, input);
 }
 
 bool PosDialogs::AskPayment(const PaymentQuestion& question, PaymentInput& input) {

@@ -18,4 +18,5 @@ public:
     bool AskSplit(const QString& caption, std::vector<SplitLine>& lines) override;
     bool AskPayment(const PaymentQuestion& question, PaymentInput& input) override;
     bool AskPartPayment(const QString& caption, std::vector<SplitLine>& lines) override;
+    bool AskDrawerCount(const DrawerCountQuestion& question, DrawerCountInput& input) override;
 };
