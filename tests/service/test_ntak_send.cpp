@@ -5,7 +5,10 @@
 #include "core/UnitOfWork.h"
 #include "service/NtakOutbox.h"
 #include "service/NtakSender.h"
+#include "service/NtakSenderThread.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +18,8 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTemporaryDir>
+#include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -84,6 +89,8 @@ public:
     QString base() const { return QStringLiteral("https://127.0.0.1:%1/api").arg(serverPort()); }
     std::vector<Request> requests;
     QList<QByteArray> answers;
+    // Answers when the queue is empty; "{}" without it.
+    std::function<QByteArray(const Request&)> answerer;
 
 private:
     void take(QSslSocket* s) {
@@ -106,7 +113,9 @@ private:
             return;
         r.body = in.mid(end + 4, length);
         requests.push_back(r);
-        const QByteArray answer = answers.isEmpty() ? QByteArray("{}") : answers.takeFirst();
+        const QByteArray answer = !answers.isEmpty() ? answers.takeFirst()
+                                  : answerer         ? answerer(r)
+                                                     : QByteArray("{}");
         s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
                  QByteArray::number(answer.size()) + "\r\nConnection: close\r\n\r\n" + answer);
         s->disconnectFromHost();
@@ -218,5 +227,99 @@ TEST(NtakSend, SignedBatchesOverClientCertificateTlsThenTheirCheck) {
     EXPECT_TRUE(r.error.startsWith("Az NTAK nem érhető el")) << r.error.toStdString();
     EXPECT_EQ(States(f.db).last(), "r3 VAR");
     EXPECT_EQ(SqlInt(f.db, "SELECT kiserlet FROM ntakuzenet WHERE azonosito = 'r3';", -1), 1);
+    QSslConfiguration::setDefaultConfiguration(before);
+}
+
+namespace {
+
+// The RENDELES ids of every summary the endpoint was sent, in the order sent.
+QStringList SentSummaryIds(const Endpoint& ntak) {
+    QStringList out;
+    for (const Request& r : ntak.requests)
+        for (const QJsonValue& v :
+             QJsonDocument::fromJson(r.body).object()["rendelesOsszesitok"].toArray())
+            out << v.toObject()["rmsRendelesAzonosito"].toString();
+    return out;
+}
+
+QString LeaseHolder(Database& db) {
+    return db.value(QStringLiteral("SELECT birtokos FROM ntakberlet WHERE berlet = 1;"))
+        .toString()
+        .trimmed();
+}
+
+} // namespace
+
+// Two programs of one store each run their sender thread with a connection of
+// their own: messages booked meanwhile reach NTAK once each and in order,
+// also when the program that sends stops and the other one takes over.
+TEST(NtakSend, TwoSenderThreadsOnOneStoreDeliverEveryMessageOnce) {
+    QTemporaryDir dir;
+    const Pki pki(dir.path());
+    ASSERT_TRUE(pki.ok);
+    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = before;
+    trusting.addCaCertificate(QSslCertificate(Pki::read(pki.p("ca.crt"))));
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    const auto post = reinterpret_cast<HttpsPostFn>(ModuleFunction(kNetworkModule, kHttpsPost));
+    ASSERT_NE(post, nullptr);
+
+    TestDataFolder f;
+    Endpoint ntak(pki);
+    int processed = 0;
+    ntak.answerer = [&processed](const Request& r) {
+        return r.path.endsWith("/rms/rendeles-osszesito")
+                   ? QByteArray(R"({"feldolgozasAzonosito":"F)") + QByteArray::number(++processed) +
+                         "\"}"
+                   : QByteArray("{}");
+    };
+    NtakSettings s;
+    s.enabled = true;
+    s.taxNumber = "12345678";
+    s.regNumber = "ET1";
+    s.softwareId = "RMS";
+    s.softwareVersion = "1";
+    s.certificateFile = pki.p("etterem.crt");
+    s.keyFile = pki.p("etterem.key");
+    s.baseUrl = ntak.base();
+    {
+        UnitOfWork uow(f.db);
+        WriteNtakSettings(f.db, s, kNow.date());
+        uow.commit();
+    }
+
+    auto pos = std::make_unique<NtakSenderThread>(f.store(), "pos@1", QString(), 20, post);
+    NtakSenderThread posweb(f.store(), "posweb@1", QString(), 20, post);
+    pos->start();
+    posweb.start();
+    // The endpoint lives on this thread: its events run while waiting.
+    const auto waitUntil = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 3000 && !done(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(5);
+        }
+        return done();
+    };
+    QStringList booked;
+    for (int i = 1; i <= 30; ++i) {
+        const QByteArray id = "r" + QByteArray::number(i);
+        AddMessage(f.db, "RENDELES", id.constData());
+        booked << QString::fromLatin1(id);
+        if (i == 15) {
+            ASSERT_TRUE(waitUntil([&] { return SentSummaryIds(ntak).size() == 15; }));
+            // The program that holds the lease ends; the other one goes on.
+            if (LeaseHolder(f.db) == "pos@1")
+                pos.reset();
+            else
+                posweb.stop();
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_TRUE(waitUntil([&] { return SentSummaryIds(ntak).size() >= 30; }));
+    pos.reset();
+    posweb.stop();
+    EXPECT_EQ(SentSummaryIds(ntak), booked);
+    for (const NtakMessage& m : LoadNtakMessages(f.db))
+        EXPECT_EQ(m.state, "ELKULDVE") << m.id.toStdString();
     QSslConfiguration::setDefaultConfiguration(before);
 }
