@@ -15,6 +15,7 @@
 #include "service/SecretGuesses.h"
 #include "service/ui/MainActionWiring.h"
 #include "service/ui/MainWindow.h"
+#include "service/ui/NtakSupplyWindow.h"
 #include "service/ui/PosDialogs.h"
 #include "service/ui/PosStartup.h"
 #include "service/ui/TablePanel.h"
@@ -122,6 +123,7 @@ int main(int argc, char* argv[]) {
             app.beall.utvonal, NtakSenderThread::HolderName(QStringLiteral("pos")),
             db.serverPassword(app.beall.utvonal));
         ntak->start();
+        InstallNtakStatusMark(*window, app);
         OpenTablePanel(*board);
         window->show();
         // Kitchen sends a stopped till left unprinted are offered once the

@@ -13,6 +13,7 @@
 #include "print/ListFrame.h"
 #include "print/TextOutput.h"
 #include "service/KitchenFlow.h"
+#include "service/NtakMonitor.h"
 #include "service/NtakOutbox.h"
 
 #include <QSqlQuery>
@@ -189,6 +190,8 @@ bool CloseDay(AppContext& app) {
     try {
         if (refuseUnpaidLines(app))
             return false;
+        // The owner hears of NTAK messages not through yet; the close goes on.
+        WarnNtakUnsentAtDayClose(app);
         if (!app.ui.ConfirmBox(QStringLiteral("Valóban lezárjam a napot?"),
                                QStringLiteral("Megerősítés")))
             return false;
