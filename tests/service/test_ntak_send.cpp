@@ -3,9 +3,11 @@
 #include "core/NtakSettings.h"
 #include "core/SqlHelpers.h"
 #include "core/UnitOfWork.h"
+#include "service/DayCycle.h"
 #include "service/NtakOutbox.h"
 #include "service/NtakSender.h"
 #include "service/NtakSenderThread.h"
+#include "service/Settlement.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -321,5 +323,111 @@ TEST(NtakSend, TwoSenderThreadsOnOneStoreDeliverEveryMessageOnce) {
     EXPECT_EQ(SentSummaryIds(ntak), booked);
     for (const NtakMessage& m : LoadNtakMessages(f.db))
         EXPECT_EQ(m.state, "ELKULDVE") << m.id.toStdString();
+    QSslConfiguration::setDefaultConfiguration(before);
+}
+
+// The line to NTAK is down for a whole evening of settlements and the day
+// close; the sender keeps trying with its back-off. Once NTAK answers again,
+// every summary reaches it once, in the order the bills were settled, the
+// day close after them, and each ends processed.
+TEST(NtakSend, AnEveningWithTheLineDownIsDeliveredInOrderOnce) {
+    QTemporaryDir dir;
+    const Pki pki(dir.path());
+    ASSERT_TRUE(pki.ok);
+    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = before;
+    trusting.addCaCertificate(QSslCertificate(Pki::read(pki.p("ca.crt"))));
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    const auto post = reinterpret_cast<HttpsPostFn>(ModuleFunction(kNetworkModule, kHttpsPost));
+    ASSERT_NE(post, nullptr);
+
+    TestDataFolder f;
+    Endpoint ntak(pki);
+    const quint16 port = ntak.serverPort();
+    int processed = 0;
+    ntak.answerer = [&processed](const Request& r) {
+        if (!r.path.endsWith("/rms/ellenorzes"))
+            return QByteArray(R"({"feldolgozasAzonosito":"F)") + QByteArray::number(++processed) +
+                   "\"}";
+        QJsonArray answers;
+        for (const QJsonValue& v :
+             QJsonDocument::fromJson(r.body).object()["feldolgozasAzonositok"].toArray())
+            answers.append(QJsonObject{{"feldolgozasAzonosito", v["feldolgozasAzonosito"]},
+                                       {"statusz", "TELJESEN_SIKERES"}});
+        return QJsonDocument(QJsonObject{{"uzenetValaszok", answers}}).toJson();
+    };
+    NtakSettings s;
+    s.enabled = true;
+    s.since = QDate(2011, 1, 5);
+    s.taxNumber = "12345678";
+    s.regNumber = "ET1";
+    s.softwareId = "RMS";
+    s.softwareVersion = "1";
+    s.certificateFile = pki.p("etterem.crt");
+    s.keyFile = pki.p("etterem.key");
+    s.baseUrl = ntak.base();
+    {
+        UnitOfWork uow(f.db);
+        WriteNtakSettings(f.db, s, QDate(2011, 1, 5));
+        uow.commit();
+    }
+    f.app.state.BusinessDate = QDate(2011, 1, 5);
+    f.app.state.CurrentShift = 1;
+    ExecSql(f.db, "INSERT INTO naplezar (nap, muszak, lezarva) VALUES ('2011-01-05', 1, 'N');");
+    ExecSql(f.db, "INSERT INTO asztal (asztal, asztal_nev, pincer, foglalt, kiszallitas, szoba, "
+                  "mostfizet, torolve) VALUES (3, 'Terasz', 1, 'I', 'N', 'N', 'N', 'N');");
+    ExecSql(f.db, "INSERT INTO cikkszam (cikkazon, cikkszam, cikkszam_nev, ar, afakulcs, torolve, "
+                  "vankedv, kategoria, ntakfokat, ntakalkat) VALUES (10, 'GUL', 'Gulyásleves', "
+                  "1205, 5, 'N', 'I', '', 'ETEL', 'LEVES');");
+
+    ntak.close();
+    QDateTime now(QDate(2011, 1, 5), QTime(17, 0));
+    const auto sendUntil = [&](const QDateTime& until) {
+        for (; now < until; now = now.addSecs(60))
+            RunNtakRound(f.db, "pos@1", now, post);
+    };
+    // A bill every ten minutes from 17:00 to 22:50, the sender trying meanwhile.
+    for (int bill = 0; bill < 36; ++bill) {
+        f.app.clock.setFixed(now);
+        ExecSql(f.db,
+                "INSERT INTO rendelma (datum, muszak, asztal, pincer, rendeles, cikkazon, db, ar, "
+                "fizetve, nyomtatva, torolve, storno, knyom, rogzitve) VALUES ('2011-01-05', 1, "
+                "3, 1, 0, 10, ?, 1205, 'N', 'I', 'N', -1, 'I', ?);",
+                {1 + bill % 3, now.time().toString("HH:mm:ss")});
+        ASSERT_TRUE(SettleInCash(f.app, 3, ReadShownBill(f.db, 3)).settled) << bill;
+        sendUntil(now.addSecs(600));
+    }
+    f.app.clock.setFixed(now);
+    f.app.jog.napzar = true;
+    f.ui.confirm(true);
+    ASSERT_TRUE(CloseDay(f.app));
+    EXPECT_TRUE(f.ui.texts(ScriptedDialogs::Kind::Warning).join("").contains("36 NTAK üzenet"));
+    sendUntil(now.addSecs(3600));
+    EXPECT_TRUE(ntak.requests.empty());
+    const std::vector<NtakMessage> booked = LoadNtakMessages(f.db);
+    ASSERT_EQ(booked.size(), 37u);
+    for (const NtakMessage& m : booked) {
+        EXPECT_EQ(m.state, "VAR") << m.id.toStdString();
+        // The summaries were tried in their batches; the day close waits behind them.
+        EXPECT_EQ(m.attempts > 0, m.kind == "RENDELES") << m.id.toStdString();
+    }
+
+    // NTAK answers again on the same address.
+    ASSERT_TRUE(ntak.listen(QHostAddress::LocalHost, port));
+    sendUntil(now.addSecs(3 * 3600));
+    QStringList expected;
+    for (const NtakMessage& m : booked)
+        if (m.kind == "RENDELES")
+            expected << m.id;
+    EXPECT_EQ(SentSummaryIds(ntak), expected);
+    QList<QByteArray> paths;
+    for (const Request& r : ntak.requests)
+        if (!r.path.endsWith("/rms/ellenorzes"))
+            paths << r.path;
+    ASSERT_FALSE(paths.isEmpty());
+    EXPECT_EQ(paths.count("/api/rms/napi-zaras"), 1);
+    EXPECT_EQ(paths.last(), "/api/rms/napi-zaras");
+    for (const NtakMessage& m : LoadNtakMessages(f.db))
+        EXPECT_EQ(m.state, "SIKERES") << m.id.toStdString();
     QSslConfiguration::setDefaultConfiguration(before);
 }
