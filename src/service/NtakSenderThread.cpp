@@ -22,9 +22,10 @@ NtakSenderThread::~NtakSenderThread() {
 }
 
 QString NtakSenderThread::HolderName(const QString& program) {
-    return QStringLiteral("%1@%2:%3")
-        .arg(program, QSysInfo::machineHostName())
-        .arg(QCoreApplication::applicationPid());
+    // The lease's column holds 80 characters: a long host name is cut, the
+    // process id kept.
+    const QString pid = QStringLiteral(":%1").arg(QCoreApplication::applicationPid());
+    return (program + QLatin1Char('@') + QSysInfo::machineHostName()).left(80 - pid.size()) + pid;
 }
 
 void NtakSenderThread::stop() {

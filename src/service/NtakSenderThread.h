@@ -33,7 +33,8 @@ public:
     // Runs a round now instead of at the end of the wait.
     void wake();
 
-    // This program's holder name: "<program>@<host>:<process id>".
+    // This program's holder name: "<program>@<host>:<process id>", at most
+    // 80 characters.
     static QString HolderName(const QString& program);
 
 protected:

@@ -431,3 +431,15 @@ TEST(NtakSend, AnEveningWithTheLineDownIsDeliveredInOrderOnce) {
         EXPECT_EQ(m.state, "SIKERES") << m.id.toStdString();
     QSslConfiguration::setDefaultConfiguration(before);
 }
+
+// However long the host's name, the holder fits the lease's column (a server
+// store refuses a longer value) and keeps the process id that tells two
+// programs of one machine apart.
+TEST(NtakSend, ALongHolderNameStillTakesTheLease) {
+    TestDataFolder f;
+    const QString holder = NtakSenderThread::HolderName(QString(100, QLatin1Char('p')));
+    EXPECT_EQ(holder.size(), 80);
+    EXPECT_TRUE(holder.endsWith(QStringLiteral(":%1").arg(QCoreApplication::applicationPid())));
+    EXPECT_TRUE(TakeNtakLease(f.db, holder, kNow, kNtakLeaseSeconds));
+    EXPECT_FALSE(TakeNtakLease(f.db, "posweb@1", kNow, kNtakLeaseSeconds));
+}
