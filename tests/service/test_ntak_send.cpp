@@ -65,6 +65,38 @@ struct Pki {
     bool ok = false;
 };
 
+// The client trusts the test CA as it trusts the system's, while this lives.
+class TrustedCa {
+public:
+    explicit TrustedCa(const Pki& pki) : before_(QSslConfiguration::defaultConfiguration()) {
+        QSslConfiguration trusting = before_;
+        trusting.addCaCertificate(QSslCertificate(Pki::read(pki.p("ca.crt"))));
+        QSslConfiguration::setDefaultConfiguration(trusting);
+    }
+    ~TrustedCa() { QSslConfiguration::setDefaultConfiguration(before_); }
+
+private:
+    const QSslConfiguration before_;
+};
+
+// The data supply on from the test's day, sending to baseUrl with the
+// restaurant's certificate of the test CA.
+void SwitchOn(Database& db, const Pki& pki, const QString& baseUrl) {
+    NtakSettings s;
+    s.enabled = true;
+    s.since = kNow.date();
+    s.taxNumber = "12345678";
+    s.regNumber = "ET1";
+    s.softwareId = "RMS";
+    s.softwareVersion = "1";
+    s.certificateFile = pki.p("etterem.crt");
+    s.keyFile = pki.p("etterem.key");
+    s.baseUrl = baseUrl;
+    UnitOfWork uow(db);
+    WriteNtakSettings(db, s, kNow.date());
+    uow.commit();
+}
+
 struct Request {
     QByteArray path;
     QHash<QByteArray, QByteArray> headers;
@@ -164,34 +196,24 @@ bool SignatureVerifies(const Request& r, const QString& dir) {
 
 } // namespace
 
-TEST(NtakSend, SignedBatchesOverClientCertificateTlsThenTheirCheck) {
-    QTemporaryDir dir;
-    const Pki pki(dir.path());
-    ASSERT_TRUE(pki.ok);
-    // The client trusts the test CA as it trusts the system's.
-    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
-    QSslConfiguration trusting = before;
-    trusting.addCaCertificate(QSslCertificate(Pki::read(pki.p("ca.crt"))));
-    QSslConfiguration::setDefaultConfiguration(trusting);
-    const auto post = reinterpret_cast<HttpsPostFn>(ModuleFunction(kNetworkModule, kHttpsPost));
-    ASSERT_NE(post, nullptr);
-
-    TestDataFolder f;
-    Endpoint ntak(pki);
-    NtakSettings s;
-    s.enabled = true;
-    s.taxNumber = "12345678";
-    s.regNumber = "ET1";
-    s.softwareId = "RMS";
-    s.softwareVersion = "1";
-    s.certificateFile = pki.p("etterem.crt");
-    s.keyFile = pki.p("etterem.key");
-    s.baseUrl = ntak.base() + "/";
-    {
-        UnitOfWork uow(f.db);
-        WriteNtakSettings(f.db, s, kNow.date());
-        uow.commit();
+// A test CA the client trusts, a store, and the network module's POST.
+class NtakSend : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pki.ok);
+        ASSERT_NE(post, nullptr);
     }
+    QTemporaryDir dir;
+    const Pki pki{dir.path()};
+    const TrustedCa trusted{pki};
+    const HttpsPostFn post =
+        reinterpret_cast<HttpsPostFn>(ModuleFunction(kNetworkModule, kHttpsPost));
+    TestDataFolder f;
+};
+
+TEST_F(NtakSend, SignedBatchesOverClientCertificateTlsThenTheirCheck) {
+    Endpoint ntak(pki);
+    SwitchOn(f.db, pki, ntak.base() + "/");
     AddMessage(f.db, "RENDELES", "r1");
     AddMessage(f.db, "RENDELES", "r2");
     AddMessage(f.db, "NAPZARAS", "2011-01-05");
@@ -229,7 +251,6 @@ TEST(NtakSend, SignedBatchesOverClientCertificateTlsThenTheirCheck) {
     EXPECT_TRUE(r.error.startsWith("Az NTAK nem érhető el")) << r.error.toStdString();
     EXPECT_EQ(States(f.db).last(), "r3 VAR");
     EXPECT_EQ(SqlInt(f.db, "SELECT kiserlet FROM ntakuzenet WHERE azonosito = 'r3';", -1), 1);
-    QSslConfiguration::setDefaultConfiguration(before);
 }
 
 namespace {
@@ -255,18 +276,7 @@ QString LeaseHolder(Database& db) {
 // Two programs of one store each run their sender thread with a connection of
 // their own: messages booked meanwhile reach NTAK once each and in order,
 // also when the program that sends stops and the other one takes over.
-TEST(NtakSend, TwoSenderThreadsOnOneStoreDeliverEveryMessageOnce) {
-    QTemporaryDir dir;
-    const Pki pki(dir.path());
-    ASSERT_TRUE(pki.ok);
-    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
-    QSslConfiguration trusting = before;
-    trusting.addCaCertificate(QSslCertificate(Pki::read(pki.p("ca.crt"))));
-    QSslConfiguration::setDefaultConfiguration(trusting);
-    const auto post = reinterpret_cast<HttpsPostFn>(ModuleFunction(kNetworkModule, kHttpsPost));
-    ASSERT_NE(post, nullptr);
-
-    TestDataFolder f;
+TEST_F(NtakSend, TwoSenderThreadsOnOneStoreDeliverEveryMessageOnce) {
     Endpoint ntak(pki);
     int processed = 0;
     ntak.answerer = [&processed](const Request& r) {
@@ -275,20 +285,7 @@ TEST(NtakSend, TwoSenderThreadsOnOneStoreDeliverEveryMessageOnce) {
                          "\"}"
                    : QByteArray("{}");
     };
-    NtakSettings s;
-    s.enabled = true;
-    s.taxNumber = "12345678";
-    s.regNumber = "ET1";
-    s.softwareId = "RMS";
-    s.softwareVersion = "1";
-    s.certificateFile = pki.p("etterem.crt");
-    s.keyFile = pki.p("etterem.key");
-    s.baseUrl = ntak.base();
-    {
-        UnitOfWork uow(f.db);
-        WriteNtakSettings(f.db, s, kNow.date());
-        uow.commit();
-    }
+    SwitchOn(f.db, pki, ntak.base());
 
     auto pos = std::make_unique<NtakSenderThread>(f.store(), "pos@1", QString(), 20, post);
     NtakSenderThread posweb(f.store(), "posweb@1", QString(), 20, post);
@@ -323,25 +320,13 @@ TEST(NtakSend, TwoSenderThreadsOnOneStoreDeliverEveryMessageOnce) {
     EXPECT_EQ(SentSummaryIds(ntak), booked);
     for (const NtakMessage& m : LoadNtakMessages(f.db))
         EXPECT_EQ(m.state, "ELKULDVE") << m.id.toStdString();
-    QSslConfiguration::setDefaultConfiguration(before);
 }
 
 // The line to NTAK is down for a whole evening of settlements and the day
 // close; the sender keeps trying with its back-off. Once NTAK answers again,
 // every summary reaches it once, in the order the bills were settled, the
 // day close after them, and each ends processed.
-TEST(NtakSend, AnEveningWithTheLineDownIsDeliveredInOrderOnce) {
-    QTemporaryDir dir;
-    const Pki pki(dir.path());
-    ASSERT_TRUE(pki.ok);
-    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
-    QSslConfiguration trusting = before;
-    trusting.addCaCertificate(QSslCertificate(Pki::read(pki.p("ca.crt"))));
-    QSslConfiguration::setDefaultConfiguration(trusting);
-    const auto post = reinterpret_cast<HttpsPostFn>(ModuleFunction(kNetworkModule, kHttpsPost));
-    ASSERT_NE(post, nullptr);
-
-    TestDataFolder f;
+TEST_F(NtakSend, AnEveningWithTheLineDownIsDeliveredInOrderOnce) {
     Endpoint ntak(pki);
     const quint16 port = ntak.serverPort();
     int processed = 0;
@@ -356,21 +341,7 @@ TEST(NtakSend, AnEveningWithTheLineDownIsDeliveredInOrderOnce) {
                                        {"statusz", "TELJESEN_SIKERES"}});
         return QJsonDocument(QJsonObject{{"uzenetValaszok", answers}}).toJson();
     };
-    NtakSettings s;
-    s.enabled = true;
-    s.since = QDate(2011, 1, 5);
-    s.taxNumber = "12345678";
-    s.regNumber = "ET1";
-    s.softwareId = "RMS";
-    s.softwareVersion = "1";
-    s.certificateFile = pki.p("etterem.crt");
-    s.keyFile = pki.p("etterem.key");
-    s.baseUrl = ntak.base();
-    {
-        UnitOfWork uow(f.db);
-        WriteNtakSettings(f.db, s, QDate(2011, 1, 5));
-        uow.commit();
-    }
+    SwitchOn(f.db, pki, ntak.base());
     f.app.state.BusinessDate = QDate(2011, 1, 5);
     f.app.state.CurrentShift = 1;
     ExecSql(f.db, "INSERT INTO naplezar (nap, muszak, lezarva) VALUES ('2011-01-05', 1, 'N');");
@@ -429,13 +400,12 @@ TEST(NtakSend, AnEveningWithTheLineDownIsDeliveredInOrderOnce) {
     EXPECT_EQ(paths.last(), "/api/rms/napi-zaras");
     for (const NtakMessage& m : LoadNtakMessages(f.db))
         EXPECT_EQ(m.state, "SIKERES") << m.id.toStdString();
-    QSslConfiguration::setDefaultConfiguration(before);
 }
 
 // However long the host's name, the holder fits the lease's column (a server
 // store refuses a longer value) and keeps the process id that tells two
 // programs of one machine apart.
-TEST(NtakSend, ALongHolderNameStillTakesTheLease) {
+TEST(NtakSenderThread, ALongHolderNameStillTakesTheLease) {
     TestDataFolder f;
     const QString holder = NtakSenderThread::HolderName(QString(100, QLatin1Char('p')));
     EXPECT_EQ(holder.size(), 80);
