@@ -15,7 +15,7 @@ NtakSettings ReadNtakSettings(Database& db) {
     NtakSettings s;
     QSqlQuery q = db.exec(QStringLiteral(
         "SELECT bekapcsolva, kezdonap, adoszam, regszam, rmsazon, rmsverzio, tanusitvany, kulcs, "
-        "cim, mentes, hitelmod FROM ntakbeallit ORDER BY ntakbeallit;"));
+        "cim, mentes, hitelmod, riasztas FROM ntakbeallit ORDER BY ntakbeallit;"));
     if (!q.next())
         return s;
     const RowReader f(q);
@@ -34,6 +34,8 @@ NtakSettings ReadNtakSettings(Database& db) {
     s.zeroIsExempt = text("mentes") == QLatin1String("I");
     if (const QString credit = text("hitelmod"); !credit.isEmpty())
         s.creditCode = credit;
+    if (const int minutes = f["riasztas"].toInt(); minutes > 0)
+        s.alertMinutes = minutes;
     return s;
 }
 
@@ -45,11 +47,11 @@ void WriteNtakSettings(Database& db, NtakSettings s, const QDate& today) {
     auto flag = [](bool on) { return QString::fromLatin1(on ? "I" : "N"); };
     db.exec(QStringLiteral("UPDATE ntakbeallit SET bekapcsolva = ?, kezdonap = ?, adoszam = ?, "
                            "regszam = ?, rmsazon = ?, rmsverzio = ?, tanusitvany = ?, kulcs = ?, "
-                           "cim = ?, mentes = ?, hitelmod = ?;"),
+                           "cim = ?, mentes = ?, hitelmod = ?, riasztas = ?;"),
             {flag(s.enabled),
              s.since.isValid() ? QVariant(s.since.toString(Qt::ISODate)) : QVariant(), s.taxNumber,
              s.regNumber, s.softwareId, s.softwareVersion, s.certificateFile, s.keyFile, s.baseUrl,
-             flag(s.zeroIsExempt), s.creditCode});
+             flag(s.zeroIsExempt), s.creditCode, s.alertMinutes});
 }
 
 QString NtakTaxDigits(const QString& typed) {

@@ -21,6 +21,7 @@ struct NtakSettings {
     QString baseUrl;                              // the test, production or a custom base address
     bool zeroIsExempt = false;                    // 0% VAT as D_AJT instead of E_0
     QString creditCode = QStringLiteral("EGYEB"); // credit to a customer
+    int alertMinutes = 30;                        // a message older than this is marked on the till
 
     // Whether a booking of the business day writes its message.
     bool reports(const QDate& businessDay) const {

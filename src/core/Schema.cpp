@@ -351,13 +351,13 @@ std::vector<TableDef> buildSchema() {
                  L({"felhasznalo"}),
                  {}});
     // The NTAK data supply of the store (one row, core/NtakSettings.h).
-    s.push_back(
-        {"ntakbeallit",
-         {integer("ntakbeallit"), chr("bekapcsolva", 1), date("kezdonap"), chr("adoszam", 11),
-          chr("regszam", 30), chr("rmsazon", 60), chr("rmsverzio", 30), chr("tanusitvany", 255),
-          chr("kulcs", 255), chr("cim", 255), chr("mentes", 1), chr("hitelmod", kNtakCodeWidth)},
-         L({"ntakbeallit"}),
-         {}});
+    s.push_back({"ntakbeallit",
+                 {integer("ntakbeallit"), chr("bekapcsolva", 1), date("kezdonap"),
+                  chr("adoszam", 11), chr("regszam", 30), chr("rmsazon", 60), chr("rmsverzio", 30),
+                  chr("tanusitvany", 255), chr("kulcs", 255), chr("cim", 255), chr("mentes", 1),
+                  chr("hitelmod", kNtakCodeWidth), integer("riasztas")},
+                 L({"ntakbeallit"}),
+                 {}});
     // The messages to NTAK in the order they were booked (service/NtakOutbox.h):
     // fajta what it reports, azonosito its own unique id, tartalom the JSON
     // of the summary or the day close, allapot how far it got, hiba why it

@@ -15,6 +15,7 @@
 #include "dbmaint/TerminalDialogs.h"
 #include "dbmaint/VersionChange.h"
 #include "print/PrinterCsv.h"
+#include "service/NtakMonitor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,6 +50,13 @@ const char* const kUsage =
     "                                fájlja egy üres adatbázisba kerül)\n"
     "      ... --ignore-stale        a futó program régi (nem frissülő) jelzését törli;\n"
     "                                friss jelzés esetén a művelet nem indul\n"
+    "  dbmaint --ntak-list MAPPA [ÁLLAPOT]\n"
+    "                                az NTAK-nak szánt üzenetek állapotonkénti száma és\n"
+    "                                listája (ÁLLAPOT: VAR, ELKULDVE, SIKERES, ELUTASITVA,\n"
+    "                                HIBAS; megadva csak az abban lévők)\n"
+    "  dbmaint --ntak-resend MAPPA SORSZÁM\n"
+    "                                egy elutasított vagy várakozó NTAK üzenet\n"
+    "                                újraküldése (a futó program a következő körben küldi)\n"
     "  dbmaint --version             a program változata\n"
     "  dbmaint --help                ez a leírás\n"
     "\n"
@@ -222,6 +230,47 @@ int RunDbmaintCommandLine(const QStringList& args, QTextStream& in, QTextStream&
             }
             AddAdministrator(args[1], code, password);
             out << QStringLiteral("A(z) %1 felhasználó minden joggal rögzítve.\n").arg(code);
+            return 0;
+        }
+        if (cmd == QLatin1String("--ntak-list")) {
+            if (args.size() != 2 && args.size() != 3) {
+                err << QString::fromUtf8(kUsage);
+                return 2;
+            }
+            const QString state = args.value(2).trimmed().toUpper();
+            if (!state.isEmpty() && !NtakStates().contains(state)) {
+                err << QStringLiteral("Ismeretlen állapot: %1 (lehet: %2)\n")
+                           .arg(args[2], NtakStates().join(QStringLiteral(", ")));
+                return 2;
+            }
+            Database db;
+            OpenDataFolder(db, args[1]);
+            for (const auto& [name, count] : CountNtakStates(db))
+                out << QStringLiteral("%1 (%2): %3\n").arg(name, NtakStateName(name)).arg(count);
+            for (const NtakMessage& m : LoadNtakMessages(db, state))
+                out << NtakMessageLine(m) << QLatin1Char('\n');
+            return 0;
+        }
+        if (cmd == QLatin1String("--ntak-resend")) {
+            bool numeric = false;
+            const int key = args.value(2).toInt(&numeric);
+            if (args.size() != 3 || !numeric || key <= 0) {
+                err << QString::fromUtf8(kUsage);
+                return 2;
+            }
+            Database db;
+            OpenDataFolder(db, args[1]);
+            UnitOfWork uow(db);
+            const std::optional<NtakMessage> m = LoadNtakMessage(db, key);
+            const QString refusal = m ? NtakResendRefusal(*m)
+                                      : QStringLiteral("Nincs %1. sorszámú NTAK üzenet.").arg(key);
+            if (!refusal.isEmpty()) {
+                err << refusal << QLatin1Char('\n');
+                return 1;
+            }
+            RequeueNtakMessage(db, key);
+            uow.commit();
+            out << QStringLiteral("A(z) %1. üzenet (%2) újra küldésre vár.\n").arg(key).arg(m->id);
             return 0;
         }
         err << QStringLiteral("Ismeretlen parancs: %1\n").arg(cmd) << QString::fromUtf8(kUsage);

@@ -11,9 +11,11 @@
 #include "dbmaint/ui/FirstStartWindow.h"
 #include "print/backend/SystemPrinterOutput.h"
 #include "service/KitchenRuns.h"
+#include "service/NtakSenderThread.h"
 #include "service/SecretGuesses.h"
 #include "service/ui/MainActionWiring.h"
 #include "service/ui/MainWindow.h"
+#include "service/ui/NtakSupplyWindow.h"
 #include "service/ui/PosDialogs.h"
 #include "service/ui/PosStartup.h"
 #include "service/ui/TablePanel.h"
@@ -114,7 +116,14 @@ int main(int argc, char* argv[]) {
     dialogs.releasePlaces(started);
     if (!started)
         presence.reset();
+    // The NTAK messages of the store go out from the till too while it runs.
+    std::unique_ptr<NtakSenderThread> ntak;
     if (started) {
+        ntak = std::make_unique<NtakSenderThread>(
+            app.beall.utvonal, NtakSenderThread::HolderName(QStringLiteral("pos")),
+            db.serverPassword(app.beall.utvonal));
+        ntak->start();
+        InstallNtakStatusMark(*window, app);
         OpenTablePanel(*board);
         window->show();
         // Kitchen sends a stopped till left unprinted are offered once the

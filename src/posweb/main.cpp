@@ -15,6 +15,7 @@
 #include "print/PrinterCsv.h"
 #include "print/ReceiptWidth.h"
 #include "print/backend/SystemPrinterOutput.h"
+#include "service/NtakSenderThread.h"
 #include "web/PoswebServer.h"
 #include "web/PrintWorkers.h"
 
@@ -120,5 +121,9 @@ int main(int argc, char* argv[]) {
     }
     std::printf("Konyhai kijelzők: %s/\n", qPrintable(server.baseUrl()));
     std::fflush(stdout);
+    // The NTAK messages of the store go out from here too while it is up.
+    NtakSenderThread ntak(app.beall.utvonal, NtakSenderThread::HolderName(QStringLiteral("posweb")),
+                          db.serverPassword(app.beall.utvonal));
+    ntak.start();
     return qapp.exec();
 }

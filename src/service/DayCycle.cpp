@@ -14,6 +14,7 @@
 #include "print/TextOutput.h"
 #include "reports/DayClosing.h"
 #include "service/KitchenFlow.h"
+#include "service/NtakMonitor.h"
 #include "service/NtakOutbox.h"
 
 #include <QSqlQuery>
@@ -192,6 +193,8 @@ bool CloseDay(AppContext& app) {
     try {
         if (refuseUnpaidLines(app))
             return false;
+        // The owner hears of NTAK messages not through yet; the close goes on.
+        WarnNtakUnsentAtDayClose(app);
         if (!app.ui.ConfirmBox(QStringLiteral("Valóban lezárjam a napot?"),
                                QStringLiteral("Megerősítés")))
             return false;

@@ -137,6 +137,9 @@ const std::vector<MainActionDef>& MainActionDefs() {
         A("aNtakBeallit", QStringLiteral("NTAK beállítások"), "", AD,
           QStringLiteral("Az NTAK adatszolgáltatás be- és kikapcsolása, adószám, regisztrációs "
                          "szám, tanúsítvány és cím")),
+        A("aNtakAdat", QStringLiteral("NTAK adatszolgáltatás"), "", AD,
+          QStringLiteral("Az NTAK-nak küldött üzenetek állapota, válaszai és hibái; újraküldés, "
+                         "mentés fájlba")),
         // Súgó
         A("aSugo", QStringLiteral("Súgó"), "F1"),
         A("aDokumentacio", QStringLiteral("Program dokumentáció")),
@@ -202,7 +205,7 @@ const std::vector<MainMenuEntry>& MainMenuEntries() {
         add(QStringLiteral("Rendszer"), none,
             {"aNyelv", "-", "aFelhasznalok", "aBelepesiNaplo", "-", "aSzabadLekerdezes", "-",
              "aRegiAdatTorles", "aMentes", "-", "aNyomBeall", "aKonyhaiKijelzok", "aBeallitas",
-             "aNtakBeallit"});
+             "aNtakBeallit", "aNtakAdat"});
         add(QStringLiteral("Súgó"), none,
             {"aSugo", "aDokumentacio", "-", "aLevel", "aHonlap", "aUjdonsag", "-", "aNevjegy"});
         return e;

@@ -158,16 +158,17 @@ QString NtakStamp(const QDateTime& t) {
     return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
-std::vector<NtakMessage> LoadNtakMessages(Database& db, const QString& state) {
+namespace {
+
+std::vector<NtakMessage> LoadMessagesWhere(Database& db, const QString& where,
+                                           const QVariantList& params) {
     std::vector<NtakMessage> out;
-    QString sql = QStringLiteral("SELECT uzenet, fajta, azonosito, targynap, muszak, rendeles, "
-                                 "allapot, tartalom, hiba FROM ntakuzenet");
-    QVariantList params;
-    if (!state.isEmpty()) {
-        sql += QStringLiteral(" WHERE allapot = ?");
-        params << state;
-    }
-    QSqlQuery q = db.exec(sql + QStringLiteral(" ORDER BY uzenet;"), params);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT uzenet, fajta, azonosito, targynap, muszak, "
+                                         "rendeles, allapot, tartalom, hiba, letrehozva, "
+                                         "feldolgozas, kiserlet, kovetkezo, valasz FROM "
+                                         "ntakuzenet") +
+                              where + QStringLiteral(" ORDER BY uzenet;"),
+                          params);
     const RowReader f(q);
     while (q.next()) {
         NtakMessage m;
@@ -180,7 +181,28 @@ std::vector<NtakMessage> LoadNtakMessages(Database& db, const QString& state) {
         m.state = f["allapot"].toString().trimmed();
         m.body = QJsonDocument::fromJson(f["tartalom"].toString().toUtf8()).object();
         m.problems = f["hiba"].toString();
+        m.created = f["letrehozva"].toString().trimmed();
+        m.processingId = f["feldolgozas"].toString().trimmed();
+        m.attempts = f["kiserlet"].toInt();
+        m.nextAttempt = f["kovetkezo"].toString().trimmed();
+        m.answer = f["valasz"].toString();
         out.push_back(std::move(m));
     }
     return out;
+}
+
+} // namespace
+
+std::vector<NtakMessage> LoadNtakMessages(Database& db, const QString& state) {
+    if (state.isEmpty())
+        return LoadMessagesWhere(db, {}, {});
+    return LoadMessagesWhere(db, QStringLiteral(" WHERE allapot = ?"), {state});
+}
+
+std::optional<NtakMessage> LoadNtakMessage(Database& db, int key) {
+    std::vector<NtakMessage> found =
+        LoadMessagesWhere(db, QStringLiteral(" WHERE uzenet = ?"), {key});
+    if (found.empty())
+        return std::nullopt;
+    return std::move(found.front());
 }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 struct AppContext;
@@ -36,7 +37,12 @@ struct NtakMessage {
     int billNo = 0;
     QString state;
     QJsonObject body;
-    QString problems;
+    QString problems;     // why it cannot be sent, or what the answer said was wrong
+    QString created;      // when it was booked (NtakStamp)
+    QString processingId; // feldolgozasAzonosito once taken in
+    int attempts = 0;     // sends tried
+    QString nextAttempt;  // not sent or asked after before this (NtakStamp)
+    QString answer;       // NTAK's last answer about it
 };
 
 // The settled bill's NORMAL summary into the outbox, inside the settlement's
@@ -64,3 +70,5 @@ QString NtakStamp(const QDateTime& t);
 
 // The outbox in booking order; with a state only those in it.
 std::vector<NtakMessage> LoadNtakMessages(Database& db, const QString& state = {});
+// One message of the outbox by its key; none when there is no such.
+std::optional<NtakMessage> LoadNtakMessage(Database& db, int key);

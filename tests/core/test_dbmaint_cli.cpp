@@ -4,6 +4,7 @@
 #include "core/Secrets.h"
 #include "core/SqlHelpers.h"
 #include "dbmaint/CommandLine.h"
+#include "service/NtakOutbox.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,4 +115,58 @@ TEST(DbmaintCommandLine, RefusesBadInputInHungarianWithANonZeroExit) {
     const CliResult help = dbmaint({QStringLiteral("--help")});
     EXPECT_EQ(help.code, 0);
     EXPECT_TRUE(help.out.contains(QStringLiteral("--add-admin")));
+}
+
+// The outbox from the command line: counts by state and the messages (all or
+// of one state), and a refused message sent again; one that went through is not.
+TEST(DbmaintCommandLine, ListsAndResendsTheNtakOutbox) {
+    QTemporaryDir dir;
+    const EmptyTestStore store(QDir(dir.path()).filePath(QStringLiteral("Data")));
+    const QString data = store.location();
+    ASSERT_EQ(dbmaint({QStringLiteral("--create"), data}).code, 0);
+    int refused = 0;
+    int done = 0;
+    {
+        Database db;
+        OpenDataFolder(db, data);
+        for (const char* row : {"r1|SIKERES|", "r2|ELUTASITVA|Hibás áfakulcs\r\nmásodik sor"}) {
+            const QStringList f = QString::fromUtf8(row).split(QLatin1Char('|'));
+            ExecSql(db,
+                    QStringLiteral("INSERT INTO ntakuzenet (fajta, azonosito, targynap, "
+                                   "letrehozva, allapot, tartalom, hiba, feldolgozas, kiserlet) "
+                                   "VALUES ('RENDELES', ?, '2011-01-05', '2011-01-05T18:00:00', "
+                                   "?, '{}', ?, 'F1', 1);"),
+                    {f[0], f[1], f[2].isEmpty() ? QVariant() : QVariant(f[2])});
+        }
+        done =
+            SqlInt(db, QStringLiteral("SELECT uzenet FROM ntakuzenet WHERE azonosito = 'r1';"), 0);
+        refused =
+            SqlInt(db, QStringLiteral("SELECT uzenet FROM ntakuzenet WHERE azonosito = 'r2';"), 0);
+    }
+
+    CliResult r = dbmaint({QStringLiteral("--ntak-list"), data});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("SIKERES (Sikeres): 1\n"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("ELUTASITVA (Elutasítva): 1\n")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("%1\tELUTASITVA\tRENDELES\tr2\t2011-01-05\t1 "
+                                              "kísérlet\tHibás áfakulcs\n")
+                                   .arg(refused)))
+        << r.out.toStdString();
+    r = dbmaint({QStringLiteral("--ntak-list"), data, QStringLiteral("sikeres")});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\tr1\t")));
+    EXPECT_FALSE(r.out.contains(QStringLiteral("\tr2\t")));
+    EXPECT_EQ(dbmaint({QStringLiteral("--ntak-list"), data, QStringLiteral("KESZ")}).code, 2);
+
+    r = dbmaint({QStringLiteral("--ntak-resend"), data, QString::number(done)});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("már sikeresen"))) << r.err.toStdString();
+    EXPECT_EQ(dbmaint({QStringLiteral("--ntak-resend"), data, QStringLiteral("x")}).code, 2);
+    EXPECT_EQ(dbmaint({QStringLiteral("--ntak-resend"), data, QStringLiteral("999")}).code, 1);
+    r = dbmaint({QStringLiteral("--ntak-resend"), data, QString::number(refused)});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    Database db;
+    OpenDataFolder(db, data);
+    EXPECT_EQ(LoadNtakMessage(db, refused)->state, QStringLiteral("VAR"));
+    EXPECT_EQ(LoadNtakMessage(db, done)->state, QStringLiteral("SIKERES"));
 }

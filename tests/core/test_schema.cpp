@@ -73,7 +73,7 @@ const char* const kExpected[] = {
     "naplo: az AUTOINC, datum DATE, felhasznalo CHAR(10), sikeres CHAR(1), ido TIME | az |",
     "ntakbeallit: ntakbeallit INT, bekapcsolva CHAR(1), kezdonap DATE, adoszam CHAR(11), regszam "
     "CHAR(30), rmsazon CHAR(60), rmsverzio CHAR(30), tanusitvany CHAR(255), kulcs CHAR(255), cim "
-    "CHAR(255), mentes CHAR(1), hitelmod CHAR(30) | ntakbeallit |",
+    "CHAR(255), mentes CHAR(1), hitelmod CHAR(30), riasztas INT | ntakbeallit |",
     "ntakberlet: berlet INT, birtokos CHAR(80), lejar CHAR(19) | berlet |",
     "ntakuzenet: uzenet AUTOINC, fajta CHAR(12), azonosito CHAR(40), targynap DATE, muszak INT, "
     "rendeles INT, letrehozva CHAR(19), allapot CHAR(12), tartalom BLOB, hiba BLOB, feldolgozas "

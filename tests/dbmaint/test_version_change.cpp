@@ -2,6 +2,7 @@
 #include "TestDataFolder.h"
 #include "cash/Tenders.h"
 #include "core/ColumnRestructure.h"
+#include "core/NtakSettings.h"
 #include "core/Secrets.h"
 #include "core/StoreValues.h"
 #include "dbmaint/VersionChange.h"
@@ -353,4 +354,19 @@ TEST(VersionChange, NtakMappingColumnsComeWithTheListOfItemsForTheNextStart) {
               QStringLiteral("kávé"));
     EXPECT_EQ(StoreValue(f.db, QString::fromLatin1(kNtakListPendingName)), QStringLiteral("I"));
     EXPECT_EQ(Upgrade(f), QStringList());
+}
+
+// NTAK settings saved before the status mark's setting keep their values and
+// mark messages after the default 30 minutes.
+TEST(VersionChange, NtakSettingsGetTheAlertMinutesWithTheirDefault) {
+    TestDataFolder f;
+    OldTable(f.db, "ntakbeallit", {"riasztas"});
+    ExecSql(f.db, QStringLiteral("INSERT INTO ntakbeallit (ntakbeallit, bekapcsolva, adoszam) "
+                                 "VALUES (1, 'I', '12345678');"));
+
+    EXPECT_TRUE(Upgrade(f).contains("ntakbeallit.riasztas"));
+    const NtakSettings s = ReadNtakSettings(f.db);
+    EXPECT_TRUE(s.enabled);
+    EXPECT_EQ(s.taxNumber, "12345678");
+    EXPECT_EQ(s.alertMinutes, 30);
 }

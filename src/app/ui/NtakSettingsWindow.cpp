@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -61,6 +62,12 @@ public:
                 credit_->addItem(code);
         credit_->setCurrentText(s.creditCode);
         form->addRow(lit("Hitelre fizetés NTAK fizetési módja"), credit_);
+        alert_ = new QSpinBox(this);
+        alert_->setObjectName(lit("edRiasztas"));
+        alert_->setRange(1, 24 * 60);
+        alert_->setSuffix(lit(" perc"));
+        alert_->setValue(s.alertMinutes);
+        form->addRow(lit("Jelzés, ha egy üzenet ennél régebben vár"), alert_);
 
         auto* buttons = new QDialogButtonBox(this);
         auto* ok = buttons->addButton(lit("OK"), QDialogButtonBox::AcceptRole);
@@ -118,6 +125,7 @@ private:
         s.baseUrl = url_->text().trimmed();
         s.zeroIsExempt = exempt_->isChecked();
         s.creditCode = credit_->currentText();
+        s.alertMinutes = alert_->value();
         if (!SaveNtakSettings(app_, s))
             return;
         accept();
@@ -143,6 +151,7 @@ private:
     QLineEdit* url_;
     QCheckBox* exempt_;
     QComboBox* credit_;
+    QSpinBox* alert_;
 };
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "service/SecretGuesses.h"
 #include "service/ui/KitchenStationsWindow.h"
 #include "service/ui/MainWindow.h"
+#include "service/ui/NtakSupplyWindow.h"
 #include "service/ui/Tfrm_CikkszamValaszt.h"
 #include "stock/ui/CollectorLists.h"
 #include "stock/ui/StockWindows.h"
@@ -102,6 +103,7 @@ void WireMainActions(Tfrm_Main& w) {
     });
     w.setActionHandler(QStringLiteral("aTorzsNtak"), [&app, &w] { OpenNtakMapping(app, &w); });
     w.setActionHandler(QStringLiteral("aNtakBeallit"), [&app, &w] { OpenNtakSettings(app, &w); });
+    w.setActionHandler(QStringLiteral("aNtakAdat"), [&app, &w] { OpenNtakSupply(app, &w); });
     w.setActionHandler(QStringLiteral("aSzoba"),
                        [&app, &w] { OpenRoomList(app, -1, false, false, &w); });
     w.setActionHandler(QStringLiteral("aTorzsGyujto"),
