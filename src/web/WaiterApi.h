@@ -1,5 +1,6 @@
 #pragma once
 
+#include "web/FloorViews.h"
 #include "web/StoreWorkers.h"
 #include "web/WaiterSessions.h"
 #include "web/WebReply.h"
@@ -130,6 +131,8 @@ private:
     Responder respond_;
     WaiterSessions sessions_;
     StoreWorkers& checks_;
+    // The floor and the tables as every phone sees them, read once per change.
+    FloorViews views_;
     std::vector<Poll> polls_;
     QTimer pollTimer_;
     QTimer runTimer_;
