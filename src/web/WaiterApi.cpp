@@ -9,6 +9,7 @@
 #include "service/Devices.h"
 #include "service/KitchenFlow.h"
 #include "service/KitchenRuns.h"
+#include "service/PrinterNotices.h"
 #include "service/SecretGuesses.h"
 #include "service/TableActions.h"
 #include "service/WaiterPin.h"
@@ -167,9 +168,31 @@ void WaiterApi::handOnUnfinishedRuns() {
             handingOn_ = false;
             for (const QString& m : said)
                 qWarning().noquote() << "Konyhai blokk:" << m;
-            for (const QString& m : NotAnswering(said))
-                emit printerTrouble(m);
+            reportPrinterTrouble(NotAnswering(said));
         });
+}
+
+void WaiterApi::reportPrinterTrouble(const QStringList& messages) {
+    for (const QString& m : messages) {
+        emit printerTrouble(m);
+        // The tills hear of it through the store, once a while per message:
+        // a printer that stays silent is offered its run again and again.
+        const auto last = troubleNoted_.constFind(m);
+        if (last != troubleNoted_.constEnd() && !last->hasExpired())
+            continue;
+        troubleNoted_.insert(m, QDeadlineTimer(kTroubleNoteSeconds * 1000));
+        workers_.run<bool>(
+            [m](AppContext& app) {
+                try {
+                    NotePrinterTrouble(app, m);
+                    return true;
+                } catch (const DbError& e) {
+                    qWarning().noquote() << "A nyomtató hibája nem jegyezhető fel:" << e.message();
+                    return false;
+                }
+            },
+            [](bool) {});
+    }
 }
 
 void WaiterApi::later(QTcpSocket* socket, std::function<WebReply(AppContext&)> work) {
@@ -544,8 +567,7 @@ void WaiterApi::sendBooked(const std::shared_ptr<PendingSend>& pending) {
 }
 
 void WaiterApi::sendEnded(const std::shared_ptr<PendingSend>& pending, const SendEnd& end) {
-    for (const QString& m : end.trouble)
-        emit printerTrouble(m);
+    reportPrinterTrouble(end.trouble);
     // A repeat that finds its ticket unprinted: a stopped server left it.
     if (end.unprintedRepeat)
         handOnUnfinishedRuns();

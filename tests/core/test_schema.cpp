@@ -76,6 +76,7 @@ const char* const kExpected[] = {
     "rendeles INT, letrehozva CHAR(19), allapot CHAR(12), tartalom BLOB, hiba BLOB, feldolgozas "
     "CHAR(64), kiserlet INT, kovetkezo CHAR(19), valasz BLOB | uzenet | unique:azonosito "
     "allapot_uzenet",
+    "nyomtatohiba: sorszam INT, uzenet CHAR(200), ido CHAR(19) | sorszam |",
     "parositas: parositas AUTOINC, kod_hash CHAR(64), fajta CHAR(10), allomas INT, lejar "
     "CHAR(19), felhasznalva CHAR(1), eszkoz INT | parositas | kod_hash",
     "pincer: pincer INT, pincer_nev CHAR(20), pin CHAR(128), pinlenyomat CHAR(64) | pincer | "
@@ -223,7 +224,7 @@ TEST(Schema, NewDatabaseMatchesTheLayoutTableByTable) {
             EXPECT_EQ(describe(f.db, table).toStdString(), exp.toStdString());
     }
     EXPECT_EQ(f.db.tables(), expectedTables);
-    EXPECT_EQ(expectedTables.size(), 41);
+    EXPECT_EQ(expectedTables.size(), 42);
 }
 
 TEST(Schema, CatalogueLookupsIgnoreCase) {
