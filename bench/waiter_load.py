@@ -14,6 +14,13 @@ waiter walks between tables; ZO_WAITER_PAUSE_MS, default 1000, so twenty
 devices offer about twenty orders a second); 0 sends back to back, which
 measures the queue in front of the single writer rather than a send.
 
+With ZO_WAITER_FOLLOW=1 (the default; 0 only sends) every device also does
+what the page does beside its sends: it long-polls the change feed and on
+every change reads the floor again, and its open table (the one it last sent
+to) when the change names it. The reads are counted, and posweb's processor
+time per order is reported (cpu_ms_per_order), so that what the devices'
+reading costs the server shows.
+
 Prints one JSON line for the engine chosen by ZO_TEST_ENGINE (pg: a new
 database on the test server in ZO_TEST_PG_URI): p50/p95/max send latency
 (goal: p95 <= 50 ms), the orders per second, retries, and the checks; exits
@@ -52,12 +59,47 @@ def orders_of(device, count):
     return out
 
 
-def run_device(device, base, code, orders, pause_ms, start, result):
+def follow_changes(reader, seq, state, stop, result):
+    """The page's watch: long poll, then the floor read again on every change
+    and the open table when the change names it."""
+    while not stop.is_set():
+        try:
+            status, answer = reader.call("GET", f"/api/pincer/valtozasok?since={seq}")
+        except OSError:
+            time.sleep(0.1)
+            continue
+        if status != 200:
+            result["errors"].append(f"valtozasok {status} {answer.get('hiba', answer)}")
+            return
+        changed = answer.get("asztalok") or []
+        every = bool(answer.get("mind"))
+        seq = answer.get("seq", seq)
+        if not changed and not every:
+            continue
+        reader.call("GET", "/api/pincer/asztalok")
+        result["floor_reads"] += 1
+        table = state.get("table")
+        if table and (every or table in changed):
+            reader.call("GET", f"/api/pincer/asztal/{table}")
+            result["table_reads"] += 1
+
+
+def run_device(device, base, code, orders, pause_ms, follow, start, result):
     d = Device(base)
     d.pair(code, f"Telefon {device + 1}")
     d.login(PINS[device % len(PINS)])
+    # The page's change watch on a connection of its own, with the same cookies.
+    state, stop, watcher = {}, threading.Event(), None
+    if follow:
+        reader = Device(base)
+        reader.cookies = dict(d.cookies)
+        _, floor = reader.call("GET", "/api/pincer/asztalok")
+        watcher = threading.Thread(target=follow_changes,
+                                   args=(reader, floor.get("seq", 0), state, stop, result))
     rnd = random.Random(1000 + device)
     start.wait()
+    if watcher:
+        watcher.start()
     for i, (table, lines) in enumerate(orders):
         if pause_ms:
             time.sleep(rnd.uniform(0, 2 * pause_ms) / 1000)
@@ -75,7 +117,22 @@ def run_device(device, base, code, orders, pause_ms, start, result):
             break
         if status != 200 or not answer.get("ok"):
             result["errors"].append(f"{status} {answer.get('hiba', answer)}")
+        state["table"] = table
+        result["sent"] += 1
+    result["done"].wait()
+    stop.set()
+    if watcher:
+        # The watch ends with its poll's answer: the store changes once more at
+        # the settlement, or the poll times out.
+        watcher.join(timeout=30)
     d.close()
+
+
+def cpu_ms(pid):
+    """The process's user and system time so far, in milliseconds."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
 
 
 def main():
@@ -83,6 +140,7 @@ def main():
     devices = int(sys.argv[2]) if len(sys.argv) > 2 else 20
     per_device = int(sys.argv[3]) if len(sys.argv) > 3 else 50
     pause_ms = int(os.environ.get("ZO_WAITER_PAUSE_MS", "1000"))
+    follow = os.environ.get("ZO_WAITER_FOLLOW", "1") != "0"
     engine = "pg" if os.environ.get("ZO_TEST_ENGINE") == "pg" else "sqlite"
     till = Driver(os.path.join(build, "tests", "zo_waiter_driver"), TABLES)
     web = Posweb(os.path.join(build, "posweb"), till.store)
@@ -91,20 +149,26 @@ def main():
         till.ask(f"printers {web.settings_dir}")
         base = web.start()
         plans = [orders_of(d, per_device) for d in range(devices)]
-        results = [{"latencies": [], "errors": [], "retries": 0} for _ in range(devices)]
+        done = threading.Event()
+        results = [{"latencies": [], "errors": [], "retries": 0, "floor_reads": 0,
+                    "table_reads": 0, "sent": 0, "done": done} for _ in range(devices)]
         start = threading.Barrier(devices + 1)
         threads = []
         for d in range(devices):
             code = till.ask("pair")["code"]
-            t = threading.Thread(target=run_device,
-                                 args=(d, base, code, plans[d], pause_ms, start, results[d]))
+            t = threading.Thread(target=run_device, args=(d, base, code, plans[d], pause_ms,
+                                                          follow, start, results[d]))
             t.start()
             threads.append(t)
         start.wait()
         began = time.perf_counter()
-        for t in threads:
-            t.join()
+        cpu_before = cpu_ms(web.proc.pid)
+        while any(r["sent"] < per_device for r in results) \
+                and any(t.is_alive() for t in threads):
+            time.sleep(0.05)
         elapsed = time.perf_counter() - began
+        cpu_used = cpu_ms(web.proc.pid) - cpu_before
+        done.set()
 
         latencies = [ms for r in results for ms in r["latencies"]]
         errors = [e for r in results for e in r["errors"]]
@@ -120,17 +184,25 @@ def main():
         payer.pair(till.ask("pair")["code"], "Pénztár")
         payer.login(PINS[0])
         for i, table in enumerate(tables):
+            # The payment names the total and the lines the phone showed.
+            _, shown = payer.call("GET", f"/api/pincer/asztal/{table}")
             status, answer = payer.call("POST", f"/api/pincer/asztal/{table}/fizet",
-                                        {"op": f"fizet-{table}"})
+                                        {"op": f"fizet-{table}", "osszeg": shown["osszeg"],
+                                         "sorok": [line["id"] for line in shown["sorok"]]})
             if status != 200:
                 errors.append(f"fizet {table}: {status} {answer.get('hiba', answer)}")
         payer.close()
+        for t in threads:
+            t.join()
         after = till.ask("check")
 
         bills = after["bills"]
         checks = {
             "lines_once": before["lines"] == sent_lines and before["qty"] == sent_qty,
-            "runs_once": before["runs"] == devices * per_device,
+            # One run an order, two when its paperless lines went to the
+            # screens with the booking and its paper lines on as a run of
+            # their own.
+            "runs_once": devices * per_device <= before["runs"] <= 2 * devices * per_device,
             "all_settled": after["open"] == 0,
             "bills_unique_no_gaps": len(bills) == len(tables)
             and bills == list(range(bills[0], bills[0] + len(bills))) if bills else False,
@@ -147,6 +219,10 @@ def main():
             "p95_ms": round(percentile(latencies, 95), 1),
             "max_ms": round(max(latencies), 1),
             "retries": sum(r["retries"] for r in results),
+            "follow": follow,
+            "floor_reads": sum(r["floor_reads"] for r in results),
+            "table_reads": sum(r["table_reads"] for r in results),
+            "cpu_ms_per_order": round(cpu_used / (devices * per_device), 2),
             "goal_p95_ms": GOAL_P95_MS, "checks": checks,
         }
         if errors:

@@ -47,7 +47,7 @@ qint64 LogChange(Database& db, const QString& kind, int tableId) {
 
 bool ConcernsEveryTable(const ChangeEntry& change) {
     return change.tableId == 0 && change.kind != QLatin1String("allomas") &&
-           change.kind != QLatin1String("eszkoz");
+           change.kind != QLatin1String("eszkoz") && change.kind != QLatin1String("nyomtato");
 }
 
 const QStringList& WatchedTables() {

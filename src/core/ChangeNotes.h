@@ -29,8 +29,10 @@ qint64 LastChangeSeq(Database& db);
 struct ChangeEntry {
     qint64 seq = 0;
     QString kind;    // "rendeles", "kuldes", "kesz", "visszahiv", "storno", "nyugta",
-                     // "athelyez", "fizetes", "asztal", "napzaras", "allomas", "eszkoz"
-    int tableId = 0; // 0: any table may have changed (or none, for "allomas", "eszkoz")
+                     // "athelyez", "fizetes", "asztal", "napzaras", "allomas", "eszkoz",
+                     // "nyomtato" (a printer did not answer: service/PrinterNotices.h)
+    int tableId = 0; // 0: any table may have changed (or none, for "allomas", "eszkoz",
+                     // "nyomtato")
 };
 // The changes after seq, in order, at most limit of them.
 std::vector<ChangeEntry> ChangesSince(Database& db, qint64 seq, int limit = 1000);
@@ -41,7 +43,7 @@ qint64 LogChange(Database& db, const QString& kind, int tableId);
 
 // Whether a change of this kind and table concerns every table's screen (the
 // day close, a written table the unit did not name), not only one table's or
-// none (stations and devices).
+// none (stations, devices and printers).
 bool ConcernsEveryTable(const ChangeEntry& change);
 
 // The store tables whose rows the screens show: tables, open order lines and

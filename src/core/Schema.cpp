@@ -315,6 +315,12 @@ std::vector<TableDef> buildSchema() {
                  {autoinc("sorszam"), chr("tipus", 12), integer("asztal"), chr("ido", kStampWidth)},
                  L({"sorszam"}),
                  {}});
+    // Printers that did not answer the web program, for the tills: the
+    // change that noted each (sorszam), what was said and when.
+    s.push_back({"nyomtatohiba",
+                 {integer("sorszam"), chr("uzenet", 200), chr("ido", kStampWidth)},
+                 L({"sorszam"}),
+                 {}});
     // Operations of devices by the id the device made, with their result
     // (eredmeny: what a waiter's operation made, as a JSON object) and the
     // fingerprint of the request (kivonat, SHA-256 in hex).

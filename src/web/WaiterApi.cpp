@@ -9,6 +9,7 @@
 #include "service/Devices.h"
 #include "service/KitchenFlow.h"
 #include "service/KitchenRuns.h"
+#include "service/PrinterNotices.h"
 #include "service/SecretGuesses.h"
 #include "service/TableActions.h"
 #include "service/WaiterPin.h"
@@ -71,34 +72,6 @@ QJsonObject PrintJson(const PrintReport& p, const DeviceDialogs& ui) {
         o.insert(QStringLiteral("uzenet"), parts.join(QStringLiteral("\n")));
     }
     return o;
-}
-
-QString TableState(const BoardTable& t) {
-    if (t.foglalt)
-        return QStringLiteral("foglalt");
-    if (t.szoba)
-        return QStringLiteral("szoba");
-    if (t.kiszallitas)
-        return QStringLiteral("elvitel");
-    if (t.mostfizet)
-        return QStringLiteral("mostfizet");
-    return QStringLiteral("szabad");
-}
-
-QJsonObject TableJson(const FloorTable& t, int ready, const QTime& now) {
-    const QRect& p = t.place;
-    return {{QStringLiteral("id"), t.board.asztal},
-            {QStringLiteral("nev"), t.board.nev.trimmed()},
-            {QStringLiteral("allapot"), TableState(t.board)},
-            {QStringLiteral("pincer"), t.board.pincerNev.trimmed()},
-            {QStringLiteral("osszeg"), t.openTotal},
-            {QStringLiteral("perc"),
-             t.firstOpen.isValid() ? QJsonValue(MinutesSince(t.firstOpen, now)) : QJsonValue()},
-            {QStringLiteral("kesz"), ready},
-            {QStringLiteral("hely"), QJsonObject{{QStringLiteral("l"), p.left()},
-                                                 {QStringLiteral("t"), p.top()},
-                                                 {QStringLiteral("w"), p.width()},
-                                                 {QStringLiteral("h"), p.height()}}}};
 }
 
 QJsonArray ItemsJson(const std::vector<ItemChoice>& items) {
@@ -166,7 +139,7 @@ struct WaiterApi::PendingSend {
 WaiterApi::WaiterApi(AppContext& app, bool https, StoreWorkers& checks, Responder respond,
                      QObject* parent)
     : QObject(parent), app_(app), https_(https), respond_(std::move(respond)), checks_(checks),
-      workers_(app), printing_(app) {
+      views_(app), workers_(app), printing_(app) {
     connect(&pollTimer_, &QTimer::timeout, this, &WaiterApi::expirePolls);
     pollTimer_.start(1000);
     connect(&runTimer_, &QTimer::timeout, this, &WaiterApi::handOnUnfinishedRuns);
@@ -195,9 +168,31 @@ void WaiterApi::handOnUnfinishedRuns() {
             handingOn_ = false;
             for (const QString& m : said)
                 qWarning().noquote() << "Konyhai blokk:" << m;
-            for (const QString& m : NotAnswering(said))
-                emit printerTrouble(m);
+            reportPrinterTrouble(NotAnswering(said));
         });
+}
+
+void WaiterApi::reportPrinterTrouble(const QStringList& messages) {
+    for (const QString& m : messages) {
+        emit printerTrouble(m);
+        // The tills hear of it through the store, once a while per message:
+        // a printer that stays silent is offered its run again and again.
+        const auto last = troubleNoted_.constFind(m);
+        if (last != troubleNoted_.constEnd() && !last->hasExpired())
+            continue;
+        troubleNoted_.insert(m, QDeadlineTimer(kTroubleNoteSeconds * 1000));
+        workers_.run<bool>(
+            [m](AppContext& app) {
+                try {
+                    NotePrinterTrouble(app, m);
+                    return true;
+                } catch (const DbError& e) {
+                    qWarning().noquote() << "A nyomtató hibája nem jegyezhető fel:" << e.message();
+                    return false;
+                }
+            },
+            [](bool) {});
+    }
 }
 
 void WaiterApi::later(QTcpSocket* socket, std::function<WebReply(AppContext&)> work) {
@@ -430,60 +425,19 @@ WebReply WaiterApi::logout(const PairedDevice& device) {
 }
 
 WebReply WaiterApi::floor(const WaiterSessions::Session& s) {
-    const qint64 seq = LastChangeSeq(app_.db);
-    const WaiterFloor f = LoadWaiterFloor(app_.db);
-    const QTime now = app_.clock.time();
-    QJsonArray tables;
-    int width = 0;
-    int height = 0;
-    for (const FloorTable& t : f.tables) {
-        tables.append(TableJson(t, f.readyLines.value(t.board.asztal), now));
-        width = std::max(width, t.place.left() + t.place.width());
-        height = std::max(height, t.place.top() + t.place.height());
-    }
+    QJsonObject reply = views_.floor();
     // Who is logged in: a page that did not see the login shows that waiter's
     // drafts only.
-    return JsonReply(
-        {{QStringLiteral("seq"), seq},
-         {QStringLiteral("pincer"),
-          QJsonObject{{QStringLiteral("id"), s.waiter}, {QStringLiteral("nev"), s.waiterName}}},
-         {QStringLiteral("terkep"),
-          QJsonObject{{QStringLiteral("szel"), width}, {QStringLiteral("mag"), height}}},
-         {QStringLiteral("asztalok"), tables}});
+    reply.insert(QStringLiteral("pincer"), QJsonObject{{QStringLiteral("id"), s.waiter},
+                                                       {QStringLiteral("nev"), s.waiterName}});
+    return JsonReply(reply);
 }
 
 WebReply WaiterApi::table(int asztal) {
-    const qint64 seq = LastChangeSeq(app_.db);
-    FloorTable t;
-    int ready = 0;
-    if (!LoadWaiterTable(app_.db, asztal, t, ready))
+    const std::optional<QJsonObject> view = views_.table(asztal);
+    if (!view)
         return ErrorReply(404, QStringLiteral("Nincs ilyen asztal."));
-    const QSet<int> sent = SentOrderLines(app_.db, asztal);
-    const QList<int> readyLines = ReadyOrderLines(app_.db, asztal);
-    QJsonArray lines;
-    double total = 0;
-    int unsent = 0; // lines the kitchen has not had: "nem nyomtatott blokk"
-    for (const OrderLine& l : LoadOrderLines(app_.db, asztal)) {
-        total += l.osszar;
-        unsent += sent.contains(l.rendelesazon) ? 0 : 1;
-        lines.append(
-            QJsonObject{{QStringLiteral("id"), l.rendelesazon},
-                        {QStringLiteral("cikk"), l.cikkazon},
-                        {QStringLiteral("nev"), l.cikkNev.trimmed()},
-                        {QStringLiteral("db"), l.db},
-                        {QStringLiteral("ar"), l.ar},
-                        {QStringLiteral("osszeg"), l.osszar},
-                        {QStringLiteral("megj"), l.megjegyzes.trimmed()},
-                        {QStringLiteral("pincer"), l.pincerNev.trimmed()},
-                        {QStringLiteral("ido"), l.rogzitve.toString(QStringLiteral("HH:mm"))},
-                        {QStringLiteral("kuldve"), sent.contains(l.rendelesazon)},
-                        {QStringLiteral("kesz"), readyLines.contains(l.rendelesazon)}});
-    }
-    return JsonReply({{QStringLiteral("seq"), seq},
-                      {QStringLiteral("asztal"), TableJson(t, ready, app_.clock.time())},
-                      {QStringLiteral("sorok"), lines},
-                      {QStringLiteral("osszeg"), total},
-                      {QStringLiteral("nemnyomtatott"), unsent}});
+    return JsonReply(*view);
 }
 
 WebReply WaiterApi::categories() {
@@ -613,8 +567,7 @@ void WaiterApi::sendBooked(const std::shared_ptr<PendingSend>& pending) {
 }
 
 void WaiterApi::sendEnded(const std::shared_ptr<PendingSend>& pending, const SendEnd& end) {
-    for (const QString& m : end.trouble)
-        emit printerTrouble(m);
+    reportPrinterTrouble(end.trouble);
     // A repeat that finds its ticket unprinted: a stopped server left it.
     if (end.unprintedRepeat)
         handOnUnfinishedRuns();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "web/FloorViews.h"
 #include "web/StoreWorkers.h"
 #include "web/WaiterSessions.h"
 #include "web/WebReply.h"
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QHttpServerRequest>
 #include <QObject>
 #include <QPointer>
@@ -45,6 +47,8 @@ public:
     static constexpr int kMaxPollsPerDevice = 4;
     static constexpr int kReplyWaitMs = 800;
     static inline const QByteArray kSessionCookie = "zo_pincer";
+    // How long the same printer message is not noted for the tills again.
+    static constexpr int kTroubleNoteSeconds = 60;
 
     // respond writes a reply that was held back (a long poll) to its socket.
     using Responder = std::function<void(QTcpSocket* socket, const WebReply& reply)>;
@@ -70,7 +74,7 @@ public:
 
 signals:
     // A printer did not answer (the message names it): for the kitchen's
-    // screens.
+    // screens. The tills hear of it through the store (PrinterNotices).
     void printerTrouble(const QString& message);
 
 private:
@@ -108,6 +112,8 @@ private:
     WebReply reasons();
     std::optional<WebReply> send(const QHttpServerRequest& request,
                                  const WaiterSessions::Session& s, int asztal, QTcpSocket* socket);
+    // Tells the kitchen's screens and, through the store, the tills.
+    void reportPrinterTrouble(const QStringList& messages);
     void sendBooked(const std::shared_ptr<PendingSend>& pending);
     void sendEnded(const std::shared_ptr<PendingSend>& pending, const SendEnd& end);
     std::optional<WebReply> storno(const QHttpServerRequest& request, const PairedDevice& device,
@@ -130,6 +136,8 @@ private:
     Responder respond_;
     WaiterSessions sessions_;
     StoreWorkers& checks_;
+    // The floor and the tables as every phone sees them, read once per change.
+    FloorViews views_;
     std::vector<Poll> polls_;
     QTimer pollTimer_;
     QTimer runTimer_;
@@ -137,6 +145,8 @@ private:
     // The devices whose PIN or storno password is being checked: one check
     // at a time per device.
     QSet<int> checking_;
+    // When each printer message may be noted for the tills again.
+    QHash<QString, QDeadlineTimer> troubleNoted_;
     StoreWorkers workers_;
     // The paper tickets of sends, apart from the bookings and reads.
     StoreWorkers printing_;

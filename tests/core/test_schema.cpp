@@ -79,6 +79,7 @@ const char* const kExpected[] = {
     "rendeles INT, letrehozva CHAR(19), allapot CHAR(12), tartalom BLOB, hiba BLOB, feldolgozas "
     "CHAR(64), kiserlet INT, kovetkezo CHAR(19), valasz BLOB | uzenet | unique:azonosito "
     "allapot_uzenet",
+    "nyomtatohiba: sorszam INT, uzenet CHAR(200), ido CHAR(19) | sorszam |",
     "parositas: parositas AUTOINC, kod_hash CHAR(64), fajta CHAR(10), allomas INT, lejar "
     "CHAR(19), felhasznalva CHAR(1), eszkoz INT | parositas | kod_hash",
     "pincer: pincer INT, pincer_nev CHAR(20), pin CHAR(128), pinlenyomat CHAR(64) | pincer | "

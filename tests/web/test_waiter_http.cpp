@@ -25,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QTableView>
 #include <QTest>
 #include <atomic>
@@ -417,6 +418,8 @@ TEST(WaiterHttp, APrinterThatTakesNoDataHoldsUpNeitherTheServerNorTheSend) {
     ASSERT_TRUE(fl.web.start());
     Phone phone = fl.phone();
     ASSERT_EQ(phone.login("1234").status, 200);
+    TablePanel till(fl.f.app);
+    till.refresh();
     Screen kitchen;
     ASSERT_TRUE(kitchen.open(fl.web.port()));
     kitchen.hello(PairKitchenScreen(fl.f.app, fl.station), -1);
@@ -459,6 +462,14 @@ TEST(WaiterHttp, APrinterThatTakesNoDataHoldsUpNeitherTheServerNorTheSend) {
     // The kitchen's screens hear of it too.
     EXPECT_EQ(kitchen.next("alert").value("message").toString(),
               QStringLiteral("A(z) 2. nyomtató nem válaszol."));
+    // And the open till, above its board, by itself; each message is noted
+    // for the tills once, however often the printer is tried meanwhile.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !till.printerNotice()->isHidden(); }, 10000));
+    EXPECT_TRUE(
+        till.printerNotice()->text().contains(QStringLiteral("A(z) 2. nyomtató nem válaszol")))
+        << till.printerNotice()->text().toStdString();
+    EXPECT_EQ(fl.count(QStringLiteral("SELECT COUNT(*) FROM nyomtatohiba;")),
+              fl.count(QStringLiteral("SELECT COUNT(DISTINCT uzenet) FROM nyomtatohiba;")));
     EXPECT_TRUE(fl.waitPrinted("Palacsinta"));
     EXPECT_EQ(fl.count(QStringLiteral("SELECT COUNT(*) FROM rendelma WHERE nyomtatva = 'N';")), 1)
         << "the cheese waits for printer 2";

@@ -9,6 +9,7 @@
 #include "core/Format.h"
 #include "service/Board.h"
 #include "service/KitchenFlow.h"
+#include "service/PrinterNotices.h"
 #include "service/ui/BoardDelegates.h"
 #include "service/ui/BoardModels.h"
 #include "service/ui/FloorPlanView.h"
@@ -32,6 +33,8 @@
 namespace {
 
 constexpr int kChangeWatchMs = 1000;
+// How long a printer's notice stays above the board.
+constexpr int kNoticeShownMs = 5 * 60 * 1000;
 
 QTableView* makeGrid(QWidget* parent) {
     auto* v = new OpaqueGridView(parent);
@@ -108,6 +111,22 @@ TablePanel::TablePanel(AppContext& app, QWidget* parent)
     stripLayout->addWidget(dayShift_, 2);
     stripLayout->addWidget(clock_, 1);
     outer->addWidget(strip);
+    // A printer the web program found silent, until kNoticeShownMs passed.
+    printerNotice_ = new QLabel(this);
+    printerNotice_->setObjectName(QStringLiteral("printerNotice"));
+    printerNotice_->setAutoFillBackground(true);
+    QPalette np = printerNotice_->palette();
+    np.setColor(QPalette::Window, QColor(176, 0, 32));
+    np.setColor(QPalette::WindowText, Qt::white);
+    printerNotice_->setPalette(np);
+    printerNotice_->setFont(stripFont);
+    printerNotice_->setContentsMargins(6, 3, 6, 3);
+    MarkLiveText(printerNotice_);
+    printerNotice_->hide();
+    outer->addWidget(printerNotice_);
+    noticeTimer_ = new QTimer(this);
+    noticeTimer_->setSingleShot(true);
+    connect(noticeTimer_, &QTimer::timeout, printerNotice_, &QLabel::hide);
 
     pages_ = new QStackedWidget(this);
     outer->addWidget(pages_, 1);
@@ -237,6 +256,8 @@ void TablePanel::watchChanges() {
             return;
         bool mine = false;
         bool others = false;
+        bool printers = false;
+        const qint64 seen = seenChange_;
         const BoardTable* cur = currentTable();
         for (;;) {
             const std::vector<ChangeEntry> changes = ChangesSince(app_.db, seenChange_);
@@ -245,9 +266,12 @@ void TablePanel::watchChanges() {
             for (const ChangeEntry& c : changes) {
                 mine = mine || ConcernsEveryTable(c) || (cur && c.tableId == cur->asztal);
                 others = others || !app_.db.isOwnChange(c.seq);
+                printers = printers || c.kind == QLatin1String("nyomtato");
             }
             seenChange_ = changes.back().seq;
         }
+        if (printers)
+            showPrinterNotices(PrinterNoticesAfter(app_.db, seen));
         if (!others)
             boardModel_->setReadyTables(TablesWithReadyLines(app_.db));
         else if (!followBoard())
@@ -262,6 +286,20 @@ void TablePanel::watchChanges() {
         // A store that cannot be reached now is shown by the next action the
         // waiter takes; the watch tries again on its next round.
     }
+}
+
+void TablePanel::showPrinterNotices(const std::vector<PrinterNotice>& notices) {
+    if (notices.empty())
+        return;
+    QStringList said;
+    for (const PrinterNotice& n : notices)
+        if (!said.contains(n.message))
+            said << n.message;
+    const PrinterNotice& last = notices.back();
+    printerNotice_->setText(last.at.toString(QStringLiteral("HH:mm")) + QStringLiteral("  ") +
+                            said.join(QStringLiteral(" · ")));
+    printerNotice_->show();
+    noticeTimer_->start(kNoticeShownMs);
 }
 
 bool TablePanel::followBoard() {

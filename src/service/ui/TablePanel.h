@@ -19,6 +19,7 @@ class QTimer;
 struct AppContext;
 struct OrderLine;
 struct BoardTable;
+struct PrinterNotice;
 
 // The working area of the main window: the title strip, the table board with
 // its table-name box, the order view of the current table and the side panel
@@ -58,7 +59,9 @@ public:
     // a second): other workstations' and programs' changes re-read the
     // board's rows (occupied, waiter, ready marks), this till's own only the
     // ready marks; the order view is read again when its table changed.
-    // Skipped while a dialog is open or the lines are locked.
+    // Skipped while a dialog is open or the lines are locked. A printer the
+    // web program found silent is shown above the board (printerNotice()),
+    // asking nothing of the waiter.
     void watchChanges();
     // Fills the table-name box (once, at start).
     void fillTableNames();
@@ -94,6 +97,8 @@ public:
     QTableView* orderView() const { return orders_; }
     QComboBox* tableNameBox() const { return nameBox_; }
     QLabel* totalBox() const { return total_; }
+    // The latest printer that did not answer the web program, for a while.
+    QLabel* printerNotice() const { return printerNotice_; }
 
 signals:
     void currentTableChanged();
@@ -125,6 +130,7 @@ private:
     // The board's rows read again for the watch, in place; false when the
     // list of tables changed and the whole panel was read instead.
     bool followBoard();
+    void showPrinterNotices(const std::vector<PrinterNotice>& notices);
 
     AppContext& app_;
     BoardModel* boardModel_;
@@ -132,6 +138,8 @@ private:
     QLabel* dayState_;
     QLabel* dayShift_;
     QLabel* clock_;
+    QLabel* printerNotice_;
+    QTimer* noticeTimer_;
     QStackedWidget* pages_;
     FloorPlanView* floor_;
     QSplitter* splitter_;
