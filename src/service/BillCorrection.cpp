@@ -15,6 +15,7 @@
 #include "core/Values.h"
 #include "print/GuestBill.h"
 #include "service/KitchenFlow.h"
+#include "service/NtakOutbox.h"
 #include "service/Settlement.h"
 #include "service/TenderSettlement.h"
 #include "stock/Consumption.h"
@@ -154,6 +155,7 @@ BillCorrectionResult CorrectBillPayment(AppContext& app, const PaymentCorrection
         const TenderBill tenderBill = BillOf(ref, bill, waiter);
         const Forint was = CounterTenders(app, before, tenderBill, result.correction);
         InsertTenderRows(app, result.plan, tenderBill, result.correction);
+        WriteCorrectionSummary(app, tenderBill, bill.live);
         const Forint now = result.plan.drawerAmount();
         if (was != now) {
             const QString remark = QStringLiteral("Fizetés javítása: %1. számla").arg(ref.billNo);
@@ -199,6 +201,7 @@ BillCorrectionResult CancelSettledBill(AppContext& app, const BillCancelRequest&
         const int waiter = TenderWaiter(before);
         const Forint drawer =
             CounterTenders(app, before, BillOf(ref, bill, waiter), result.correction);
+        WriteCancelSummary(app, BillOf(ref, bill, waiter));
         if (!drawer.isZero())
             PostCash(app, QStringLiteral("F"),
                      QStringLiteral("Számla sztornó: %1. számla").arg(ref.billNo), waiter,

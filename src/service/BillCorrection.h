@@ -44,7 +44,8 @@ struct PaymentCorrectionRequest {
 // tender and a row for every new one (both with the log row's key), the
 // cash book's counter-posting "F" of what the drawer methods had taken and
 // the posting of what they take now (none when both are the same), and the
-// lines' way of paying set anew. Refused, with nothing booked (message): no
+// lines' way of paying set anew; the bill's HELYESBITO summary for NTAK
+// (service/NtakOutbox.h). Refused, with nothing booked (message): no
 // right, no open day, no reason, no such settled bill of the open day, a
 // bill on credit or to a room, a changed total, a refused payment, an
 // engine error.
@@ -66,7 +67,8 @@ struct BillCancelRequest {
 // One unit of work: the bill's settled lines and standing tenders read, an
 // "S" row logged with the bill's lines as they were, a counter-row for every
 // standing tender, the cash book's counter-posting "F" of what the drawer
-// methods had taken, the stock the lines took given back, and the bill's
+// methods had taken, the bill's SZTORNO summary for NTAK
+// (service/NtakOutbox.h), the stock the lines took given back, and the bill's
 // lines voided (so the bill keeps its lines and its number); lines that go
 // back to the table are open copies of them (marked sent to the kitchen,
 // the table marked occupied). After the commit

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Database.h"
+#include "core/NtakCodes.h"
 #include "core/NtakSettings.h"
 #include "core/RowReader.h"
 #include "masterdata/NtakMapping.h"
@@ -44,16 +45,14 @@ bool TakeAway(Database& db, int table) {
                .trimmed() == QLatin1String("I");
 }
 
-} // namespace
-
-int WriteOrderSummary(AppContext& app, const TenderBill& tb, const QList<int>& liveKeys) {
-    const NtakSettings settings = ReadNtakSettings(app.db);
-    if (!settings.reports(tb.day) || liveKeys.isEmpty())
-        return 0;
+// The bill as its summary reports it: the live lines (liveKeys) with their
+// items' mappings and VAT rates, the tenders now standing for it; a fresh id.
+NtakBill ReadNtakBill(AppContext& app, const TenderBill& tb, const QList<int>& liveKeys,
+                      const QDateTime& paidAt) {
     NtakBill bill;
     bill.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     bill.businessDay = tb.day;
-    bill.paidAt = app.clock.now();
+    bill.paidAt = paidAt;
     bill.eatenIn = !TakeAway(app.db, tb.table);
 
     QList<int> items;
@@ -82,19 +81,91 @@ int WriteOrderSummary(AppContext& app, const TenderBill& tb, const QList<int>& l
         items << item;
     }
     if (bill.lines.empty())
-        return 0;
+        return bill;
     const QHash<int, NtakMapping> mappings = ItemNtakMappings(app.db, items);
     for (size_t i = 0; i < bill.lines.size(); ++i)
         bill.lines[i].mapping = mappings.value(items[qsizetype(i)], EffectiveNtakMapping({}, {}));
 
     for (const BillTender& t : LoadBillTenders(app.db, tb.day, tb.shift, tb.billNo))
         bill.tenders.push_back({t.kind, t.amount.whole()});
+    return bill;
+}
 
+int EnqueueOrder(AppContext& app, const TenderBill& tb, const QString& id,
+                 const QJsonObject& summary, const QStringList& problems) {
+    Enqueue(app, QString::fromLatin1(kNtakOrderMessage), id, tb.day, tb.shift, tb.billNo, summary,
+            problems);
+    return app.db.value(QStringLiteral("SELECT MAX(uzenet) FROM ntakuzenet;")).toInt();
+}
+
+// The summary that stands for a settled bill: the last NORMAL or HELYESBITO
+// written for it. None when the bill was never reported (settled before the
+// supply was on) or its last summary cancelled it.
+struct StandingSummary {
+    QString id;
+    QDateTime paidAt; // its rendelesVege, as the restaurant's wall-clock time
+};
+
+std::optional<StandingSummary> StandingSummaryOf(Database& db, const TenderBill& tb) {
+    const QString body =
+        db.value(QStringLiteral("SELECT tartalom FROM ntakuzenet WHERE uzenet = (SELECT "
+                                "MAX(uzenet) FROM ntakuzenet WHERE fajta = ? AND targynap = ? "
+                                "AND muszak = ? AND rendeles = ?);"),
+                 {QString::fromLatin1(kNtakOrderMessage), tb.day.toString(Qt::ISODate), tb.shift,
+                  tb.billNo})
+            .toString();
+    if (body.isEmpty())
+        return std::nullopt;
+    const QJsonObject s = QJsonDocument::fromJson(body.toUtf8()).object();
+    if (s[QLatin1String(ntak::kClass)].toString() == QLatin1String(ntak::kCancel))
+        return std::nullopt;
+    const QDateTime end =
+        QDateTime::fromString(s[QLatin1String(ntak::kOrderEnd)].toString(), Qt::ISODate);
+    return StandingSummary{s[QLatin1String(ntak::kOrderId)].toString(),
+                           end.isValid() ? QDateTime(end.date(), end.time()) : QDateTime()};
+}
+
+} // namespace
+
+int WriteOrderSummary(AppContext& app, const TenderBill& tb, const QList<int>& liveKeys) {
+    const NtakSettings settings = ReadNtakSettings(app.db);
+    if (!settings.reports(tb.day) || liveKeys.isEmpty())
+        return 0;
+    const NtakBill bill = ReadNtakBill(app, tb, liveKeys, app.clock.now());
+    if (bill.lines.empty())
+        return 0;
     const NtakSummaryResult r =
         BuildNormalSummary(bill, {settings.zeroIsExempt, settings.creditCode});
-    Enqueue(app, QString::fromLatin1(kNtakOrderMessage), bill.id, tb.day, tb.shift, tb.billNo,
-            r.summary, r.problems);
-    return app.db.value(QStringLiteral("SELECT MAX(uzenet) FROM ntakuzenet;")).toInt();
+    return EnqueueOrder(app, tb, bill.id, r.summary, r.problems);
+}
+
+int WriteCorrectionSummary(AppContext& app, const TenderBill& tb, const QList<int>& liveKeys) {
+    const NtakSettings settings = ReadNtakSettings(app.db);
+    if (!settings.reports(tb.day) || liveKeys.isEmpty())
+        return 0;
+    const std::optional<StandingSummary> standing = StandingSummaryOf(app.db, tb);
+    if (!standing)
+        return 0;
+    const NtakBill bill = ReadNtakBill(
+        app, tb, liveKeys, standing->paidAt.isValid() ? standing->paidAt : app.clock.now());
+    if (bill.lines.empty())
+        return 0;
+    const NtakSummaryResult r =
+        BuildCorrectionSummary(bill, standing->id, {settings.zeroIsExempt, settings.creditCode});
+    return EnqueueOrder(app, tb, bill.id, r.summary, r.problems);
+}
+
+int WriteCancelSummary(AppContext& app, const TenderBill& tb) {
+    if (!ReadNtakSettings(app.db).reports(tb.day))
+        return 0;
+    const std::optional<StandingSummary> standing = StandingSummaryOf(app.db, tb);
+    if (!standing)
+        return 0;
+    NtakBill bill;
+    bill.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bill.businessDay = tb.day;
+    bill.eatenIn = !TakeAway(app.db, tb.table);
+    return EnqueueOrder(app, tb, bill.id, BuildCancelSummary(bill, standing->id), {});
 }
 
 int WriteDayClose(AppContext& app, const QDate& day) {

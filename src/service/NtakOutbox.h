@@ -55,6 +55,21 @@ struct NtakMessage {
 // Returns the message's key, or 0 when none was written.
 int WriteOrderSummary(AppContext& app, const TenderBill& bill, const QList<int>& liveKeys);
 
+// A corrected settled bill's HELYESBITO summary into the outbox, inside the
+// correction's unit of work after its new tenders are booked: the bill as it
+// stands now (its live lines, the tenders standing for it, the payment time
+// of the summary it replaces), referring to the bill's standing summary (its
+// last NORMAL or HELYESBITO). Nothing when the supply is off for the day or
+// the bill has no standing summary (settled before the supply was on).
+// Returns the message's key, or 0 when none was written.
+int WriteCorrectionSummary(AppContext& app, const TenderBill& bill, const QList<int>& liveKeys);
+
+// A cancelled settled bill's SZTORNO summary into the outbox, inside the
+// cancel's unit of work, referring to the bill's standing summary; nothing
+// when there is none or the supply is off for the day. Returns the
+// message's key, or 0 when none was written.
+int WriteCancelSummary(AppContext& app, const TenderBill& bill);
+
 // The day close of a business day into the outbox, inside the day close's
 // unit of work: NORMAL_NAP or FORGALOM_NELKULI_NAP by whether any bill was
 // settled, opened at the day's first order line (the close when there was

@@ -195,6 +195,29 @@ NtakSummaryResult BuildNormalSummary(const NtakBill& bill, const NtakCodeSetting
     return out;
 }
 
+NtakSummaryResult BuildCorrectionSummary(const NtakBill& bill, const QString& referredId,
+                                         const NtakCodeSettings& codes) {
+    NtakSummaryResult out = BuildNormalSummary(bill, codes);
+    out.summary[L(ntak::kClass)] = L(ntak::kCorrection);
+    out.summary[L(ntak::kReferredId)] = referredId;
+    return out;
+}
+
+QJsonObject BuildCancelSummary(const NtakBill& bill, const QString& referredId) {
+    QJsonObject s;
+    s[L(ntak::kClass)] = L(ntak::kCancel);
+    s[L(ntak::kOrderId)] = bill.id;
+    s[L(ntak::kReferredId)] = referredId;
+    s[L(ntak::kBusinessDay)] = bill.businessDay.toString(Qt::ISODate);
+    s[L(ntak::kOrderStart)] = QJsonValue::Null;
+    s[L(ntak::kOrderEnd)] = QJsonValue::Null;
+    s[L(ntak::kEatenIn)] = bill.eatenIn;
+    s[L(ntak::kAggregated)] = false;
+    s[L(ntak::kPaymentInfo)] = QJsonValue::Null;
+    s[L(ntak::kLines)] = QJsonValue::Null;
+    return s;
+}
+
 QJsonObject BuildDayClose(const NtakDay& day) {
     QJsonObject o;
     o[L(ntak::kBusinessDay)] = day.day.toString(Qt::ISODate);

@@ -68,6 +68,16 @@ struct NtakSummaryResult {
 // rendelesKezdete is the earliest line's time, rendelesVege the payment.
 NtakSummaryResult BuildNormalSummary(const NtakBill& bill, const NtakCodeSettings& codes);
 
+// The HELYESBITO summary of a corrected bill: the bill as it stands now,
+// built as the NORMAL one, replacing the summary referredId as a whole.
+NtakSummaryResult BuildCorrectionSummary(const NtakBill& bill, const QString& referredId,
+                                         const NtakCodeSettings& codes);
+
+// The SZTORNO summary of a cancelled bill: its own id (bill.id), the
+// business day, eaten in or not, and the summary referredId it cancels; no
+// times, payments or lines.
+QJsonObject BuildCancelSummary(const NtakBill& bill, const QString& referredId);
+
 // A business day as its close reports it. opened and closed are null for a
 // day the restaurant was closed.
 struct NtakDay {

@@ -180,6 +180,7 @@ TEST_F(NtakOutbox, DayCloseReportsTheDayAndTheClosedDaysBeforeIt) {
     ASSERT_TRUE(settle(3, {{2, std::nullopt, std::nullopt}}, 300).settlement.settled);
     t.app.jog.napzar = true;
     t.ui.confirm(true);
+    t.ui.preview(false); // the day summary is shown, not printed
     ASSERT_TRUE(CloseDay(t.app));
 
     QStringList days;

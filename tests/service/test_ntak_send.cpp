@@ -371,6 +371,7 @@ TEST_F(NtakSend, AnEveningWithTheLineDownIsDeliveredInOrderOnce) {
     f.app.clock.setFixed(now);
     f.app.jog.napzar = true;
     f.ui.confirm(true);
+    f.ui.preview(false); // the day summary is shown, not printed
     ASSERT_TRUE(CloseDay(f.app));
     EXPECT_TRUE(f.ui.texts(ScriptedDialogs::Kind::Warning).join("").contains("36 NTAK üzenet"));
     sendUntil(now.addSecs(3600));
