@@ -155,20 +155,24 @@ void FinishPaperlessRun(AppContext& app, KitchenRun& run) {
     const std::vector<KitchenLine> lines = TicketLines(run.lines, false);
     QList<int> paperless;
     bool paperShown = false;
+    bool screenWaits = false;
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (!use.needsPaper(lines[i]))
+        if (!use.needsPaper(lines[i])) {
             paperless << run.lines[i].lineId;
-        else if (use.shown(lines[i]))
+            screenWaits = screenWaits || use.shown(lines[i]);
+        } else if (use.shown(lines[i])) {
             paperShown = true;
+        }
     }
-    // A paper line a screen shows too keeps the run whole: the screen would
-    // get one order as two cards, the later one marked as an addition.
-    if (paperless.isEmpty() || (paperShown && paperless.size() < qsizetype(run.lines.size())))
+    const bool whole = paperless.size() == qsizetype(run.lines.size());
+    // A run is split only for a screen that would wait for the paper, and
+    // not when a screen shows a paper line too: it would get one order as
+    // two cards, the later one marked as an addition.
+    if (paperless.isEmpty() || (!whole && (paperShown || !screenWaits)))
         return;
     const KitchenResult finished = FinishKitchenRun(app, run.runId, paperless);
     if (!finished.ok)
         throw DbError(finished.message);
-    const bool whole = paperless.size() == qsizetype(run.lines.size());
     const int table = run.tableId;
     run = KitchenRun{};
     // The paper lines left the finished run unsent: a run of their own waits

@@ -29,12 +29,14 @@ int SendKitchenRun(AppContext& app, const KitchenRun& run);
 // names none). Such a run can be finished at once, in the unit of work that
 // took it.
 bool RunNeedsNoPaper(AppContext& app, const KitchenRun& run);
-// Inside the unit of work that took the run: the lines that need no paper
-// (their printers serve screens only, or they name none) are finished there,
-// so they reach the screens with the commit. A run of such lines only is
-// emptied; a run that also has paper tickets goes on as a new run of its
-// paper lines (run is replaced), unless a screen shows a paper line too, when
-// the run is left whole. Throws DbError when the run cannot be finished.
+// Inside the unit of work that took the run: a run that needs no paper
+// (every printer it names serves screens only, or it names none) is finished
+// there with every line, and run is emptied. A run with paper tickets whose
+// other lines a screen shows is split: those lines are finished there, so
+// they reach the screen with the commit, and run is replaced by a new run of
+// the paper lines; unless a screen shows a paper line too, when the run is
+// left whole, as is any other run with paper. Throws DbError when the run
+// cannot be finished.
 void FinishPaperlessRun(AppContext& app, KitchenRun& run);
 
 // "Konyhai blokk újra": the tickets of the table's last sent run printed

@@ -35,7 +35,8 @@ const char* const kExpected[] = {
     "CHAR(19), eredmeny CHAR(2000), kivonat CHAR(64) | muvelet |",
     "felhasznalo: felhasznalo CHAR(20), felhasznalo_nev CHAR(20), jelszo CHAR(128), rendszergazda "
     "CHAR(1), torzsszerkeszt CHAR(1), napzar CHAR(1), nyomtathat CHAR(1), kasszanez CHAR(1), "
-    "javithat CHAR(1) | felhasznalo | felhasznalo_nev rendszergazda torzsszerkeszt napzar nyomtathat",
+    "javithat CHAR(1) | felhasznalo | felhasznalo_nev rendszergazda torzsszerkeszt napzar "
+    "nyomtathat",
     "fizetes: fizetes AUTOINC, datum DATE, muszak INT, rendeles INT, asztal INT, fizetesimod "
     "INT, fajta CHAR(12), osszeg FLOAT, borravalo FLOAT, deviza FLOAT, pincer INT, ido TIME, "
     "javitas INT, ellen INT | fizetes | datum_rendeles",
@@ -51,6 +52,10 @@ const char* const kExpected[] = {
     "minkeszlet FLOAT | gyujto | gyujto_kod gyujto_nev kategoria minkeszlet mert db ujdb ar",
     "haviforgalom: sor AUTOINC, datum DATE, szempont CHAR(1), kulcs INT, fizmod CHAR(1), "
     "fizetve CHAR(1), torolve CHAR(1), db INT, osszeg FLOAT | sor | szempont_datum",
+    "kasszazaras: kasszazaras AUTOINC, datum DATE, muszak INT, ido TIME, felhasznalo CHAR(20), "
+    "nyito FLOAT, bevetel FLOAT, berakas FLOAT, kivet FLOAT, egyeb FLOAT, borravalo FLOAT, vart "
+    "FLOAT, szamolt FLOAT, elteres FLOAT, cimletek CHAR(100), vak CHAR(1), cassaig INT, fizetesig "
+    "INT | kasszazaras | datum",
     "kategoria: kategoria INT, kategoria_nev CHAR(20), ntakfokat CHAR(30), ntakalkat CHAR(30), "
     "ntakegyseg CHAR(30), ntakmennyiseg FLOAT | kategoria | kategoria_nev",
     "konyhaallomas: allomas AUTOINC, allomas_nev CHAR(30), nyomtatok CHAR(8), papir CHAR(1), "
@@ -69,6 +74,8 @@ const char* const kExpected[] = {
     "mozgas_sorok: mozgas INT, sor INT, gyujto INT, db FLOAT, ar FLOAT | mozgas sor |",
     "napforgalom: sor AUTOINC, datum DATE, muszak INT, szempont CHAR(1), kulcs INT, fizmod "
     "CHAR(1), fizetve CHAR(1), torolve CHAR(1), db INT, osszeg FLOAT | sor | szempont_datum",
+    "napiosszesito: sor AUTOINC, datum DATE, sorszam INT, szakasz CHAR(40), megnevezes CHAR(60), "
+    "darab INT, osszeg FLOAT | sor | datum",
     "naplezar: nap DATE, muszak INT, lezarva CHAR(1) | nap muszak |",
     "naplo: az AUTOINC, datum DATE, felhasznalo CHAR(10), sikeres CHAR(1), ido TIME | az |",
     "ntakbeallit: ntakbeallit INT, bekapcsolva CHAR(1), kezdonap DATE, adoszam CHAR(11), regszam "
@@ -227,7 +234,7 @@ TEST(Schema, NewDatabaseMatchesTheLayoutTableByTable) {
             EXPECT_EQ(describe(f.db, table).toStdString(), exp.toStdString());
     }
     EXPECT_EQ(f.db.tables(), expectedTables);
-    EXPECT_EQ(expectedTables.size(), 42);
+    EXPECT_EQ(expectedTables.size(), 45);
 }
 
 TEST(Schema, CatalogueLookupsIgnoreCase) {
@@ -247,11 +254,12 @@ TEST(Schema, NewDataFolderHasItsSeedRows) {
     while (q.next())
         rows << QStringLiteral("%1 %2 %3")
                     .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
-    EXPECT_EQ(
-        rows,
-        QStringList({QStringLiteral("B Kp berakás 1"), QStringLiteral("E Beszerzés fizetés 1"),
-                     QStringLiteral("F Bevétel forgalomból 1"),
-                     QStringLiteral("H Hitel törlesztés 1"), QStringLiteral("K Kp kivétel 1")}));
+    EXPECT_EQ(rows, QStringList(
+                        {QStringLiteral("B Kp berakás 1"), QStringLiteral("E Beszerzés fizetés 1"),
+                         QStringLiteral("F Bevétel forgalomból 1"),
+                         QStringLiteral("H Hitel törlesztés 1"), QStringLiteral("K Kp kivétel 1"),
+                         QStringLiteral("T Borravaló kifizetés 1"),
+                         QStringLiteral("Z Kasszazárás eltérés 1")}));
 
     EXPECT_EQ(SqlInt(f.db, QStringLiteral("SELECT COUNT(*) FROM beallit;"), -1), 1);
     QSqlQuery b = f.db.exec(QStringLiteral(

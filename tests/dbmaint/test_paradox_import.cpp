@@ -134,7 +134,8 @@ TEST(ParadoxImport, OldFolderComesOverWithItsRowsAccentsDatesAndMemos) {
     EXPECT_TRUE(db.hasColumn("rendeles", "rogzitve"));
     EXPECT_TRUE(db.hasColumn("r0912", "atvisz"));
     EXPECT_EQ(SqlStr(db, "SELECT torolve FROM ugyfel WHERE ugyfel = 8;", {}), "N");
-    EXPECT_EQ(SqlInt(db, "SELECT COUNT(*) FROM cassatip;", 0), 5);
+    // The five movement kinds, the tips paid out and the drawer count's difference.
+    EXPECT_EQ(SqlInt(db, "SELECT COUNT(*) FROM cassatip;", 0), 7);
 }
 
 TEST(ParadoxImport, RefusesAStoreWithDataAndRollsBackAFailedCopy) {

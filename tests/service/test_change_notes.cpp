@@ -217,6 +217,7 @@ TEST(ChangeNotes, EveryFlowThatWritesTablesOrLinesLeavesANote) {
          [](Restaurant& r) {
              r.t.app.jog.napzar = true;
              r.t.ui.confirm(true);
+             r.t.ui.preview(false); // the day summary
              return CloseDay(r.t.app);
          }},
         {"asztal szerkesztése",
