@@ -115,14 +115,18 @@ struct PrinterUse {
     QSet<int> paper;
     QSet<int> onScreen;
 
+    // One read of the stations: a printer prints paper unless every station
+    // that shows it is without paper (as PaperlessPrinters judges).
     explicit PrinterUse(Database& db) {
-        const QList<int> paperless = PaperlessPrinters(db);
-        for (int n = 1; n <= kTicketPrinters; ++n)
-            if (!paperless.contains(n))
-                paper.insert(n);
         for (const KitchenStation& s : LoadStations(db))
-            for (int n : s.printers)
+            for (int n : s.printers) {
                 onScreen.insert(n);
+                if (s.paper)
+                    paper.insert(n);
+            }
+        for (int n = 1; n <= kTicketPrinters; ++n)
+            if (!onScreen.contains(n))
+                paper.insert(n);
     }
     bool needsPaper(const KitchenLine& l) const {
         for (int n : paper)
@@ -139,14 +143,6 @@ struct PrinterUse {
 };
 
 } // namespace
-
-bool RunNeedsNoPaper(AppContext& app, const KitchenRun& run) {
-    const PrinterUse use(app.db);
-    for (const KitchenLine& l : TicketLines(run.lines, false))
-        if (use.needsPaper(l))
-            return false;
-    return true;
-}
 
 void FinishPaperlessRun(AppContext& app, KitchenRun& run) {
     if (run.runId == 0)

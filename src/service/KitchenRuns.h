@@ -24,11 +24,6 @@ void PrintKitchenTickets(AppContext& app, int asztal);
 // send (0: every line reached the kitchen).
 int SendKitchenRun(AppContext& app, const KitchenRun& run);
 
-// A run that prints no paper ticket: none of its lines is on a printer whose
-// stations keep paper (every printer it names serves screens only, or it
-// names none). Such a run can be finished at once, in the unit of work that
-// took it.
-bool RunNeedsNoPaper(AppContext& app, const KitchenRun& run);
 // Inside the unit of work that took the run: a run that needs no paper
 // (every printer it names serves screens only, or it names none) is finished
 // there with every line, and run is emptied. A run with paper tickets whose
